@@ -1,0 +1,15 @@
+#pragma once
+// The engine's one diagnostic channel. Code in any layer reports failures here ("a line on the developer
+// console"); until the developer console exists the lines go to standard error, and the console takes the
+// channel over with SetConsoleSink. Safe to call from any thread (loader threads print).
+
+namespace Vorn {
+
+// Formats one line (printf rules) and hands it to the sink; a trailing line feed is not needed.
+void ConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Where lines go. Null restores standard error. The sink is called under the channel's lock, one line at a time.
+using ConsoleSink = void (*)(const char* line, void* user);
+void SetConsoleSink(ConsoleSink sink, void* user);
+
+} // namespace Vorn

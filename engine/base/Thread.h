@@ -1,0 +1,30 @@
+#pragma once
+// A joinable worker thread with a stack large enough for the C library's name look-up, libpng and the
+// sanitizers (at least 256 KiB, whatever is asked). The owner joins it; destroying a running Thread joins too.
+
+#include <cstddef>
+#include <pthread.h>
+
+namespace Vorn {
+
+class Thread {
+public:
+    static constexpr std::size_t kMinStackBytes = 256 * 1024;
+
+    Thread() = default;
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    ~Thread() { Join(); }
+
+    // Starts entry(arg) on a new thread; false when the thread could not be made or one is already running.
+    bool Start(void (*entry)(void*), void* arg, std::size_t stackBytes = kMinStackBytes);
+    // Waits for the thread to end; nothing when none was started.
+    void Join();
+    bool IsStarted() const { return started; }
+
+private:
+    pthread_t handle{};
+    bool started = false;
+};
+
+} // namespace Vorn
