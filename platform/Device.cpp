@@ -1,0 +1,47 @@
+#include "platform/Device.h"
+
+#include "platform/Backend.h"
+#include "platform/Event.h"
+#include "platform/EventQueue.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessDevice.h"
+#include "platform/sdl/SdlDevice.h"
+
+namespace Platform {
+
+bool Initialize() {
+    EventQueue::Instance().Clear();
+    return CurrentBackend() == Backend::Headless ? Headless::Initialize() : Sdl::Initialize();
+}
+
+void Shutdown() {
+    if (CurrentBackend() == Backend::Headless)
+        Headless::Shutdown();
+    else
+        Sdl::Shutdown();
+    EventQueue::Instance().Clear();
+}
+
+void PumpEvents() {
+    if (CurrentBackend() == Backend::Headless)
+        Headless::PumpEvents();
+    else
+        Sdl::PumpEvents();
+}
+
+void AnswerOrientationCheck(const Event&, bool) {}
+
+std::unique_ptr<Window> CreateWindow(const char* group) {
+    return CurrentBackend() == Backend::Headless ? Headless::CreateWindow(group) : Sdl::CreateWindow(group);
+}
+
+bool DestroyWindow(std::unique_ptr<Window> window) {
+    if (!window)
+        return false;
+    window.reset();
+    return true;
+}
+
+int GetOrientationAngle() { return 0; }
+
+} // namespace Platform

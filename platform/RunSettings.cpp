@@ -1,0 +1,68 @@
+#include "platform/RunSettings.h"
+
+#include "engine/base/Console.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace Platform {
+namespace {
+
+bool ParseBoundedInt(const char*& cursor, long low, long high, long& out) {
+    if (*cursor < '0' || *cursor > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(cursor, &end, 10);
+    if (errno != 0 || value < low || value > high)
+        return false;
+    cursor = end;
+    out = value;
+    return true;
+}
+
+RunSettings ReadSettings() {
+    RunSettings settings;
+    if (const char* screen = std::getenv("VORN_SCREEN"); screen && *screen) {
+        if (!ParseScreenSize(screen, settings.screenWidth, settings.screenHeight))
+            Vorn::ConsolePrint("platform: VORN_SCREEN \"%s\" is not WxH; using %dx%d", screen, settings.screenWidth,
+                               settings.screenHeight);
+    }
+    if (const char* frames = std::getenv("VORN_FRAMES"); frames && *frames) {
+        const char* cursor = frames;
+        long count = 0;
+        if (ParseBoundedInt(cursor, 0, 1000000000L, count) && *cursor == '\0')
+            settings.frameLimit = count;
+        else
+            Vorn::ConsolePrint("platform: VORN_FRAMES \"%s\" is not a frame count; running without a limit", frames);
+    }
+    if (const char* shot = std::getenv("VORN_SCREENSHOT"))
+        settings.screenshotPath = shot;
+    if (const char* input = std::getenv("VORN_INPUT"))
+        settings.inputPath = input;
+    return settings;
+}
+
+} // namespace
+
+bool ParseScreenSize(const char* text, int& width, int& height) {
+    if (!text)
+        return false;
+    const char* cursor = text;
+    long w = 0, h = 0;
+    if (!ParseBoundedInt(cursor, 1, 16384, w) || (*cursor != 'x' && *cursor != 'X'))
+        return false;
+    ++cursor;
+    if (!ParseBoundedInt(cursor, 1, 16384, h) || *cursor != '\0')
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+const RunSettings& GetRunSettings() {
+    static const RunSettings settings = ReadSettings();
+    return settings;
+}
+
+} // namespace Platform

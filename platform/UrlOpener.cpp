@@ -1,0 +1,87 @@
+#include "platform/UrlOpener.h"
+
+#include "engine/base/Console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    std::size_t n = std::strlen(prefix);
+    if (text.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The opener may not find a browser for minutes; a grandchild runs it so that nobody has to reap it later
+// and no zombie is left behind.
+bool SpawnDetached(const char* program, const char* argument) {
+    pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        pid_t grandchild = fork();
+        if (grandchild != 0)
+            _exit(grandchild < 0 ? 1 : 0);
+        int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
+        execvp(program, argv);
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool IsOpenableUrl(const std::string& url) {
+    std::size_t schemeLength;
+    if (StartsWithNoCase(url, "http://"))
+        schemeLength = 7;
+    else if (StartsWithNoCase(url, "https://"))
+        schemeLength = 8;
+    else
+        return false;
+    if (url.size() == schemeLength || url.size() > 8192)
+        return false;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+bool OpenUrl(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Vorn::ConsolePrint("platform: refusing to open \"%s\": only http and https addresses are opened",
+                           url.c_str());
+        return false;
+    }
+    if (!SpawnDetached("xdg-open", url.c_str())) {
+        Vorn::ConsolePrint("platform: could not start xdg-open for %s", url.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Platform

@@ -1,0 +1,82 @@
+#include "platform/headless/HeadlessDevice.h"
+
+#include "platform/EventQueue.h"
+#include "platform/RunState.h"
+#include "platform/headless/HeadlessWindow.h"
+
+namespace Platform::Headless {
+namespace {
+
+Event ToEvent(const ScriptEvent& scripted) {
+    Event event;
+    switch (scripted.kind) {
+    case ScriptEvent::TouchDown:
+    case ScriptEvent::TouchMove:
+    case ScriptEvent::TouchUp:
+        event.domain = EventDomain::Screen;
+        event.code = scripted.kind == ScriptEvent::TouchDown ? SCREEN_TOUCH_DOWN
+                   : scripted.kind == ScriptEvent::TouchMove ? SCREEN_TOUCH_MOVE
+                                                             : SCREEN_TOUCH_UP;
+        event.x = scripted.x;
+        event.y = scripted.y;
+        event.id = scripted.id;
+        break;
+    case ScriptEvent::KeyDown:
+    case ScriptEvent::KeyUp:
+        event.domain = EventDomain::Screen;
+        event.code = scripted.kind == ScriptEvent::KeyDown ? SCREEN_KEY_DOWN : SCREEN_KEY_UP;
+        event.value = scripted.value;
+        break;
+    case ScriptEvent::FocusIn:
+        event.code = NAVIGATOR_WINDOW_ACTIVE;
+        break;
+    case ScriptEvent::FocusOut:
+        event.code = NAVIGATOR_WINDOW_INACTIVE;
+        break;
+    case ScriptEvent::WindowState:
+        event.code = NAVIGATOR_WINDOW_STATE;
+        event.value = scripted.value;
+        break;
+    case ScriptEvent::Exit:
+        event.code = NAVIGATOR_EXIT;
+        break;
+    }
+    return event;
+}
+
+void CaptureLastFrame(RunState& run) {
+    int width = 0, height = 0;
+    if (run.window)
+        run.window->GetBufferSize(width, height);
+    // A pbuffer keeps its last frame after the swap, so it can still be read when the run ends.
+    run.CaptureNow(width, height);
+}
+
+} // namespace
+
+bool Initialize() { return GetRunState().Begin(); }
+
+void Shutdown() {}
+
+void PumpEvents() {
+    RunState& run = GetRunState();
+    ++run.pass;
+    bool exiting = false;
+    run.script.TakeDue(run.pass, [&](const ScriptEvent& scripted) {
+        if (scripted.kind == ScriptEvent::Exit)
+            exiting = true;
+        PushEvent(ToEvent(scripted));
+    });
+    if (run.FrameLimitReached()) {
+        exiting = true;
+        Event exit;
+        exit.code = NAVIGATOR_EXIT;
+        PushEvent(exit);
+    }
+    if (exiting)
+        CaptureLastFrame(run);
+}
+
+std::unique_ptr<Window> CreateWindow(const char* group) { return HeadlessWindow::Create(group); }
+
+} // namespace Platform::Headless

@@ -1,0 +1,32 @@
+#pragma once
+// The headless window: no window at all, a pbuffer of VORN_SCREEN size on Mesa's surfaceless EGL platform
+// (EGL_MESA_platform_surfaceless), so frames are really rendered (llvmpipe without a GPU) and can be read back.
+// Main thread only.
+
+#include "platform/Window.h"
+
+#include <memory>
+
+namespace Platform {
+
+class HeadlessWindow : public Window {
+public:
+    static std::unique_ptr<Window> Create(const char* group);
+    ~HeadlessWindow() override;
+
+    void GetBufferSize(int& width, int& height) const override;
+    bool SetBufferSize(int width, int height) override;
+    EGLDisplay GetEglDisplay() override;
+    EGLConfig ChooseEglConfig(EGLDisplay display, const EGLint* attributes) override;
+    EGLSurface CreateEglSurface(EGLDisplay display, EGLConfig config) override;
+    bool SwapBuffers(EGLDisplay display, EGLSurface surface) override;
+    EGLNativeWindowType GetNativeHandle() const override { return 0; }
+
+private:
+    HeadlessWindow(int width, int height) : width(width), height(height) {}
+
+    int width;
+    int height;
+};
+
+} // namespace Platform

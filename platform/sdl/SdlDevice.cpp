@@ -1,0 +1,266 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include "engine/base/Console.h"
+#include "platform/EventQueue.h"
+#include "platform/RunState.h"
+#include "platform/sdl/SdlKeyMap.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+#include <cmath>
+#include <cstdint>
+
+namespace Platform::Sdl {
+namespace {
+
+// Scripted fingers come from this made-up touch device; real devices have other ids.
+constexpr SDL_TouchID kScriptTouchDevice = 0x5a454e54;
+constexpr int kMaxTouches = 32;
+
+// Touch ids handed to the engine: the smallest free one for each new finger (the mouse is a finger too).
+struct TouchSlots {
+    bool used[kMaxTouches] = {};
+    std::int64_t owner[kMaxTouches] = {};
+
+    int Find(std::int64_t key) const {
+        for (int i = 0; i < kMaxTouches; ++i) {
+            if (used[i] && owner[i] == key)
+                return i;
+        }
+        return -1;
+    }
+    int Take(std::int64_t key) {
+        int id = Find(key);
+        if (id >= 0)
+            return id;
+        for (int i = 0; i < kMaxTouches; ++i) {
+            if (!used[i]) {
+                used[i] = true;
+                owner[i] = key;
+                return i;
+            }
+        }
+        return -1;
+    }
+    void Free(int id) {
+        if (id >= 0)
+            used[id] = false;
+    }
+};
+
+// The mouse holds the key -1; fingers their SDL finger id (device ids are ignored: one touch screen).
+constexpr std::int64_t kMouseKey = -1;
+
+TouchSlots g_touches;
+bool g_started = false;
+
+void PushTouch(int code, int x, int y, int id) {
+    Event event;
+    event.domain = EventDomain::Screen;
+    event.code = code;
+    event.x = x;
+    event.y = y;
+    event.id = id;
+    PushEvent(event);
+}
+
+void PushNavigator(int code, int value = 0) {
+    Event event;
+    event.code = code;
+    event.value = value;
+    PushEvent(event);
+}
+
+void WindowSize(int& width, int& height) {
+    width = height = 1;
+    if (Window* window = GetRunState().window)
+        window->GetBufferSize(width, height);
+}
+
+void FingerPosition(const SDL_TouchFingerEvent& finger, int& x, int& y) {
+    int width, height;
+    WindowSize(width, height);
+    x = int(std::lround(double(finger.x) * width));
+    y = int(std::lround(double(finger.y) * height));
+}
+
+void Translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        PushNavigator(NAVIGATOR_EXIT);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            PushNavigator(NAVIGATOR_EXIT);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            PushNavigator(NAVIGATOR_WINDOW_ACTIVE);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            PushNavigator(NAVIGATOR_WINDOW_INACTIVE);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            PushNavigator(NAVIGATOR_WINDOW_STATE, WINDOW_THUMBNAIL);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            PushNavigator(NAVIGATOR_WINDOW_STATE, WINDOW_INVISIBLE);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            PushNavigator(NAVIGATOR_WINDOW_STATE, WINDOW_FULLSCREEN);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            int id = g_touches.Take(kMouseKey);
+            if (id >= 0)
+                PushTouch(SCREEN_TOUCH_DOWN, e.button.x, e.button.y, id);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+            int id = g_touches.Find(kMouseKey);
+            if (id >= 0)
+                PushTouch(SCREEN_TOUCH_MOVE, e.motion.x, e.motion.y, id);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            int id = g_touches.Find(kMouseKey);
+            if (id >= 0) {
+                PushTouch(SCREEN_TOUCH_UP, e.button.x, e.button.y, id);
+                g_touches.Free(id);
+            }
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int x, y;
+        FingerPosition(e.tfinger, x, y);
+        std::int64_t key = std::int64_t(e.tfinger.fingerId) & INT64_MAX;
+        int id = e.type == SDL_FINGERDOWN ? g_touches.Take(key) : g_touches.Find(key);
+        if (id < 0)
+            break;
+        PushTouch(e.type == SDL_FINGERDOWN ? SCREEN_TOUCH_DOWN
+                  : e.type == SDL_FINGERMOTION ? SCREEN_TOUCH_MOVE
+                                               : SCREEN_TOUCH_UP,
+                  x, y, id);
+        if (e.type == SDL_FINGERUP)
+            g_touches.Free(id);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int key = EngineKeyFromSdl(e.key.keysym.sym);
+        if (key < 0)
+            break;
+        Event event;
+        event.domain = EventDomain::Screen;
+        event.code = e.type == SDL_KEYDOWN ? SCREEN_KEY_DOWN : SCREEN_KEY_UP;
+        event.value = key;
+        PushEvent(event);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Feeds one scripted event in as the SDL event a person's input would have made.
+void Inject(const ScriptEvent& scripted) {
+    SDL_Event e;
+    SDL_zero(e);
+    Uint32 windowId = SdlWindow::CurrentWindowId();
+    switch (scripted.kind) {
+    case ScriptEvent::TouchDown:
+    case ScriptEvent::TouchMove:
+    case ScriptEvent::TouchUp: {
+        int width, height;
+        WindowSize(width, height);
+        e.type = scripted.kind == ScriptEvent::TouchDown ? SDL_FINGERDOWN
+               : scripted.kind == ScriptEvent::TouchMove ? SDL_FINGERMOTION
+                                                         : SDL_FINGERUP;
+        e.tfinger.touchId = kScriptTouchDevice;
+        e.tfinger.fingerId = scripted.id;
+        e.tfinger.x = float(double(scripted.x) / width);
+        e.tfinger.y = float(double(scripted.y) / height);
+        e.tfinger.pressure = 1.0f;
+        e.tfinger.windowID = windowId;
+        break;
+    }
+    case ScriptEvent::KeyDown:
+    case ScriptEvent::KeyUp:
+        e.type = scripted.kind == ScriptEvent::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = windowId;
+        e.key.state = scripted.kind == ScriptEvent::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SdlKeyFromEngine(scripted.value);
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+        if (e.key.keysym.sym == SDLK_UNKNOWN) {
+            Vorn::ConsolePrint("platform: scripted key %d has no key on this keyboard", scripted.value);
+            return;
+        }
+        break;
+    case ScriptEvent::FocusIn:
+    case ScriptEvent::FocusOut:
+    case ScriptEvent::WindowState:
+    case ScriptEvent::Exit:
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId;
+        e.window.event = scripted.kind == ScriptEvent::FocusIn    ? SDL_WINDOWEVENT_FOCUS_GAINED
+                       : scripted.kind == ScriptEvent::FocusOut   ? SDL_WINDOWEVENT_FOCUS_LOST
+                       : scripted.kind == ScriptEvent::Exit       ? SDL_WINDOWEVENT_CLOSE
+                       : scripted.value == WINDOW_FULLSCREEN      ? SDL_WINDOWEVENT_RESTORED
+                       : scripted.value == WINDOW_THUMBNAIL       ? SDL_WINDOWEVENT_MINIMIZED
+                                                                  : SDL_WINDOWEVENT_HIDDEN;
+        break;
+    }
+    if (SDL_PushEvent(&e) < 0)
+        Vorn::ConsolePrint("platform: could not feed a scripted event: %s", SDL_GetError());
+}
+
+} // namespace
+
+bool Initialize() {
+    // Touches stay touches and the mouse stays the mouse: each is turned into touches here exactly once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // EGL draws into an X11 window (SDL_VIDEODRIVER in the environment still wins).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Vorn::ConsolePrint("platform: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    g_started = true;
+    g_touches = TouchSlots();
+    if (!GetRunState().Begin()) {
+        Shutdown();
+        return false;
+    }
+    return true;
+}
+
+void Shutdown() {
+    if (!g_started)
+        return;
+    g_started = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void PumpEvents() {
+    RunState& run = GetRunState();
+    ++run.pass;
+    run.script.TakeDue(run.pass, Inject);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        Translate(e);
+    if (run.FrameLimitReached())
+        PushNavigator(NAVIGATOR_EXIT);
+}
+
+std::unique_ptr<Window> CreateWindow(const char* group) { return SdlWindow::Create(group); }
+
+} // namespace Platform::Sdl

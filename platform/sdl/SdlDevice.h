@@ -1,0 +1,18 @@
+#pragma once
+// The sdl backend: an SDL2 window on X11. The mouse (left button) and touch fingers become touches with small
+// ids from 0, keys become engine key codes (SdlKeyMap.h), window focus gives active/inactive, minimising gives
+// the thumbnail window state, and closing the window gives exit. The input script, when there is one, is fed
+// in as SDL events, so scripted runs take the same road as a person's input. Main thread only.
+
+#include "platform/Window.h"
+
+#include <memory>
+
+namespace Platform::Sdl {
+
+bool Initialize();
+void Shutdown();
+void PumpEvents();
+std::unique_ptr<Window> CreateWindow(const char* group);
+
+} // namespace Platform::Sdl
