@@ -1,0 +1,162 @@
+#include "engine/base/AllocPool.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "engine/base/GeneralAllocator.h"
+
+namespace Vorn {
+
+namespace {
+constexpr std::size_t kAlignment = 16;
+} // namespace
+
+struct AllocPool::Pool {
+    std::size_t blockSize;  // what a block may hold
+    std::size_t stride;     // distance between blocks: blockSize rounded up to the alignment
+    std::size_t blockCount;
+    std::size_t slabSize;
+    unsigned char* slab;
+    void* freeList;         // guarded by the mutex; a free block's first pointer-sized bytes link to the next
+    std::size_t inUse;      // guarded by the mutex
+    std::atomic<Pool*> next;
+
+    bool Holds(const void* block) const
+    {
+        auto address = reinterpret_cast<std::uintptr_t>(block);
+        auto start = reinterpret_cast<std::uintptr_t>(slab);
+        return address >= start && address <= start + slabSize - stride;
+    }
+};
+
+std::atomic<AllocPool*> AllocPool::s_instance{nullptr};
+
+AllocPool* AllocPool::CreateInstance()
+{
+    // Static storage and no destructor: the instance must outlive every static object that frees at exit.
+    alignas(AllocPool) static unsigned char storage[sizeof(AllocPool)];
+    static AllocPool* instance = [] {
+        AllocPool* made = new (storage) AllocPool();
+        s_instance.store(made, std::memory_order_release);
+        return made;
+    }();
+    return instance;
+}
+
+AllocPool::~AllocPool()
+{
+    Pool* pool = pools.load(std::memory_order_acquire);
+    while (pool) {
+        Pool* next = pool->next.load(std::memory_order_relaxed);
+        General::Free(pool->slab);
+        pool->~Pool();
+        General::Free(pool);
+        pool = next;
+    }
+}
+
+bool AllocPool::AddPool(std::size_t blockSize, std::size_t count)
+{
+    if (blockSize == 0 || count == 0 || blockSize > SIZE_MAX / 2)
+        return false;
+    std::size_t rounded = (blockSize + 3) & ~std::size_t(3);
+    std::size_t stride = (rounded + kAlignment - 1) & ~(kAlignment - 1);
+    if (count > SIZE_MAX / stride)
+        return false;
+
+    void* record = General::Alloc(sizeof(Pool));
+    if (!record)
+        return false;
+    std::size_t slabSize = stride * count;
+    auto* slab = static_cast<unsigned char*>(General::AllocAligned(slabSize, kAlignment));
+    if (!slab) {
+        General::Free(record);
+        return false;
+    }
+    // Thread the free list through the slab in address order; the last block ends it.
+    for (std::size_t i = 0; i < count; ++i) {
+        void* next = i + 1 < count ? slab + (i + 1) * stride : nullptr;
+        std::memcpy(slab + i * stride, &next, sizeof next);
+    }
+    Pool* pool = new (record) Pool{rounded, stride, count, slabSize, slab, slab, 0, {nullptr}};
+
+    std::lock_guard<std::mutex> lock(mutex);
+    // Before the first pool whose block size exceeds the size asked for; equal sizes keep the order added.
+    std::atomic<Pool*>* link = &pools;
+    Pool* at = link->load(std::memory_order_acquire);
+    while (at && at->blockSize <= blockSize) {
+        link = &at->next;
+        at = link->load(std::memory_order_acquire);
+    }
+    pool->next.store(at, std::memory_order_relaxed);
+    link->store(pool, std::memory_order_release);
+    return true;
+}
+
+void* AllocPool::Alloc(std::size_t size)
+{
+    Pool* pool = pools.load(std::memory_order_acquire);
+    while (pool && pool->blockSize <= size)
+        pool = pool->next.load(std::memory_order_acquire);
+    if (!pool)
+        return nullptr;
+
+    std::lock_guard<std::mutex> lock(mutex);
+    void* block = pool->freeList;
+    if (block) {
+        std::memcpy(&pool->freeList, block, sizeof(void*));
+        ++pool->inUse;
+    }
+    return block;
+}
+
+const AllocPool::Pool* AllocPool::FindPool(const void* block) const
+{
+    if (!block)
+        return nullptr;
+    for (Pool* pool = pools.load(std::memory_order_acquire); pool; pool = pool->next.load(std::memory_order_acquire))
+        if (pool->Holds(block))
+            return pool;
+    return nullptr;
+}
+
+bool AllocPool::Free(void* block)
+{
+    Pool* pool = const_cast<Pool*>(FindPool(block));
+    if (!pool)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::memcpy(block, &pool->freeList, sizeof(void*));
+    pool->freeList = block;
+    --pool->inUse;
+    return true;
+}
+
+std::size_t AllocPool::GetBlockSize(const void* block) const
+{
+    const Pool* pool = FindPool(block);
+    return pool ? pool->blockSize : 0;
+}
+
+std::size_t AllocPool::GetPoolCount() const
+{
+    std::size_t count = 0;
+    for (Pool* pool = pools.load(std::memory_order_acquire); pool; pool = pool->next.load(std::memory_order_acquire))
+        ++count;
+    return count;
+}
+
+bool AllocPool::GetPoolInfo(std::size_t index, PoolInfo& info) const
+{
+    Pool* pool = pools.load(std::memory_order_acquire);
+    for (; pool && index > 0; --index)
+        pool = pool->next.load(std::memory_order_acquire);
+    if (!pool)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    info = {pool->blockSize, pool->blockCount, pool->inUse};
+    return true;
+}
+
+} // namespace Vorn
