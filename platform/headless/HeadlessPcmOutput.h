@@ -1,0 +1,34 @@
+#pragma once
+// Headless PCM output: a simulated sound card that plays into HeadlessAudioSink. It drains at the stream's real
+// rate from the first write on; a write returns once no more than two buffers are left unplayed, and a writer
+// that falls behind underruns (the device starts over from the next write) as a real card would.
+//
+// Threads: as PcmOutput.
+
+#include "platform/PcmOutput.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace Platform {
+
+class HeadlessPcmOutput : public PcmOutput {
+public:
+    // Never fails for valid parameters.
+    static std::unique_ptr<PcmOutput> Open(const PcmParams& params);
+
+    int Write(const std::uint8_t* bytes, int byteCount) override;
+
+private:
+    explicit HeadlessPcmOutput(const PcmParams& params) : PcmOutput(params) {}
+
+    using Clock = std::chrono::steady_clock;
+
+    // Playback time is counted in frames from a base instant, so rounding never accumulates.
+    bool running = false;
+    Clock::time_point base;
+    std::int64_t framesSinceBase = 0;
+};
+
+} // namespace Platform
