@@ -1,4 +1,5 @@
 #include "engine/base/Crc32.h"
+#include "engine/base/Crc32Kernels.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -51,6 +52,32 @@ TEST(Crc32, IsTheComplementOfZlibForAnyLengthAndAlignment)
         crc.Update(p, split);
         crc.Update(p + split, 100 - split);
         EXPECT_EQ(crc.GetValue(), whole) << split;
+    }
+}
+
+TEST(Crc32, BothKernelsAgreeWithZlib)
+{
+    std::mt19937 random(7);
+    std::vector<unsigned char> data(70000);
+    for (unsigned char& c : data)
+        c = static_cast<unsigned char>(random());
+    for (std::size_t length : {0u, 5u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 200u, 4099u, 70000u}) {
+        for (std::size_t offset : {0u, 3u}) {
+            if (offset + length > data.size())
+                continue;
+            const unsigned char* p = data.data() + offset;
+            uint32_t expected = static_cast<uint32_t>(~crc32(0L, p, static_cast<uInt>(length)));
+            EXPECT_EQ(Vorn::Crc32Kernels::UpdateTable(0xFFFFFFFFu, p, length), expected) << length;
+            if (Vorn::Crc32Kernels::HasFolding()) {
+                EXPECT_EQ(Vorn::Crc32Kernels::UpdateFolded(0xFFFFFFFFu, p, length), expected) << length;
+            }
+        }
+    }
+    // A running register that is not the initial one goes into the folding too.
+    uint32_t head = Vorn::Crc32Kernels::UpdateTable(0xFFFFFFFFu, data.data(), 13);
+    uint32_t whole = Vorn::Crc32Kernels::UpdateTable(0xFFFFFFFFu, data.data(), 1013);
+    if (Vorn::Crc32Kernels::HasFolding()) {
+        EXPECT_EQ(Vorn::Crc32Kernels::UpdateFolded(head, data.data() + 13, 1000), whole);
     }
 }
 

@@ -1,0 +1,87 @@
+// Allocation and free for each block size of the game's pool table, on 1 and 4 threads: the pool allocator
+// against mimalloc and the C library's own malloc. Each iteration takes a batch of blocks and gives them back,
+// so free lists really move. The counts are raised so 4 threads' batches never exhaust a pool; a pool's speed
+// does not depend on its count.
+
+#include <benchmark/benchmark.h>
+#include <mimalloc.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "engine/base/AllocPool.h"
+
+// glibc's allocator by its own names: plain malloc is mimalloc's once the mimalloc library is loaded.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void __libc_free(void* block);
+
+namespace {
+
+constexpr std::pair<std::size_t, std::size_t> kGamePools[] = {
+    {8, 4096}, {12, 24576}, {16, 16384}, {32, 3072}, {64, 32768}, {96, 8192},
+    {128, 1024}, {192, 256}, {256, 32}, {384, 72}, {512, 28},
+};
+constexpr int kBatch = 64;
+
+Vorn::AllocPool& Pools()
+{
+    static Vorn::AllocPool* pools = [] {
+        auto* made = new Vorn::AllocPool();
+        for (const auto& [size, count] : kGamePools)
+            made->AddPool(size, std::max<std::size_t>(count, 1024));
+        return made;
+    }();
+    return *pools;
+}
+
+// The request that lands in the pool of blockSize: one byte less (a pool takes requests strictly below its size).
+std::size_t RequestFor(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0)) - 1;
+}
+
+template <typename AllocFn, typename FreeFn>
+void Run(benchmark::State& state, AllocFn alloc, FreeFn release)
+{
+    const std::size_t size = RequestFor(state);
+    void* blocks[kBatch];
+    for (auto _ : state) {
+        for (void*& block : blocks) {
+            block = alloc(size);
+            benchmark::DoNotOptimize(block);
+        }
+        for (void* block : blocks)
+            release(block);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+}
+
+void Pool(benchmark::State& state)
+{
+    Vorn::AllocPool& pools = Pools();
+    Run(state, [&](std::size_t size) { return pools.Alloc(size); }, [&](void* block) { pools.Free(block); });
+}
+
+void Mimalloc(benchmark::State& state)
+{
+    Run(state, [](std::size_t size) { return mi_malloc(size); }, [](void* block) { mi_free(block); });
+}
+
+void GlibcMalloc(benchmark::State& state)
+{
+    Run(state, [](std::size_t size) { return __libc_malloc(size); }, [](void* block) { __libc_free(block); });
+}
+
+void PoolSizes(benchmark::internal::Benchmark* bench)
+{
+    for (const auto& [size, count] : kGamePools)
+        bench->Arg(static_cast<int64_t>(size));
+    bench->Threads(1)->Threads(4)->UseRealTime();
+}
+
+BENCHMARK(Pool)->Apply(PoolSizes);
+BENCHMARK(Mimalloc)->Apply(PoolSizes);
+BENCHMARK(GlibcMalloc)->Apply(PoolSizes);
+
+} // namespace
