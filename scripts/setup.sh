@@ -12,7 +12,9 @@ packages=(
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth sox vorbis-tools libjpeg-turbo-progs xz-utils
+  # oracles of the file-system tests and benchmarks: OpenSSL's Blowfish, liblzma's raw LZMA decoder
+  libssl-dev liblzma-dev
+  python3 xvfb xauth sox vorbis-tools libjpeg-turbo-progs xz-utils lua5.1
 )
 
 missing=()
