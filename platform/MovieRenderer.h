@@ -1,0 +1,73 @@
+#pragma once
+// The multimedia renderer that plays full-screen movies over the application's window, modelled on the
+// tablet's renderer service: connect, create a named context, attach a video and an audio output and one
+// input (a "file://" URL), set the output volume and the speed, play, stop. A program that wants to hear how a
+// movie goes asks for events on the context's name: each state change (and the state at the time of asking)
+// arrives through the event queue as a media-renderer event carrying the caller's user data.
+//
+// This device has no video decoder: a movie that is played stops at once, so its "stopped" event is in the
+// queue as soon as events are requested and nothing ever waits on a movie.
+//
+// Handles are plain objects: destroying a context destroys it on the renderer (and stops it), destroying a
+// connection disconnects, destroying a monitor stops its events (and drops those not yet read). Destroy
+// contexts before their connection. Main thread only.
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Platform {
+
+enum class MovieState { Idle, Playing, Stopped };
+
+// Output parameters by name, such as "volume" -> "80".
+using MovieParameters = std::map<std::string, std::string>;
+
+class MovieContext {
+public:
+    virtual ~MovieContext() = default;
+
+    // The id of the new output, or -1 (unknown type or URL, see the renderer's notes).
+    virtual int AttachOutput(const char* url, const char* type) = 0;
+    virtual bool DetachOutput(int output) = 0;
+    virtual bool SetOutputParameters(int output, const MovieParameters& parameters) = 0;
+    // One input; a new one replaces the old.
+    virtual bool AttachInput(const char* url, const char* type) = 0;
+    // Playback speed in thousandths: 1000 is normal speed, 0 holds the picture.
+    virtual bool SetSpeed(int speed) = 0;
+    virtual bool Play() = 0;
+    virtual bool Stop() = 0;
+};
+
+class MovieConnection {
+public:
+    virtual ~MovieConnection() = default;
+
+    // A context with the given name and access mode; null when it cannot be made.
+    virtual std::unique_ptr<MovieContext> CreateContext(const char* name, unsigned mode) = 0;
+};
+
+// Destroying it stops the events and drops the ones still queued, so no event ever carries user data that its
+// owner has let go of.
+class MovieEventMonitor {
+public:
+    virtual ~MovieEventMonitor() = default;
+};
+
+class MovieRenderer {
+public:
+    // The device's renderer.
+    static MovieRenderer& Default();
+
+    virtual ~MovieRenderer() = default;
+
+    // Null when the renderer cannot be reached.
+    virtual std::unique_ptr<MovieConnection> Connect() = 0;
+    // Events of the newest live context of that name, each with userData; null when there is no such context.
+    virtual std::unique_ptr<MovieEventMonitor> RequestEvents(const char* contextName, int flags, void* userData) = 0;
+};
+
+// Removes the media-renderer events with this user data that the loop has not read yet.
+void DropQueuedMovieEvents(void* userData);
+
+} // namespace Platform
