@@ -1,6 +1,7 @@
 #pragma once
-// The format of a sample stream: channel count and frames per second. All sample data of the audio engine is
-// signed 16-bit little-endian PCM, interleaved when stereo, so a frame is 2 bytes per channel.
+// The format of a sample stream, shared by the audio engine, its output device and the application that creates
+// the mixer: channel count and frames per second. All sample data is signed 16-bit little-endian PCM,
+// interleaved when stereo, so a frame is 2 bytes per channel.
 
 #include <cstdint>
 
@@ -12,5 +13,9 @@ struct AudioFormat {
 
     std::uint32_t FrameBytes() const { return channels * 2; }
 };
+
+inline bool operator==(const AudioFormat& a, const AudioFormat& b) {
+    return a.channels == b.channels && a.rate == b.rate;
+}
 
 } // namespace Vorn

@@ -8,7 +8,7 @@ namespace Vorn {
 
 struct MixerConfig {
     std::uint32_t bufferBytes = 4096;
-    std::uint32_t maxChannels = 32;
+    std::uint32_t maxChannels = 4;
 };
 
 } // namespace Vorn
