@@ -94,19 +94,19 @@ TEST_F(HeadlessPcm, CaptureStopsGrowingAtTheCapacityButKeepsCounting) {
     HeadlessAudioSink::SetCapacity(HeadlessAudioSink::kDefaultCapacity);
 }
 
-// A simulated card holds two buffers: writing ten buffers of 10 ms each cannot finish in much less than the
+// A simulated card holds two buffers: writing ten buffers of 50 ms each cannot finish in much less than the
 // eight that have to be played first, and the first two go straight in.
 TEST_F(HeadlessPcm, WritesArePacedAtTheStreamsRate) {
-    const int rate = 8000, bufferBytes = 160; // 80 mono frames: 10 ms
+    const int rate = 8000, bufferBytes = 800; // 400 mono frames: 50 ms
     auto pcm = Platform::HeadlessPcmOutput::Open({1, rate, bufferBytes});
     std::vector<std::uint8_t> bytes = Ramp(bufferBytes);
     Clock::time_point start = Clock::now();
     pcm->Write(bytes.data(), bufferBytes);
     pcm->Write(bytes.data(), bufferBytes);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(15));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
     for (int i = 2; i < 10; ++i)
         pcm->Write(bytes.data(), bufferBytes);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(79));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(399));
     EXPECT_EQ(HeadlessAudioSink::TotalBytes(), 10u * bufferBytes);
 }
 
