@@ -23,8 +23,9 @@ struct AudioDecoder {
 
 // Adds a decoder; a later registration of the same extension replaces the earlier one.
 void RegisterAudioDecoder(const AudioDecoder& decoder);
-// The decoder whose extension ends path (a path no longer than the extension may match it), or null.
-const AudioDecoder* FindAudioDecoder(const char* path);
+// The decoder whose extension ends path (a path that is just the extension matches it); a copy with a null
+// extension and loaders when none does.
+AudioDecoder FindAudioDecoder(const char* path);
 
 struct AudioDecoderRegistrar {
     explicit AudioDecoderRegistrar(const AudioDecoder& decoder) { RegisterAudioDecoder(decoder); }

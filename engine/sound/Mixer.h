@@ -19,6 +19,7 @@
 #include "engine/sound/AudioChannel.h"
 #include "engine/sound/AudioFormat.h"
 #include "engine/sound/AudioStream.h"
+#include "engine/sound/MixerConfig.h"
 #include "engine/sound/EffectScale.h"
 
 #include <atomic>
