@@ -12,21 +12,25 @@ namespace {
 constexpr std::size_t kAlignment = 16;
 } // namespace
 
-struct AllocPool::Pool {
+struct alignas(64) AllocPool::Pool {
+    // Fixed once the pool is published; read by every thread without the lock.
     std::size_t blockSize;  // what a block may hold
+    std::uintptr_t first;   // address of the first block
+    std::uintptr_t last;    // address of the last block
+    std::atomic<Pool*> next;
     std::size_t stride;     // distance between blocks: blockSize rounded up to the alignment
     std::size_t blockCount;
-    std::size_t slabSize;
     unsigned char* slab;
-    void* freeList;         // guarded by the mutex; a free block's first pointer-sized bytes link to the next
-    std::size_t inUse;      // guarded by the mutex
-    std::atomic<Pool*> next;
+
+    // Changed under the mutex. On a cache line of its own, so that threads walking the list past this pool do
+    // not contend with the ones taking its blocks.
+    alignas(64) void* freeList; // a free block's first pointer-sized bytes link to the next
+    std::size_t inUse;
 
     bool Holds(const void* block) const
     {
         auto address = reinterpret_cast<std::uintptr_t>(block);
-        auto start = reinterpret_cast<std::uintptr_t>(slab);
-        return address >= start && address <= start + slabSize - stride;
+        return address >= first && address <= last;
     }
 };
 
@@ -65,7 +69,7 @@ bool AllocPool::AddPool(std::size_t blockSize, std::size_t count)
     if (count > SIZE_MAX / stride)
         return false;
 
-    void* record = General::Alloc(sizeof(Pool));
+    void* record = General::AllocAligned(sizeof(Pool), alignof(Pool));
     if (!record)
         return false;
     std::size_t slabSize = stride * count;
@@ -79,7 +83,16 @@ bool AllocPool::AddPool(std::size_t blockSize, std::size_t count)
         void* next = i + 1 < count ? slab + (i + 1) * stride : nullptr;
         std::memcpy(slab + i * stride, &next, sizeof next);
     }
-    Pool* pool = new (record) Pool{rounded, stride, count, slabSize, slab, slab, 0, {nullptr}};
+    Pool* pool = new (record) Pool;
+    pool->blockSize = rounded;
+    pool->first = reinterpret_cast<std::uintptr_t>(slab);
+    pool->last = pool->first + slabSize - stride;
+    pool->next.store(nullptr, std::memory_order_relaxed);
+    pool->stride = stride;
+    pool->blockCount = count;
+    pool->slab = slab;
+    pool->freeList = slab;
+    pool->inUse = 0;
 
     std::lock_guard<std::mutex> lock(mutex);
     // Before the first pool whose block size exceeds the size asked for; equal sizes keep the order added.

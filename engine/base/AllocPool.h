@@ -56,7 +56,8 @@ private:
 
     // Pools are only ever added, each published with one release store, so readers walk the list unlocked.
     std::atomic<Pool*> pools{nullptr};
-    mutable std::mutex mutex; // guards every free list and in-use count, and serialises AddPool
+    // Guards every free list and in-use count, and serialises AddPool. Apart from the list head it reads.
+    alignas(64) mutable std::mutex mutex;
 
     static std::atomic<AllocPool*> s_instance;
 };
