@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -66,10 +67,35 @@ TEST(Memory, UsageFiguresAreNotMeasured)
 #if !defined(VORN_UNDER_ASAN)
 TEST(Memory, GeneralAllocatorIsMimalloc)
 {
-    // With the pools off the C library's names are used, which the mimalloc library takes over process-wide.
+    // With the pools off the C library's names are used, which the mimalloc library takes over process-wide
+    // (except under valgrind, which takes them over itself).
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload && std::strstr(preload, "vgpreload"))
+        GTEST_SKIP() << "valgrind replaces the allocator";
     void* block = Vorn::Malloc(100000);
     EXPECT_TRUE(mi_is_in_heap_region(block));
     Vorn::Free(block);
+}
+#endif
+
+#if defined(VORN_UNDER_ASAN)
+TEST(Memory, SanitizerSeesEveryBlock)
+{
+    // The sanitizer build must leave both paths to the sanitizer's allocator, or overruns go unseen. The index is
+    // opaque so the address sanitizer, not the compiler's bounds check, catches the write.
+    volatile std::size_t past = 10;
+    EXPECT_DEATH(
+        {
+            char* volatile block = static_cast<char*>(Vorn::Malloc(10));
+            block[past] = 1;
+        },
+        "heap-buffer-overflow");
+    EXPECT_DEATH(
+        {
+            char* volatile block = new char[10];
+            block[past] = 1;
+        },
+        "heap-buffer-overflow");
 }
 #endif
 
