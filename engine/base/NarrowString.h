@@ -68,7 +68,9 @@ int HexToByte(const char* twoDigits);
 
 } // namespace Vorn
 
+namespace std {
 template <>
-struct std::hash<Vorn::NarrowString> : std::hash<std::string> {};
+struct hash<Vorn::NarrowString> : hash<std::string> {};
 template <>
-struct std::hash<Vorn::WideString> : std::hash<std::wstring> {};
+struct hash<Vorn::WideString> : hash<std::wstring> {};
+} // namespace std
