@@ -1,0 +1,7 @@
+#include "engine/network/NetAccess.h"
+
+namespace Vorn {
+
+std::atomic<bool> g_netAccess{false};
+
+} // namespace Vorn

@@ -1,0 +1,143 @@
+#include "engine/network/unix/UnixStreamSocket.h"
+
+#include "engine/network/NetAccess.h"
+#include "engine/network/unix/SocketWait.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Vorn {
+namespace {
+
+// How long a non-blocking socket waits for data in one Read.
+constexpr int kNonBlockingWaitMs = 100;
+
+int WaitTime(int timeoutMs) { return timeoutMs > 0 ? timeoutMs : -1; }
+
+} // namespace
+
+UnixStreamSocket::UnixStreamSocket(int descriptor_, int kind_, bool blocking_, int state_)
+    : state(descriptor_ < 0 ? kFailed : state_), descriptor(descriptor_), kind(kind_), blocking(blocking_) {}
+
+UnixStreamSocket::~UnixStreamSocket() {
+    if (descriptor >= 0)
+        close(descriptor);
+}
+
+void UnixStreamSocket::SetTimeouts(int connectMs, int ioMs) {
+    connectTimeoutMs = connectMs > 0 ? connectMs : 0;
+    ioTimeoutMs = ioMs > 0 ? ioMs : 0;
+}
+
+int UnixStreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
+    NoteNetAccess();
+    if (descriptor < 0)
+        return state = kFailed;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_addr.s_addr = htonl(address);
+    peer.sin_port = htons(port);
+
+    // The connection is started without blocking so that it can be waited for with a time-out and so that a
+    // signal cannot leave it half made; the descriptor's own mode is restored afterwards.
+    int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) < 0)
+        return state = kFailed;
+    bool ok = connect(descriptor, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+    if (!ok && (errno == EINPROGRESS || errno == EINTR)) {
+        if (WaitForSocket(descriptor, POLLOUT, WaitTime(connectTimeoutMs)) == WaitResult::Ready) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            ok = getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+    }
+    if (fcntl(descriptor, F_SETFL, flags) < 0)
+        ok = false;
+    return state = ok ? kConnected : kFailed;
+}
+
+int UnixStreamSocket::Read(void* buffer, int count) {
+    if (count <= 0)
+        return 0;
+    if (descriptor < 0) {
+        state = kFailed;
+        return 0;
+    }
+    char* out = static_cast<char*>(buffer);
+    int got = 0;
+    while (got < count) {
+        NoteNetAccess();
+        bool waited = false;
+        if (!blocking || ioTimeoutMs > 0) {
+            WaitResult wait = WaitForSocket(descriptor, POLLIN, blocking ? ioTimeoutMs : kNonBlockingWaitMs);
+            if (wait == WaitResult::Error) {
+                state = kFailed;
+                return got;
+            }
+            if (wait == WaitResult::TimedOut) {
+                if (blocking) {
+                    state = kFailed;  // a silent peer must not hold the caller for ever
+                    return got;
+                }
+                return got == 0 ? kNoData : got;
+            }
+            waited = true;
+        }
+        // After a wait the receive must not block: poll can report a datagram that is then dropped (bad checksum).
+        ssize_t r = recv(descriptor, out + got, static_cast<std::size_t>(count - got), waited ? MSG_DONTWAIT : 0);
+        if (r < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            state = kFailed;
+            return got;
+        }
+        if (r == 0) {
+            // An empty datagram is not the end of anything; only a stream has an orderly close.
+            if (kind == kKindDatagram)
+                continue;
+            state = kNotConnected;
+            return got;
+        }
+        got += static_cast<int>(r);
+    }
+    return count;
+}
+
+int UnixStreamSocket::Write(const void* data, int count) {
+    if (count <= 0)
+        return 0;
+    NoteNetAccess();
+    if (descriptor < 0) {
+        state = kFailed;
+        return 0;
+    }
+    const char* in = static_cast<const char*>(data);
+    int sent = 0;
+    // send() may take only part of the data: the rest follows until all of it went or the socket failed.
+    while (sent < count) {
+        int flags = MSG_NOSIGNAL;
+        if (ioTimeoutMs > 0) {
+            if (WaitForSocket(descriptor, POLLOUT, ioTimeoutMs) != WaitResult::Ready) {
+                state = kFailed;
+                return sent;
+            }
+            flags |= MSG_DONTWAIT;
+        }
+        ssize_t r = send(descriptor, in + sent, static_cast<std::size_t>(count - sent), flags);
+        if (r < 0) {
+            if (errno == EINTR || ((flags & MSG_DONTWAIT) && (errno == EAGAIN || errno == EWOULDBLOCK)))
+                continue;
+            state = kFailed;
+            return sent;
+        }
+        sent += static_cast<int>(r);
+    }
+    return sent;
+}
+
+} // namespace Vorn
