@@ -1,0 +1,184 @@
+#include "ContainerFixture.h"
+#include "VfsTestFolders.h"
+
+#include "engine/vfs/PakMount.h"
+#include "engine/vfs/Vfs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace VfsTest;
+using Vorn::File;
+using Vorn::SmartPtr;
+
+namespace {
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::vector<PakEntrySpec> SampleEntries() {
+    return {
+        {"GameLogic.lua", Text("function Tick() end")},
+        {"maps/mars.xml", RandomBytes(9000, 1)},
+        {"menu/mainmenu.lua", RandomBytes(30, 2)},
+        {"menu/options.lua", {}},
+        {"Zeta.txt", Text("last")},
+    };
+}
+
+std::string Install(const Bytes& container) {
+    std::string name = UniqueName() + ".pak";
+    WriteBytes(AppDir() + name, container);
+    return name;
+}
+
+std::string ReadAll(File* file) {
+    std::string text(static_cast<std::size_t>(file->Length()), '\0');
+    file->Seek(0, 0);
+    int got = file->Read(text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
+    return text;
+}
+
+class Paks : public ::testing::Test {
+protected:
+    void SetUp() override { Vorn::VfsInit(); }
+    void TearDown() override { Vorn::VfsShutdown(); }
+};
+
+TEST_F(Paks, FindsEntriesIgnoringCaseThroughTheChain) {
+    std::vector<PakEntrySpec> entries = SampleEntries();
+    ContainerSpec spec;
+    spec.compressBlocks = {true, false};
+    ASSERT_TRUE(Vorn::MountPak(Install(BuildContainer(BuildPakContent(entries), spec)), "", 0));
+    for (const PakEntrySpec& e : entries) {
+        SmartPtr<File> file = Vorn::OpenFile(e.name.c_str());
+        ASSERT_TRUE(file) << e.name;
+        EXPECT_EQ(file->Length(), static_cast<int>(e.data.size()));
+        EXPECT_EQ(ReadAll(file), std::string(e.data.begin(), e.data.end())) << e.name;
+    }
+    SmartPtr<File> upper = Vorn::OpenFile("MENU/MainMenu.lua");
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->Length(), 30);
+    EXPECT_FALSE(Vorn::OpenFile("menu/missing.lua"));
+    EXPECT_FALSE(Vorn::OpenFile("menu"));
+    EXPECT_FALSE(Vorn::OpenFileForWrite("GameLogic.lua")) << "paks are read-only";
+}
+
+TEST_F(Paks, EntryReadsAreClippedAndSeeksClamped) {
+    Vorn::VfsMount* pak = Vorn::MountPak(Install(StoredContainer(BuildPakContent(SampleEntries()))), "", 0);
+    ASSERT_TRUE(pak);
+    SmartPtr<File> file = pak->OpenRead("menu/mainmenu.lua");
+    ASSERT_TRUE(file);
+    unsigned char buffer[100];
+    EXPECT_TRUE(file->Seek(25, 0));
+    EXPECT_EQ(file->Read(buffer, 100), 5);
+    EXPECT_EQ(file->Tell(), 30);
+    EXPECT_EQ(file->Read(buffer, 100), 0);
+    EXPECT_TRUE(file->Seek(-10, 0));
+    EXPECT_EQ(file->Tell(), 0);
+    EXPECT_TRUE(file->Seek(10, 2));
+    EXPECT_EQ(file->Tell(), 30);
+    EXPECT_FALSE(file->Seek(0, 9));
+    EXPECT_FALSE(file->Flush());
+    EXPECT_EQ(file->Write(buffer, 1), 0);
+    EXPECT_TRUE(file->IsOpen());
+    file->Seek(7, 0);
+    EXPECT_TRUE(file->Close());
+    EXPECT_EQ(file->Read(buffer, 1), 0);
+    EXPECT_EQ(file->Length(), -1);
+    EXPECT_EQ(file->Tell(), 7);
+}
+
+TEST_F(Paks, AnEmptyArchiveMountsAndFindsNothing) {
+    for (int count : {0, -5}) {
+        Bytes content(8, 0);
+        Put32(content, 0, static_cast<std::uint32_t>(count));
+        Vorn::VfsMount* pak = Vorn::MountPak(Install(StoredContainer(content)), "", 0);
+        ASSERT_TRUE(pak) << count;
+        EXPECT_FALSE(Vorn::OpenFile("anything"));
+        Vorn::Unmount(pak);
+    }
+}
+
+TEST_F(Paks, AnOpenEntryOutlivesItsMount) {
+    Vorn::VfsMount* pak = Vorn::MountPak(Install(StoredContainer(BuildPakContent(SampleEntries()))), "", 0);
+    ASSERT_TRUE(pak);
+    SmartPtr<File> kept = Vorn::OpenFile("Zeta.txt");
+    SmartPtr<File> kept2 = Vorn::OpenFile("GameLogic.lua");
+    Vorn::Unmount(pak);
+    EXPECT_FALSE(Vorn::OpenFile("Zeta.txt"));
+    Vorn::VfsShutdown();
+    EXPECT_EQ(ReadAll(kept), "last");
+    EXPECT_EQ(ReadAll(kept2), "function Tick() end");
+}
+
+TEST_F(Paks, DamagedIndexesAreRefused) {
+    Bytes good = BuildPakContent(SampleEntries());
+    std::size_t count = SampleEntries().size();
+    std::size_t namesSizeAt = 4 + 12 * count;
+    std::uint32_t namesSize = Get32(good, namesSizeAt);
+    struct Case { const char* what; Bytes content; };
+    std::vector<Case> cases;
+    auto with = [&](const char* what, std::size_t at, std::uint32_t value) {
+        Bytes b = good;
+        Put32(b, at, value);
+        cases.push_back({what, b});
+    };
+    with("count larger than the archive", 0, 100000);
+    with("count that overflows 12 x count", 0, 0x7FFFFFFF);
+    with("name offset outside the names block", 4 + 12 * 1, namesSize);
+    with("data outside the archive", 4 + 12 * 1 + 4, static_cast<std::uint32_t>(good.size()));
+    with("size outside the archive", 4 + 12 * 1 + 8, 0x7FFFFFF0);
+    with("negative size", 4 + 12 * 1 + 8, 0xFFFFFFFF);
+    with("names size past the archive", namesSizeAt, 0x7FFFFFFF);
+    with("negative names size", namesSizeAt, 0x80000000u);
+    with("no names", namesSizeAt, 0);
+    with("unsorted index", 4 + 12 * 0, Get32(good, 4 + 12 * 4)); // first entry named like the last
+    Bytes noFinalNul = good;
+    noFinalNul[namesSizeAt + 4 + namesSize - 1] = 'x';
+    cases.push_back({"names block without its final NUL", noFinalNul});
+    cases.push_back({"truncated index", Slice(good, 0, 20)});
+    cases.push_back({"truncated count", Slice(good, 0, 3)});
+
+    for (const Case& c : cases)
+        EXPECT_FALSE(Vorn::MountPak(Install(StoredContainer(c.content)), "", 0)) << c.what;
+    EXPECT_TRUE(Vorn::MountPak(Install(StoredContainer(good)), "", 0));
+
+    Bytes notAContainer = RandomBytes(100, 3);
+    EXPECT_FALSE(Vorn::MountPak(Install(notAContainer), "", 0));
+}
+
+TEST_F(Paks, BitFlipsNeverCrash) {
+    Bytes good = StoredContainer(BuildPakContent(SampleEntries()));
+    std::mt19937 rng(11);
+    std::vector<unsigned char> buffer(10000);
+    for (int round = 0; round < 300; ++round) {
+        Bytes damaged = good;
+        damaged[rng() % damaged.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
+        SmartPtr<Vorn::PakMount> pak = new Vorn::PakMount("", 0);
+        std::string path = ScratchDir() + UniqueName();
+        WriteBytes(path, damaged);
+        if (!pak->OpenNative(path.c_str()))
+            continue;
+        for (int i = 0; i < pak->Count(); ++i) {
+            SmartPtr<File> file = pak->OpenRead(pak->NameOf(pak->EntryAt(i)));
+            if (file) {
+                EXPECT_LE(file->Read(buffer.data(), static_cast<int>(buffer.size())), file->Length());
+            }
+        }
+    }
+}
+
+TEST(PakNames, CompareLikeStrcasecmpInTheCLocale) {
+    using Vorn::PakMount;
+    EXPECT_EQ(PakMount::CompareNames("Menu/A.lua", "menu/a.LUA"), 0);
+    EXPECT_LT(PakMount::CompareNames("a", "B"), 0);
+    EXPECT_LT(PakMount::CompareNames("a/b", "a_b"), 0) << "'/' sorts before '_'";
+    EXPECT_GT(PakMount::CompareNames("\xC3\xA9", "z"), 0) << "bytes above 127 compare unsigned";
+    EXPECT_LT(PakMount::CompareNames("ab", "abc"), 0);
+}
+
+} // namespace
