@@ -1,0 +1,76 @@
+#pragma once
+// One blocking HTTP/1.1 GET over plain TCP that delivers a body of known length with a progress percentage.
+// A request belongs to the thread that runs it (a worker thread: every call blocks); it is used once.
+//
+// Use: construct from a parsed Uri, Connect, and when that succeeded either ReadAll and take GetData with
+// GetContentLength bytes, or Read repeatedly until it returns less than asked. The port is the URI's, 80 when
+// it has none. Only a 2xx response with a Content-Length is a body; anything else fails. Connecting and every
+// wait for data have time-outs, so a silent server cannot hold the thread for ever; the announced length is
+// capped, so a server cannot make us allocate without limit. Failures print one line to the console.
+
+#include "engine/base/RefCounter.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/network/StreamSocket.h"
+#include "engine/network/Uri.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Vorn {
+
+class HttpRequest : public RefCounter {
+public:
+    // The step a request reached; with IsFailed it tells where it stopped.
+    enum State { kNew = 0, kResolving = 1, kConnecting = 2, kSending = 3, kReading = 4, kDone = 5 };
+
+    static constexpr std::uint16_t kDefaultPort = 80;
+    static constexpr int kDefaultConnectTimeoutMs = 15000;
+    static constexpr int kDefaultIoTimeoutMs = 30000;
+    static constexpr int kDefaultMaxContentLength = 64 * 1024 * 1024;
+
+    explicit HttpRequest(const Uri& uri);
+    ~HttpRequest() override;
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    // Before Connect: how long to wait for the connection and for each piece of data or room to send
+    // (milliseconds, 0 = for ever), and the largest body accepted.
+    void SetTimeouts(int connectMs, int ioMs);
+    void SetMaxContentLength(int bytes);
+
+    // Resolves, connects, sends the request and reads the response header. True when the body can be read.
+    bool Connect();
+    // Reads the whole body into GetData. True when all of it arrived.
+    bool ReadAll();
+    // Reads up to n body bytes into buffer; less than n once the body is complete or broken (then see IsFailed).
+    int Read(void* buffer, int n);
+
+    int GetState() const { return state; }
+    bool IsFailed() const { return failed; }
+    const std::uint8_t* GetData() const { return data.get(); }  // null until ReadAll
+    int GetContentLength() const { return contentLength; }      // -1 until the header gave it
+    int GetProgress() const { return percent; }                 // 0-100; -1 until body bytes arrive
+    int GetStatusCode() const { return statusCode; }            // 0 until a status line was read
+
+    // The request text sent for uri to port (the request line, Host, Cache-Control, Connection, empty line).
+    static NarrowString BuildRequest(const Uri& uri, std::uint16_t port);
+
+private:
+    bool Fail(const char* why);
+    void CountBodyBytes(int bytes);
+
+    Uri uri;
+    int state = kNew;
+    bool failed = false;
+    std::unique_ptr<std::uint8_t[]> data;
+    int contentLength = -1;
+    int bytesRead = 0;
+    int percent = -1;
+    int statusCode = 0;
+    int connectTimeoutMs = kDefaultConnectTimeoutMs;
+    int ioTimeoutMs = kDefaultIoTimeoutMs;
+    int maxContentLength = kDefaultMaxContentLength;
+    SmartPtr<StreamSocket> socket;
+};
+
+} // namespace Vorn
