@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "engine/base/AllocPool.h"
@@ -73,6 +74,41 @@ void GlibcMalloc(benchmark::State& state)
     Run(state, [](std::size_t size) { return __libc_malloc(size); }, [](void* block) { __libc_free(block); });
 }
 
+// All size classes in turn, as real allocation traffic is: threads meet in different pools.
+template <typename AllocFn, typename FreeFn>
+void RunMixed(benchmark::State& state, AllocFn alloc, FreeFn release)
+{
+    constexpr std::size_t kClasses = std::size(kGamePools);
+    void* blocks[kBatch];
+    std::size_t turn = static_cast<std::size_t>(state.thread_index()) * 3;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            blocks[i] = alloc(kGamePools[(turn + static_cast<std::size_t>(i)) % kClasses].first - 1);
+            benchmark::DoNotOptimize(blocks[i]);
+        }
+        for (void* block : blocks)
+            release(block);
+        ++turn;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+}
+
+void PoolMixed(benchmark::State& state)
+{
+    Vorn::AllocPool& pools = Pools();
+    RunMixed(state, [&](std::size_t size) { return pools.Alloc(size); }, [&](void* block) { pools.Free(block); });
+}
+
+void MimallocMixed(benchmark::State& state)
+{
+    RunMixed(state, [](std::size_t size) { return mi_malloc(size); }, [](void* block) { mi_free(block); });
+}
+
+void GlibcMallocMixed(benchmark::State& state)
+{
+    RunMixed(state, [](std::size_t size) { return __libc_malloc(size); }, [](void* block) { __libc_free(block); });
+}
+
 void PoolSizes(benchmark::internal::Benchmark* bench)
 {
     for (const auto& [size, count] : kGamePools)
@@ -83,5 +119,8 @@ void PoolSizes(benchmark::internal::Benchmark* bench)
 BENCHMARK(Pool)->Apply(PoolSizes);
 BENCHMARK(Mimalloc)->Apply(PoolSizes);
 BENCHMARK(GlibcMalloc)->Apply(PoolSizes);
+BENCHMARK(PoolMixed)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(MimallocMixed)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(GlibcMallocMixed)->Threads(1)->Threads(4)->UseRealTime();
 
 } // namespace

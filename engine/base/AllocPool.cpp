@@ -22,9 +22,10 @@ struct alignas(64) AllocPool::Pool {
     std::size_t blockCount;
     unsigned char* slab;
 
-    // Changed under the mutex. On a cache line of its own, so that threads walking the list past this pool do
-    // not contend with the ones taking its blocks.
-    alignas(64) void* freeList; // a free block's first pointer-sized bytes link to the next
+    // Changed under the pool's own lock, so threads taking blocks of different sizes do not wait for each
+    // other. On a cache line of its own, so threads walking the list past this pool do not contend with it.
+    alignas(64) std::mutex lock;
+    void* freeList; // a free block's first pointer-sized bytes link to the next
     std::size_t inUse;
 
     bool Holds(const void* block) const
@@ -94,7 +95,7 @@ bool AllocPool::AddPool(std::size_t blockSize, std::size_t count)
     pool->freeList = slab;
     pool->inUse = 0;
 
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> adding(addMutex);
     // Before the first pool whose block size exceeds the size asked for; equal sizes keep the order added.
     std::atomic<Pool*>* link = &pools;
     Pool* at = link->load(std::memory_order_acquire);
@@ -115,7 +116,7 @@ void* AllocPool::Alloc(std::size_t size)
     if (!pool)
         return nullptr;
 
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(pool->lock);
     void* block = pool->freeList;
     if (block) {
         std::memcpy(&pool->freeList, block, sizeof(void*));
@@ -139,7 +140,7 @@ bool AllocPool::Free(void* block)
     Pool* pool = const_cast<Pool*>(FindPool(block));
     if (!pool)
         return false;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(pool->lock);
     std::memcpy(block, &pool->freeList, sizeof(void*));
     pool->freeList = block;
     --pool->inUse;
@@ -167,7 +168,7 @@ bool AllocPool::GetPoolInfo(std::size_t index, PoolInfo& info) const
         pool = pool->next.load(std::memory_order_acquire);
     if (!pool)
         return false;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(pool->lock);
     info = {pool->blockSize, pool->blockCount, pool->inUse};
     return true;
 }

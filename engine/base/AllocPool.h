@@ -1,8 +1,8 @@
 #pragma once
 // Pool allocator of fixed-size blocks for the many small objects (reference-counted objects, string bodies, list
 // and map nodes): a request goes to the first pool, in ascending block size, whose blocks are strictly larger
-// than the request, and is a constant-time pop under one short lock. An exhausted pool does not fall through to
-// a larger one: the caller then uses the general allocator (Vorn::Malloc does).
+// than the request, and is a constant-time pop under that pool's short lock. An exhausted pool does not fall
+// through to a larger one: the caller then uses the general allocator (Vorn::Malloc does).
 //
 // Blocks are 16-byte aligned and hold a pointer-sized link while free, so a pool's blocks lie a multiple of 16
 // bytes apart even when its block size is smaller. The process has one instance (CreateInstance, never
@@ -56,8 +56,7 @@ private:
 
     // Pools are only ever added, each published with one release store, so readers walk the list unlocked.
     std::atomic<Pool*> pools{nullptr};
-    // Guards every free list and in-use count, and serialises AddPool. Apart from the list head it reads.
-    alignas(64) mutable std::mutex mutex;
+    std::mutex addMutex; // serialises AddPool; each pool's free list has a lock of its own
 
     static std::atomic<AllocPool*> s_instance;
 };
