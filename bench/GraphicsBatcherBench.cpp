@@ -1,0 +1,137 @@
+// The batcher's cost per quad with a GL that does nothing (the CPU side alone: state checks, copying vertices,
+// flushing full batches), and how many 32 x 32 sprites llvmpipe draws per 60 Hz frame at 1024 x 600.
+// Needs vorn_graphics (and EGL for the second benchmark).
+
+#include "engine/graphics/GLFunctions.h"
+#include "engine/graphics/OpenGL.h"
+#include "engine/graphics/batcher/OpenGLBatcher.h"
+#include "engine/graphics/pixeldata/MemPixelData.h"
+#include "engine/graphics/pixeldata/PixelDataGL.h"
+#include "engine/graphics/surface/Rect.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <benchmark/benchmark.h>
+
+using namespace Vorn;
+
+namespace {
+
+Vertex V(float x, float y, float u, float v) { return Vertex{x, y, u, v, 255, 255, 255, 255}; }
+
+SmartPtr<PixelDataGL> Sprite() {
+    SmartPtr<MemPixelData> image = new MemPixelData(32, 32, PF_RGBA8888);
+    for (int i = 0; i < 32 * 32 * 4; ++i)
+        image->GetData()[i] = uint8_t(i % 4 == 3 ? 200 : i * 7);
+    return new PixelDataGL(image.Get());
+}
+
+// What every blit asks of the batcher before its quad; with unchanged state each call is a compare.
+void BlitSetUp(OpenGLBatcher* b, PixelData* target, PixelData* texture, const Rect& clip) {
+    b->SetShader(nullptr);
+    b->SetTextured(true);
+    b->SetTarget(target, 0);
+    b->SetTexture(texture, 0, 255);
+    b->SetClipRect(&clip);
+    b->SetBlendMode(0);
+    b->SetColorKey(false, 0, 0, 0);
+    b->SetLineMode(false);
+}
+
+void BM_QuadNullGL(benchmark::State& state) {
+    SetNullGL();
+    OpenGL::Init();
+    OpenGLBatcher* b = static_cast<OpenGLBatcher*>(g_batcher.Get());
+    SmartPtr<PixelDataGL> target = new PixelDataGL(1024, 600, PF_RGBA8888);
+    SmartPtr<PixelDataGL> texture = Sprite();
+    Rect clip{0, 0, 1024, 600};
+    bool setUp = state.range(0) != 0;
+    float x = 0;
+    BlitSetUp(b, target, texture, clip);
+    for (auto _ : state) {
+        if (setUp)
+            BlitSetUp(b, target, texture, clip);
+        b->AddQuad(V(x, 0, 0, 0), V(x + 32, 0, 1, 0), V(x + 32, 32, 1, 1), V(x, 32, 0, 1));
+        x = x < 900 ? x + 1 : 0;
+    }
+    b->Flush();
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(setUp ? "blit set-up + AddQuad" : "AddQuad");
+    target = nullptr;
+    texture = nullptr;
+    OpenGL::Shutdown();
+    SetRealGL();
+}
+BENCHMARK(BM_QuadNullGL)->Arg(0)->Arg(1);
+
+struct Pbuffer {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+    bool ok = false;
+    Pbuffer(int w, int h) {
+        auto get = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        display = get ? get(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+            return;
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                     EGL_NONE};
+        EGLConfig config;
+        EGLint count = 0;
+        if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+            return;
+        const EGLint size[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
+        surface = eglCreatePbufferSurface(display, config, size);
+        const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
+        ok = surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
+             eglMakeCurrent(display, surface, surface, context);
+    }
+    ~Pbuffer() {
+        if (display != EGL_NO_DISPLAY)
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context != EGL_NO_CONTEXT)
+            eglDestroyContext(display, context);
+        if (surface != EGL_NO_SURFACE)
+            eglDestroySurface(display, surface);
+    }
+};
+
+// One frame of n alpha-blended 32 x 32 sprites spread over a 1024 x 600 display, finished on the GPU.
+void BM_SpritesLlvmpipe(benchmark::State& state) {
+    Pbuffer pbuffer(1024, 600);
+    if (!pbuffer.ok) {
+        state.SkipWithError("no EGL pbuffer");
+        return;
+    }
+    SetRealGL();
+    OpenGL::Init();
+    {
+        OpenGLBatcher* b = static_cast<OpenGLBatcher*>(g_batcher.Get());
+        SmartPtr<PixelDataGL> display = PixelDataGL::CreateWindowTarget(1024, 600);
+        SmartPtr<PixelDataGL> texture = Sprite();
+        Rect clip{0, 0, 1024, 600};
+        int n = int(state.range(0));
+        for (auto _ : state) {
+            b->SetTarget(display, 0);
+            b->SetClipRect(&clip);
+            b->Clear(0, 0, 0, 1);
+            for (int i = 0; i < n; ++i) {
+                float x = float((i * 37) % 992), y = float((i * 53) % 568);
+                BlitSetUp(b, display, texture, clip);
+                b->AddQuad(V(x, y, 0, 0), V(x + 32, y, 1, 0), V(x + 32, y + 32, 1, 1), V(x, y + 32, 0, 1));
+            }
+            b->Flush();
+            glFinish();
+        }
+        state.SetItemsProcessed(state.iterations() * n);
+        state.counters["sprites_per_60Hz_frame"] =
+            benchmark::Counter(double(n) / 60.0, benchmark::Counter::kIsIterationInvariantRate);
+    }
+    OpenGL::Shutdown();
+}
+BENCHMARK(BM_SpritesLlvmpipe)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace

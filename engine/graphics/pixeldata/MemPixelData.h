@@ -1,0 +1,31 @@
+#pragma once
+// Vorn::MemPixelData: plain CPU pixels (kind 1), what image loaders fill with formats PF_A8 to PF_RGBA8888.
+// Rows run top to bottom, pitch = width x bytes per pixel, no gaps. One thread at a time.
+
+#include "engine/graphics/pixeldata/PixelData.h"
+
+namespace Vorn {
+
+class MemPixelData : public PixelData {
+public:
+    // A buffer of width x height pixels, not cleared. Formats that are not flat arrays get pitch 0 and no bytes;
+    // a negative or oversized request gives an empty 0 x 0 image and a console line.
+    MemPixelData(int width, int height, PixelFormat format);
+    // A copy of the source's size, pitch, format and pitch x height bytes of its pixels.
+    explicit MemPixelData(PixelData* source);
+    // An RGB888 image from a text picture: "w h colours cpp", one line per colour ("k\tc #RRGGBB", key of cpp
+    // characters), then h lines of w keys. An unknown key or a short line gives black pixels.
+    explicit MemPixelData(const char** lines);
+    ~MemPixelData() override;
+
+    uint8_t* GetData() override { return data; }
+    const uint8_t* GetData() const override { return data; }
+    void ReleaseData() override;
+
+    uint8_t* data = nullptr;
+
+private:
+    void Allocate(int width, int height, int format);
+};
+
+} // namespace Vorn

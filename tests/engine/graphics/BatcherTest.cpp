@@ -1,0 +1,328 @@
+// The batcher: what ends a batch, blending and program state, projection of display and texture targets,
+// polylines across flushes, and the two vertex paths (buffer objects and client arrays), on real GLES2.
+
+#include "tests/engine/graphics/GraphicsTest.h"
+
+#include "engine/graphics/pixeldata/MemPixelData.h"
+#include "engine/graphics/batcher/ShaderLibrary.h"
+#include "engine/graphics/pixeldata/PixelDataComposite.h"
+#include "engine/graphics/surface/Rect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Vorn;
+using namespace VornTest;
+
+namespace {
+
+// A w x h texture of one colour (bytes in the CPU order of the format).
+SmartPtr<PixelDataGL> Solid(int w, int h, PixelFormat format, std::vector<uint8_t> pixel) {
+    SmartPtr<MemPixelData> image = new MemPixelData(w, h, format);
+    for (int i = 0; i < w * h; ++i)
+        std::copy(pixel.begin(), pixel.end(), image->GetData() + i * int(pixel.size()));
+    return new PixelDataGL(image.Get());
+}
+
+class BatcherTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        if (IsSkipped())
+            return;
+        target = new PixelDataGL(32, 32, PF_RGBA8888);
+        Record();
+    }
+    void TearDown() override {
+        if (gl)
+            StopRecording();
+        target = nullptr;
+        GraphicsTest::TearDown();
+    }
+
+    // The set-up of a textured primitive, then one quad (x, y, w, h) sampling the whole texture.
+    void Blit(PixelData* texture, float x, float y, float w, float h, uint8_t alpha = 255, int mode = 0,
+              PixelData* into = nullptr, bool key = false) {
+        OpenGLBatcher* b = Batcher();
+        b->SetShader(nullptr);
+        b->SetTextured(true);
+        PixelData* t = into ? into : target.Get();
+        b->SetTarget(t, 0);
+        b->SetTexture(texture, 0, alpha);
+        Rect clip{0, 0, t->width, t->height};
+        b->SetClipRect(&clip);
+        b->SetBlendMode(mode);
+        b->SetColorKey(key, 1.0f, 0.0f, 1.0f);
+        b->SetLineMode(false);
+        float u = texture->width * texture->texelWidth, v = texture->height * texture->texelHeight;
+        b->AddQuad(V(x, y, 0, 0, 255, 255, 255, alpha), V(x + w, y, u, 0, 255, 255, 255, alpha),
+                   V(x + w, y + h, u, v, 255, 255, 255, alpha), V(x, y + h, 0, v, 255, 255, 255, alpha));
+    }
+
+    void Fill(float x, float y, float w, float h, std::vector<uint8_t> c, PixelData* into = nullptr,
+              bool lines = false) {
+        OpenGLBatcher* b = Batcher();
+        b->SetShader(nullptr);
+        b->SetTextured(false);
+        PixelData* t = into ? into : target.Get();
+        b->SetTarget(t, 0);
+        Rect clip{0, 0, t->width, t->height};
+        b->SetClipRect(&clip);
+        b->SetBlendMode(0);
+        b->SetColorKey(false, 0, 0, 0);
+        b->SetLineMode(lines);
+        b->SetAlpha(c[3]);
+        b->AddQuad(V(x, y, 0, 0, c[0], c[1], c[2], c[3]), V(x + w, y, 0, 0, c[0], c[1], c[2], c[3]),
+                   V(x + w, y + h, 0, 0, c[0], c[1], c[2], c[3]), V(x, y + h, 0, 0, c[0], c[1], c[2], c[3]));
+    }
+
+    std::vector<uint8_t> At(int x, int y) {
+        std::vector<uint8_t> all = ReadTarget(target, 32, 32);
+        return std::vector<uint8_t>(all.begin() + (y * 32 + x) * 4, all.begin() + (y * 32 + x) * 4 + 4);
+    }
+
+    SmartPtr<PixelDataGL> target;
+};
+
+} // namespace
+
+TEST_F(BatcherTest, TwoBlitsOfOneTextureAreOneDrawCall) {
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    Blit(red, 0, 0, 4, 4);
+    Blit(red, 8, 8, 4, 4);
+    Batcher()->Flush();
+    ASSERT_EQ(g_record.drawCalls, 1);
+    EXPECT_EQ(g_record.drawCounts[0], 12);
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(At(9, 9), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(At(5, 5), (std::vector<uint8_t>{0, 0, 0, 255})) << "new targets start opaque black";
+}
+
+TEST_F(BatcherTest, ATextureChangeMakesTwoDrawCalls) {
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    SmartPtr<PixelDataGL> blue = Solid(4, 4, PF_RGB888, {255, 0, 0});
+    Blit(red, 0, 0, 4, 4);
+    Blit(blue, 8, 8, 4, 4);
+    Batcher()->Flush();
+    EXPECT_EQ(g_record.drawCalls, 2);
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(At(9, 9), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+TEST_F(BatcherTest, SettingAStateToItsValueKeepsTheBatch) {
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    Blit(red, 0, 0, 4, 4);
+    Rect clip{0, 0, 32, 32};
+    Batcher()->SetClipRect(&clip);
+    Batcher()->SetBlendMode(0);
+    Batcher()->SetTextured(true);
+    Batcher()->SetTarget(target, 0);
+    EXPECT_EQ(Batcher()->GetPendingIndices(), 6);
+    EXPECT_EQ(g_record.drawCalls, 0);
+}
+
+TEST_F(BatcherTest, AlphaBelowOpaqueTurnsBlendingOnAndBackOff) {
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    Blit(red, 0, 0, 4, 4);
+    EXPECT_FALSE(Batcher()->IsBlending());
+    Blit(red, 0, 0, 4, 4, 128);
+    EXPECT_EQ(g_record.drawCalls, 1);
+    EXPECT_TRUE(Batcher()->IsBlending());
+    EXPECT_EQ(g_record.blendEnables, 1);
+    Blit(red, 8, 0, 4, 4, 255);
+    EXPECT_EQ(g_record.drawCalls, 2);
+    EXPECT_FALSE(Batcher()->IsBlending());
+    EXPECT_EQ(g_record.blendDisables, 1);
+    Batcher()->Flush();
+    std::vector<uint8_t> half = At(1, 1);
+    EXPECT_NEAR(half[0], 255, 1) << "red over red stays red";
+    Fill(16, 16, 4, 4, {0, 0, 0, 255});
+    Blit(red, 16, 16, 4, 4, 128);
+    EXPECT_NEAR(At(17, 17)[0], 128, 2) << "half red over black";
+}
+
+TEST_F(BatcherTest, AdditiveBlendingAddsColours) {
+    SmartPtr<PixelDataGL> dim = Solid(4, 4, PF_RGB888, {40, 80, 100});
+    Blit(dim, 0, 0, 4, 4, 255, 0);
+    Blit(dim, 0, 0, 4, 4, 255, 1);
+    EXPECT_TRUE(Batcher()->IsBlending());
+    EXPECT_EQ(g_record.blendSrc, GLenum(GL_SRC_ALPHA));
+    EXPECT_EQ(g_record.blendDst, GLenum(GL_ONE));
+    Blit(dim, 0, 0, 4, 4, 255, 1);
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{255, 240, 120, 255}));
+}
+
+TEST_F(BatcherTest, ClearDropsThePendingBatch) {
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    Blit(red, 0, 0, 4, 4);
+    Batcher()->Clear(0, 1, 0, 1);
+    Batcher()->Flush();
+    EXPECT_EQ(g_record.drawCalls, 0);
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
+TEST_F(BatcherTest, ANewTargetIsClearedWhollyEvenUnderASmallerClip) {
+    Fill(0, 0, 4, 4, {255, 255, 255, 255});
+    Rect small{0, 0, 2, 2};
+    Batcher()->SetClipRect(&small);
+    SmartPtr<PixelDataGL> second = new PixelDataGL(16, 16, PF_RGBA8888);
+    Batcher()->SetTarget(second, 0);
+    std::vector<uint8_t> pixels = ReadTarget(second, 16, 16);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 4, pixels.end()), (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+TEST_F(BatcherTest, TextureTargetsKeepImageRowsInOrder) {
+    Fill(0, 0, 32, 4, {255, 0, 0, 255}); // a red band at the top of the image
+    std::vector<uint8_t> pixels = ReadTarget(target, 32, 32);
+    EXPECT_EQ(pixels[0], 255) << "row 0 of the texture is the top of the image";
+    EXPECT_EQ(pixels[size_t(31 * 32) * 4], 0);
+    EXPECT_EQ(Batcher()->GetStats().drawCalls, 1u);
+}
+
+TEST_F(BatcherTest, DisplayProjectionPointsYDown) {
+    SmartPtr<PixelDataGL> display = PixelDataGL::CreateWindowTarget(64, 64);
+    Fill(0, 0, 0, 0, {0, 0, 0, 255}, display);
+    Batcher()->Clear(0, 0, 0, 1);
+    Fill(0, 0, 8, 4, {0, 255, 0, 255}, display);
+    Fill(60, 60, 4, 4, {0, 0, 255, 255}, display);
+    Batcher()->Flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> top = ReadDisplayPixels(0, 0, 64, 64, 64);
+    EXPECT_EQ(top[1], 255) << "(0, 0) is the top-left corner of the display";
+    EXPECT_EQ(top[size_t(63 * 64 + 63) * 4 + 2], 255);
+    EXPECT_EQ(top[size_t(5 * 64) * 4 + 1], 0);
+    // The display's scissor box is flipped to GL's bottom-left origin.
+    Rect clip{0, 0, 8, 8};
+    Batcher()->SetClipRect(&clip);
+    Batcher()->Clear(1, 0, 0, 1);
+    top = ReadDisplayPixels(0, 0, 64, 64, 64);
+    EXPECT_EQ(top[0], 255);
+    EXPECT_EQ(top[size_t(63 * 64) * 4], 0);
+}
+
+TEST_F(BatcherTest, TextureTargetViewportIsSetOnEveryProjectionUpdate) {
+    SmartPtr<PixelDataGL> display = PixelDataGL::CreateWindowTarget(64, 64);
+    SmartPtr<PixelDataGL> other = new PixelDataGL(32, 32, PF_RGBA8888);
+    Fill(0, 0, 1, 1, {1, 1, 1, 255}, display);
+    int viewports = g_record.viewports;
+    Fill(0, 0, 1, 1, {1, 1, 1, 255}, target);
+    Fill(0, 0, 1, 1, {1, 1, 1, 255}, other);
+    EXPECT_EQ(g_record.viewports, viewports + 2);
+    Fill(0, 0, 1, 1, {1, 1, 1, 255}, display);
+    Fill(0, 0, 1, 1, {1, 1, 1, 255}, display);
+    EXPECT_EQ(g_record.viewports, viewports + 3);
+}
+
+TEST_F(BatcherTest, PolylinesStayJoinedAcrossFlushes) {
+    g_batcher = nullptr;
+    g_batcher = new OpenGLBatcher(false); // client arrays: the recorder sees the indices
+    Fill(0, 0, 0, 0, {255, 255, 255, 255}, nullptr, true);
+    Batcher()->Flush();
+    Record();
+    Batcher()->AddLine(V(0, 0), V(1, 0));
+    for (int i = 0; i < 20000; ++i)
+        Batcher()->AddPoint(V(float(i % 30), float(i % 7)));
+    Batcher()->Flush();
+    ASSERT_GE(g_record.drawCalls, 3);
+    int segments = 0;
+    for (const std::vector<uint16_t>& indices : g_record.drawIndices) {
+        EXPECT_LT(indices.size(), 16384u);
+        ASSERT_EQ(indices.size() % 2, 0u);
+        for (size_t i = 2; i < indices.size(); i += 2) {
+            EXPECT_EQ(indices[i], indices[i + 1] + 1) << "each point joins the vertex before it";
+            EXPECT_EQ(indices[i + 1], std::max(indices[i - 2], indices[i - 1])) << "segments follow each other";
+        }
+        segments += int(indices.size() / 2);
+    }
+    EXPECT_EQ(segments, 20001) << "no segment lost or broken at a flush";
+}
+
+TEST_F(BatcherTest, ColourKeyKeepsItsProgramAndTheAlphaOnlyFlagFollowsTheTexture) {
+    SmartPtr<PixelDataGL> mask = Solid(4, 4, PF_A8, {200});
+    OpenGLBatcher* b = Batcher();
+    b->SetTarget(target, 0);
+    b->SetColorKey(true, 1, 0, 1);
+    b->SetTexture(mask, 0, 255);
+    EXPECT_EQ(b->GetCurrentProgram(), &b->GetBuiltIn(OpenGLBatcher::ColorKey));
+    EXPECT_TRUE(b->IsAlphaOnly());
+    b->SetColorKey(false, 0, 0, 0);
+    EXPECT_EQ(b->GetCurrentProgram(), &b->GetBuiltIn(OpenGLBatcher::AlphaTexturing));
+    SmartPtr<PixelDataGL> rgb = Solid(4, 4, PF_RGB888, {1, 2, 3});
+    b->SetTexture(rgb, 0, 255);
+    EXPECT_FALSE(b->IsAlphaOnly());
+    EXPECT_EQ(b->GetCurrentProgram(), &b->GetBuiltIn(OpenGLBatcher::Texturing));
+    b->SetTextured(false);
+    EXPECT_EQ(b->GetCurrentProgram(), &b->GetBuiltIn(OpenGLBatcher::Solid));
+}
+
+TEST_F(BatcherTest, ColourKeyDiscardsKeyTexels) {
+    SmartPtr<MemPixelData> image = new MemPixelData(2, 1, PF_RGB888);
+    const uint8_t pixels[] = {255, 0, 255, 0, 0, 255}; // magenta, red (blue, green, red)
+    std::copy(pixels, pixels + 6, image->GetData());
+    SmartPtr<PixelDataGL> keyed = new PixelDataGL(image.Get());
+    Fill(0, 0, 32, 32, {0, 255, 0, 255});
+    Blit(keyed, 0, 0, 2, 1, 255, 0, nullptr, true);
+    EXPECT_EQ(At(0, 0), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(At(1, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(BatcherTest, AlphaTextureTintsByVertexColour) {
+    SmartPtr<PixelDataGL> mask = Solid(4, 4, PF_A8, {255});
+    Fill(0, 0, 32, 32, {0, 0, 0, 255});
+    OpenGLBatcher* b = Batcher();
+    Blit(mask, 0, 0, 4, 4);
+    b->AddQuad(V(8, 0, 0, 0, 0, 0, 255, 255), V(12, 0, 1, 0, 0, 0, 255, 255), V(12, 4, 1, 1, 0, 0, 255, 255),
+               V(8, 4, 0, 1, 0, 0, 255, 255));
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(At(9, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+TEST_F(BatcherTest, CompositeTakesColourAndAlphaFromTwoTextures) {
+    SmartPtr<PixelDataGL> colour = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    SmartPtr<PixelDataGL> alpha = Solid(4, 4, PF_RGB888, {0, 0, 0}); // alpha = 1 - red of the alpha part
+    SmartPtr<PixelDataComposite> composite = new PixelDataComposite(colour.Get(), alpha.Get());
+    Fill(0, 0, 32, 32, {0, 0, 255, 255});
+    Blit(composite, 0, 0, 4, 4);
+    EXPECT_EQ(Batcher()->GetCurrentProgram(), &Batcher()->GetBuiltIn(OpenGLBatcher::CompositeTexturing));
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(BatcherTest, EndingACustomProgramReturnsToTheBuiltInOneAtOnce) {
+    OpenGLShader custom;
+    custom.SetSource(ShaderLibrary::TintVertex, ShaderLibrary::TintFragment);
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    Blit(red, 0, 0, 4, 4);
+    Batcher()->SetShader(&custom);
+    EXPECT_TRUE(Batcher()->IsCustomProgramActive());
+    EXPECT_EQ(Batcher()->GetCurrentProgram(), &custom);
+    Batcher()->SetShader(nullptr);
+    EXPECT_FALSE(Batcher()->IsCustomProgramActive());
+    EXPECT_EQ(Batcher()->GetCurrentProgram(), &Batcher()->GetBuiltIn(OpenGLBatcher::Texturing));
+    Blit(red, 4, 0, 4, 4); // same texture and state as before the custom program: still drawn right
+    EXPECT_EQ(At(5, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(BatcherTest, ClientArraysDrawTheSameAsBufferObjects) {
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    Blit(red, 2, 3, 5, 6);
+    std::vector<uint8_t> withBuffers = ReadTarget(target, 32, 32);
+    EXPECT_TRUE(Batcher()->IsUsingBufferObjects());
+
+    g_batcher = nullptr; // one batcher at a time: the old one's teardown resets shared GL state
+    g_batcher = new OpenGLBatcher(false);
+    EXPECT_FALSE(Batcher()->IsUsingBufferObjects());
+    SmartPtr<PixelDataGL> second = new PixelDataGL(32, 32, PF_RGBA8888);
+    Blit(red, 2, 3, 5, 6, 255, 0, second);
+    EXPECT_EQ(ReadTarget(second, 32, 32), withBuffers);
+}
+
+TEST_F(BatcherTest, DestroyingTheBoundTargetDropsItsPendingGeometry) {
+    SmartPtr<PixelDataGL> doomed = new PixelDataGL(16, 16, PF_RGBA8888);
+    Fill(0, 0, 4, 4, {255, 0, 0, 255}, doomed);
+    EXPECT_EQ(Batcher()->GetPendingIndices(), 6);
+    doomed = nullptr;
+    EXPECT_EQ(Batcher()->GetPendingIndices(), 0);
+    Fill(0, 0, 4, 4, {0, 255, 0, 255}); // the next target is bound for real
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
