@@ -248,6 +248,9 @@ void Shutdown() {
         return;
     g_started = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The last user of SDL also ends what SDL started on the side (its D-Bus connection); audio may still run.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 void PumpEvents() {

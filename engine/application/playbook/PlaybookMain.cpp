@@ -1,0 +1,48 @@
+#include "engine/application/playbook/PlaybookMain.h"
+
+#include "engine/base/Console.h"
+#include "engine/graphics/playbook/PlaybookSurface.h"
+#include "platform/Device.h"
+#include "platform/Window.h"
+
+#include <memory>
+
+namespace Vorn {
+
+int PlaybookMain(ApplicationFactory create) {
+    SmartPtr<PlaybookApplication> app = create ? create() : nullptr;
+    if (!app) {
+        ConsolePrint("main: no application");
+        return 1;
+    }
+    if (!Platform::Initialize()) {
+        ConsolePrint("main: the device layer did not start");
+        return 255;
+    }
+    std::unique_ptr<Platform::Window> window = Platform::CreateWindow("VornApplication");
+    if (!window) {
+        app = nullptr;
+        Platform::Shutdown();
+        return 1;
+    }
+    app->SetWindow(window.get());
+
+    int status = 0;
+    if (app->Init()) {
+        app->Run();
+        app->ShutdownApp();
+    } else {
+        ConsolePrint("main: no display; the application does not start");
+        status = 1;
+    }
+    app = nullptr;
+    // The GL layer and the EGL context go before the window and the window system they were made on.
+    PlaybookSurface::ReleaseMainSurface();
+    // The window goes while the window system is still up.
+    if (!Platform::DestroyWindow(std::move(window)))
+        status = 1;
+    Platform::Shutdown();
+    return status;
+}
+
+} // namespace Vorn
