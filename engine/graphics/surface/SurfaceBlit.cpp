@@ -1,0 +1,158 @@
+// Plain blits of Vorn::Surface: one rectangle or the visible parts of an atlas image's pieces.
+
+#include "engine/graphics/surface/Surface.h"
+
+#include "engine/graphics/surface/SurfaceBatcher.h"
+
+namespace Vorn {
+
+namespace {
+
+int Max(int a, int b) { return a > b ? a : b; }
+int Min(int a, int b) { return a < b ? a : b; }
+
+struct Clamped {
+    int x0, y0, w, h;
+};
+
+Clamped Clamp(const Rect& r, const PixelData* data) {
+    Clamped c;
+    c.x0 = Max(r.x, 0);
+    c.y0 = Max(r.y, 0);
+    c.w = Max(Min(r.x + r.w, data->width) - c.x0, 0);
+    c.h = Max(Min(r.y + r.h, data->height) - c.y0, 0);
+    return c;
+}
+
+} // namespace
+
+OpenGLBatcher* Surface::BeginTextured(Surface* src, int blendMode, bool colourKey) {
+    OpenGLBatcher* b = SurfaceBatcher();
+    if (!b || !pixelData || !src || !src->pixelData)
+        return nullptr;
+    b->SetShader(nullptr);
+    b->SetTextured(true);
+    b->SetTarget(pixelData, flags);
+    b->SetTexture(src->pixelData, src->flags, src->alpha);
+    b->SetClipRect(&clip);
+    b->SetBlendMode(blendMode);
+    if (colourKey && (src->flags & FLAG_COLOR_KEY)) {
+        const uint8_t* key = src->pixelData->colourKey;
+        b->SetColorKey(true, float(key[0]) / 255.0f, float(key[1]) / 255.0f, float(key[2]) / 255.0f);
+    } else {
+        b->SetColorKey(false, 0.0f, 0.0f, 0.0f);
+    }
+    b->SetLineMode(false);
+    return b;
+}
+
+void Surface::BlitRect(float x, float y, Surface* src, const Rect& srcRect, int blendMode, const Color& c,
+                       bool usePieces) {
+    OpenGLBatcher* b = BeginTextured(src, blendMode, true);
+    if (!b)
+        return;
+    const PixelData* data = src->pixelData.Get();
+    const float tw = data->texelWidth, th = data->texelHeight;
+    const uint8_t a = src->alpha;
+    Clamped s = Clamp(srcRect, data);
+    const float X = x + float(src->offsetX), Y = y + float(src->offsetY);
+
+    if (!usePieces || !src->pieces) {
+        float ua = float(s.x0 + src->texelX) * tw, va = float(s.y0 + src->texelY) * th;
+        float ub = ua + float(s.w) * tw, vb = va + float(s.h) * th;
+        float w = float(s.w), h = float(s.h);
+        b->AddQuad(MakeVertex(X, Y, ua, va, c.r, c.g, c.b, a), MakeVertex(X + w, Y, ub, va, c.r, c.g, c.b, a),
+                   MakeVertex(X + w, Y + h, ub, vb, c.r, c.g, c.b, a), MakeVertex(X, Y + h, ua, vb, c.r, c.g, c.b, a));
+        return;
+    }
+
+    const int x1 = s.x0 + s.w, y1 = s.y0 + s.h;
+    for (int i = 0; i < src->pieceCount; ++i) {
+        const Piece& p = src->pieces[i];
+        int vx0 = Max(s.x0, p.x), vw = Max(Min(p.x + p.w, x1) - vx0, 0);
+        int vy0 = Max(s.y0, p.y), vh = Max(Min(p.y + p.h, y1) - vy0, 0);
+        if (vw == 0 || vh == 0)
+            continue;
+        float left = X - float(s.x0) + float(vx0), top = Y - float(s.y0) + float(vy0);
+        float w = float(vw), h = float(vh);
+        int tx = p.textureX + src->texelX, ty = p.textureY + src->texelY;
+        if (!p.rotated) {
+            float ua = float(tx + vx0 - p.x) * tw, va = float(ty + vy0 - p.y) * th;
+            float ub = ua + w * tw, vb = va + h * th;
+            b->AddQuad(MakeVertex(left, top, ua, va, c.r, c.g, c.b, a),
+                       MakeVertex(left + w, top, ub, va, c.r, c.g, c.b, a),
+                       MakeVertex(left + w, top + h, ub, vb, c.r, c.g, c.b, a),
+                       MakeVertex(left, top + h, ua, vb, c.r, c.g, c.b, a));
+        } else {
+            // Stored transposed: image x runs along texture v, image y along texture u.
+            float ua = float(tx + vy0 - p.y) * tw, va = float(ty + vx0 - p.x) * th;
+            b->AddQuad(MakeVertex(left, top, ua, va, c.r, c.g, c.b, a),
+                       MakeVertex(left + w, top, ua, va + w * th, c.r, c.g, c.b, a),
+                       MakeVertex(left + w, top + h, ua + h * tw, va + w * th, c.r, c.g, c.b, a),
+                       MakeVertex(left, top + h, ua + h * tw, va, c.r, c.g, c.b, a));
+        }
+    }
+}
+
+void Surface::Blit(float x, float y, Surface* src, const Rect& srcRect) {
+    BlitRect(x, y, src, srcRect, 0, Color{255, 255, 255, 255}, true);
+}
+
+void Surface::Blit(Surface* src, const Rect& srcRect) { Blit(0.0f, 0.0f, src, srcRect); }
+
+void Surface::BlitAdditive(float x, float y, Surface* src, const Rect& srcRect) {
+    BlitRect(x, y, src, srcRect, 1, Color{255, 255, 255, 255}, true);
+}
+
+void Surface::BlitColored(float x, float y, const Color& c, Surface* src, const Rect& srcRect) {
+    BlitRect(x, y, src, srcRect, 0, c, false);
+}
+
+void Surface::BlitStretched(Surface* src, const Rect& srcRect) {
+    OpenGLBatcher* b = BeginTextured(src, 0, false);
+    if (!b)
+        return;
+    const PixelData* data = src->pixelData.Get();
+    const float tw = data->texelWidth, th = data->texelHeight;
+    const uint8_t a = src->alpha;
+    Clamped s = Clamp(srcRect, data);
+    const float W = float(pixelData->width), H = float(pixelData->height);
+
+    if (!src->pieces) {
+        float ua = float(s.x0 + src->texelX) * tw, va = float(s.y0 + src->texelY) * th;
+        float ub = float(s.x0 + s.w + src->texelX) * tw, vb = float(s.y0 + s.h + src->texelY) * th;
+        b->AddQuad(MakeVertex(0, 0, ua, va, 255, 255, 255, a), MakeVertex(W, 0, ub, va, 255, 255, 255, a),
+                   MakeVertex(W, H, ub, vb, 255, 255, 255, a), MakeVertex(0, H, ua, vb, 255, 255, 255, a));
+        return;
+    }
+    if (s.w == 0 || s.h == 0)
+        return;
+    const float sx = W / float(s.w), sy = H / float(s.h);
+    const int x1 = s.x0 + s.w, y1 = s.y0 + s.h;
+    for (int i = 0; i < src->pieceCount; ++i) {
+        const Piece& p = src->pieces[i];
+        int vx0 = Max(s.x0, p.x), vw = Max(Min(p.x + p.w, x1) - vx0, 0);
+        int vy0 = Max(s.y0, p.y), vh = Max(Min(p.y + p.h, y1) - vy0, 0);
+        if (vw == 0 || vh == 0)
+            continue;
+        float left = float(vx0 - s.x0) * sx, top = float(vy0 - s.y0) * sy;
+        float w = float(vw) * sx, h = float(vh) * sy;
+        int tx = p.textureX + src->texelX, ty = p.textureY + src->texelY;
+        if (!p.rotated) {
+            float ua = float(tx + vx0 - p.x) * tw, va = float(ty + vy0 - p.y) * th;
+            float ub = ua + float(vw) * tw, vb = va + float(vh) * th;
+            b->AddQuad(MakeVertex(left, top, ua, va, 255, 255, 255, a),
+                       MakeVertex(left + w, top, ub, va, 255, 255, 255, a),
+                       MakeVertex(left + w, top + h, ub, vb, 255, 255, 255, a),
+                       MakeVertex(left, top + h, ua, vb, 255, 255, 255, a));
+        } else {
+            float ua = float(tx + vy0 - p.y) * tw, va = float(ty + vx0 - p.x) * th;
+            b->AddQuad(MakeVertex(left, top, ua, va, 255, 255, 255, a),
+                       MakeVertex(left + w, top, ua, va + float(vw) * th, 255, 255, 255, a),
+                       MakeVertex(left + w, top + h, ua + float(vh) * tw, va + float(vw) * th, 255, 255, 255, a),
+                       MakeVertex(left, top + h, ua + float(vh) * tw, va, 255, 255, 255, a));
+        }
+    }
+}
+
+} // namespace Vorn
