@@ -92,3 +92,13 @@ TEST(IOStream, DefaultsAreValidOpenAndOk) {
 }
 
 } // namespace
+
+#include "engine/vfs/Version.h"
+
+namespace {
+
+TEST(Version, JoinsTheEngineWordBranchRevisionAndBuildStamp) {
+    EXPECT_EQ(Vorn::Version::String, "VORN master.??? built Nov 21 2012 17:45:05");
+}
+
+} // namespace
