@@ -7,6 +7,7 @@
 #include "engine/vfs/Vfs.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -38,15 +39,6 @@ void WriteU32(std::uint8_t* p, std::uint32_t v) {
     p[1] = std::uint8_t(v >> 8);
     p[2] = std::uint8_t(v >> 16);
     p[3] = std::uint8_t(v >> 24);
-}
-
-int BitLength(unsigned value) {
-    int bits = 0;
-    while (value) {
-        ++bits;
-        value >>= 1;
-    }
-    return bits;
 }
 
 // Checks a header; on success gives the payload size. `available` is the payload bytes the file holds.
@@ -90,7 +82,7 @@ std::uint64_t AudioRTAC::PayloadBytes(std::uint64_t length, std::uint32_t channe
 
 std::uint8_t AudioRTAC::EncodeDifference(int difference, int* step) {
     const unsigned magnitude = static_cast<unsigned>(difference < 0 ? -difference : difference);
-    const int lead = 16 - BitLength(magnitude);
+    const int lead = 16 - static_cast<int>(std::bit_width(magnitude));
     const int kind = lead >= 8 ? 3 : (lead >= 6 ? 2 : (lead >= 4 ? 1 : 0));
     const unsigned field = std::min(magnitude >> kShift[kind], 63u) & 0x3E;
     const int stepSize = static_cast<int>(field) << kShift[kind];
