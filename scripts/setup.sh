@@ -14,6 +14,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # oracles of the file-system tests and benchmarks: OpenSSL's Blowfish, liblzma's raw LZMA decoder
   libssl-dev liblzma-dev
+  # independent XM reader and renderer the tracker-module tests and benchmark compare against
+  libxmp-dev
   python3 xvfb xauth sox vorbis-tools libjpeg-turbo-progs xz-utils lua5.1
 )
 
