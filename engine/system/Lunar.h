@@ -15,7 +15,10 @@
 // The binding never changes reference counts. When an object dies, its userdata lose their pointer (see
 // LunarObject): a dead or reused address is never reached through an old userdata.
 //
-// Check returns the object of a T userdata and null for anything else, raising nothing. Lua errors raised inside
+// Check returns the object of a T userdata and null for anything else, raising nothing: a T userdata is a full
+// userdata the size of a LunarCell whose class tag is T's (only the binding makes userdata of that shape with
+// that tag, and telling it by its cell takes two library calls, where comparing metatables takes five - the
+// difference is most of a method call's overhead). Lua errors raised inside
 // methods unwind C++ frames (the library is built as C++), so locals' destructors run.
 // Same threading as the state.
 
@@ -65,11 +68,9 @@ public:
         lua_newtable(L);
         lua_setmetatable(L, methodsTable);
 
-        // Each method closure carries its entry and the metatable, so the self check needs no lookup by name.
         for (const MethodEntry* entry = T::methods; entry->name; ++entry) {
             lua_pushlightuserdata(L, const_cast<MethodEntry*>(entry));
-            lua_pushvalue(L, metatable);
-            lua_pushcclosure(L, thunk, 2);
+            lua_pushcclosure(L, thunk, 1);
             lua_setfield(L, methodsTable, entry->name);
         }
         lua_pop(L, 2);
@@ -97,7 +98,7 @@ public:
             // A miss, or the userdata of a dead object that had this address: make a fresh one.
             lua_pop(L, 1);
             cell = static_cast<LunarCell*>(lua_newuserdata(L, sizeof(LunarCell)));
-            new (cell) LunarCell{obj, nullptr, nullptr, nullptr};
+            new (cell) LunarCell{obj, nullptr, nullptr, nullptr, T::className};
             static_cast<LunarObject*>(obj)->LinkCell(cell);
             lua_pushvalue(L, metatable);
             lua_setmetatable(L, -2);
@@ -119,16 +120,12 @@ public:
 
     // The object in the T userdata at index, else null (a foreign value, another class, a dead object).
     static T* Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TUSERDATA)
+        // A light userdata also has an address but a length of 0; strings and tables have no address here.
+        void* block = lua_touserdata(L, index);
+        if (!block || lua_objlen(L, index) != sizeof(LunarCell))
             return nullptr;
-        if (!lua_getmetatable(L, index))
-            return nullptr;
-        luaL_getmetatable(L, T::className);
-        bool same = lua_rawequal(L, -1, -2);
-        lua_pop(L, 2);
-        if (!same)
-            return nullptr;
-        return static_cast<T*>(static_cast<LunarCell*>(lua_touserdata(L, index))->object);
+        const LunarCell* cell = static_cast<const LunarCell*>(block);
+        return cell->classTag == static_cast<const void*>(T::className) ? static_cast<T*>(cell->object) : nullptr;
     }
 
     // Calls the method name of the object whose userdata sits below nargs arguments. Returns the number of
@@ -162,13 +159,7 @@ public:
 
     // The C function behind every method: checks self, removes it and calls the member function.
     static int thunk(lua_State* L) {
-        T* obj = nullptr;
-        if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-            bool same = lua_rawequal(L, -1, lua_upvalueindex(2));
-            lua_pop(L, 1);
-            if (same)
-                obj = static_cast<T*>(static_cast<LunarCell*>(lua_touserdata(L, 1))->object);
-        }
+        T* obj = Check(L, 1);
         if (!obj)
             return luaL_error(L, "not a valid %s userdata", T::className);
         lua_remove(L, 1);

@@ -18,6 +18,7 @@ struct LunarCell {
     LunarObject* owner;    // the same object through this base, for unlinking
     LunarCell* prev;
     LunarCell* next;
+    const void* classTag;  // the class's className array: which class made this userdata
 };
 
 class LunarObject {

@@ -123,7 +123,7 @@ private:
     RegistryKey* FindTyped(const char* path, int type);
     void NotifyPath(std::string_view path, RegistryKey* key);
     bool IsCallbackLive(uint64_t id);
-    void LoadNode(Node* node, XmlIt element, const std::string& path, bool notify);
+    void LoadNode(Node* node, XmlIt element, const std::string& join, bool notify);
     void CreateMachineKeys();
 
     Node root;

@@ -210,19 +210,35 @@ bool ParseInt(const char* text, int* out) {
     return true;
 }
 
-// path + "/" + name, without doubling a '/' that path already ends in (the root "/", or "/a/" given as a target).
-std::string ChildPath(const std::string& path, const NarrowString& name) {
-    return !path.empty() && path.back() == '/' ? path + name : path + "/" + name;
+// Paths while loading. A node is tracked by its join: "/" + component for every component from the root ("" for
+// the root, "/a" for a, "/a/" for a's child with the empty name). Its path is the join, with one more '/' when
+// the last component is empty (a trailing '/' alone adds nothing), and "/" for the root.
+std::string JoinOf(const char* path) {
+    std::string join;
+    std::string_view rest(path + 1);
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        join += '/';
+        join += rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return join;
 }
 
-// A name attribute as stored in the tree; null when it does not count (missing, empty, or holding a '/',
-// which no path could reach).
-bool ReadName(const XmlIt& element, NarrowString& name) {
+std::string NodePath(const std::string& join) {
+    if (join.empty())
+        return "/";
+    return join.back() == '/' ? join + "/" : join;
+}
+
+// A name attribute as stored in the tree; false when it does not count: missing, holding a '/' (no path could
+// reach it), or empty for a key. An empty node name is a real node ("/a//b" passes through one), so it loads.
+bool ReadName(const XmlIt& element, NarrowString& name, bool node) {
     const char* raw = element.GetAttribute("name");
-    if (!raw || !*raw)
+    if (!raw || (!node && !*raw))
         return false;
     name = Unescape(raw);
-    if (name.empty() || name.find('/') != NarrowString::npos) {
+    if ((!node && name.empty()) || name.find('/') != NarrowString::npos) {
         ConsolePrint("Registry: skipping the element named \"%s\"", raw);
         return false;
     }
@@ -330,18 +346,19 @@ bool Registry::LoadXml(XmlIt root, bool notify, const char* mountPath) {
         ConsolePrint("Registry: cannot load into \"%s\"", target.c_str());
         return false;
     }
-    LoadNode(node, element, target, notify);
+    LoadNode(node, element, JoinOf(target.c_str()), notify);
     return true;
 }
 
-void Registry::LoadNode(Node* node, XmlIt element, const std::string& path, bool notify) {
+void Registry::LoadNode(Node* node, XmlIt element, const std::string& join, bool notify) {
+    std::string path = NodePath(join);
     // Nothing new may appear under "/machine"; its keys are read-only and refuse the values.
     bool machine = IsMachinePath(path);
     for (XmlIt item(element, "key"); item.IsValid(); item.Next()) {
         NarrowString name;
-        if (!ReadName(item, name))
+        if (!ReadName(item, name, false))
             continue;
-        std::string keyPath = ChildPath(path, name);
+        std::string keyPath = path + "/" + name;
         if (keyPath.size() > kMaxPath) {
             ConsolePrint("Registry: skipping key %s: path too long", keyPath.c_str());
             continue;
@@ -392,9 +409,10 @@ void Registry::LoadNode(Node* node, XmlIt element, const std::string& path, bool
     }
     for (XmlIt item(element, "node"); item.IsValid(); item.Next()) {
         NarrowString name;
-        if (!ReadName(item, name))
+        if (!ReadName(item, name, true))
             continue;
-        std::string childPath = ChildPath(path, name);
+        std::string childJoin = join + "/" + name;
+        std::string childPath = NodePath(childJoin);
         if (childPath.size() > kMaxPath) {
             ConsolePrint("Registry: skipping node %s: path too long", childPath.c_str());
             continue;
@@ -406,7 +424,7 @@ void Registry::LoadNode(Node* node, XmlIt element, const std::string& path, bool
         else if (!machine)
             child = node->children.emplace(name, std::make_unique<Node>()).first->second.get();
         if (child)
-            LoadNode(child, item, childPath, notify);
+            LoadNode(child, item, childJoin, notify);
     }
 }
 

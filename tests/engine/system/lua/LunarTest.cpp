@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -255,6 +256,8 @@ TEST_F(LunarBinding, CheckReturnsNullForForeignValuesAndKeepsTheStack) {
     lua_pushlightuserdata(L, &w);
     Lunar<Other>::Push(L, &other);
     lua_newuserdata(L, 16);
+    std::memset(lua_newuserdata(L, sizeof(Vorn::LunarCell)), 0, sizeof(Vorn::LunarCell));   // same size, no tag
+    lua_pushstring(L, std::string(sizeof(Vorn::LunarCell), 'x').c_str());
     Lunar<Widget>::Push(L, &w);
     int top = lua_gettop(L);
     for (int i = 1; i < top; ++i)

@@ -221,6 +221,19 @@ TEST(RegistryLoad, SkipsValuesThatDoNotParseAndNamesNoPathReaches) {
     EXPECT_TRUE(console.Contains("is not a int value"));
 }
 
+TEST(RegistryLoad, EmptyNodeNamesRoundTripAndNeverPassForMachine) {
+    Registry reg;
+    ASSERT_TRUE(reg.LoadFromString("<registry><node name=\"//machine//x\"><key name=\"k\" type=\"int\">4</key>"
+                                   "<node name=\"\"><key name=\"e\" type=\"int\">5</key></node></node></registry>",
+                                   false, nullptr));
+    EXPECT_EQ(reg.GetInt("//machine//x/k"), 4);      // under the root's empty-named child, not under "/machine"
+    EXPECT_EQ(reg.GetInt("//machine//x///e"), 5);
+    NarrowString text = reg.Serialize("/");
+    Registry copy;
+    ASSERT_TRUE(copy.LoadFromString(text, false, nullptr));
+    EXPECT_EQ(copy.Serialize("/"), text);
+}
+
 TEST(RegistryLoad, DeepDocumentsStopAtThePathLimit) {
     std::string doc = "<registry><node name=\"/d\">";
     for (int i = 0; i < 300; ++i)
