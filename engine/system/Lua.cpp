@@ -33,6 +33,28 @@ int LuaPanic(lua_State* L) {
 
 const char kSignature[5] = {'\x1b', 'L', 'u', 'a', 'Q'};
 
+// The base library's print, writing one developer-console line instead of standard output.
+int PrintToConsole(lua_State* L) {
+    int count = lua_gettop(L);
+    NarrowString line;
+    lua_getfield(L, LUA_GLOBALSINDEX, "tostring");
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        std::size_t length;
+        const char* text = lua_tolstring(L, -1, &length);
+        if (!text)
+            return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1)
+            line += '\t';
+        line.append(text, length);
+        lua_pop(L, 1);
+    }
+    ConsolePrint("%s", line.c_str());
+    return 0;
+}
+
 const char* kProfilerStart =
     "Counters = {}\n"
     "Names = {}\n"
@@ -104,8 +126,10 @@ void Lua::OpenLibs(unsigned lib) {
     lua_pushcfunction(state, opener);
     lua_pushstring(state, name);
     lua_call(state, 1, 0);
-    if (lib == kLibBase)
+    if (lib == kLibBase) {
         InstallSourceOnlyLoaders(state);
+        RegisterFunction("print", PrintToConsole);
+    }
 }
 
 void Lua::RunFile(const NarrowString& path) {
@@ -171,8 +195,9 @@ const char* Lua::Call(const char* name, int nargs, int nresults) {
     if (!state)
         return "no Lua state";
     int top = lua_gettop(state);
-    if (nargs < 0 || nargs > top) {
-        lua_pushfstring(state, "call of %s with %d arguments but %d values on the stack", name, nargs, top);
+    if (!name || nargs < 0 || nargs > top) {
+        lua_pushfstring(state, "call of %s with %d arguments but %d values on the stack", name ? name : "(null)",
+                        nargs, top);
         return lua_tostring(state, -1);
     }
     lua_getfield(state, LUA_GLOBALSINDEX, name);

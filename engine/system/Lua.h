@@ -13,7 +13,8 @@
 //
 // Precompiled chunks run only when they come from the application's read-only packages: RunFile prefers "<path>c"
 // when it starts with the Lua 5.1 signature and lives in a package, and every other load (other files, strings,
-// the save folder, the network, the base library's load functions) accepts source text only.
+// the save folder, the network, the base library's load functions) accepts source text only. The base library's
+// file loaders (loadfile, dofile) read through the virtual file system, and its print writes a console line.
 //
 // Number conversion is the library's own: numeric strings with an exponent ("1e3") are numbers in scripts.
 //

@@ -6,6 +6,7 @@
 #include "engine/vfs/VfsMount.h"
 #include "engine/vfs/posix/PosixFile.h"
 #include "tests/engine/system/SystemTestFolders.h"
+#include "tools/content/PakWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,16 @@ TEST(LuaHost, OpenLibsOpensOneLibraryPerBitAndOnlyOnce) {
     EXPECT_STREQ(lua_tostring(lua.state, -1), "7");
     lua_getfield(lua.state, LUA_GLOBALSINDEX, "t");
     EXPECT_STREQ(lua_tostring(lua.state, -1), "1,2");
+}
+
+TEST(LuaHost, PrintWritesOneConsoleLine) {
+    SystemTest::ConsoleCapture console;
+    Lua lua;
+    lua.OpenLibs(Lua::kLibBase);
+    lua.RunString("print('a', 1, nil, true)");
+    auto lines = console.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "a\t1\tnil\ttrue");
 }
 
 TEST(LuaHost, RunStringLeavesResultsAndSwallowsErrors) {
@@ -275,6 +286,20 @@ TEST_F(LuaHostFiles, RunFilePrefersAPrecompiledChunkFromTheApplicationFolder) {
     Lua lua;
     lua.RunFile("a.lua");
     EXPECT_EQ(String(lua, "which"), "compiled");
+}
+
+TEST_F(LuaHostFiles, RunFileRunsAPrecompiledChunkFromAPak) {
+    std::string compiled = Compile("which = 'compiled from the pak'\n");
+    VornContent::PakWriter pak;
+    ASSERT_TRUE(pak.AddBytes("scripts/p.lua", {'w', 'h', 'i', 'c', 'h', '=', '1'}));
+    ASSERT_TRUE(pak.AddBytes("scripts/p.luac", std::vector<unsigned char>(compiled.begin(), compiled.end())));
+    std::vector<unsigned char> container;
+    ASSERT_TRUE(pak.Write(VornContent::CompressionSettings(), container)) << pak.Error();
+    WriteApp("scripts.pak", std::string(container.begin(), container.end()));
+    ASSERT_NE(Vorn::MountPak("scripts.pak", "", 0), nullptr);
+    Lua lua;
+    lua.RunFile("scripts/p.lua");
+    EXPECT_EQ(String(lua, "which"), "compiled from the pak");
 }
 
 TEST_F(LuaHostFiles, RunFileIgnoresACompanionWithoutTheSignature) {
