@@ -59,7 +59,9 @@ void HttpRequest::SetMaxContentLength(int bytes) { maxContentLength = std::max(b
 
 bool HttpRequest::Fail(const char* why) {
     failed = true;
-    ConsolePrint("HTTP GET %s%s failed: %s", uri.host.c_str(), uri.GetRequestTarget().c_str(), why);
+    // The host is shown escaped: it comes from outside and may hold line breaks.
+    ConsolePrint("HTTP GET %s%s failed: %s", Uri::Escape(uri.host, ".:").c_str(), uri.GetRequestTarget().c_str(),
+                 why);
     return false;
 }
 
@@ -113,10 +115,9 @@ bool HttpRequest::Connect() {
     if (!headerOk)
         return Fail(header.GetError().c_str());
     if (!header.IsSuccess()) {
-        failed = true;
-        ConsolePrint("HTTP GET %s%s failed: status %d", uri.host.c_str(), uri.GetRequestTarget().c_str(),
-                     statusCode);
-        return false;
+        NarrowString why("status ");
+        why.AppendInt(statusCode);
+        return Fail(why.c_str());
     }
     if (header.GetContentLength() < 0)
         return Fail("no Content-Length");

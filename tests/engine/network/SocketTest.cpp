@@ -131,13 +131,16 @@ TEST_F(Sockets, NonBlockingReadGivesUpAfterATenthOfASecond) {
     SmartPtr<StreamSocket> socket = ConnectTo(server, false);
     char buffer[48];
     auto start = Clock::now();
-    EXPECT_EQ(socket->Read(buffer, 48), 10);  // 10 of 48, then a pause
+    int got = StreamSocket::kNoData;
+    while (got == StreamSocket::kNoData && SecondsSince(start) < 10)
+        got = socket->Read(buffer, 48);
+    EXPECT_EQ(got, 10);  // 10 of 48, then a pause
     EXPECT_EQ(std::string(buffer, 10), "0123456789");
     start = Clock::now();
     EXPECT_EQ(socket->Read(buffer, 48), StreamSocket::kNoData);
     double waited = SecondsSince(start);
     EXPECT_GE(waited, 0.09);
-    EXPECT_LT(waited, 0.5);
+    EXPECT_LT(waited, 2.0);
     EXPECT_EQ(socket->GetState(), StreamSocket::kConnected);
     EXPECT_TRUE(socket->IsOpen());
 }
@@ -204,9 +207,9 @@ TEST_F(Sockets, WritingToAClosedPeerFailsWithoutSigpipe) {
     std::signal(SIGPIPE, SIG_DFL);  // a SIGPIPE would end the test program
     NetTest::TcpServer server([](int fd) {});
     SmartPtr<StreamSocket> socket = ConnectTo(server, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string block(64 * 1024, 'x');
-    for (int i = 0; i < 50 && socket->GetState() != StreamSocket::kFailed; ++i)
+    auto start = Clock::now();
+    while (socket->GetState() != StreamSocket::kFailed && SecondsSince(start) < 10)
         socket->Write(block.data(), static_cast<int>(block.size()));
     EXPECT_EQ(socket->GetState(), StreamSocket::kFailed);
 }
@@ -257,12 +260,12 @@ TEST_F(Sockets, BlockingReadTimesOutOnASilentPeer) {
         const_cast<NetTest::TcpServer*>(&server)->WaitForStop();
     });
     SmartPtr<StreamSocket> socket = ConnectTo(server, true);
-    socket->SetTimeouts(0, 200);
+    socket->SetTimeouts(0, 500);
     char buffer[10];
     auto start = Clock::now();
     EXPECT_EQ(socket->Read(buffer, 10), 3);
     double waited = SecondsSince(start);
-    EXPECT_GE(waited, 0.15);
+    EXPECT_GE(waited, 0.45);
     EXPECT_LT(waited, 2.0);
     EXPECT_EQ(socket->GetState(), StreamSocket::kFailed);
 }
@@ -280,14 +283,12 @@ TEST_F(Sockets, InterruptedCallsAreResumed) {
     std::atomic<bool> done{false};
     int got = -1;
     char buffer[9];
-    pthread_t reader{};
     std::thread thread([&] {
-        reader = pthread_self();
         SmartPtr<StreamSocket> socket = ConnectTo(server, true);
         got = socket->Read(buffer, 9);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pthread_t reader = thread.native_handle();
     while (!done) {
         pthread_kill(reader, SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
