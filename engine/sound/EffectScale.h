@@ -22,6 +22,11 @@ public:
     int Process(std::uint8_t* buffer, int capacity, int bytes) override;
 
     void SetFactor(float f) { factor = f; }
+    // Forgets the carried position and frame, as at construction.
+    void Reset() {
+        phase = 1.0;
+        heldElement = 0;
+    }
     float GetFactor() const { return factor; }
     // 1 + the position of the next output frame relative to the next input block (1.0 at start).
     double GetPhase() const { return phase; }

@@ -128,6 +128,9 @@ void Mixer::MixBlock(float skew) {
     if (skew != 1.0f) {
         stretcher.SetFactor(skew);
         block = stretcher.GetInputSize(size);
+    } else {
+        // Unstretched blocks join directly; a later stretch must not begin with a frame from long ago.
+        stretcher.Reset();
     }
     int working = std::max(size, block);
 
