@@ -174,7 +174,7 @@ inline Module BusyModule(int channels) {
 inline Module EdgeModule() {
     Module m;
     m.name = "edges";
-    m.channels = 4;
+    m.channels = 5;
     m.speed = 2;
     Sample empty = SquareSample(64, 100, false);
     empty.loopLength = 0; // looped type with an empty loop
@@ -193,9 +193,12 @@ inline Module EdgeModule() {
     m.instruments = {a, b, c};
     Pattern& p0 = m.AddPattern(16);
     p0.At(0, 0) = {49, 1, 0, 0, 0};
-    p0.At(0, 1) = {96, 2, 0, 1, 0xFF};
+    p0.At(0, 1) = {96, 2, 0, 0, 0};
     p0.At(0, 2) = {96, 3, 0, 0, 0};
     p0.At(0, 3) = {95, 3, 0, 0, 0};
+    p0.At(0, 4) = {49, 3, 0, 1, 0xFF};
+    for (int r = 1; r < 16; ++r)
+        p0.At(r, 4) = {0, 0, 0, 1, 0xFF};
     m.AddPattern(0);
     m.orders = {0, 1, 7, 0};
     return m;
