@@ -3,8 +3,9 @@
 // and channel count to the mixer's format by fixed integer ratios, runs its own effect chain and adds the result
 // into the mixer's block with 16-bit saturation.
 //
-// Rates 11025, 22050 and 44100 Hz and 1 or 2 channels convert to one another; CanConvert tells beforehand and
-// the mixer refuses anything else. Channels are made only by the mixer; the rest of the system holds weak
+// 1 or 2 channels at a rate 4, 2, 1, 1/2 or 1/4 times the mixer's (11025, 22050 and 44100 Hz among
+// themselves) convert exactly; CanConvert tells beforehand and the mixer refuses anything else rather than play
+// it wrong. Channels are made only by the mixer; the rest of the system holds weak
 // pointers and writes the loop, paused and groupMask fields (atomics, taken up at the next block) and the
 // effect list (under the channel's effect mutex). Mix and ReadConverted run on the playback thread only.
 
