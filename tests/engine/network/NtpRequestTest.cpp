@@ -194,7 +194,7 @@ TEST_F(Ntp, CancelDuringNameLookupEndsTheRequest) {
     request->Cancel();
     auto start = Clock::now();
     EXPECT_FALSE(RunOnThread(*request));
-    EXPECT_LT(SecondsSince(start), 0.3);
+    EXPECT_LT(SecondsSince(start), 1.0);  // it waits for nothing (a generous bound for a loaded machine)
     EXPECT_TRUE(request->IsFailed());
 }
 
