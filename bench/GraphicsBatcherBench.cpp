@@ -1,5 +1,6 @@
 // The batcher's cost per quad with a GL that does nothing (the CPU side alone: state checks, copying vertices,
-// flushing full batches), and how many 32 x 32 sprites llvmpipe draws per 60 Hz frame at 1024 x 600.
+// flushing full batches), a whole Surface::Blit likewise, and how many alpha-blended 32 x 32 sprites llvmpipe
+// draws per 60 Hz frame at 1024 x 600.
 // Needs vorn_graphics (and EGL for the second benchmark).
 
 #include "engine/graphics/GLFunctions.h"
@@ -8,6 +9,7 @@
 #include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelDataGL.h"
 #include "engine/graphics/surface/Rect.h"
+#include "engine/graphics/surface/Surface.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -64,6 +66,28 @@ void BM_QuadNullGL(benchmark::State& state) {
 }
 BENCHMARK(BM_QuadNullGL)->Arg(0)->Arg(1);
 
+// The whole primitive as the game calls it: Surface::Blit (set-up, clamping, texture coordinates, AddQuad).
+void BM_SurfaceBlitNullGL(benchmark::State& state) {
+    SetNullGL();
+    OpenGL::Init();
+    {
+        SmartPtr<Surface> screen = new Surface(1024, 600, PF_RGBA8888);
+        SmartPtr<PixelDataGL> texture = Sprite();
+        SmartPtr<Surface> sprite = new Surface(texture.Get());
+        Rect all{0, 0, 32, 32};
+        float x = 0;
+        for (auto _ : state) {
+            screen->Blit(x, 10, sprite, all);
+            x = x < 900 ? x + 1 : 0;
+        }
+        g_batcher->Flush();
+        state.SetItemsProcessed(state.iterations());
+    }
+    OpenGL::Shutdown();
+    SetRealGL();
+}
+BENCHMARK(BM_SurfaceBlitNullGL);
+
 struct Pbuffer {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLSurface surface = EGL_NO_SURFACE;
@@ -109,21 +133,16 @@ void BM_SpritesLlvmpipe(benchmark::State& state) {
     SetRealGL();
     OpenGL::Init();
     {
-        OpenGLBatcher* b = static_cast<OpenGLBatcher*>(g_batcher.Get());
-        SmartPtr<PixelDataGL> display = PixelDataGL::CreateWindowTarget(1024, 600);
+        SmartPtr<Surface> display = new Surface(PixelDataGL::CreateWindowTarget(1024, 600));
         SmartPtr<PixelDataGL> texture = Sprite();
-        Rect clip{0, 0, 1024, 600};
+        SmartPtr<Surface> sprite = new Surface(texture.Get());
+        Rect all{0, 0, 32, 32};
         int n = int(state.range(0));
         for (auto _ : state) {
-            b->SetTarget(display, 0);
-            b->SetClipRect(&clip);
-            b->Clear(0, 0, 0, 1);
-            for (int i = 0; i < n; ++i) {
-                float x = float((i * 37) % 992), y = float((i * 53) % 568);
-                BlitSetUp(b, display, texture, clip);
-                b->AddQuad(V(x, y, 0, 0), V(x + 32, y, 1, 0), V(x + 32, y + 32, 1, 1), V(x, y + 32, 0, 1));
-            }
-            b->Flush();
+            display->Clear(0);
+            for (int i = 0; i < n; ++i)
+                display->Blit(float((i * 37) % 992), float((i * 53) % 568), sprite, all);
+            g_batcher->Flush();
             glFinish();
         }
         state.SetItemsProcessed(state.iterations() * n);
@@ -132,6 +151,7 @@ void BM_SpritesLlvmpipe(benchmark::State& state) {
     }
     OpenGL::Shutdown();
 }
-BENCHMARK(BM_SpritesLlvmpipe)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Real time: llvmpipe rasterises on its own threads.
+BENCHMARK(BM_SpritesLlvmpipe)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -443,24 +443,4 @@ void OpenGLBatcher::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& 
     indices[indexCount++] = uint16_t(c + 2);
 }
 
-void OpenGLBatcher::AddQuad(const Vertex& a, const Vertex& b, const Vertex& c3, const Vertex& d) {
-    if (indexCount + 6 >= kMaxIndices || vertexCount + 4 > kMaxVertices)
-        Flush();
-    uint16_t c = uint16_t(vertexCount);
-    Vertex* out = vertices + vertexCount;
-    out[0] = a;
-    out[1] = b;
-    out[2] = c3;
-    out[3] = d;
-    vertexCount += 4;
-    uint16_t* idx = indices + indexCount;
-    idx[0] = c;
-    idx[1] = uint16_t(c + 1);
-    idx[2] = uint16_t(c + 2);
-    idx[3] = c;
-    idx[4] = uint16_t(c + 2);
-    idx[5] = uint16_t(c + 3);
-    indexCount += 6;
-}
-
 } // namespace Vorn

@@ -77,7 +77,26 @@ public:
     void AddPoint(const Vertex& v) override;
     void AddLine(const Vertex& a, const Vertex& b) override;
     void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) override;
-    void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) override;
+    // Inline: the hot path of every sprite (a room check, four vertex copies, six indices, no allocation).
+    void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) override {
+        if (indexCount + 6 >= kMaxIndices || vertexCount + 4 > kMaxVertices)
+            Flush();
+        uint16_t n = uint16_t(vertexCount);
+        Vertex* out = vertices + vertexCount;
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        out[3] = d;
+        vertexCount += 4;
+        uint16_t* idx = indices + indexCount;
+        idx[0] = n;
+        idx[1] = uint16_t(n + 1);
+        idx[2] = uint16_t(n + 2);
+        idx[3] = n;
+        idx[4] = uint16_t(n + 2);
+        idx[5] = uint16_t(n + 3);
+        indexCount += 6;
+    }
     void SetScale(float scale) override;
 
     // A custom program for the following draws (post-processes); null returns to the built-in programs at once.
