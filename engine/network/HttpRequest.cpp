@@ -111,7 +111,7 @@ bool HttpRequest::Connect() {
     bool headerOk = header.Read(*socket, maxContentLength);
     statusCode = header.GetStatusCode();
     if (socket->GetState() == StreamSocket::kFailed)
-        return Fail("no response header in time");
+        return Fail("connection broken or timed out before the response header ended");
     if (!headerOk)
         return Fail(header.GetError().c_str());
     if (!header.IsSuccess()) {
