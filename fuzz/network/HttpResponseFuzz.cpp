@@ -10,7 +10,7 @@
 
 namespace {
 
-// The response as a stream that hands out its bytes in small pieces, as a socket would.
+// The response as a stream in memory, read through the same calls as a socket.
 class MemoryStream : public Vorn::IOStream {
 public:
     MemoryStream(const std::uint8_t* data_, std::size_t size_) : data(data_), size(size_) {}
