@@ -132,8 +132,10 @@ struct Module {
                     empty = false;
             if (empty && !p.forceUnpacked)
                 packed.clear();
-            if (p.cutPackedBytes > 0)
-                packed.resize(packed.size() > std::size_t(p.cutPackedBytes) ? packed.size() - p.cutPackedBytes : 0);
+            if (p.cutPackedBytes > 0) {
+                const std::size_t cut = std::min(packed.size(), std::size_t(p.cutPackedBytes));
+                packed.erase(packed.end() - std::ptrdiff_t(cut), packed.end());
+            }
             u32(p.headerLength);
             u8(0);
             u16(unsigned(p.rows));
