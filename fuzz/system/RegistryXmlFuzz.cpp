@@ -1,5 +1,6 @@
 // Merges arbitrary bytes into a registry as a registry document, then checks that what the registry writes loads
 // back into a fresh registry unchanged.
+#include "engine/base/Console.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Registry.h"
 
@@ -16,6 +17,12 @@ void Listen(void* user, const Vorn::NarrowString&, Vorn::RegistryKey* key) {
 }
 
 } // namespace
+
+// Damaged input is reported on the console by design; the lines would only slow the fuzzer down.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

@@ -1,4 +1,5 @@
 // Parses arbitrary bytes as an XML document and walks every element with every reader.
+#include "engine/base/Console.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Xml.h"
 
@@ -42,6 +43,12 @@ void Walk(const Vorn::XmlIt& parent, int depth) {
 }
 
 } // namespace
+
+// Damaged input is reported on the console by design; the lines would only slow the fuzzer down.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
