@@ -78,6 +78,7 @@ bool OpenGL::Init() {
         // Names queued under an earlier context mean nothing in this one.
         std::vector<PixelDataGL::QueuedNames> stale;
         PixelDataGL::TakeQueuedNames(stale);
+        OpenGLShader::DiscardQueued();
     }
     const GLubyte* extensions = g_gl.GetString(GL_EXTENSIONS);
     AddExtensions(reinterpret_cast<const char*>(extensions));
@@ -111,6 +112,7 @@ void OpenGL::Shutdown() {
         g_gl.DeleteTextures(1, &names.texture);
     }
     PixelDataGL::ReleaseAll();
+    OpenGLShader::DeleteQueued();
     OpenGLShader::ReleaseAll();
 }
 

@@ -389,6 +389,7 @@ void OpenGLBatcher::Flush() {
     // Textures destroyed on loader threads: their names die here, after the batch that may still use them.
     if (PixelDataGL::HasQueuedNames())
         DeleteQueuedNames();
+    OpenGLShader::DeleteQueued();
 }
 
 void OpenGLBatcher::Clear(float r, float g, float b, float a) {

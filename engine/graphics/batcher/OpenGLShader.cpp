@@ -2,10 +2,13 @@
 
 #include "engine/base/Console.h"
 #include "engine/graphics/GLFunctions.h"
+#include "engine/graphics/OpenGL.h"
 
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace Vorn {
 
@@ -16,6 +19,10 @@ std::set<OpenGLShader*>& Registry() {
     static std::set<OpenGLShader*>* registry = new std::set<OpenGLShader*>;
     return *registry;
 }
+
+std::mutex s_queueLock;
+std::vector<GLuint> s_queuedPrograms; // program, vertex shader, fragment shader, ...
+std::atomic<bool> s_hasQueued{false};
 
 // Reads an info log; returns an empty string when there is none.
 std::string ShaderLog(GLuint shader) {
@@ -70,7 +77,40 @@ OpenGLShader::~OpenGLShader() {
         std::lock_guard<std::mutex> lock(s_registryLock);
         Registry().erase(this);
     }
-    ReleaseGL();
+    if (program == 0 && vertexShader == 0 && fragmentShader == 0)
+        return;
+    if (OpenGL::IsGLThread()) {
+        ReleaseGL();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_queueLock);
+    s_queuedPrograms.insert(s_queuedPrograms.end(), {program, vertexShader, fragmentShader});
+    s_hasQueued.store(true, std::memory_order_release);
+}
+
+void OpenGLShader::DeleteQueued() {
+    if (!s_hasQueued.load(std::memory_order_acquire))
+        return;
+    std::vector<GLuint> names;
+    {
+        std::lock_guard<std::mutex> lock(s_queueLock);
+        names.swap(s_queuedPrograms);
+        s_hasQueued.store(false, std::memory_order_release);
+    }
+    for (size_t i = 0; i + 2 < names.size(); i += 3) {
+        if (names[i] != 0)
+            g_gl.DeleteProgram(names[i]);
+        if (names[i + 1] != 0)
+            g_gl.DeleteShader(names[i + 1]);
+        if (names[i + 2] != 0)
+            g_gl.DeleteShader(names[i + 2]);
+    }
+}
+
+void OpenGLShader::DiscardQueued() {
+    std::lock_guard<std::mutex> lock(s_queueLock);
+    s_queuedPrograms.clear();
+    s_hasQueued.store(false, std::memory_order_release);
 }
 
 void OpenGLShader::SetSource(const std::string& vertex, const std::string& fragment) {

@@ -7,7 +7,8 @@
 // clip position = (inPos.x * screen[0] - 1, inPos.y * screen[1] - screen[2]). Attributes: inPos 0, inUV 1,
 // inColor 2. A failed compile or link prints the GL log to the console and leaves the program unbuilt.
 //
-// GL thread only (constructing one makes no GL call, so it may happen anywhere).
+// GL thread only (constructing one makes no GL call, so it may happen anywhere; destroying one elsewhere
+// queues its GL names for the GL thread).
 
 #include "engine/base/RefCounter.h"
 
@@ -46,6 +47,11 @@ public:
 
     // Deletes the GL objects of every live program; objects and sources stay.
     static void ReleaseAll();
+    // Programs destroyed away from the GL thread leave their GL names in a queue; the GL thread deletes them
+    // here (the batcher calls it at every flush; cheap when the queue is empty). Discard drops them unused
+    // (their context is gone).
+    static void DeleteQueued();
+    static void DiscardQueued();
 
     const std::string& GetVertexSource() const { return vertexSource; }
     const std::string& GetFragmentSource() const { return fragmentSource; }

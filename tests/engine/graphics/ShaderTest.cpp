@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 using namespace Vorn;
 using namespace VornTest;
@@ -19,17 +20,11 @@ namespace {
 std::vector<std::string> g_lines;
 void CaptureLine(const char* line, void*) { g_lines.emplace_back(line); }
 
-class ShaderTest : public GLTest {
+class ShaderTest : public GraphicsTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        SetRealGL();
-    }
     void TearDown() override {
-        StopRecording();
-        SetRealGL();
         SetConsoleSink(nullptr, nullptr);
-        GLTest::TearDown();
+        GraphicsTest::TearDown();
     }
 };
 
@@ -145,4 +140,17 @@ TEST_F(ShaderTest, FailedBuildIsReportedWithTheLogAndNotRetriedEveryUse) {
     shader.SetSource(ShaderLibrary::SolidVertex, ShaderLibrary::SolidFragment);
     shader.Use();
     EXPECT_NE(shader.GetProgram(), 0u);
+}
+
+TEST_F(ShaderTest, DestroyedOnAnotherThreadTheProgramWaitsForTheGLThread) {
+    OpenGLShader* shader = new OpenGLShader();
+    shader->SetSource(ShaderLibrary::SolidVertex, ShaderLibrary::SolidFragment);
+    shader->Use();
+    GLuint program = shader->GetProgram();
+    glUseProgram(0);
+    std::thread worker([shader] { delete shader; });
+    worker.join();
+    EXPECT_TRUE(glIsProgram(program)) << "no GL call away from the GL thread";
+    Batcher()->Flush();
+    EXPECT_FALSE(glIsProgram(program));
 }
