@@ -326,3 +326,24 @@ TEST_F(BatcherTest, DestroyingTheBoundTargetDropsItsPendingGeometry) {
     Fill(0, 0, 4, 4, {0, 255, 0, 255}); // the next target is bound for real
     EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
 }
+
+TEST_F(BatcherTest, CustomProgramReadsAnExtraTextureBoundOnAnotherUnit) {
+    // A custom composite program: colour from unit 1 (bound with BindTexture), alpha from unit 0.
+    OpenGLShader custom(OpenGLShader::KIND_COMPOSITE);
+    custom.SetSource(ShaderLibrary::TexturingCommonVertex, ShaderLibrary::CompositeTexturingFragment);
+    SmartPtr<PixelDataGL> colour = Solid(4, 4, PF_RGB888, {0, 255, 0});   // green
+    SmartPtr<PixelDataGL> opaque = Solid(4, 4, PF_RGB888, {0, 0, 0});     // red 0: alpha 1
+    Fill(0, 0, 32, 32, {0, 0, 0, 255});
+    Batcher()->SetShader(&custom);
+    Batcher()->SetTextured(true);
+    Batcher()->SetTarget(target, 0);
+    Batcher()->SetTexture(opaque, 0, 255);
+    Batcher()->BindTexture(1, colour, 0);
+    EXPECT_TRUE(colour->uploaded);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0) << "unit 0 is active again";
+    EXPECT_EQ(Batcher()->GetCurrentProgram(), &custom) << "the custom program keeps precedence";
+    Batcher()->AddQuad(V(0, 0, 0, 0), V(4, 0, 0.5f, 0), V(4, 4, 0.5f, 0.5f), V(0, 4, 0, 0.5f));
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
