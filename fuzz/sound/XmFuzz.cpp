@@ -1,10 +1,16 @@
 // Parses arbitrary bytes as an XM module and, when it loads, plays a few seconds of it with every order range.
+#include "engine/base/Console.h"
 #include "engine/sound/xm/CModuleSong.h"
 #include "engine/sound/xm/ModulePlayer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Vorn::SetConsoleSink([](const char*, void*) {}, nullptr); // refusals are expected; keep the output readable
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Vorn::ModulePlayer::CModuleSong song;
