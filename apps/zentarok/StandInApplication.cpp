@@ -1,14 +1,12 @@
 #include "StandInApplication.h"
 
 #include "engine/base/Console.h"
-#include "engine/graphics/playbook/PlaybookSurface.h"
-
-#include <GLES2/gl2.h>
+#include "engine/graphics/surface/Surface.h"
 
 StandInApplication::StandInApplication() : PlaybookApplication(0) {}
 
 void StandInApplication::BackgroundColor(long frame, std::uint8_t rgb[3]) {
-    // Three phases apart, so every frame of a short run has its own colour.
+    // A new colour every drawn frame for 64 frames, so a screenshot tells which frame it shows.
     long step = frame % 64;
     rgb[0] = std::uint8_t(32 + step * 3);
     rgb[1] = std::uint8_t(96);
@@ -23,22 +21,14 @@ void StandInApplication::OnTouchMove(int x, int y, int id) {
 
 void StandInApplication::OnKeyDown(int key) { Vorn::ConsolePrint("stand-in: key %d", key); }
 
-void StandInApplication::Render(Vorn::PlaybookSurface* target) {
-    int width = target->GetWidth();
-    int height = target->GetHeight();
+void StandInApplication::Render(Vorn::Surface* target) {
     std::uint8_t rgb[3];
     BackgroundColor(framesDrawn++, rgb);
-    glViewport(0, 0, width, height);
-    glScissor(0, 0, width, height);
-    glClearColor(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Markers are scissored clears: no shader needed. GL's y axis runs upwards.
+    target->Clear(Vorn::Color{rgb[0], rgb[1], rgb[2], 255});
+    const float half = kMarkerSize / 2.0f;
     for (const auto& [id, point] : touches) {
-        const std::uint8_t* color = kMarkerColors[unsigned(id) % 4];
-        int half = kMarkerSize / 2;
-        glScissor(point.x - half, height - (point.y + half), kMarkerSize, kMarkerSize);
-        glClearColor(color[0] / 255.0f, color[1] / 255.0f, color[2] / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        const std::uint8_t* c = kMarkerColors[unsigned(id) % 4];
+        target->FillRectangle(point.x - half, point.y - half, point.x + half, point.y + half,
+                              Vorn::Color{c[0], c[1], c[2], 255});
     }
-    glScissor(0, 0, width, height);
 }

@@ -19,7 +19,7 @@ public:
     // The background of the n-th drawn frame (red, green, blue).
     static void BackgroundColor(long frame, std::uint8_t rgb[3]);
 
-    void Render(Vorn::PlaybookSurface* target) override;
+    void Render(Vorn::Surface* target) override;
     void OnTouchDown(int x, int y, int id) override { touches[id] = {x, y}; }
     void OnTouchMove(int x, int y, int id) override;
     void OnTouchUp(int x, int y, int id) override { touches.erase(id); }

@@ -66,13 +66,15 @@ void AbstractApp::Frame(float dt) {
 
 void AbstractApp::RenderFrame() {
     PixelDataGL::SetKeepPixelData((flags & kKeepPixelData) != 0);
-    SmartPtr<PlaybookSurface> surface = display ? display->GetSurface() : nullptr;
+    SmartPtr<Surface> surface = display ? display->GetSurface() : nullptr;
     if (surface) {
         Render(surface);
         if (AppConsole* console = GetAppConsole())
             console->Draw(surface);
         PostRender(surface);
-        surface->Present();
+        // Only the window's surface is shown; a display around another surface draws off-screen.
+        if (auto* window = dynamic_cast<PlaybookSurface*>(surface.Get()))
+            window->Present();
     }
     if (flags & kKeepPixelData)
         PixelDataGL::ReleaseUnused();
@@ -83,9 +85,9 @@ void AbstractApp::SetDisplay(Display* newDisplay) {
     if (!inputAreasMade && display) {
         inputAreasMade = true;
         InputArea screen;
-        if (PlaybookSurface* surface = display->GetSurface()) {
-            screen.width = surface->GetWidth();
-            screen.height = surface->GetHeight();
+        if (Surface* surface = display->GetSurface()) {
+            screen.width = surface->width;
+            screen.height = surface->height;
         }
         inputAreas.push_back(screen);
     }

@@ -30,7 +30,7 @@ namespace Vorn {
 
 class BatcherFreeze;
 class Display;
-class PlaybookSurface;
+class Surface;
 
 class AbstractApp : public RefCounter {
 public:
@@ -51,7 +51,7 @@ public:
     virtual void OnKeyUp(int key) {}
     virtual void OnFocusChanged(bool focused) {}
     virtual void Update(float dt) {}
-    virtual void Render(PlaybookSurface* target) {}
+    virtual void Render(Surface* target) {}
     virtual void OnResize(int width, int height) {}
     virtual void OnTouchDown(int x, int y, int id) {}
     virtual void OnTouchUp(int x, int y, int id) {}
@@ -62,7 +62,7 @@ public:
     virtual void Vibrate(int effect, float strength) {}
     virtual void StopVibration() {}
     virtual void SetFocus(bool focused);
-    virtual void PostRender(PlaybookSurface* target) {}
+    virtual void PostRender(Surface* target) {}
 
     // The per-frame step (dt in seconds), called by the platform loop.
     void Frame(float dt);

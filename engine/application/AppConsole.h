@@ -5,14 +5,14 @@
 
 namespace Vorn {
 
-class PlaybookSurface;
+class Surface;
 
 class AppConsole {
 public:
     virtual ~AppConsole() = default;
 
     virtual void Update(float dt) = 0;                   // every running frame, with the raw dt
-    virtual void Draw(PlaybookSurface* target) = 0;      // after the application's Render
+    virtual void Draw(Surface* target) = 0;              // after the application's Render
     virtual bool IsOpen() const = 0;                     // the console is shown
     virtual void SetOpen(bool open) = 0;
     virtual bool IsFatalErrorShown() const = 0;          // the fatal-error screen is shown

@@ -1,10 +1,10 @@
 #include "engine/graphics/Display.h"
 
-#include "engine/graphics/playbook/PlaybookSurface.h"
+#include "engine/graphics/surface/Surface.h"
 
 namespace Vorn {
 
-Display::Display(PlaybookSurface* s) : surface(s) {}
+Display::Display(Surface* s) : surface(s) {}
 
 Display::~Display() = default;
 

@@ -14,12 +14,12 @@
 
 namespace Vorn {
 
-class PlaybookSurface;
+class Surface;
 
 class Display : public RefCounter {
 public:
     // The display around a surface (null: a display without one; drawing is then skipped).
-    explicit Display(PlaybookSurface* surface = nullptr);
+    explicit Display(Surface* surface = nullptr);
     ~Display() override;
 
     // Accepts a new orientation mask; the base display accepts only 1.
@@ -29,11 +29,10 @@ public:
     virtual int GetSupportedOrientations();
 
     // The main surface; null when the display has none.
-    PlaybookSurface* GetSurface() const { return surface.Get(); }
+    Surface* GetSurface() const { return surface.Get(); }
 
 protected:
-    // The window surface is the drawing target until general surfaces take its place as its base class.
-    SmartPtr<PlaybookSurface> surface;
+    SmartPtr<Surface> surface;
 };
 
 } // namespace Vorn

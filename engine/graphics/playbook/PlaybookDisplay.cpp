@@ -20,7 +20,8 @@ PlaybookDisplay* PlaybookDisplay::Create(Platform::Window* window, Display* curr
 
 bool PlaybookDisplay::SetOrientationMask(int newMask) {
     mask = newMask;
-    if (PlaybookSurface* s = GetSurface())
+    // A window display is only ever made around the main surface.
+    if (auto* s = static_cast<PlaybookSurface*>(GetSurface()))
         s->CreateBuffers(mask);
     return true;
 }

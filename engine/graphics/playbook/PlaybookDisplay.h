@@ -23,7 +23,7 @@ public:
     int GetSupportedOrientations() override { return 15; }
 
 private:
-    PlaybookDisplay(PlaybookSurface* surface, int mask) : Display(surface), mask(mask) {}
+    PlaybookDisplay(Surface* surface, int mask) : Display(surface), mask(mask) {}
 
     int mask;
 };

@@ -57,7 +57,7 @@ PlaybookSurface* PlaybookSurface::GetMainSurface() { return MainSurfaceHandle().
 void PlaybookSurface::SetMainSurface(PlaybookSurface* surface) { MainSurfaceHandle() = surface; }
 void PlaybookSurface::ReleaseMainSurface() { MainSurfaceHandle().Reset(); }
 
-PlaybookSurface::PlaybookSurface(Platform::Window* w) : window(w) {}
+PlaybookSurface::PlaybookSurface(Platform::Window* w) : Surface(PixelDataGL::CreateWindowTarget(1, 1)), window(w) {}
 
 PlaybookSurface* PlaybookSurface::Create(Platform::Window* window) {
     if (!window) {
@@ -94,7 +94,10 @@ bool PlaybookSurface::Construct() {
     if (eglContext == EGL_NO_CONTEXT)
         return EglFailed("eglCreateContext (OpenGL ES 2)");
 
-    pixelData = PixelDataGL::CreateWindowTarget(1, 1);
+    if (!GetPixelData()) {
+        ConsolePrint("display: no pixel data for the window");
+        return false;
+    }
     if (!CreateBuffers())
         return false;
 
@@ -108,7 +111,6 @@ bool PlaybookSurface::Construct() {
 PlaybookSurface::~PlaybookSurface() {
     if (glStarted)
         OpenGL::Shutdown();
-    pixelData.Reset();
     if (eglInitialised) {
         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (eglContext != EGL_NO_CONTEXT)
@@ -139,9 +141,10 @@ bool PlaybookSurface::CreateBuffers(int mask) {
     OrientSize(chosen, w, h);
     width = w;
     height = h;
+    clip = Rect{0, 0, w, h};
     angle = chosen;
-    if (pixelData)
-        pixelData->SetWindowSize(w, h);
+    if (PixelDataGL* data = GetPixelData())
+        data->SetWindowSize(w, h);
     if (!window->SetBufferSize(w, h)) {
         ConsolePrint("display: the window refuses buffers of %dx%d", w, h);
         return false;
@@ -170,6 +173,6 @@ void PlaybookSurface::Present() {
     }
 }
 
-PixelDataGL* PlaybookSurface::GetPixelData() const { return pixelData.Get(); }
+PixelDataGL* PlaybookSurface::GetPixelData() const { return static_cast<PixelDataGL*>(pixelData.Get()); }
 
 } // namespace Vorn

@@ -8,9 +8,8 @@
 // and the surface is not made (Create returns null), so nothing draws into a half-made context.
 // Main thread only: the context is current on the main thread from construction on.
 
-#include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
-#include "engine/base/WeakPtr.h"
+#include "engine/graphics/surface/Surface.h"
 #include "platform/Egl.h"
 
 namespace Platform {
@@ -21,7 +20,9 @@ namespace Vorn {
 
 class PixelDataGL;
 
-class PlaybookSurface : public RefCounter, public WeakRefCounter {
+// Its pixel data is the window's own framebuffer (texture 0, framebuffer 0, RGBA8888); the buffer rebuild gives
+// it, the surface size and the clip rectangle the new size.
+class PlaybookSurface : public Surface {
 public:
     // Makes the EGL display, context and surface on the window, sized for the current device angle, then starts
     // the GL layer; null (with a console line saying which step failed) when any EGL step fails.
@@ -42,8 +43,6 @@ public:
     // Flushes the batcher and shows the frame.
     void Present();
 
-    int GetWidth() const { return width; }
-    int GetHeight() const { return height; }
     // The angle the buffers were last built for.
     int GetAngle() const { return angle; }
     // The window's framebuffer as pixel data (texture 0, framebuffer 0).
@@ -71,9 +70,6 @@ private:
     EGLConfig eglConfig = nullptr;
     bool eglInitialised = false;
     bool glStarted = false;
-    SmartPtr<PixelDataGL> pixelData;
-    int width = 0;
-    int height = 0;
     int angle = 0;
     int bufferBuilds = 0;
 };

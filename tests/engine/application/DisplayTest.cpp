@@ -64,7 +64,7 @@ TEST(Display, TheWindowDisplayAcceptsAnyMaskAndRebuildsItsBuffers) {
     ASSERT_TRUE(display);
     EXPECT_EQ(display->GetSupportedOrientations(), 15);
     EXPECT_EQ(display->GetOrientationMask(), 15);
-    PlaybookSurface* surface = display->GetSurface();
+    auto* surface = static_cast<PlaybookSurface*>(display->GetSurface());
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface, PlaybookSurface::GetMainSurface());
     int builds = surface->GetBufferBuilds();
@@ -80,9 +80,12 @@ TEST(Display, APortraitWindowIsRebuiltLandscapeAtAngle0) {
     ASSERT_TRUE(screen.window->SetBufferSize(600, 1024));
     Vorn::SmartPtr<Vorn::PlaybookDisplay> display = Vorn::PlaybookDisplay::Create(screen.window.get(), nullptr);
     ASSERT_TRUE(display);
-    PlaybookSurface* surface = display->GetSurface();
-    EXPECT_EQ(surface->GetWidth(), 1024);
-    EXPECT_EQ(surface->GetHeight(), 600);
+    Vorn::Surface* surface = display->GetSurface();
+    EXPECT_EQ(surface->width, 1024);
+    EXPECT_EQ(surface->height, 600);
+    EXPECT_EQ(surface->clip.w, 1024);
+    EXPECT_EQ(surface->clip.h, 600);
+    EXPECT_EQ(surface->GetPixelData()->width, 1024);
     int width = 0, height = 0;
     screen.window->GetBufferSize(width, height);
     EXPECT_EQ(width, 1024);
@@ -98,13 +101,14 @@ TEST(Display, LaterDisplaysShareTheSurfaceAndKeepTheCurrentMask) {
     ASSERT_TRUE(first);
     first->SetOrientationMask(2);
     EGLSurface before = eglGetCurrentSurface(EGL_DRAW);
-    int builds = first->GetSurface()->GetBufferBuilds();
+    auto* surface = static_cast<PlaybookSurface*>(first->GetSurface());
+    int builds = surface->GetBufferBuilds();
     Vorn::SmartPtr<Vorn::PlaybookDisplay> second = Vorn::PlaybookDisplay::Create(screen.window.get(), first);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->GetSurface(), first->GetSurface());
     EXPECT_EQ(second->GetOrientationMask(), 2);
     // The rebuild made a new EGL surface, current now; the old one was destroyed first.
-    EXPECT_EQ(first->GetSurface()->GetBufferBuilds(), builds + 1);
+    EXPECT_EQ(surface->GetBufferBuilds(), builds + 1);
     EGLSurface after = eglGetCurrentSurface(EGL_DRAW);
     EXPECT_NE(after, EGL_NO_SURFACE);
     EGLint width = 0;

@@ -179,7 +179,7 @@ TEST_F(LoopPass, FrameTimesAreNeverNegative) {
 TEST_F(LoopPass, AnOrientationChangeMakesANewDisplayAroundTheSameSurfaceWithTheSameMask) {
     Vorn::Display* first = app->GetDisplay();
     ASSERT_TRUE(first->SetOrientationMask(2));
-    Vorn::PlaybookSurface* surface = first->GetSurface();
+    Vorn::Surface* surface = first->GetSurface();
     first->AddRef(); // kept alive to compare
     app->HandleEvent(Navigator(Platform::NAVIGATOR_ORIENTATION, 90));
     Vorn::Display* second = app->GetDisplay();

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(FrameStep, UpdatesWithTheSkewedTimeThenDrawsAndPresents) {
     Vorn::g_timeSkew = 0.5f;
-    Vorn::PlaybookSurface* surface = app->GetDisplay()->GetSurface();
+    Vorn::Surface* surface = app->GetDisplay()->GetSurface();
     ASSERT_NE(surface, nullptr);
     app->Frame(0.25f);
     EXPECT_EQ(log, (Log{"app.update(0.125)", "app.render", "app.postrender"}));
@@ -81,12 +81,7 @@ TEST_F(FrameStep, AFrameReallyReachesTheScreen) {
     // The stand-in for a game's Render: a clear in a known colour, read back after the swap.
     struct ClearingApp : RecordingApp {
         using RecordingApp::RecordingApp;
-        void Render(Vorn::PlaybookSurface* target) override {
-            glViewport(0, 0, target->GetWidth(), target->GetHeight());
-            glScissor(0, 0, target->GetWidth(), target->GetHeight());
-            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
+        void Render(Vorn::Surface* target) override { target->Clear(Vorn::Color{0, 255, 0, 255}); }
     };
     app.reset();
     ClearingApp clearing(log);

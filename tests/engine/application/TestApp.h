@@ -28,8 +28,8 @@ public:
     void OnKeyUp(int key) override { log.push_back(Call("app.keyup", key)); }
     void OnFocusChanged(bool focused) override { log.push_back(Call("app.focus", int(focused))); }
     void Update(float dt) override { log.push_back(Call("app.update", dt)); }
-    void Render(Vorn::PlaybookSurface*) override { log.push_back("app.render"); }
-    void PostRender(Vorn::PlaybookSurface*) override { log.push_back("app.postrender"); }
+    void Render(Vorn::Surface*) override { log.push_back("app.render"); }
+    void PostRender(Vorn::Surface*) override { log.push_back("app.postrender"); }
     void OnTouchDown(int x, int y, int id) override { log.push_back(Call("app.down", x, y, id)); }
     void OnTouchMove(int x, int y, int id) override { log.push_back(Call("app.move", x, y, id)); }
     void OnTouchUp(int x, int y, int id) override { log.push_back(Call("app.up", x, y, id)); }
@@ -44,7 +44,7 @@ public:
     ~RecordingConsole() override { Vorn::SetAppConsole(nullptr); }
 
     void Update(float dt) override { log.push_back(Call("console.update", dt)); }
-    void Draw(Vorn::PlaybookSurface*) override { log.push_back("console.draw"); }
+    void Draw(Vorn::Surface*) override { log.push_back("console.draw"); }
     bool IsOpen() const override { return open; }
     void SetOpen(bool o) override { open = o; }
     bool IsFatalErrorShown() const override { return fatal; }
