@@ -2,6 +2,7 @@
 
 #include "engine/application/AppConsole.h"
 #include "engine/application/AppGlobals.h"
+#include "engine/application/AssetDict.h"
 #include "engine/application/BatcherFreeze.h"
 #include "engine/application/Joystick.h"
 #include "engine/base/AllocPool.h"
@@ -10,6 +11,8 @@
 #include "engine/graphics/pixeldata/PixelDataGL.h"
 #include "engine/graphics/playbook/PlaybookSurface.h"
 #include "engine/sound/Mixer.h"
+#include "engine/system/Registry.h"
+#include "engine/system/TextDict.h"
 #include "platform/KeyCodes.h"
 
 #include <clocale>
@@ -38,9 +41,10 @@ AbstractApp::~AbstractApp() {
         s_application = nullptr;
     // The mixer goes first: its device's playback thread is stopped and joined with it.
     g_mixer = nullptr;
-    // Then, in this order, once they exist: the asset dictionary, the registry, the text dictionary and the
-    // developer console (g_assetDict, g_registry, g_textDict, g_debugOverlay), each set to null.
-    // (release them here)
+    g_assetDict = nullptr;
+    g_registry = nullptr;
+    g_textDict = nullptr;
+    // The developer console (g_debugOverlay) is released here, after the text dictionary, once it exists.
     g_appGlobals = nullptr;
     g_joysticks.clear();
     inputAreas.clear();

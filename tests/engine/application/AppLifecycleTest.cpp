@@ -3,8 +3,11 @@
 #include "TestApp.h"
 
 #include "engine/application/AppGlobals.h"
+#include "engine/application/AssetDict.h"
 #include "engine/application/Joystick.h"
 #include "engine/sound/Mixer.h"
+#include "engine/system/Registry.h"
+#include "engine/system/TextDict.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +35,16 @@ TEST(AppLifecycle, TheConstructorMakesTheGlobalsAndTheDestructorReleasesThem) {
         Vorn::AudioFormat format;
         Vorn::MixerConfig config;
         Vorn::g_mixer = new Vorn::Mixer(format, config);
+        Vorn::g_assetDict = new Vorn::AssetDict();
+        Vorn::g_registry = new Vorn::Registry();
+        Vorn::g_textDict = new Vorn::TextDict();
     }
     EXPECT_EQ(Vorn::AbstractApp::s_application, nullptr);
     EXPECT_EQ(Vorn::PlaybookApplication::s_instance, nullptr);
     EXPECT_FALSE(Vorn::g_mixer);
+    EXPECT_FALSE(Vorn::g_assetDict);
+    EXPECT_FALSE(Vorn::g_registry);
+    EXPECT_FALSE(Vorn::g_textDict);
     EXPECT_FALSE(Vorn::g_appGlobals);
     EXPECT_TRUE(Vorn::g_joysticks.empty());
     EXPECT_EQ(Vorn::GetDeviceModel(), 0);
