@@ -27,27 +27,45 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 // The opener may not find a browser for minutes; a grandchild runs it so that nobody has to reap it later
-// and no zombie is left behind.
+// and no zombie is left behind. The middle child reports whether the program could be started: a pipe that
+// closes on exec stays silent when exec succeeds and carries the error when it fails.
 bool SpawnDetached(const char* program, const char* argument) {
     pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0) {
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0)
+            _exit(1);
         pid_t grandchild = fork();
-        if (grandchild != 0)
-            _exit(grandchild < 0 ? 1 : 0);
-        int devNull = open("/dev/null", O_RDWR);
-        if (devNull >= 0) {
-            dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
+        if (grandchild < 0)
+            _exit(1);
+        if (grandchild == 0) {
+            close(report[0]);
+            int devNull = open("/dev/null", O_RDWR);
+            if (devNull >= 0) {
+                dup2(devNull, STDIN_FILENO);
+                dup2(devNull, STDOUT_FILENO);
+                dup2(devNull, STDERR_FILENO);
+            }
+            char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
+            execvp(program, argv);
+            int error = errno;
+            ssize_t ignored = write(report[1], &error, sizeof error);
+            (void)ignored;
+            _exit(127);
         }
-        char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
-        execvp(program, argv);
-        _exit(127);
+        close(report[1]);
+        int error = 0;
+        ssize_t got;
+        while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        _exit(got > 0 ? 1 : 0);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

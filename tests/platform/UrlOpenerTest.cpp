@@ -41,6 +41,18 @@ TEST(UrlOpener, OnlyHttpAndHttpsAddressesAreOpened) {
 
 TEST(UrlOpener, RefusedAddressesStartNothing) { EXPECT_FALSE(OpenUrl("file:///etc/passwd")); }
 
+TEST(UrlOpener, FailsWhenThereIsNoOpenerToStart) {
+    char folder[] = "/tmp/vorn-url-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const char* oldPath = std::getenv("PATH");
+    std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", folder, 1);
+    bool started = OpenUrl("https://example.com/");
+    setenv("PATH", savedPath.c_str(), 1);
+    rmdir(folder);
+    EXPECT_FALSE(started);
+}
+
 // A stand-in xdg-open on PATH writes each argument it got on its own line.
 TEST(UrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     char folder[] = "/tmp/vorn-url-XXXXXX";
