@@ -41,10 +41,9 @@ TEST_F(OpenGLCaps, InitProbesTheContext) {
     EXPECT_EQ(OpenGL::GetVendor(), reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
     EXPECT_EQ(OpenGL::GetRenderer(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     EXPECT_FALSE(OpenGL::GetVersion().empty());
-    // Mesa's llvmpipe offers S3TC and ETC1 but not PVRTC.
     EXPECT_EQ(caps.dxtc, OpenGL::HasExtension("GL_EXT_texture_compression_s3tc"));
     EXPECT_EQ(caps.etc, OpenGL::HasExtension("GL_OES_compressed_ETC1_RGB8_texture"));
-    EXPECT_FALSE(caps.pvr);
+    EXPECT_EQ(caps.pvr, OpenGL::HasExtension("GL_IMG_texture_compression_pvrtc"));
     EXPECT_TRUE(OpenGL::IsGLThread());
 }
 
