@@ -33,10 +33,13 @@ std::int32_t Gain(const ModulePlayer::Channel& c) {
     return std::int32_t(std::clamp<std::int64_t>(g, 0, 65535));
 }
 
+// ((4096 - f) * a + f * b) / 4096 with an arithmetic shift, written with one multiply: 4096 * a is a multiple
+// of 4096, so the shift of the sum equals a plus the shift of f * (b - a).
 inline std::int32_t Interpolate(const std::int16_t* data, std::int64_t position) {
     const std::size_t i = std::size_t(position >> 12);
     const std::int32_t f = std::int32_t(position & 4095);
-    return ((4096 - f) * data[i] + f * data[i + 1]) >> 12;
+    const std::int32_t a = data[i];
+    return a + ((f * (data[i + 1] - a)) >> 12);
 }
 
 inline std::int32_t Scale(std::int32_t g, std::int32_t s) { return (g * ((g * s) >> 16)) >> 16; }
@@ -193,10 +196,12 @@ void ModulePlayer::MixChannel(int index, std::int32_t* acc, int n) {
             safe = n - j;
         else
             safe = std::min<std::int64_t>((limit - 1 - position) / step, n - j);
-        for (std::int64_t k = 0; k < safe; ++k) {
+        // One induction variable: the output pointer (this loop is where rendering spends its time).
+        for (std::int32_t *out = acc + j, *end = out + safe; out != end; ++out) {
             position += step;
-            acc[j++] += Scale(g, Interpolate(data, position));
+            *out += Scale(g, Interpolate(data, position));
         }
+        j += int(safe);
         if (j == n)
             break;
         position += step;
