@@ -68,7 +68,8 @@ TEST_F(OpenGLCaps, SecondInitStartsFromCleanFlags) {
     ASSERT_TRUE(OpenGL::GetCaps().pvr);
     OpenGL::Shutdown();
     OpenGL::Init();
-    EXPECT_FALSE(OpenGL::GetCaps().pvr);
+    EXPECT_EQ(OpenGL::GetCaps().pvr, OpenGL::HasExtension("GL_IMG_texture_compression_pvrtc"))
+        << "the flag follows this context alone";
     EXPECT_FALSE(OpenGL::HasExtension("GL_Made_Up"));
 }
 
