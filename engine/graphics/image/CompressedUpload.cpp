@@ -1,4 +1,5 @@
 #include "engine/graphics/image/CompressedUpload.h"
+#include <memory>
 
 #include "engine/base/Console.h"
 #include "engine/base/SmartPtr.h"
@@ -18,7 +19,7 @@ bool FileHolds(File* file, int64_t count, const char* what) {
 
 PixelDataGL* ReadBlockTexture(File* file, int width, int height, PixelFormat format, int blockBytes,
                               const char* what) {
-    SmartPtr<PixelDataGL> texture = new PixelDataGL(width, height, format);
+    std::unique_ptr<PixelDataGL> texture(new PixelDataGL(width, height, format));
     uint8_t* storage = texture->GetData();
     const size_t rowBytes = size_t((width + 3) / 4) * size_t(blockBytes);
     const size_t textureRowBytes = size_t((texture->upload->textureWidth + 3) / 4) * size_t(blockBytes);
@@ -33,7 +34,7 @@ PixelDataGL* ReadBlockTexture(File* file, int width, int height, PixelFormat for
             return nullptr;
         }
     }
-    return texture.Detach();
+    return texture.release();
 }
 
 } // namespace Vorn

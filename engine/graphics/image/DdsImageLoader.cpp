@@ -5,6 +5,7 @@
 #include "engine/graphics/image/DxtDecoder.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
 
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -74,7 +75,7 @@ PixelData* DdsImageLoader::LoadPixelData() {
         ConsolePrint("DDS image: short block data");
         return nullptr;
     }
-    SmartPtr<MemPixelData> pixels = new MemPixelData(width, height, format == PF_DXT1 ? PF_RGB565 : PF_RGBA8888);
+    std::unique_ptr<MemPixelData> pixels(new MemPixelData(width, height, format == PF_DXT1 ? PF_RGB565 : PF_RGBA8888));
     if (!pixels->GetData())
         return nullptr;
     if (format == PF_DXT1)
@@ -83,7 +84,7 @@ PixelData* DdsImageLoader::LoadPixelData() {
         DxtDecoder::DecodeDXT3(blocks.data(), width, height, pixels->GetData());
     else
         DxtDecoder::DecodeDXT5(blocks.data(), width, height, pixels->GetData());
-    return pixels.Detach();
+    return pixels.release();
 }
 
 } // namespace Vorn

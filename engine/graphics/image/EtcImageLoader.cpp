@@ -6,6 +6,7 @@
 #include "engine/graphics/image/PvrHeader.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
 
+#include <memory>
 #include <vector>
 
 namespace Vorn {
@@ -33,21 +34,21 @@ PixelData* EtcImageLoader::LoadPixelData() {
     if (!FileHolds(file.Get(), dataSize, "ETC"))
         return nullptr;
     if (UseGpuEtc()) {
-        SmartPtr<PixelDataGL> texture = ReadBlockTexture(file.Get(), width, height, PF_ETC1, 8, "ETC");
+        std::unique_ptr<PixelDataGL> texture(ReadBlockTexture(file.Get(), width, height, PF_ETC1, 8, "ETC"));
         if (!texture || !header.SkipOtherLevels(file.Get(), dataSize, &LevelSize))
             return nullptr;
-        return texture.Detach();
+        return texture.release();
     }
     std::vector<uint8_t> blocks(static_cast<size_t>(dataSize));
     if (!ReadExactly(file.Get(), blocks.data(), dataSize) || !header.SkipOtherLevels(file.Get(), dataSize, &LevelSize)) {
         ConsolePrint("ETC image: short data");
         return nullptr;
     }
-    SmartPtr<MemPixelData> pixels = new MemPixelData(width, height, PF_RGB888);
+    std::unique_ptr<MemPixelData> pixels(new MemPixelData(width, height, PF_RGB888));
     if (!pixels->GetData())
         return nullptr;
     Etc1Decoder::Decode(blocks.data(), width, height, pixels->GetData(), 3);
-    return pixels.Detach();
+    return pixels.release();
 }
 
 } // namespace Vorn

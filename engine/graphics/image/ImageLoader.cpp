@@ -7,6 +7,7 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/vfs/Vfs.h"
 
+#include <memory>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -63,7 +64,7 @@ PixelData* ImageLoader::LoadRows() {
     const PixelFormat format = GetFormat();
     if (!CheckSize(width, height, "Streamed") || BytesPerPixel(format) == 0)
         return nullptr;
-    SmartPtr<MemPixelData> pixels = new MemPixelData(width, height, format);
+    std::unique_ptr<MemPixelData> pixels(new MemPixelData(width, height, format));
     uint8_t* row = pixels->GetData();
     if (!row)
         return nullptr;
@@ -71,7 +72,7 @@ PixelData* ImageLoader::LoadRows() {
         if (!ReadLine(row))
             return nullptr;
     }
-    return pixels.Detach();
+    return pixels.release();
 }
 
 void ImageLoader::BuildExtensions(bool dxtc, bool etc, bool pvr, const char* out[9]) {
@@ -106,7 +107,7 @@ ImageLoader* ImageLoader::CreateLoader(File* file) {
     if (!file)
         return nullptr;
     for (const Format& format : Formats()) {
-        if (!file->Seek(0, SEEK_SET))
+        if (!file->Seek(0, SeekableStream::kSeekSet))
             continue;
         if (format.probe(file))
             return format.create();
@@ -123,7 +124,7 @@ ImageLoader* ImageLoader::CreateForFile(File* file) {
     ImageLoader* loader = CreateLoader(file);
     if (!loader)
         return nullptr;
-    if (!file->Seek(0, SEEK_SET)) {
+    if (!file->Seek(0, SeekableStream::kSeekSet)) {
         delete loader;
         return nullptr;
     }

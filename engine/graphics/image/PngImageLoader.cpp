@@ -3,6 +3,7 @@
 #include "engine/base/Console.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
 
+#include <memory>
 #include <png.h>
 
 #include <csetjmp>
@@ -151,7 +152,7 @@ PixelData* PngImageLoader::LoadPixelData() {
         return nullptr;
     if (!CheckSize(width, height, "PNG"))
         return nullptr;
-    SmartPtr<MemPixelData> pixels = new MemPixelData(width, height, format);
+    std::unique_ptr<MemPixelData> pixels(new MemPixelData(width, height, format));
     if (!pixels->GetData())
         return nullptr;
     // Interlaced images come in passes over the same rows; each pass fills in more pixels of every row.
@@ -163,7 +164,7 @@ PixelData* PngImageLoader::LoadPixelData() {
         }
     }
     complete = true;
-    return pixels.Detach();
+    return pixels.release();
 }
 
 } // namespace Vorn

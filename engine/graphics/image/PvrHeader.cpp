@@ -64,7 +64,7 @@ bool PvrHeader::Read(File* file, bool skipMetadata) {
         }
         if (skipMetadata) {
             const uint32_t metadata = ReadLE32(h + 48);
-            if (metadata > uint32_t(INT32_MAX) || !file->Seek(int(metadata), SEEK_CUR))
+            if (metadata > uint32_t(INT32_MAX) || !file->Seek(int(metadata), SeekableStream::kSeekCurrent))
                 return false;
         }
         return true;
@@ -76,7 +76,7 @@ bool PvrHeader::Probe(File* file, Content content) {
     if (!file)
         return false;
     uint8_t first[4];
-    if (!ReadExactly(file, first, 4) || !file->Seek(-4, SEEK_CUR))
+    if (!ReadExactly(file, first, 4) || !file->Seek(-4, SeekableStream::kSeekCurrent))
         return false;
     // Files written in the opposite byte order are taken by the PVR probe; their load is refused later.
     if (ReadLE32(first) == kVersion3Swapped)
@@ -100,7 +100,7 @@ bool PvrHeader::SkipOtherLevels(File* file, int64_t firstLevel, int64_t (*levelS
     const int length = file->Length(), at = file->Tell();
     if (length < 0 || at < 0 || int64_t(length) - at < rest)
         return false;
-    return file->Seek(int(rest), SEEK_CUR);
+    return file->Seek(int(rest), SeekableStream::kSeekCurrent);
 }
 
 } // namespace Vorn

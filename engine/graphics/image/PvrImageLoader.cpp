@@ -6,6 +6,7 @@
 #include "engine/graphics/image/PvrtcDecoder.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
 
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -46,14 +47,14 @@ PixelData* PvrImageLoader::LoadPixelData() {
     if (!FileHolds(file.Get(), dataSize, "PVR"))
         return nullptr;
     if (UseGpuPvrtc()) {
-        SmartPtr<PixelDataGL> texture = new PixelDataGL(width, height, PixelFormat(format));
+        std::unique_ptr<PixelDataGL> texture(new PixelDataGL(width, height, PixelFormat(format)));
         if (!texture->GetData() || texture->upload->size < dataSize ||
             !ReadExactly(file.Get(), texture->GetData(), dataSize) ||
             !header.SkipOtherLevels(file.Get(), dataSize, bpp == 2 ? &Level2 : &Level4)) {
             ConsolePrint("PVR image: short data");
             return nullptr;
         }
-        return texture.Detach();
+        return texture.release();
     }
     std::vector<uint8_t> data(static_cast<size_t>(dataSize));
     if (!ReadExactly(file.Get(), data.data(), dataSize) ||
@@ -61,11 +62,11 @@ PixelData* PvrImageLoader::LoadPixelData() {
         ConsolePrint("PVR image: short data");
         return nullptr;
     }
-    SmartPtr<MemPixelData> pixels = new MemPixelData(width, height, PF_RGBA8888);
+    std::unique_ptr<MemPixelData> pixels(new MemPixelData(width, height, PF_RGBA8888));
     if (!pixels->GetData())
         return nullptr;
     PvrtcDecoder::Decode(data.data(), width, height, bpp, pixels->GetData());
-    return pixels.Detach();
+    return pixels.release();
 }
 
 } // namespace Vorn

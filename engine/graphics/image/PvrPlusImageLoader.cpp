@@ -18,7 +18,7 @@ bool PvrPlusImageLoader::Probe(File* file) {
     return file && ReadExactly(file, magic, 4) && std::memcmp(magic, "PVR+", 4) == 0;
 }
 
-PixelData* PvrPlusImageLoader::LoadPart(int kind, const char* which) {
+SmartPtr<PixelData> PvrPlusImageLoader::LoadPart(int kind, const char* which) {
     SmartPtr<ImageLoader> loader;
     switch (kind) {
     case 0: loader = new PngImageLoader(file.Get()); break;
@@ -36,8 +36,8 @@ PixelData* PvrPlusImageLoader::LoadPart(int kind, const char* which) {
     }
     // Memory results become textures, as a surface would make them; the composite draws two textures.
     if (part->kind == PixelData::KIND_MEMORY || part->kind == PixelData::KIND_RLE)
-        return new PixelDataGL(part.Get());
-    return part.Detach();
+        return SmartPtr<PixelData>(new PixelDataGL(part.Get()));
+    return part;
 }
 
 PixelData* PvrPlusImageLoader::LoadPixelData() {

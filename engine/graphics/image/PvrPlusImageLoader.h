@@ -18,7 +18,7 @@ public:
     int32_t alphaKind = 0;
 
 private:
-    PixelData* LoadPart(int kind, const char* which);
+    SmartPtr<PixelData> LoadPart(int kind, const char* which);
 };
 
 } // namespace Vorn
