@@ -2,6 +2,9 @@
 #include "XmTestModules.h"
 
 #include "engine/sound/AudioBuffer.h"
+#include "engine/sound/AudioChannel.h"
+#include "engine/sound/AudioDevice.h"
+#include "engine/sound/Mixer.h"
 #include "engine/sound/AudioSource.h"
 #include "engine/sound/xm/AudioXM.h"
 
@@ -90,4 +93,45 @@ TEST(AudioXM, EveryTestModuleRendersAMinuteCleanly) {
         }
         EXPECT_GT(loud, 0);
     }
+}
+
+namespace {
+
+// An output device nobody pulls: the test reads the mixer itself.
+class SilentDevice : public Vorn::AudioDevice {
+public:
+    explicit SilentDevice(const Vorn::AudioFormat& f) : AudioDevice(f) {}
+    bool Start(Vorn::AudioStream*) override { return true; }
+    void Control(int, int) override {}
+    static Vorn::AudioDevice* Make(const Vorn::AudioFormat& f, int) { return new SilentDevice(f); }
+};
+
+} // namespace
+
+TEST(AudioXM, PlaysEndlesslyThroughAMixerChannel) {
+    const std::vector<std::uint8_t> bytes = RichModule().Build();
+    auto open = [&] {
+        auto* song = new Vorn::ModulePlayer::CModuleSong;
+        EXPECT_TRUE(song->LoadFromMemory(bytes.data(), bytes.size()));
+        return SmartPtr<AudioXM>(new AudioXM(song));
+    };
+    Vorn::Mixer::SetDeviceFactory(&SilentDevice::Make);
+    {
+        SmartPtr<Vorn::Mixer> mixer(new Vorn::Mixer({2, 44100}, Vorn::MixerConfig{4096, 4}));
+        SmartPtr<AudioXM> played = open(), reference = open();
+        Vorn::WeakPtr<Vorn::AudioChannel> channel = mixer->Play(played);
+        ASSERT_FALSE(channel.IsEmpty());
+        // Each 22050 Hz mono sample becomes two identical stereo frames at 44100 Hz.
+        const int seconds = 20;
+        std::vector<std::int16_t> mixed(std::size_t(seconds) * 44100 * 2), mono(std::size_t(seconds) * 22050);
+        mixer->Read(reinterpret_cast<std::uint8_t*>(mixed.data()), int(mixed.size() * 2));
+        reference->Read(reinterpret_cast<std::uint8_t*>(mono.data()), int(mono.size() * 2));
+        for (std::size_t k = 0; k < mono.size(); ++k) {
+            const std::int16_t* frames = &mixed[4 * k];
+            ASSERT_TRUE(frames[0] == mono[k] && frames[1] == mono[k] && frames[2] == mono[k] && frames[3] == mono[k])
+                << "sample " << k;
+        }
+        EXPECT_TRUE(channel.Lock()); // the module never ends its channel
+    }
+    Vorn::Mixer::SetDeviceFactory(nullptr);
 }
