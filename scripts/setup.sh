@@ -17,6 +17,8 @@ packages=(
   # independent XM reader and renderer the tracker-module tests and benchmark compare against
   libxmp-dev
   python3 xvfb xauth sox vorbis-tools libjpeg-turbo-progs xz-utils lua5.1
+  # glyph sheets for the bitmap-font tests: vorntool font make renders DejaVu Sans with FreeType
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // fonts and atlases, and use from several threads at once.
 
 #include "engine/application/AssetDict.h"
+#include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/atlas/AtlasSurface.h"
 #include "engine/graphics/atlas/ImageAssets.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
@@ -315,4 +316,22 @@ TEST_F(AssetDictTest, GraphicsCodeReachesTheGlobalDictionary) {
     ASSERT_TRUE(direct);
     EXPECT_NE(direct.Get(), cached.Get());
     EXPECT_EQ(direct->flags, 0);
+}
+
+TEST_F(AssetDictTest, AnimationFramesComeFromTheDictionaryWithOptions) {
+    files.Png("a.png", 4, 4);
+    files.Png("b.png", 4, 4);
+    SmartPtr<Surface> cached = g_assetDict->Get<Surface>("a.png@linear");
+    SmartPtr<Surface> s = g_assetDict->Get<Surface>("d.xml");
+    EXPECT_FALSE(s);   // not written yet
+    files.Write("d.xml", std::string("<?xml version=\"1.0\"?>") +
+                             "<anim><frame image=\"a.@linear\" time=\"10\"/><frame image=\"b.png@ck\" time=\"10\"/></anim>");
+    s = g_assetDict->Get<Surface>("d.xml");
+    AnimatedSurface* anim = dynamic_cast<AnimatedSurface*>(s.Get());
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->frames[0].surface.Get(), cached.Get());
+    EXPECT_EQ(anim->flags, Surface::FLAG_LINEAR);
+    anim->NextFrame();
+    EXPECT_EQ(anim->flags, Surface::FLAG_COLOR_KEY);
+    EXPECT_EQ(g_assetDict->Get<Surface>("d.xml").Get(), s.Get());
 }
