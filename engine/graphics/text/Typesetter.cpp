@@ -94,12 +94,12 @@ void Typesetter::BuildLines(ParsedText& parsed, int width) {
     lines.clear();
     lines.push_back(new Line);
     int used = 0;
-    for (auto it = parsed.words.begin(); it != parsed.words.end(); ++it) {
+    for (auto it = parsed.words.begin(); it != parsed.words.end();) {
         Word* w = *it;
-        if (w->characters.empty())
-            continue;
         Line* line = lines.back();
-        if (w->IsNewline()) {
+        if (w->characters.empty()) {
+            // nothing to place
+        } else if (w->IsNewline()) {
             if (!line->words.empty() && line->words.back()->IsSpace())
                 line->words.pop_back();
             lines.push_back(new Line);
@@ -118,11 +118,16 @@ void Typesetter::BuildLines(ParsedText& parsed, int width) {
                 lines.push_back(new Line);
                 used = 0;
             } else {
+                // A space word at the break is dropped; any other word starts the next line. One wider than
+                // the box is visited again there, to be split like any word that starts a line, rather than
+                // overflow the line and lose the characters past its edge.
                 if (line->words.back()->IsSpace())
                     line->words.pop_back();
                 lines.push_back(new Line);
                 used = 0;
                 if (!w->IsSpace()) {
+                    if (w->width > width)
+                        continue;
                     lines.back()->words.push_back(w);
                     used = w->width;
                 }
@@ -131,6 +136,7 @@ void Typesetter::BuildLines(ParsedText& parsed, int width) {
             line->words.push_back(w);
             used += w->width;
         }
+        ++it;
     }
     if (lines.back()->words.empty())
         lines.pop_back();

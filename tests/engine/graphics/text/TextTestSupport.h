@@ -138,15 +138,16 @@ inline Vorn::SmartPtr<Vorn::FontEx> TenPixelFont(int height = 20) {
         .Build();
 }
 
-// A draw list as text, one record per line "x,y w:code" where code is found by the glyph's rectangle in font
-// ('?' when no glyph has it); the end marker ends the text. For readable golden lists.
+// A draw list as text, "x,y:c" per record, where c is found by the glyph's rectangle in font ('_' a space, '|' a
+// line feed, '#' any other code outside ASCII, '?' no glyph of font); the end marker ends the text. For
+// readable golden lists.
 inline std::string Describe(const Vorn::Text::DrawBit* list, const Vorn::FontEx* font) {
     std::string out;
     for (const Vorn::Text::DrawBit* b = list; b && b->sheet; ++b) {
         char code = '?';
         for (const auto& [c, r] : font->glyphs)
             if (r == b->source) {
-                code = c >= 32 && c < 127 ? char(c) : c == 10 ? '|' : '#';
+                code = c == 32 ? '_' : c > 32 && c < 127 ? char(c) : c == 10 ? '|' : '#';
                 break;
             }
         out += std::to_string(b->x) + "," + std::to_string(b->y) + ":" + code + " ";
@@ -163,7 +164,7 @@ inline std::string Glyphs(const Vorn::Text::DrawBit* list, const Vorn::FontEx* f
         char code = '?';
         for (const auto& [c, r] : font->glyphs)
             if (r == b->source) {
-                code = c >= 32 && c < 127 ? char(c) : c == 10 ? '|' : '#';
+                code = c == 32 ? '_' : c > 32 && c < 127 ? char(c) : c == 10 ? '|' : '#';
                 break;
             }
         out += code;
