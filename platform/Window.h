@@ -29,7 +29,8 @@ public:
     virtual EGLConfig ChooseEglConfig(EGLDisplay display, const EGLint* attributes) = 0;
     // The surface to draw into, at the current buffer size; EGL_NO_SURFACE on failure (eglGetError tells why).
     virtual EGLSurface CreateEglSurface(EGLDisplay display, EGLConfig config) = 0;
-    // Shows the frame just drawn; false when EGL reports an error. Counts frames for the run settings.
+    // Shows the frame just drawn; false when EGL reports an error. On the run's planned last frame it first
+    // writes the frame to VORN_SCREENSHOT.
     virtual bool SwapBuffers(EGLDisplay display, EGLSurface surface) = 0;
     // The handle eglCreateWindowSurface takes (0 when the window is off-screen).
     virtual EGLNativeWindowType GetNativeHandle() const = 0;

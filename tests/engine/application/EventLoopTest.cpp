@@ -111,6 +111,13 @@ TEST(EventLoop, ALateEventOfAReleasedPlayerIsDropped) {
     app.SetMoviePlayer(nullptr);
 }
 
+TEST(EventLoop, OpenUrlRefusesWhatIsNotAWebAddress) {
+    Log log;
+    RecordingApp app(log);
+    EXPECT_FALSE(app.OpenUrl(Vorn::WideString(L"file:///etc/passwd")));
+    EXPECT_FALSE(app.OpenUrl(Vorn::WideString(L"https://example.com/\x00e9 x")));
+}
+
 TEST(EventLoop, TouchesWithoutAMovieDoNotAskForASkip) {
     Log log;
     RecordingApp app(log);
