@@ -117,12 +117,13 @@ void DxtDecoder::DecodeDXT5(const uint8_t* blocks, int width, int height, uint8_
     ForEachBlock(blocks, width, height, 16, [&](const uint8_t* block, int x0, int y0, int w, int h) {
         const unsigned a0 = block[0], a1 = block[1];
         uint8_t alphas[8] = {uint8_t(a0), uint8_t(a1)};
+        // Intermediate alphas are truncated, as the S3TC description gives them.
         if (a0 > a1) {
             for (unsigned i = 1; i < 7; ++i)
-                alphas[i + 1] = Mix(a0, a1, 7 - i, i);
+                alphas[i + 1] = uint8_t((a0 * (7 - i) + a1 * i) / 7);
         } else {
             for (unsigned i = 1; i < 5; ++i)
-                alphas[i + 1] = Mix(a0, a1, 5 - i, i);
+                alphas[i + 1] = uint8_t((a0 * (5 - i) + a1 * i) / 5);
             alphas[6] = 0;
             alphas[7] = 255;
         }
