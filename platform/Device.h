@@ -8,6 +8,8 @@
 
 namespace Platform {
 
+struct Event;
+
 // Starts the backend; false (reported on the console) when it cannot start or the input script is refused.
 bool Initialize();
 // Stops the backend; the event queue is emptied.
@@ -15,6 +17,6 @@ void Shutdown();
 // Moves due events into the event queue; a pass is one frame. Never waits.
 void PumpEvents();
 // Answers an orientation check: nothing to do on a device that never turns.
-void AnswerOrientationCheck(const struct Event& event, bool accept);
+void AnswerOrientationCheck(const Event& event, bool accept);
 
 } // namespace Platform
