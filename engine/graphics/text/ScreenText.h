@@ -6,7 +6,8 @@
 // colours, optionally over a one-pixel black drop shadow. The layout is never redone: a changed text is a new
 // screen text.
 //
-// Threads: built anywhere fonts are (no GL); drawn on the main thread only. Drawing allocates nothing.
+// Threads: drawn on the main thread only; layout touches no GL, so a loader thread may build one from formats
+// and fonts it alone uses. Drawing allocates nothing.
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/RefCounter.h"
