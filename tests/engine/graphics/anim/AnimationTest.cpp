@@ -4,6 +4,7 @@
 #include "engine/graphics/anim/AnimImageLoader.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/image/ImageLoader.h"
+#include "tests/engine/graphics/GraphicsTest.h"
 #include "tests/support/AssetTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -262,4 +263,40 @@ TEST_F(AnimationTest, CopyStartsAgainWithoutTheScript) {
     anim = nullptr;
     EXPECT_TRUE(copy->Update(0.2f));
     EXPECT_EQ(copy->current, 1);
+}
+
+// Drawn on real GLES2: the animation draws its current frame's image at the frame's offset with its own alpha.
+class AnimationDrawTest : public VornTest::GraphicsTest {};
+
+TEST_F(AnimationDrawTest, DrawsTheCurrentFrameAtItsOffset) {
+    AssetFiles files;
+    ASSERT_TRUE(files.Valid());
+    files.Png("a.png", 4, 4, 10);
+    files.Png("b.png", 6, 2, 200);
+    files.Write("d.xml", std::string(kHead) + "<anim><frame image=\"a.png\" time=\"100\" x=\"5\" y=\"6\"/>"
+                                              "<frame image=\"b.png\" time=\"100\"/></anim>");
+    SmartPtr<Surface> loaded = ImageLoader::LoadSurface(NarrowString("d.xml"));
+    AnimatedSurface* anim = dynamic_cast<AnimatedSurface*>(loaded.Get());
+    ASSERT_NE(anim, nullptr);
+    SmartPtr<Surface> target = new Surface(32, 32, PF_RGBA8888);
+    auto pixel = [&](int x, int y) {
+        std::vector<uint8_t> all = VornTest::ReadTarget(static_cast<PixelDataGL*>(target->GetPixelData()), 32, 32);
+        size_t at = size_t(y * 32 + x) * 4;
+        return std::vector<uint8_t>{all[at], all[at + 1], all[at + 2], all[at + 3]};
+    };
+    target->Clear(Color{0, 0, 0, 255});
+    target->Blit(10, 10, anim, Rect{0, 0, anim->width, anim->height});
+    EXPECT_EQ(pixel(15, 16), (std::vector<uint8_t>{0, 0, 10, 255}));
+    EXPECT_EQ(pixel(18, 19), (std::vector<uint8_t>{3, 3, 10, 255}));
+    EXPECT_EQ(pixel(14, 16)[3], 0);
+    EXPECT_EQ(pixel(10, 10)[3], 0);
+
+    EXPECT_TRUE(anim->Update(0.15f));
+    anim->alpha = 255;
+    target->Clear(Color{0, 0, 0, 255});
+    target->Blit(10, 10, anim, Rect{0, 0, anim->width, anim->height});
+    EXPECT_EQ(pixel(10, 10), (std::vector<uint8_t>{0, 0, 200, 255}));
+    EXPECT_EQ(pixel(15, 11), (std::vector<uint8_t>{5, 1, 200, 255}));
+    EXPECT_EQ(pixel(16, 11)[3], 0);
+    EXPECT_EQ(pixel(15, 16)[3], 0);
 }
