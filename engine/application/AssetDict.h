@@ -19,8 +19,9 @@
 //
 // Threads: locked. Loader threads and the main thread may use the dictionary at once; loading itself runs outside
 // the lock (so loaders may ask the dictionary for the images they need), and when two threads load one name at
-// the same time both get the object that was cached first. The application base releases g_assetDict after the
-// mixer and before the registry.
+// the same time both get the object that was cached first. The global g_assetDict itself is set and released on
+// the main thread while no loader runs (the game's start-up; the application base releases it after the mixer
+// and before the registry).
 
 #include "engine/base/Any.h"
 #include "engine/base/NarrowString.h"
@@ -35,6 +36,7 @@
 
 #include <map>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace Vorn {
