@@ -85,8 +85,8 @@ void DebugPlot::Update(float dt) {
         maxRange.current = maxRange.target;
 
     // A zero or negative interval would make an endless window: keep at least one sample.
-    double ratio = interval > 0.0f ? double(window) / double(interval) : 1.0;
-    std::size_t n = ratio >= 1.0 ? std::size_t(std::min(ratio, 1e6)) : 1;
+    float ratio = interval > 0.0f ? window / interval : 1.0f;
+    std::size_t n = ratio >= 1.0f ? std::size_t(std::min(ratio, 1e6f)) : 1;
     std::size_t count = samples.size();
     if (count <= n) {
         average = (v + float(count - 1) * average) / float(count);
