@@ -1,0 +1,193 @@
+#include "gui/TreeBuilder.h"
+
+#include "engine/base/Console.h"
+#include "gui/ColorText.h"
+#include "gui/Control.h"
+#include "gui/Image.h"
+#include "gui/Rectangle.h"
+#include "gui/Screen.h"
+#include "gui/SimpleText.h"
+#include "gui/Sprite.h"
+#include "gui/TextBox.h"
+#include "gui/TextLine.h"
+#include "gui/TransformedSprite.h"
+
+#include <cstring>
+
+namespace Mivo {
+
+TerminateCallback g_terminate = nullptr;
+
+void SetTerminateCallback(TerminateCallback hook) {
+    g_terminate = hook;
+}
+
+TreeBuilder::TreeBuilder(Screen* builderScreen, const char* path) : screen(builderScreen), file(path ? path : "") {}
+
+Vorn::Xml* TreeBuilder::GetRepresentationFile(const Vorn::NarrowString& path) {
+    auto it = cache.find(path);
+    if (it != cache.end())
+        return it->second.Get();
+    Vorn::SmartPtr<Vorn::Xml> document = Vorn::Xml::CreateFromFile(path.c_str());
+    if (!document)
+        return nullptr;   // not cached: a later item asks again, as it would have without a cache
+    cache.emplace(path, document);
+    return document.Get();
+}
+
+void TreeBuilder::Abort(const Vorn::NarrowString& message) {
+    if (aborted)
+        return;
+    aborted = true;
+    error = message;
+    Vorn::ConsolePrint("%s", message.c_str());
+}
+
+namespace {
+
+const char* NameOf(const Vorn::XmlIt& element) {
+    const char* name = element.GetAttribute("name");
+    return name ? name : "";
+}
+
+const char* TypeOf(const Vorn::XmlIt& element, const char* fallback) {
+    const char* type = element.GetAttribute("type");
+    return type && *type ? type : fallback;
+}
+
+// The container of an item's children: "children", or "c" when "children" is absent or has no child elements.
+Vorn::XmlIt ChildrenOf(const Vorn::XmlIt& element) {
+    Vorn::XmlIt children(element, "children");
+    if (children.IsValid() && Vorn::XmlIt(children, nullptr).IsValid())
+        return Vorn::XmlIt(children, nullptr);
+    Vorn::XmlIt c(element, "c");
+    return c.IsValid() ? Vorn::XmlIt(c, nullptr) : Vorn::XmlIt();
+}
+
+bool Terminated(TreeBuilder& builder, const Vorn::XmlIt& element) {
+    return g_terminate && g_terminate(&builder, element) != 0;
+}
+
+bool TooDeep(TreeBuilder& builder, const Vorn::XmlIt& element) {
+    if (builder.depth < kMaxLayoutDepth)
+        return false;
+    Vorn::ConsolePrint("%s: item '%s' nests deeper than %d levels; skipped", builder.file.c_str(), NameOf(element),
+                       kMaxLayoutDepth);
+    return true;
+}
+
+Control* MakeControl(const char* type, const Vorn::XmlIt& element, TreeBuilder& builder) {
+    if (!std::strcmp(type, "Control"))
+        return new Control(element, builder);
+    if (!std::strcmp(type, "TextLine"))
+        return new TextLine(element, builder);
+    if (!std::strcmp(type, "TextBox"))
+        return new TextBox(element, builder);
+    return nullptr;
+}
+
+Graphic* MakeGraphic(const char* type, const Vorn::XmlIt& element, TreeBuilder& builder) {
+    if (!std::strcmp(type, "Sprite"))
+        return new Sprite(element, builder);
+    if (!std::strcmp(type, "ColorText"))
+        return new ColorText(element, builder);
+    if (!std::strcmp(type, "Rectangle"))
+        return new Rectangle(element, builder);
+    if (!std::strcmp(type, "Image"))
+        return new Image(element, builder);
+    if (!std::strcmp(type, "SimpleText"))
+        return new SimpleText(element, builder);
+    if (!std::strcmp(type, "TransformedSprite"))
+        return new TransformedSprite(element, builder);
+    return nullptr;
+}
+
+} // namespace
+
+Node<Control>* LoadControlTree(TreeBuilder& builder, const Vorn::XmlIt& element, Node<Control>* parent) {
+    if (builder.IsAborted() || Terminated(builder, element))
+        return nullptr;
+    const char* tag = element.GetName();
+    if (!tag || std::strcmp(tag, "item") != 0 || TooDeep(builder, element))
+        return nullptr;
+    Control* control = MakeControl(TypeOf(element, "Control"), element, builder);
+    if (!control)
+        return nullptr;
+    Node<Control>* node = new Node<Control>(NameOf(element), control);
+    if (builder.IsAborted()) {
+        delete node;   // the item whose value failed is not attached
+        return nullptr;
+    }
+    if (builder.screen)
+        builder.screen->RegisterControl(control);
+    if (parent)
+        Node<Control>::AppendChild(parent, node);
+
+    ++builder.depth;
+    for (Vorn::XmlIt child = ChildrenOf(element); child.IsValid(); child.Next()) {
+        if (builder.IsAborted() || Terminated(builder, child))
+            break;
+        LoadControlTree(builder, child, node);
+    }
+    --builder.depth;
+    return node;
+}
+
+Node<Graphic>* LoadGraphicTree(TreeBuilder& builder, const Vorn::XmlIt& element, Node<Graphic>* parent) {
+    if (builder.IsAborted() || Terminated(builder, element))
+        return nullptr;
+    const char* tag = element.GetName();
+    if (!tag || std::strcmp(tag, "item") != 0 || TooDeep(builder, element))
+        return nullptr;
+    Graphic* graphic = MakeGraphic(TypeOf(element, ""), element, builder);
+    if (!graphic)
+        return nullptr;
+    Node<Graphic>* node = new Node<Graphic>(NameOf(element), graphic);
+    if (builder.IsAborted()) {
+        delete node;
+        return nullptr;
+    }
+    if (parent)
+        Node<Graphic>::AppendChild(parent, node);
+
+    ++builder.depth;
+    for (Vorn::XmlIt child = ChildrenOf(element); child.IsValid(); child.Next()) {
+        if (builder.IsAborted() || Terminated(builder, child))
+            break;
+        LoadGraphicTree(builder, child, node);
+    }
+    --builder.depth;
+    return node;
+}
+
+Node<Graphic>* LoadRepresentationFile(TreeBuilder& builder, Vorn::Xml* document) {
+    if (!document)
+        return nullptr;
+    Vorn::XmlIt first(document->GetRoot(), nullptr);
+    if (!first.IsValid())
+        return nullptr;
+    // The representation's tree starts a new nesting count of its own.
+    int savedDepth = builder.depth;
+    builder.depth = 0;
+    Node<Graphic>* tree = LoadGraphicTree(builder, first, nullptr);
+    builder.depth = savedDepth;
+    return tree;
+}
+
+bool InsertFromXml(TreeBuilder& builder, const char* path, Node<Control>* parent) {
+    if (!path || !parent)
+        return true;
+    Vorn::SmartPtr<Vorn::Xml> document = Vorn::Xml::CreateFromFile(path);
+    if (!document) {
+        Vorn::ConsolePrint("GUI layout %s: missing or not well formed; nothing built", path);
+        return true;
+    }
+    for (Vorn::XmlIt item(document->GetRoot(), "item"); item.IsValid(); item.Next()) {
+        LoadControlTree(builder, item, parent);
+        if (builder.IsAborted())
+            break;
+    }
+    return !builder.IsAborted();
+}
+
+} // namespace Mivo

@@ -1,0 +1,85 @@
+#pragma once
+// The builders of GUI trees from layout XML. A layout file's "item" elements become controls (LoadControlTree),
+// a representation file's first element becomes a graphic tree (LoadGraphicTree). Item grammar:
+//
+//   <item type="Control|TextLine|TextBox  or  Sprite|ColorText|Rectangle|Image|SimpleText|TransformedSprite"
+//         name="...">
+//     <x>..</x> <y>..</y> <relative/> <clip/> <visibility>true|false</visibility> (or <v>) <visibility-lock/>
+//     <touchable>..</touchable> (or <t>) <touchable-lock/> <alpha>..</alpha> (or <a>) <alpha-lock/>
+//     <compositing><width>..</width><height>..</height></compositing>
+//     <representation type="name" file="path"> <override name="n">value</override> ... </representation>
+//       (or <r> with <o>; controls only)
+//     ... values of the item's own kind ...
+//     <children> <item>...</item> ... </children>   (or <c> when <children> is absent or empty)
+//   </item>
+//
+// A value element may carry override="n": when the representation being built has an override of that name,
+// the value is read from the override element instead. Where a screen is given, positions and sizes are Lua
+// expressions evaluated in its state ("return (" text ")"); layouts come from the application's packages.
+//
+// Failures: a missing or malformed file builds nothing; an unknown item type is skipped with its children; an
+// expression that yields no number aborts the build with a console line naming the file, the item and the
+// value (the Lua method that started the build raises it as a Lua error); items nested deeper than
+// kMaxLayoutDepth are skipped with a console line. Nothing here throws or crashes on bad input.
+//
+// Builds run on the thread that runs the screen's script.
+
+#include "engine/base/NarrowString.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/system/Xml.h"
+#include "engine/system/XmlIt.h"
+#include "gui/Node.h"
+
+#include <map>
+
+namespace Mivo {
+
+class Control;
+class Graphic;
+class Screen;
+
+constexpr int kMaxLayoutDepth = 256;
+
+// Override name -> override element, for the representation being built.
+using OverrideSet = std::map<Vorn::NarrowString, Vorn::XmlIt>;
+
+class TreeBuilder {
+public:
+    // file is the path being built, for error lines.
+    TreeBuilder(Screen* screen, const char* file);
+
+    // Parses path once per builder (control building keeps its representation files here).
+    Vorn::Xml* GetRepresentationFile(const Vorn::NarrowString& path);
+    // Records the first failure, prints it, and stops further building.
+    void Abort(const Vorn::NarrowString& message);
+
+    bool IsAborted() const { return aborted; }
+    const Vorn::NarrowString& GetError() const { return error; }
+
+    std::map<Vorn::NarrowString, Vorn::SmartPtr<Vorn::Xml>> cache;
+    const OverrideSet* overrides = nullptr;
+    Screen* screen;
+    Vorn::NarrowString file;
+    int depth = 0;
+
+private:
+    bool aborted = false;
+    Vorn::NarrowString error;
+};
+
+// The build-abort hook: asked before each item and each child; non-zero stops. Nothing sets it in the game.
+using TerminateCallback = int (*)(TreeBuilder* builder, const Vorn::XmlIt& element);
+extern TerminateCallback g_terminate;
+void SetTerminateCallback(TerminateCallback hook);
+
+// The new node (appended to parent when given), or null when the element builds nothing.
+Node<Control>* LoadControlTree(TreeBuilder& builder, const Vorn::XmlIt& element, Node<Control>* parent);
+Node<Graphic>* LoadGraphicTree(TreeBuilder& builder, const Vorn::XmlIt& element, Node<Graphic>* parent);
+
+// Builds every top-level item of the layout file as new last children of parent. False (with the error in
+// builder) when an expression failed; a missing or malformed file builds nothing and is not a failure.
+bool InsertFromXml(TreeBuilder& builder, const char* path, Node<Control>* parent);
+// The graphic tree of a representation file (its root element's first child element), or null.
+Node<Graphic>* LoadRepresentationFile(TreeBuilder& builder, Vorn::Xml* document);
+
+} // namespace Mivo
