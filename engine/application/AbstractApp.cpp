@@ -4,6 +4,7 @@
 #include "engine/application/AppGlobals.h"
 #include "engine/application/AssetDict.h"
 #include "engine/application/BatcherFreeze.h"
+#include "engine/application/console/DebugOverlay.h"
 #include "engine/application/Joystick.h"
 #include "engine/base/AllocPool.h"
 #include "engine/graphics/Display.h"
@@ -44,7 +45,7 @@ AbstractApp::~AbstractApp() {
     g_assetDict = nullptr;
     g_registry = nullptr;
     g_textDict = nullptr;
-    // The developer console (g_debugOverlay) is released here, after the text dictionary, once it exists.
+    g_debugOverlay = nullptr;
     g_appGlobals = nullptr;
     g_joysticks.clear();
     inputAreas.clear();

@@ -5,6 +5,7 @@
 #include "engine/application/AppGlobals.h"
 #include "engine/application/AssetDict.h"
 #include "engine/application/Joystick.h"
+#include "engine/application/console/DebugOverlay.h"
 #include "engine/sound/Mixer.h"
 #include "engine/system/Registry.h"
 #include "engine/system/TextDict.h"
@@ -38,6 +39,8 @@ TEST(AppLifecycle, TheConstructorMakesTheGlobalsAndTheDestructorReleasesThem) {
         Vorn::g_assetDict = new Vorn::AssetDict();
         Vorn::g_registry = new Vorn::Registry();
         Vorn::g_textDict = new Vorn::TextDict();
+        ASSERT_NE(Vorn::DebugOverlay::Create(), nullptr);
+        EXPECT_EQ(Vorn::GetAppConsole(), Vorn::g_debugOverlay.Get());
     }
     EXPECT_EQ(Vorn::AbstractApp::s_application, nullptr);
     EXPECT_EQ(Vorn::PlaybookApplication::s_instance, nullptr);
@@ -45,6 +48,8 @@ TEST(AppLifecycle, TheConstructorMakesTheGlobalsAndTheDestructorReleasesThem) {
     EXPECT_FALSE(Vorn::g_assetDict);
     EXPECT_FALSE(Vorn::g_registry);
     EXPECT_FALSE(Vorn::g_textDict);
+    EXPECT_FALSE(Vorn::g_debugOverlay);
+    EXPECT_EQ(Vorn::GetAppConsole(), nullptr);
     EXPECT_FALSE(Vorn::g_appGlobals);
     EXPECT_TRUE(Vorn::g_joysticks.empty());
     EXPECT_EQ(Vorn::GetDeviceModel(), 0);
