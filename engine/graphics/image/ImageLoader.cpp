@@ -42,7 +42,8 @@ bool ReadExactly(File* file, void* buffer, int count) {
 }
 
 bool ImageLoader::CheckSize(int width, int height, const char* what) {
-    if (width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide)
+    if (width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+        int64_t(width) * height <= kMaxPixels)
         return true;
     ConsolePrint("%s image: implausible size %i x %i", what, width, height);
     return false;

@@ -90,7 +90,10 @@ public:
 
     // Largest side accepted from any header; larger images are refused as implausible.
     static constexpr int kMaxSide = 16384;
-    // True when width x height is a plausible image (1 .. kMaxSide each); else a console line naming `what`.
+    // Largest pixel count: a few header bytes must not make the loader allocate more than 256 MiB of pixels.
+    static constexpr int64_t kMaxPixels = 64 << 20;
+    // True when width x height is a plausible image (1 .. kMaxSide each, at most kMaxPixels); else a console line
+    // naming `what`.
     static bool CheckSize(int width, int height, const char* what);
 
 protected:
