@@ -4,6 +4,8 @@
 
 #include "tests/gui/WidgetTestSupport.h"
 
+#include "engine/graphics/anim/AnimatedSurface.h"
+#include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/system/Registry.h"
 #include "gui/ColorText.h"
 #include "gui/Image.h"
@@ -262,4 +264,25 @@ TEST_F(WidgetTest, TextLineDrivesTheColourTextsOfItsLooks) {
     screen->UpdateTexts();
     EXPECT_EQ(Vorn::NarrowString(text("default")->text), "MENU");
     EXPECT_EQ(EvalLua(screen, "l:GetRepresentation()"), "default");
+}
+
+TEST_F(WidgetTest, SetFrameChecksTheIndexFromScripts) {
+    Mivo::Sprite* s = Widget<Mivo::Sprite>("<item type='Sprite' name='anim'/>");
+    ASSERT_NE(s, nullptr);
+    std::vector<Vorn::AnimatedSurface::Frame> frames;
+    for (int i = 0; i < 3; ++i) {
+        Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(8 + i * 4, 8, Vorn::PF_RGBA8888);
+        frames.push_back(Vorn::AnimatedSurface::Frame{new Vorn::Surface(pixels.Get()), 0.1f, 0, 0});
+    }
+    Vorn::SmartPtr<Vorn::AnimatedSurface> animation = new Vorn::AnimatedSurface(frames, true, nullptr);
+    s->image = animation.Get();
+    ASSERT_EQ(RunLua(screen, "a = screen:GetControl('w'):GetControl('anim') a:SetFrame(2.7)"), "");
+    EXPECT_EQ(animation->current, 2);
+    EXPECT_EQ(s->GetSize().w, 16);
+    ASSERT_EQ(RunLua(screen, "a:SetFrame(-3)"), "");
+    EXPECT_EQ(animation->current, 0);
+    // Past the last frame: ignored.
+    ASSERT_EQ(RunLua(screen, "a:SetFrame(1) a:SetFrame(3) a:SetFrame(1e12)"), "");
+    EXPECT_EQ(animation->current, 1);
+    s->image = nullptr;
 }
