@@ -115,34 +115,51 @@ size_t PvrtcDecoder::Decode(const uint8_t* data, int width, int height, int bits
         return kStored[modulation[size_t(y) * size_t(fullW) + size_t(x)]];
     };
 
+    // Where each column and row sits between the centres of two words, computed once.
+    struct Axis {
+        int lo, hi, f;
+    };
+    auto axis = [](int p, int block, int count) {
+        const int s = p - block / 2;
+        const int b0 = (s < 0 ? s - block + 1 : s) / block;
+        return Axis{(b0 + count) % count, (b0 + 1) % count, s - b0 * block};
+    };
+    std::vector<Axis> columns(size_t(width) + 0), rows(size_t(height) + 0);
+    for (int px = 0; px < width; ++px)
+        columns[size_t(px)] = axis(px, blockW, xs);
+    for (int py = 0; py < height; ++py)
+        rows[size_t(py)] = axis(py, blockH, ys);
+    // Sums carry log2(blockW * blockH) fraction bits; widen to 8 bits by bit replication.
+    const int shift = bitsPerPixel == 2 ? 5 : 4;
+
     for (int py = 0; py < height; ++py) {
+        const Axis& ry = rows[size_t(py)];
+        const size_t rowLo = size_t(ry.lo) * size_t(xs), rowHi = size_t(ry.hi) * size_t(xs);
         for (int px = 0; px < width; ++px) {
-            // The four words around the pixel: their centres bound the pixel's cell.
-            const int sx = px - blockW / 2, sy = py - blockH / 2;
-            const int bx0 = (sx < 0 ? sx - blockW + 1 : sx) / blockW, by0 = (sy < 0 ? sy - blockH + 1 : sy) / blockH;
-            const int fx = sx - bx0 * blockW, fy = sy - by0 * blockH;
-            const int x0 = (bx0 + xs) % xs, x1 = (bx0 + 1) % xs;
-            const int y0 = (by0 + ys) % ys, y1 = (by0 + 1) % ys;
-            const size_t p = size_t(y0) * size_t(xs) + size_t(x0), q = size_t(y0) * size_t(xs) + size_t(x1);
-            const size_t r = size_t(y1) * size_t(xs) + size_t(x0), s = size_t(y1) * size_t(xs) + size_t(x1);
-            const int wp = (blockW - fx) * (blockH - fy), wq = fx * (blockH - fy);
-            const int wr = (blockW - fx) * fy, ws = fx * fy;
-            auto upscale = [&](const std::vector<Colour>& c, int Colour::*channel) {
-                return c[p].*channel * wp + c[q].*channel * wq + c[r].*channel * wr + c[s].*channel * ws;
-            };
-            // Sums carry log2(blockW * blockH) fraction bits; widen to 8 bits by bit replication.
-            const int shift = bitsPerPixel == 2 ? 5 : 4;
-            auto widen5 = [&](int v) { return (v * 8 >> shift) + (v >> (shift + 2)); };
-            auto widen4 = [&](int v) { return (v * 16 >> shift) + (v >> shift); };
+            const Axis& cx = columns[size_t(px)];
+            const size_t p = rowLo + size_t(cx.lo), q = rowLo + size_t(cx.hi);
+            const size_t r = rowHi + size_t(cx.lo), s = rowHi + size_t(cx.hi);
+            const int wp = (blockW - cx.f) * (blockH - ry.f), wq = cx.f * (blockH - ry.f);
+            const int wr = (blockW - cx.f) * ry.f, ws = cx.f * ry.f;
+            const Colour& ap = colourA[p];
+            const Colour& aq = colourA[q];
+            const Colour& ar = colourA[r];
+            const Colour& as = colourA[s];
+            const Colour& bp = colourB[p];
+            const Colour& bq = colourB[q];
+            const Colour& br = colourB[r];
+            const Colour& bs = colourB[s];
+            const int sumA[4] = {ap.r * wp + aq.r * wq + ar.r * wr + as.r * ws, ap.g * wp + aq.g * wq + ar.g * wr + as.g * ws,
+                                 ap.b * wp + aq.b * wq + ar.b * wr + as.b * ws, ap.a * wp + aq.a * wq + ar.a * wr + as.a * ws};
+            const int sumB[4] = {bp.r * wp + bq.r * wq + br.r * wr + bs.r * ws, bp.g * wp + bq.g * wq + br.g * wr + bs.g * ws,
+                                 bp.b * wp + bq.b * wq + br.b * wr + bs.b * ws, bp.a * wp + bq.a * wq + br.a * wr + bs.a * ws};
             int ca[4], cb[4];
-            ca[0] = widen5(upscale(colourA, &Colour::r));
-            ca[1] = widen5(upscale(colourA, &Colour::g));
-            ca[2] = widen5(upscale(colourA, &Colour::b));
-            ca[3] = widen4(upscale(colourA, &Colour::a));
-            cb[0] = widen5(upscale(colourB, &Colour::r));
-            cb[1] = widen5(upscale(colourB, &Colour::g));
-            cb[2] = widen5(upscale(colourB, &Colour::b));
-            cb[3] = widen4(upscale(colourB, &Colour::a));
+            for (int c = 0; c < 3; ++c) {
+                ca[c] = (sumA[c] * 8 >> shift) + (sumA[c] >> (shift + 2));
+                cb[c] = (sumB[c] * 8 >> shift) + (sumB[c] >> (shift + 2));
+            }
+            ca[3] = (sumA[3] * 16 >> shift) + (sumA[3] >> shift);
+            cb[3] = (sumB[3] * 16 >> shift) + (sumB[3] >> shift);
 
             const size_t own = size_t(py / blockH) * size_t(xs) + size_t(px / blockW);
             const uint8_t stored = modulation[size_t(py) * size_t(fullW) + size_t(px)];
