@@ -21,7 +21,7 @@ using ConsoleTest::Lines;
 
 namespace {
 
-class Commands : public ConsoleFixture {};
+class ConsoleCommands : public ConsoleFixture {};
 
 bool AllPlots(DebugOverlay* c) { return c->GetFpsPlot() && c->GetMemoryPlot() && c->GetVideoMemoryPlot() && c->GetCounterPlot(); }
 bool NoPlots(DebugOverlay* c) { return !c->GetFpsPlot() && !c->GetMemoryPlot() && !c->GetVideoMemoryPlot() && !c->GetCounterPlot(); }
@@ -30,7 +30,7 @@ Lines HelpLines(DebugOverlay* c) { return Lines(c->GetHelpLines().begin(), c->Ge
 
 } // namespace
 
-TEST_F(Commands, FirstLineIsTheVersionAndHelpStartsWithTheBuiltIns) {
+TEST_F(ConsoleCommands, FirstLineIsTheVersionAndHelpStartsWithTheBuiltIns) {
     ASSERT_EQ(console->GetLines().size(), 1u);
     EXPECT_EQ(console->GetLines()[0], Version::String);
     Lines help = HelpLines(console);
@@ -40,7 +40,7 @@ TEST_F(Commands, FirstLineIsTheVersionAndHelpStartsWithTheBuiltIns) {
     EXPECT_EQ(help.back(), "13. pool: pool allocator stats");
 }
 
-TEST_F(Commands, BuiltInTable) {
+TEST_F(ConsoleCommands, BuiltInTable) {
     struct Case {
         const char* line;
         Lines printed;                            // exact output; "*help*" stands for the help lines
@@ -117,14 +117,14 @@ struct Recorder {
 
 } // namespace
 
-TEST_F(Commands, ExitCallsTheApplication) {
+TEST_F(ConsoleCommands, ExitCallsTheApplication) {
     SmartPtr<ExitApp> app = new ExitApp();
     EXPECT_TRUE(Run("exit").empty());
     Run("7");
     EXPECT_EQ(app->exits, 2);
 }
 
-TEST_F(Commands, RegisteredCommandsGetTheRestOfTheLine) {
+TEST_F(ConsoleCommands, RegisteredCommandsGetTheRestOfTheLine) {
     Recorder recorder, second;
     console->AddCommand("echo", &Recorder::Callback, &recorder, "say it again");
     console->AddCommand("echo", &Recorder::Other, &second, "");        // the first registration wins
@@ -152,7 +152,7 @@ TEST_F(Commands, RegisteredCommandsGetTheRestOfTheLine) {
     EXPECT_EQ(HelpLines(console).back(), "-- game --");
 }
 
-TEST_F(Commands, RegsetStoresByTheLookOfTheValue) {
+TEST_F(ConsoleCommands, RegsetStoresByTheLookOfTheValue) {
     struct Case {
         const char* line;
         Lines printed;
@@ -196,7 +196,7 @@ TEST_F(Commands, RegsetStoresByTheLookOfTheValue) {
     EXPECT_TRUE(machine[0] == "Setting registry value failed" || machine[0] == "Bad registry path") << machine[0];
 }
 
-TEST_F(Commands, ReglistShowsKeysBeforeChildrenWithColours) {
+TEST_F(ConsoleCommands, ReglistShowsKeysBeforeChildrenWithColours) {
     g_registry->SetInt("/game/level", 3);
     g_registry->SetFloat("/game/speed", 1.5f);
     g_registry->SetBool("/game/sound/on", true);
@@ -226,7 +226,7 @@ void NoteChange(void*, const NarrowString&, RegistryKey*) {}
 void NoteOther(void*, const NarrowString&, RegistryKey*) {}
 } // namespace
 
-TEST_F(Commands, RegcallbacksGroupsByPath) {
+TEST_F(ConsoleCommands, RegcallbacksGroupsByPath) {
     EXPECT_TRUE(Run("regcallbacks").empty());
     g_registry->RegisterCallback("/b", &NoteChange, nullptr, "OnB", "b.lua", 4);
     g_registry->RegisterCallback("/a", &NoteChange, nullptr, "OnA", "a.lua", 1);
@@ -241,7 +241,7 @@ TEST_F(Commands, RegcallbacksGroupsByPath) {
     EXPECT_NE(lines[4].find("OnB2"), std::string::npos);
 }
 
-TEST_F(Commands, MissingServicesAreReported) {
+TEST_F(ConsoleCommands, MissingServicesAreReported) {
     g_registry = nullptr;
     g_textDict = nullptr;
     g_assetDict = nullptr;
@@ -254,7 +254,7 @@ TEST_F(Commands, MissingServicesAreReported) {
     EXPECT_EQ(Run("5"), Lines{"TextDict not available"});
 }
 
-TEST_F(Commands, TextsListsIdentifiersInOrder) {
+TEST_F(ConsoleCommands, TextsListsIdentifiersInOrder) {
     const SystemTest::Folders& folders = SystemTest::UseTestFolders();
     VfsInit();
     MountNative("", "", 0);
@@ -281,7 +281,7 @@ struct AssetLoader<Thing> {
 };
 } // namespace Vorn
 
-TEST_F(Commands, AssetsMarksHeldAndLiveEntries) {
+TEST_F(ConsoleCommands, AssetsMarksHeldAndLiveEntries) {
     g_assetDict = new AssetDict();
     SmartPtr<Thing> live = g_assetDict->Get<Thing>("b.thing");
     SmartPtr<Thing> held = g_assetDict->Get<Thing>("c.thing");

@@ -17,7 +17,7 @@ namespace {
 // Letter keys by their letter.
 constexpr int Key(char letter) { return KEY_A + (letter - 'a'); }
 
-class Input : public ConsoleFixture {
+class ConsoleInput : public ConsoleFixture {
 protected:
     void Type(std::initializer_list<int> keys) {
         for (int key : keys)
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(Input, KeysAppendPlainAndShiftedCharacters) {
+TEST_F(ConsoleInput, KeysAppendPlainAndShiftedCharacters) {
     const struct {
         int key;
         char plain, shifted;
@@ -56,13 +56,13 @@ TEST_F(Input, KeysAppendPlainAndShiftedCharacters) {
     EXPECT_EQ(console->GetInput(), "");
 }
 
-TEST_F(Input, TheInputLineIsBounded) {
+TEST_F(ConsoleInput, TheInputLineIsBounded) {
     for (std::size_t i = 0; i < DebugOverlay::kMaxInput + 50; ++i)
         console->OnKeyDown(KEY_A);
     EXPECT_EQ(console->GetInput().size(), DebugOverlay::kMaxInput);
 }
 
-TEST_F(Input, SelectEchoesExecutesAndClears) {
+TEST_F(ConsoleInput, SelectEchoesExecutesAndClears) {
     Type({Key('l'), Key('o'), Key('g'), Key('g'), Key('i'), Key('n'), Key('g')});
     std::size_t before = console->GetLineCount();
     console->OnKeyDown(KEY_SELECT);
@@ -71,7 +71,7 @@ TEST_F(Input, SelectEchoesExecutesAndClears) {
     EXPECT_TRUE(console->IsLogging());
 }
 
-TEST_F(Input, HistoryWalksBackAndForward) {
+TEST_F(ConsoleInput, HistoryWalksBackAndForward) {
     console->OnKeyDown(KEY_DOWN);   // nothing to walk
     console->OnKeyDown(KEY_UP);
     EXPECT_EQ(console->GetHistoryCursor(), -1);
@@ -105,14 +105,14 @@ TEST_F(Input, HistoryWalksBackAndForward) {
     EXPECT_EQ(console->GetInput(), "three");
 }
 
-TEST_F(Input, HistoryIsBounded) {
+TEST_F(ConsoleInput, HistoryIsBounded) {
     for (std::size_t i = 0; i < DebugOverlay::kMaxHistory + 5; ++i)
         console->Execute("cmd" + std::to_string(i), nullptr);
     ASSERT_EQ(console->GetHistory().size(), DebugOverlay::kMaxHistory);
     EXPECT_EQ(console->GetHistory().front(), "cmd5");
 }
 
-TEST_F(Input, KeysScroll) {
+TEST_F(ConsoleInput, KeysScroll) {
     Type({KEY_LEFT});
     EXPECT_EQ(console->GetHorizontalScroll(), 0);
     Type({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_LEFT});
@@ -125,7 +125,7 @@ TEST_F(Input, KeysScroll) {
     EXPECT_EQ(console->GetScrollOffset(), 0);
 }
 
-TEST_F(Input, TouchesScrollByDragAndFling) {
+TEST_F(ConsoleInput, TouchesScrollByDragAndFling) {
     console->SetOpen(true);
     console->OnTouchDown(0, 3);
     console->OnTouchDown(0, 3);
@@ -176,14 +176,14 @@ TEST_F(Input, TouchesScrollByDragAndFling) {
     EXPECT_EQ(console->GetScrollOffset(), 0);
 }
 
-TEST_F(Input, TouchesScrollOnlyWhileShown) {
+TEST_F(ConsoleInput, TouchesScrollOnlyWhileShown) {
     console->OnTouchDown(100, 0);
     console->OnTouchMove(200, 0);
     console->Update(0.01f);
     EXPECT_EQ(console->GetScrollOffset(), 0);
 }
 
-TEST_F(Input, CursorBlinksHalfASecond) {
+TEST_F(ConsoleInput, CursorBlinksHalfASecond) {
     console->SetBlinkPhase(0.0f);
     console->Update(0.3f);
     EXPECT_FLOAT_EQ(console->GetBlinkPhase(), 0.3f);
@@ -206,7 +206,7 @@ struct GameApp : AbstractApp {
 
 } // namespace
 
-TEST_F(Input, TheApplicationRoutesKeysTouchesAndFramesToAnOpenConsole) {
+TEST_F(ConsoleInput, TheApplicationRoutesKeysTouchesAndFramesToAnOpenConsole) {
     SmartPtr<GameApp> app = new GameApp();
     app->DispatchKeyDown(KEY_A);
     EXPECT_EQ(app->keys, std::vector<int>{KEY_A});

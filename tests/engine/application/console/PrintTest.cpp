@@ -14,10 +14,10 @@ using ConsoleTest::Lines;
 using ConsoleTest::NewLines;
 
 namespace {
-class Printing : public ConsoleFixture {};
+class ConsolePrinting : public ConsoleFixture {};
 } // namespace
 
-TEST_F(Printing, SplitsAtLineFeeds) {
+TEST_F(ConsolePrinting, SplitsAtLineFeeds) {
     const struct {
         const char* text;
         Lines lines;
@@ -37,7 +37,7 @@ TEST_F(Printing, SplitsAtLineFeeds) {
     }
 }
 
-TEST_F(Printing, LogPrintsOnlyWhileLoggingIsOn) {
+TEST_F(ConsolePrinting, LogPrintsOnlyWhileLoggingIsOn) {
     std::size_t before = console->GetLineCount();
     console->Log("quiet");
     EXPECT_EQ(console->GetLineCount(), before);
@@ -46,7 +46,7 @@ TEST_F(Printing, LogPrintsOnlyWhileLoggingIsOn) {
     EXPECT_EQ(console->GetLines().back(), "heard");
 }
 
-TEST_F(Printing, NewOutputKeepsAScrolledViewInPlace) {
+TEST_F(ConsolePrinting, NewOutputKeepsAScrolledViewInPlace) {
     console->SetScrollOffset(3);
     console->Print("a\nb");
     EXPECT_EQ(console->GetScrollOffset(), 5);
@@ -55,7 +55,7 @@ TEST_F(Printing, NewOutputKeepsAScrolledViewInPlace) {
     EXPECT_EQ(console->GetScrollOffset(), 0);
 }
 
-TEST_F(Printing, ScrollBackIsBoundedOldestFirst) {
+TEST_F(ConsolePrinting, ScrollBackIsBoundedOldestFirst) {
     for (std::size_t i = 0; i < DebugOverlay::kMaxLines + 10; ++i)
         console->Print(std::to_string(i));
     Lines lines = NewLines(console, 0);
@@ -64,7 +64,7 @@ TEST_F(Printing, ScrollBackIsBoundedOldestFirst) {
     EXPECT_EQ(lines.back(), std::to_string(DebugOverlay::kMaxLines + 9));
 }
 
-TEST_F(Printing, ThreadsPrintAtOnce) {
+TEST_F(ConsolePrinting, ThreadsPrintAtOnce) {
     // Loader threads print through the diagnostic channel while the main thread prints and draws.
     constexpr int kThreads = 4, kEach = 300;
     std::size_t before = console->GetLineCount();
@@ -92,7 +92,7 @@ TEST_F(Printing, ThreadsPrintAtOnce) {
     }
 }
 
-TEST_F(Printing, TakesOverTheDiagnosticChannelAndGivesItBack) {
+TEST_F(ConsolePrinting, TakesOverTheDiagnosticChannelAndGivesItBack) {
     ConsolePrint("value %d", 42);
     EXPECT_EQ(console->GetLines().back(), "value 42");
     g_debugOverlay = nullptr;
@@ -101,7 +101,7 @@ TEST_F(Printing, TakesOverTheDiagnosticChannelAndGivesItBack) {
     EXPECT_EQ(console->GetLineCount(), 1u);
 }
 
-TEST_F(Printing, ScriptErrorOpensTheConsole) {
+TEST_F(ConsolePrinting, ScriptErrorOpensTheConsole) {
     ASSERT_FALSE(console->IsOpen());
     std::size_t before = console->GetLineCount();
     ReportScriptError("scripts/menu.lua", "menu.lua:3: attempt to call a nil value");

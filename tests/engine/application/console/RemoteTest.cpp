@@ -82,7 +82,7 @@ private:
     int fd = -1;
 };
 
-class Remote : public ConsoleFixture {
+class RemoteConsoleSession : public ConsoleFixture {
 protected:
     void SetUp() override {
         ConsoleFixture::SetUp();
@@ -108,7 +108,7 @@ struct Where {
 
 } // namespace
 
-TEST_F(Remote, OffUnlessEnabled) {
+TEST_F(RemoteConsoleSession, OffUnlessEnabled) {
     console->Update(0.016f);
     EXPECT_EQ(console->GetRemote(), nullptr);
     EXPECT_FALSE(console->StartRemote());
@@ -134,7 +134,7 @@ TEST_F(Remote, OffUnlessEnabled) {
     EXPECT_FALSE(Client(port).connected);
 }
 
-TEST_F(Remote, SessionGreetsRunsCommandsOnTheMainThreadAndSaysGoodbye) {
+TEST_F(RemoteConsoleSession, SessionGreetsRunsCommandsOnTheMainThreadAndSaysGoodbye) {
     Enable();
     Where where;
     console->AddCommand("where", &Where::Command, &where, "");
@@ -181,7 +181,7 @@ TEST_F(Remote, SessionGreetsRunsCommandsOnTheMainThreadAndSaysGoodbye) {
     console = DebugOverlay::Create();
 }
 
-TEST_F(Remote, OneClientPerFrameAndClosedClientsAreReaped) {
+TEST_F(RemoteConsoleSession, OneClientPerFrameAndClosedClientsAreReaped) {
     Enable();
     console->Update(0.016f);
     RemoteConsole* remote = console->GetRemote();
@@ -205,7 +205,7 @@ TEST_F(Remote, OneClientPerFrameAndClosedClientsAreReaped) {
     EXPECT_EQ(remote->GetConnectionCount(), 0u);
 }
 
-TEST_F(Remote, ClientsAndLinesAreBounded) {
+TEST_F(RemoteConsoleSession, ClientsAndLinesAreBounded) {
     Enable();
     console->Update(0.016f);
     RemoteConsole* remote = console->GetRemote();

@@ -47,6 +47,13 @@ void ExpectConsoleGolden(const std::string& name, const std::vector<uint8_t>& rg
         WritePng("/tmp/" + name + "-actual.png", rgba, w, h);
 }
 
+// llvmpipe draws on the calling thread: with worker threads, LeakSanitizer's stop-the-world at process exit
+// sometimes meets a driver thread that is just ending and the checker itself crashes.
+const bool g_singleThreadedRasteriser = [] {
+    setenv("LP_NUM_THREADS", "0", 0);
+    return true;
+}();
+
 class ConsoleRender : public GraphicsTest {
 protected:
     static constexpr int kW = 320, kH = 200;
