@@ -445,12 +445,21 @@ void DebugOverlay::Update(float dt) {
         else if (!remote || remote->GetPort() != RemoteConsole::GetPortSetting())
             StartRemote();
     }
-    if (remote)
+    if (remote) {
+        // A command run by the service may ask to stop or restart the remote console: that waits until the
+        // service has finished with its connections.
+        servingRemote = true;
         remote->Service(this);
+        servingRemote = false;
+        if (remoteStopRequested) {
+            remoteStopRequested = false;
+            remote.reset();
+        }
+    }
 }
 
 bool DebugOverlay::StartRemote() {
-    if (!RemoteConsole::IsEnabled())
+    if (!RemoteConsole::IsEnabled() || servingRemote)
         return false;
     int port = RemoteConsole::GetPortSetting();
     if (remote && remote->GetPort() == port)
@@ -461,6 +470,11 @@ bool DebugOverlay::StartRemote() {
     return remote->Listen(port);
 }
 
-void DebugOverlay::StopRemote() { remote.reset(); }
+void DebugOverlay::StopRemote() {
+    if (servingRemote)
+        remoteStopRequested = true;
+    else
+        remote.reset();
+}
 
 } // namespace Vorn

@@ -112,6 +112,8 @@ public:
     // Listens on 127.0.0.1 at the port setting when the registry enables the remote console; false otherwise.
     // The service step of Update also calls it (once a second) so that the setting can be switched at run time.
     bool StartRemote();
+    // Closes the listener and says goodbye to the clients (after the current service step when a remote command
+    // asks). While the setting stays on, the next check opens the listener again.
     void StopRemote();
     RemoteConsole* GetRemote() const { return remote.get(); }
     static constexpr const char* kRemoteEnabledPath = "/vorn/console/remote";   // bool, default false
@@ -193,6 +195,8 @@ private:
     std::unique_ptr<RemoteConsole> remote;
     float remoteCheckTime = 0.0f;
     bool remoteChecked = false;
+    bool servingRemote = false;
+    bool remoteStopRequested = false;
     // A script failed on another thread: the main thread pauses the mixer at its next update.
     std::atomic<bool> pausePending{false};
     std::thread::id mainThread;

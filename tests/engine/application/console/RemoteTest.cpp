@@ -233,3 +233,27 @@ TEST_F(RemoteConsoleSession, ClientsAndLinesAreBounded) {
     }
     EXPECT_FALSE(open);
 }
+
+namespace {
+void StopFromRemote(void*, const NarrowString&, DebugOverlay::Connection*) { g_debugOverlay->StopRemote(); }
+} // namespace
+
+TEST_F(RemoteConsoleSession, ACommandMayStopTheRemoteConsoleItRunsIn) {
+    Enable();
+    console->AddCommand("stopremote", &StopFromRemote, nullptr, "");
+    console->Update(0.016f);
+    Client client(port);
+    ASSERT_TRUE(client.connected);
+    client.Until("connection\r\n", console);
+    client.received.clear();
+    client.Send("stopremote\n");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (console->GetRemote() && std::chrono::steady_clock::now() < end) {
+        console->Update(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(console->GetRemote(), nullptr);
+    while (client.Pump(10) && std::chrono::steady_clock::now() < end) {
+    }
+    EXPECT_EQ(client.received, "Application is shutting down. KTHXBAI\r\n");
+}

@@ -6,6 +6,7 @@
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
 
 #include "engine/application/console/ConsoleImages.h"
+#include "engine/base/AllocPool.h"
 #include "engine/network/NetAccess.h"
 #include "engine/vfs/VfsAccess.h"
 
@@ -195,4 +196,32 @@ TEST_F(ConsoleRender, FatalErrorScreen) {
     console->SetBlinkPhase(0.2f);
     console->Render(target);
     ExpectConsoleGolden("console_fatal", Pixels(), kW, kH);
+}
+
+TEST_F(ConsoleRender, PoolStatsBars) {
+    AllocPool* pool = AllocPool::CreateInstance();
+    ASSERT_NE(pool, nullptr);
+    std::size_t first = pool->GetPoolCount();
+    ASSERT_TRUE(pool->AddPool(4000, 4));   // larger than anything else, so it is listed last
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4; ++i)
+        blocks.push_back(pool->Alloc(3990));
+    ASSERT_TRUE(blocks.back() != nullptr);
+    console->Execute("pool", nullptr);
+    target->FillRectangle(0, 0, kW, kH, Color{0, 0, 0, 255});
+    console->Render(target);
+    std::vector<uint8_t> px = Pixels();
+    int y = 32 + 8 * int(first);   // the full pool's row
+    auto red = [&](int x, int row) { const uint8_t* p = &px[size_t(row * kW + x) * 4]; return p[0] > 200 && p[1] < 50; };
+    EXPECT_TRUE(red(44, y + 2));
+    EXPECT_TRUE(red(143, y + 3));
+    EXPECT_FALSE(red(145, y + 3));   // 100 pixels long
+    for (void* b : blocks)
+        pool->Free(b);
+    target->FillRectangle(0, 0, kW, kH, Color{0, 0, 0, 255});
+    console->Render(target);
+    px = Pixels();
+    EXPECT_FALSE(red(44, y + 2));    // empty: the frame only
+    const uint8_t* frame = &px[size_t((y + 1) * kW + 60) * 4];
+    EXPECT_GT(frame[0], 200);        // the white frame's top edge
 }
