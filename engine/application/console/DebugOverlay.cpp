@@ -60,6 +60,10 @@ void Toggle(SmartPtr<DebugPlot>& plot, bool show, DebugPlot::SampleSource source
         plot = nullptr;
 }
 
+// The console that holds the diagnostic channel and the script error hook: a console replaced by a newer one
+// must not take them away from it when it dies later.
+DebugOverlay* g_channelOwner = nullptr;
+
 bool StartsWith(const NarrowString& s, const char* prefix, std::size_t n) { return s.compare(0, n, prefix) == 0 && s.size() >= n; }
 
 } // namespace
@@ -81,11 +85,15 @@ DebugOverlay::DebugOverlay() : mainThread(std::this_thread::get_id()) {
     SetAppConsole(this);
     SetConsoleSink(&ConsoleSinkEntry, this);
     SetScriptErrorHook(&ScriptErrorHookEntry, this);
+    g_channelOwner = this;
 }
 
 DebugOverlay::~DebugOverlay() {
-    SetScriptErrorHook(nullptr, nullptr);
-    SetConsoleSink(nullptr, nullptr);
+    if (g_channelOwner == this) {
+        g_channelOwner = nullptr;
+        SetScriptErrorHook(nullptr, nullptr);
+        SetConsoleSink(nullptr, nullptr);
+    }
     if (GetAppConsole() == this)
         SetAppConsole(nullptr);
     // Connections first: they hear the goodbye while the console still works.

@@ -99,6 +99,14 @@ TEST_F(ConsolePrinting, TakesOverTheDiagnosticChannelAndGivesItBack) {
     ConsolePrint("to standard error again");   // must not reach the released console
     console = DebugOverlay::Create();
     EXPECT_EQ(console->GetLineCount(), 1u);
+
+    // A console replaced by a newer one leaves the channel with the newer one.
+    SmartPtr<DebugOverlay> old = console;
+    console = DebugOverlay::Create();
+    old = nullptr;
+    ConsolePrint("still heard");
+    EXPECT_EQ(console->GetLines().back(), "still heard");
+    EXPECT_EQ(GetAppConsole(), console);
 }
 
 TEST_F(ConsolePrinting, ScriptErrorOpensTheConsole) {
