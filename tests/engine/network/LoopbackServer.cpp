@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -173,6 +174,16 @@ void UdpResponder::SendTo(int fd, const Client& client, const std::uint8_t* data
     to.sin_addr.s_addr = htonl(client.address);
     to.sin_port = htons(client.port);
     sendto(fd, data, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+bool LocalhostResolves() {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo("localhost", nullptr, &hints, &found) != 0)
+        return false;
+    freeaddrinfo(found);
+    return true;
 }
 
 } // namespace NetTest

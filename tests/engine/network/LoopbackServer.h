@@ -21,6 +21,10 @@ std::string ReadRequestHead(int fd);
 // A port on 127.0.0.1 that was free a moment ago.
 std::uint16_t FreePort();
 
+// Whether this machine's resolver knows "localhost" (a bare root without /etc/hosts does not); tests of our
+// look-up code skip where the machine itself cannot answer.
+bool LocalhostResolves();
+
 class TcpServer {
 public:
     // handler(fd) runs on a thread of its own for each connection; the connection closes when it returns.

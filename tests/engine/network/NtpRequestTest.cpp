@@ -72,6 +72,8 @@ protected:
 };
 
 TEST_F(Ntp, GoodReplyGivesUnixSeconds) {
+    if (!NetTest::LocalhostResolves())
+        GTEST_SKIP() << "this machine does not resolve localhost";
     std::mutex mutex;
     std::vector<std::uint8_t> seen;
     NetTest::UdpResponder responder([&](const std::vector<std::uint8_t>& request, int reply, int,

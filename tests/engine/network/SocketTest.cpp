@@ -63,6 +63,8 @@ TEST_F(Sockets, ByteOrderSwapsToBigEndian) {
 }
 
 TEST_F(Sockets, ResolveGivesHostOrderAddresses) {
+    if (!NetTest::LocalhostResolves())
+        GTEST_SKIP() << "this machine does not resolve localhost";
     EXPECT_EQ(network->Resolve("localhost"), NetTest::kLoopback);
     EXPECT_EQ(network->Resolve("127.0.0.1"), NetTest::kLoopback);
     EXPECT_EQ(network->Resolve("10.1.2.3"), 0x0a010203u);
@@ -72,6 +74,8 @@ TEST_F(Sockets, ResolveGivesHostOrderAddresses) {
 }
 
 TEST_F(Sockets, AsyncLookupIsReportedExactlyOnce) {
+    if (!NetTest::LocalhostResolves())
+        GTEST_SKIP() << "this machine does not resolve localhost";
     std::uint32_t address = 1;
     EXPECT_FALSE(network->PollResolve("localhost", address));  // never requested
     network->ResolveAsync("localhost");
@@ -95,6 +99,8 @@ TEST_F(Sockets, FailedAsyncLookupGivesAddressZero) {
 }
 
 TEST_F(Sockets, CancelledLookupIsNeverReportedAndCanStartAgain) {
+    if (!NetTest::LocalhostResolves())
+        GTEST_SKIP() << "this machine does not resolve localhost";
     network->ResolveAsync("localhost");
     network->CancelResolve("localhost");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
