@@ -152,7 +152,7 @@ void DebugOverlay::Print(const NarrowString& text, Connection* connection) {
 }
 
 void DebugOverlay::Log(const NarrowString& text) {
-    if (logging)
+    if (logging.load(std::memory_order_relaxed))
         Print(text);
 }
 
@@ -212,8 +212,9 @@ void DebugOverlay::Execute(const NarrowString& line, Connection* connection) {
         if (connection) {
             Print("VORN_MSG logging not available on remote connections", connection);
         } else {
-            Print(logging ? "Logging disabled" : "Logging enabled");
-            logging = !logging;
+            bool was = logging.load(std::memory_order_relaxed);
+            Print(was ? "Logging disabled" : "Logging enabled");
+            logging.store(!was, std::memory_order_relaxed);
         }
     } else if (line == "5" || line == "texts") {
         ListTexts(connection);

@@ -140,7 +140,7 @@ public:
     int GetScrollOffset() const;
     void SetScrollOffset(int offset);
     int GetHorizontalScroll() const { return horizontalScroll; }
-    bool IsLogging() const { return logging; }
+    bool IsLogging() const { return logging.load(std::memory_order_relaxed); }
     float GetBlinkPhase() const { return blinkPhase; }
     void SetBlinkPhase(float phase) { blinkPhase = phase; }
     bool IsDiskIndicatorShown() const { return showDiskIndicator; }
@@ -180,7 +180,7 @@ private:
     std::deque<NarrowString> history;
     std::vector<NarrowString> helpLines;
     int horizontalScroll = 0;
-    bool logging = false;
+    std::atomic<bool> logging{false};   // read by Log on any thread
     float blinkPhase = 0.0f;
     bool shift = false;
     int historyCursor = -1;
