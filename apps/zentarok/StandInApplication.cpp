@@ -1,9 +1,17 @@
 #include "StandInApplication.h"
 
+#include "engine/application/console/DebugOverlay.h"
 #include "engine/base/Console.h"
+#include "engine/system/Registry.h"
 #include "engine/graphics/surface/Surface.h"
 
 StandInApplication::StandInApplication() : PlaybookApplication(0) {}
+
+void StandInApplication::Initialize() {
+    Vorn::g_applicationName = "Zentarok";
+    Vorn::g_registry = new Vorn::Registry();
+    Vorn::DebugOverlay::Create();
+}
 
 void StandInApplication::BackgroundColor(long frame, std::uint8_t rgb[3]) {
     // A new colour every drawn frame for 64 frames, so a screenshot tells which frame it shows.

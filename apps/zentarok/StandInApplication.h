@@ -2,7 +2,8 @@
 // A stand-in for the game's application class until the game exists: it proves the whole road from device to
 // frame. Each frame it clears the screen to a colour that cycles with the frame count and draws a square
 // marker (40 x 40 pixels) at every touch that is down; touch id n is drawn in kMarkerColors[n % 4]. While
-// unfocused the base pauses it, so nothing changes on screen. Main thread only.
+// unfocused the base pauses it, so nothing changes on screen. It makes the registry and the developer console
+// (the tilde key opens it). Main thread only.
 
 #include "engine/application/playbook/PlaybookApplication.h"
 
@@ -19,6 +20,7 @@ public:
     // The background of the n-th drawn frame (red, green, blue).
     static void BackgroundColor(long frame, std::uint8_t rgb[3]);
 
+    void Initialize() override;
     void Render(Vorn::Surface* target) override;
     void OnTouchDown(int x, int y, int id) override { touches[id] = {x, y}; }
     void OnTouchMove(int x, int y, int id) override;

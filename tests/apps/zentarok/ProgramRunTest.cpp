@@ -163,13 +163,18 @@ TEST_F(ProgramRun, SdlOpensARealWindowTakesScriptedInputAndExitsOnClose) {
         GTEST_SKIP() << "xvfb-run is not installed";
     // SDL's D-Bus library keeps a block to the end of the process; that is not ours to free.
     WriteFile("lsan.supp", "leak:libdbus-1.so\n");
+    // Space reaches the application; tilde opens the developer console and a second tilde closes it again.
     WriteFile("input.txt", "1 touchdown 0 100 100\n"
-                           "2 keydown tilde\n"
-                           "2 keyup tilde\n"
-                           "3 touchmove 0 150 120\n"
-                           "5 focus out\n"
-                           "6 focus in\n"
-                           "8 exit\n");
+                           "2 keydown space\n"
+                           "2 keyup space\n"
+                           "3 keydown tilde\n"
+                           "3 keyup tilde\n"
+                           "4 keydown tilde\n"
+                           "4 keyup tilde\n"
+                           "5 touchmove 0 150 120\n"
+                           "6 focus out\n"
+                           "7 focus in\n"
+                           "9 exit\n");
     int status = Run({"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", program},
                      {"VORN_PLATFORM=sdl", "VORN_SCREEN=400x300", "VORN_INPUT=" + dir + "/input.txt",
                       "VORN_SCREENSHOT=" + dir + "/last.png", "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"});
@@ -177,7 +182,7 @@ TEST_F(ProgramRun, SdlOpensARealWindowTakesScriptedInputAndExitsOnClose) {
     if (status != 0 && output.find("xvfb-run: error") != std::string::npos)
         GTEST_SKIP() << "no virtual X server: " << output;
     ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("stand-in: key 30"), std::string::npos) << output;
+    EXPECT_NE(output.find("stand-in: key 27"), std::string::npos) << output;
     Image image;
     ASSERT_TRUE(ReadPng(dir + "/last.png", image)) << output;
     EXPECT_EQ(image.width, 400);
