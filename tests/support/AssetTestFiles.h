@@ -4,9 +4,8 @@
 // test program links libpng (through vorn_graphics).
 
 #include "engine/base/Console.h"
+#include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
-#include "engine/vfs/VfsMount.h"
-#include "engine/vfs/posix/PosixFile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -20,24 +19,6 @@
 #include <vector>
 
 namespace VornTest {
-
-// Opens files of one host folder by name.
-class AssetFolderMount : public Vorn::VfsMount {
-public:
-    explicit AssetFolderMount(std::string folder) : VfsMount("", 0), root(std::move(folder)) {}
-    Vorn::File* OpenRead(const char* relativePath) override {
-        Vorn::PosixFile* file = new Vorn::PosixFile;
-        if (!file->OpenRead((root + relativePath).c_str())) {
-            delete file;
-            return nullptr;
-        }
-        return file;
-    }
-    Vorn::File* OpenWrite(const char*) override { return nullptr; }
-
-private:
-    std::string root;
-};
 
 // RGBA of one pixel.
 struct Rgba {
@@ -107,7 +88,7 @@ public:
         if (mkdtemp(pattern))
             dir = std::string(pattern) + "/";
         Vorn::VfsInit();
-        Vorn::Mount(new AssetFolderMount(dir));
+        Vorn::Mount(new Vorn::HostFolderMount(dir));
     }
     ~AssetFiles() {
         Vorn::VfsShutdown();

@@ -8,9 +8,8 @@
 
 #include "engine/graphics/image/ImageLoader.h"
 #include "engine/graphics/image/ImagePixels.h"
+#include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
-#include "engine/vfs/VfsMount.h"
-#include "engine/vfs/posix/PosixFile.h"
 
 #include <png.h>
 
@@ -20,31 +19,13 @@
 
 namespace {
 
-// Opens files of one host folder by name.
-class ImageFolderMount : public Vorn::VfsMount {
-public:
-    explicit ImageFolderMount(std::string folder) : VfsMount("", 0), root(std::move(folder)) {}
-    Vorn::File* OpenRead(const char* relativePath) override {
-        Vorn::PosixFile* file = new Vorn::PosixFile;
-        if (!file->OpenRead((root + relativePath).c_str())) {
-            delete file;
-            return nullptr;
-        }
-        return file;
-    }
-    Vorn::File* OpenWrite(const char*) override { return nullptr; }
-
-private:
-    std::string root;
-};
-
 bool DecodeImage(const std::string& path, Vorn::ImagePixels& pixels) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     Vorn::ImageLoader::SetSoftwareDecoding(true);
     Vorn::VfsInit();
-    Vorn::Mount(new ImageFolderMount(folder));
+    Vorn::Mount(new Vorn::HostFolderMount(folder));
     bool ok = false;
     {
         Vorn::SmartPtr<Vorn::File> file = Vorn::OpenFile(name.c_str());

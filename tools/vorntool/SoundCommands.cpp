@@ -8,9 +8,8 @@
 
 #include "engine/sound/AudioRTAC.h"
 #include "engine/sound/AudioSource.h"
+#include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
-#include "engine/vfs/VfsMount.h"
-#include "engine/vfs/posix/PosixFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,31 +19,13 @@
 
 namespace {
 
-// Opens files of one host folder by name.
-class HostFolderMount : public Vorn::VfsMount {
-public:
-    explicit HostFolderMount(std::string folder) : VfsMount("", 0), root(std::move(folder)) {}
-    Vorn::File* OpenRead(const char* relativePath) override {
-        Vorn::PosixFile* file = new Vorn::PosixFile;
-        if (!file->OpenRead((root + relativePath).c_str())) {
-            delete file;
-            return nullptr;
-        }
-        return file;
-    }
-    Vorn::File* OpenWrite(const char*) override { return nullptr; }
-
-private:
-    std::string root;
-};
-
 // The sound at a host path, through the engine's factory (which picks the decoder by the file's ending).
 Vorn::SmartPtr<Vorn::AudioSource> OpenSound(const std::string& path, const char* command) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     Vorn::VfsInit();
-    Vorn::Mount(new HostFolderMount(folder));
+    Vorn::Mount(new Vorn::HostFolderMount(folder));
     Vorn::SmartPtr<Vorn::AudioSource> sound = Vorn::AudioSource::Create(name.c_str());
     Vorn::VfsShutdown();
     if (!sound)

@@ -2,9 +2,8 @@
 // Files for the format tests: a temporary folder mounted in the virtual file system, byte helpers, and Debian's
 // sox, oggenc and oggdec run as oracles to make and read reference files.
 
+#include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
-#include "engine/vfs/VfsMount.h"
-#include "engine/vfs/posix/PosixFile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +19,6 @@ namespace SoundTest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Opens files of one host folder by name.
-class HostFolderMount : public Vorn::VfsMount {
-public:
-    explicit HostFolderMount(std::string folder) : VfsMount("", 0), root(std::move(folder)) {}
-    Vorn::File* OpenRead(const char* relativePath) override {
-        Vorn::PosixFile* file = new Vorn::PosixFile;
-        if (!file->OpenRead((root + relativePath).c_str())) {
-            delete file;
-            return nullptr;
-        }
-        return file;
-    }
-    Vorn::File* OpenWrite(const char*) override { return nullptr; }
-
-private:
-    std::string root;
-};
-
 // A fresh temporary folder, mounted as the whole virtual file system for the life of the fixture.
 class SoundFiles : public testing::Test {
 protected:
@@ -46,7 +27,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = std::string(pattern) + "/";
         Vorn::VfsInit();
-        Vorn::Mount(new HostFolderMount(dir));
+        Vorn::Mount(new Vorn::HostFolderMount(dir));
     }
     void TearDown() override {
         Vorn::VfsShutdown();

@@ -6,9 +6,8 @@
 #include "engine/graphics/image/ImageLoader.h"
 #include "engine/graphics/image/ImagePixels.h"
 #include "engine/vfs/File.h"
+#include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
-#include "engine/vfs/VfsMount.h"
-#include "engine/vfs/posix/PosixFile.h"
 
 #include <gtest/gtest.h>
 
@@ -60,29 +59,11 @@ inline std::string DataDir() {
     return here.substr(0, here.rfind('/') + 1) + "data/";
 }
 
-// Opens files of one host folder by name (the application-folder mount reads below VORN_APP_DIR instead).
-class HostMount : public Vorn::VfsMount {
-public:
-    explicit HostMount(std::string folder) : VfsMount("", 0), root(std::move(folder)) {}
-    Vorn::File* OpenRead(const char* relativePath) override {
-        Vorn::PosixFile* file = new Vorn::PosixFile;
-        if (!file->OpenRead((root + relativePath).c_str())) {
-            delete file;
-            return nullptr;
-        }
-        return file;
-    }
-    Vorn::File* OpenWrite(const char*) override { return nullptr; }
-
-private:
-    std::string root;
-};
-
 // A fresh VFS chain with one host folder mounted, dropped again at the end of the scope.
 struct ScopedVfs {
     explicit ScopedVfs(const std::string& folder) {
         Vorn::VfsInit();
-        Vorn::Mount(new HostMount(folder));
+        Vorn::Mount(new Vorn::HostFolderMount(folder));
     }
     ~ScopedVfs() { Vorn::VfsShutdown(); }
 };
