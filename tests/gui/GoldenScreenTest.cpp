@@ -90,7 +90,7 @@ TEST_F(GoldenScreenTest, MenuScreen) {
     screen->Update(0.016f);
     screen->Render(target);
     std::vector<uint8_t> pixels = ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), 160, 120);
-    ExpectGuiGolden("menu_screen", pixels, 160, 120);
+    ExpectGolden("menu_screen", pixels, 160, 120);
     EXPECT_EQ(target->clip, (Vorn::Rect{0, 0, 160, 120}));
 }
 
@@ -148,5 +148,5 @@ TEST_F(GoldenScreenTest, WidgetMenuScreen) {
     target->Clear(Vorn::Color{0, 0, 0, 255});
     screen->Render(target);
     std::vector<uint8_t> pixels = ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), 160, 120);
-    ExpectGuiGolden("widget_menu", pixels, 160, 120);
+    ExpectGolden("widget_menu", pixels, 160, 120);
 }

@@ -1,16 +1,16 @@
 #pragma once
 // Shared pieces of the GUI tests: a screen over a temporary folder mounted as the whole file system (layouts,
 // representation files, scripts and images written by the tests), a Lua runner that hands back the error text,
-// and golden-image comparison (a missing golden fails; VORN_UPDATE_GOLDEN=1 writes it).
+// and golden-image comparison (tests/support/GoldenImage.h).
 
 #include "tests/support/AssetTestFiles.h"
+#include "tests/support/GoldenImage.h"
 
 #include "engine/application/AssetDict.h"
 #include "gui/Control.h"
 #include "gui/Screen.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <functional>
@@ -88,62 +88,5 @@ protected:
     std::unique_ptr<AssetFiles> files;
     Vorn::SmartPtr<Mivo::Screen> screen;
 };
-
-inline bool ReadGoldenPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    w = int(image.width);
-    h = int(image.height);
-    rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
-inline bool WriteGoldenPng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
-
-// Compares rows-top-first RGBA pixels with data/golden/<name>.png: at most 0.5% of the pixels may differ by more
-// than 8 in a channel. A missing golden fails; with VORN_UPDATE_GOLDEN=1 the pixels are written as the golden.
-inline void ExpectGuiGolden(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
-    const char* data = std::getenv("VORN_TEST_DATA");
-    ASSERT_NE(data, nullptr) << "VORN_TEST_DATA is not set";
-    std::string path = std::string(data) + "/golden/" + name + ".png";
-    const char* update = std::getenv("VORN_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(WriteGoldenPng(path, rgba, w, h)) << "cannot write " << path;
-        std::printf("wrote golden image %s: look at it before committing\n", path.c_str());
-        return;
-    }
-    std::vector<uint8_t> golden;
-    int gw = 0, gh = 0;
-    if (!ReadGoldenPng(path, golden, gw, gh)) {
-        WriteGoldenPng("/tmp/" + name + "-actual.png", rgba, w, h);
-        FAIL() << "golden image " << path << " is missing (run with VORN_UPDATE_GOLDEN=1 to write it; this run's "
-               << "image is /tmp/" << name << "-actual.png)";
-    }
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    int off = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        for (int c = 0; c < 4; ++c)
-            if (std::abs(int(rgba[i + size_t(c)]) - int(golden[i + size_t(c)])) > 8) {
-                ++off;
-                break;
-            }
-    if (off > w * h / 200)
-        WriteGoldenPng("/tmp/" + name + "-actual.png", rgba, w, h);
-    EXPECT_LE(off, w * h / 200) << name << ": " << off << " pixels differ from " << path << " (this run: /tmp/"
-                                << name << "-actual.png)";
-}
 
 } // namespace VornTest

@@ -1,0 +1,76 @@
+#pragma once
+// Golden-image comparison of the rendering tests: rows-top-first RGBA pixels against <VORN_TEST_DATA>/golden/
+// <name>.png. A missing golden fails; VORN_UPDATE_GOLDEN=1 writes it (look at it once before committing). Header
+// only; the test program links libpng (through vorn_graphics). One thread at a time.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace VornTest {
+
+// Reads any PNG as RGBA rows, top first.
+inline bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    w = int(image.width);
+    h = int(image.height);
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+// Writes RGBA rows, top first, as an RGBA PNG.
+inline bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+// At most 0.5% of the pixels may differ by more than 8 in a channel. A failing run leaves its image in
+// /tmp/<name>-actual.png.
+inline void ExpectGolden(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
+    const char* data = std::getenv("VORN_TEST_DATA");
+    ASSERT_NE(data, nullptr) << "VORN_TEST_DATA is not set";
+    std::string path = std::string(data) + "/golden/" + name + ".png";
+    const char* update = std::getenv("VORN_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        ASSERT_TRUE(WritePng(path, rgba, w, h)) << "cannot write " << path;
+        std::printf("wrote golden image %s: look at it before committing\n", path.c_str());
+        return;
+    }
+    std::vector<uint8_t> golden;
+    int gw = 0, gh = 0;
+    if (!ReadPng(path, golden, gw, gh)) {
+        WritePng("/tmp/" + name + "-actual.png", rgba, w, h);
+        FAIL() << "golden image " << path << " is missing (run with VORN_UPDATE_GOLDEN=1 to write it; this run's "
+               << "image is /tmp/" << name << "-actual.png)";
+    }
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    int off = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(rgba[i + size_t(c)]) - int(golden[i + size_t(c)])) > 8) {
+                ++off;
+                break;
+            }
+    if (off > w * h / 200)
+        WritePng("/tmp/" + name + "-actual.png", rgba, w, h);
+    EXPECT_LE(off, w * h / 200) << name << ": " << off << " pixels differ from " << path << " (this run: /tmp/"
+                                << name << "-actual.png)";
+}
+
+} // namespace VornTest
