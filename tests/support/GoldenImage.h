@@ -39,9 +39,10 @@ inline bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, 
     return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
-// At most 0.5% of the pixels may differ by more than 8 in a channel. A failing run leaves its image in
-// /tmp/<name>-actual.png.
-inline void ExpectGolden(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
+// At most one pixel in offDivisor (by default 1 in 200: 0.5%) may differ by more than 8 in a channel. A failing
+// run leaves its image in /tmp/<name>-actual.png.
+inline void ExpectGolden(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h,
+                         int offDivisor = 200) {
     const char* data = std::getenv("VORN_TEST_DATA");
     ASSERT_NE(data, nullptr) << "VORN_TEST_DATA is not set";
     std::string path = std::string(data) + "/golden/" + name + ".png";
@@ -67,9 +68,9 @@ inline void ExpectGolden(const std::string& name, const std::vector<uint8_t>& rg
                 ++off;
                 break;
             }
-    if (off > w * h / 200)
+    if (off > w * h / offDivisor)
         WritePng("/tmp/" + name + "-actual.png", rgba, w, h);
-    EXPECT_LE(off, w * h / 200) << name << ": " << off << " pixels differ from " << path << " (this run: /tmp/"
+    EXPECT_LE(off, w * h / offDivisor) << name << ": " << off << " pixels differ from " << path << " (this run: /tmp/"
                                 << name << "-actual.png)";
 }
 

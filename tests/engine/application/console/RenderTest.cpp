@@ -4,6 +4,7 @@
 
 #include "tests/engine/application/console/ConsoleTestSupport.h"
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
+#include "tests/support/GoldenImage.h"
 
 #include "engine/application/console/ConsoleImages.h"
 #include "engine/base/AllocPool.h"
@@ -17,35 +18,9 @@ using namespace VornTest;
 
 namespace {
 
+// Console text is sharp-edged: at most 1 pixel in 500 may differ.
 void ExpectConsoleGolden(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h) {
-    const char* data = std::getenv("VORN_TEST_DATA");
-    ASSERT_NE(data, nullptr) << "VORN_TEST_DATA is not set";
-    std::string path = std::string(data) + "/golden/" + name + ".png";
-    const char* update = std::getenv("VORN_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(WritePng(path, rgba, w, h)) << "cannot write " << path;
-        std::printf("wrote golden image %s: check it by eye\n", path.c_str());
-        return;
-    }
-    std::vector<uint8_t> golden;
-    int gw = 0, gh = 0;
-    if (!ReadPng(path, golden, gw, gh)) {
-        WritePng("/tmp/" + name + "-actual.png", rgba, w, h);
-        FAIL() << "missing golden " << path << " (the frame is in /tmp/" << name
-               << "-actual.png; VORN_UPDATE_GOLDEN=1 writes the golden)";
-    }
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    int off = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        for (int c = 0; c < 4; ++c)
-            if (std::abs(int(rgba[i + size_t(c)]) - int(golden[i + size_t(c)])) > 8) {
-                ++off;
-                break;
-            }
-    EXPECT_LE(off, w * h / 500) << name << ": " << off << " pixels differ from " << path;
-    if (off > w * h / 500)
-        WritePng("/tmp/" + name + "-actual.png", rgba, w, h);
+    ExpectGolden(name, rgba, w, h, 500);
 }
 
 // llvmpipe draws on the calling thread: with worker threads, LeakSanitizer's stop-the-world at process exit

@@ -326,8 +326,9 @@ TEST(Typesetter, WrapsLongMixedLatinAndCJKTextsWithinTheBox) {
             ASSERT_GE(b->x, 0) << round;
             ASSERT_LE(b->x + b->source.w, width) << round;
             ASSERT_GE(b->y, lastY) << round;
-            if (b->y == lastY)
+            if (b->y == lastY) {
                 ASSERT_GE(b->x, lastRight) << round;
+            }
             lastY = b->y;
             lastRight = b->x + b->source.w;
             for (const auto& [code, r] : font->glyphs)
