@@ -86,7 +86,7 @@ bool Screen::CallEventHandler(const char* name, int nargs) {
     return consumed;
 }
 
-bool Screen::OnTouchDown(int x, int y, int id) {
+bool Screen::ForwardTouch(const char* handler, int x, int y, int id) {
     lua_State* L = lua->GetState();
     if (!L)
         return false;
@@ -94,30 +94,14 @@ bool Screen::OnTouchDown(int x, int y, int id) {
     lua_pushnumber(L, x);
     lua_pushnumber(L, y);
     lua_pushnumber(L, id);
-    return CallEventHandler("OnTouchDown", 3);
+    return CallEventHandler(handler, 3);
 }
 
-bool Screen::OnTouchMove(int x, int y, int id) {
-    lua_State* L = lua->GetState();
-    if (!L)
-        return false;
-    Vorn::Lunar<Screen>::Push(L, this);
-    lua_pushnumber(L, x);
-    lua_pushnumber(L, y);
-    lua_pushnumber(L, id);
-    return CallEventHandler("OnTouchMove", 3);
-}
+bool Screen::OnTouchDown(int x, int y, int id) { return ForwardTouch("OnTouchDown", x, y, id); }
 
-bool Screen::OnTouchUp(int x, int y, int id) {
-    lua_State* L = lua->GetState();
-    if (!L)
-        return false;
-    Vorn::Lunar<Screen>::Push(L, this);
-    lua_pushnumber(L, x);
-    lua_pushnumber(L, y);
-    lua_pushnumber(L, id);
-    return CallEventHandler("OnTouchUp", 3);
-}
+bool Screen::OnTouchMove(int x, int y, int id) { return ForwardTouch("OnTouchMove", x, y, id); }
+
+bool Screen::OnTouchUp(int x, int y, int id) { return ForwardTouch("OnTouchUp", x, y, id); }
 
 bool Screen::OnKeyDown(unsigned key) {
     lua_State* L = lua->GetState();

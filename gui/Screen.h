@@ -82,6 +82,8 @@ public:
 private:
     // Calls the handler name with the screen and nargs pushed arguments; consumed by the one-true rule.
     bool CallEventHandler(const char* name, int nargs);
+    // Pushes the screen and a touch (x, y, id) and calls the named handler.
+    bool ForwardTouch(const char* handler, int x, int y, int id);
     void Unregister(Node<Control>* subtree);
 
     Node<Control>* root;

@@ -77,16 +77,7 @@ int CachedFile::Read(void* buffer, int count) {
 bool CachedFile::Seek(int offset, int whence) {
     if (!data)
         return false;
-    long long base;
-    switch (whence) {
-    case kSeekSet: base = 0; break;
-    case kSeekCurrent: base = position; break;
-    case kSeekEnd: base = size; break;
-    default: return false;
-    }
-    long long target = base + offset;
-    position = static_cast<int>(target < 0 ? 0 : (target > size ? size : target));
-    return true;
+    return ClampedSeek(offset, whence, position, size, position);
 }
 
 bool CachedFile::Close() {

@@ -99,16 +99,7 @@ int EncryptedFile::Write(const void* data, int count) {
 bool EncryptedFile::Seek(int offset, int whence) {
     if (mode == Mode::Closed)
         return false;
-    long long base;
-    switch (whence) {
-    case kSeekSet: base = 0; break;
-    case kSeekCurrent: base = position; break;
-    case kSeekEnd: base = length; break;
-    default: return false;
-    }
-    long long target = base + offset;
-    position = static_cast<int>(target < 0 ? 0 : (target > length ? length : target));
-    return true;
+    return ClampedSeek(offset, whence, position, length, position);
 }
 
 bool EncryptedFile::Store() {

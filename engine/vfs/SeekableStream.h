@@ -15,6 +15,21 @@ public:
     virtual bool Seek(int offset, int whence) = 0;
     virtual int Tell() = 0;
     virtual int Length() = 0;
+
+protected:
+    // For streams over a known length: the new position, clamped into 0..length, or false for an unknown whence.
+    static bool ClampedSeek(int offset, int whence, int position, int length, int& newPosition) {
+        long long base;
+        switch (whence) {
+        case kSeekSet: base = 0; break;
+        case kSeekCurrent: base = position; break;
+        case kSeekEnd: base = length; break;
+        default: return false;
+        }
+        long long target = base + offset;
+        newPosition = static_cast<int>(target < 0 ? 0 : (target > length ? length : target));
+        return true;
+    }
 };
 
 } // namespace Vorn

@@ -17,16 +17,7 @@ int VirtualFile::Read(void* buffer, int count) {
 bool VirtualFile::Seek(int offset, int whence) {
     if (!entry)
         return false;
-    long long base;
-    switch (whence) {
-    case kSeekSet: base = 0; break;
-    case kSeekCurrent: base = position; break;
-    case kSeekEnd: base = entry->size; break;
-    default: return false;
-    }
-    long long target = base + offset;
-    position = static_cast<int>(target < 0 ? 0 : (target > entry->size ? entry->size : target));
-    return true;
+    return ClampedSeek(offset, whence, position, entry->size, position);
 }
 
 bool VirtualFile::Close() {
