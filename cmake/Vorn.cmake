@@ -1,9 +1,23 @@
-# vorn_library(NAME DIR [DEPS libs...])
-# One static library per subsystem, made of every .cpp/.c under DIR, so adding a file needs no CMake edit.
+# vorn_library(NAME [DIRS dirs...] [EXCLUDE dirs...] [DEPS libs...])
+# One static library per subsystem, made of every .cpp/.c under the current folder (or under DIRS, relative to it),
+# less the EXCLUDE folders, so adding a file needs no CMake edit.
 function(vorn_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  set(roots "")
+  foreach(dir ${ARG_DIRS})
+    list(APPEND roots ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endforeach()
+  if(NOT roots)
+    set(roots ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(sources "")
+  foreach(root ${roots})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(dir ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
