@@ -31,6 +31,8 @@ endfunction()
 
 # vorn_tests(NAME [DEPS libs...])
 # One test program per folder of tests/, made of every .cpp directly in it; each test runs as its own process.
+# Programs named in VORN_THREADED_TEST_PROGRAMS are labelled "threads" and built by the target threaded_tests,
+# which is all the ThreadSanitizer build makes (scripts/test-threads.sh).
 function(vorn_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -40,8 +42,13 @@ function(vorn_tests name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE VORN_BUILD_DIR_DEFAULT="${PROJECT_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_test_support GTest::gtest GTest::gmock GTest::gtest_main pthread)
+  set(properties ENVIRONMENT "VORN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(name IN_LIST VORN_THREADED_TEST_PROGRAMS)
+    add_dependencies(threaded_tests ${name})
+    list(APPEND properties LABELS threads)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VORN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    PROPERTIES ${properties})
 endfunction()

@@ -64,7 +64,8 @@ TEST(Memory, UsageFiguresAreNotMeasured)
     EXPECT_EQ(Vorn::GetVideoMemoryUsage(), 0);
 }
 
-#if !defined(VORN_UNDER_ASAN)
+// ThreadSanitizer, like the address sanitizer, brings its own allocator.
+#if !defined(VORN_UNDER_ASAN) && !defined(__SANITIZE_THREAD__)
 TEST(Memory, GeneralAllocatorIsMimalloc)
 {
     // With the pools off the C library's names are used, which the mimalloc library takes over process-wide
