@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
+#include "platform/RunState.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/sdl/SdlDevice.h"
@@ -27,6 +28,18 @@ void PumpEvents() {
         Headless::PumpEvents();
     else
         Sdl::PumpEvents();
+}
+
+void WaitForEvents(int timeoutMs) {
+    RunState& run = GetRunState();
+    bool pending = EventQueue::Instance().Size() > 0 || run.NextPassHasInput();
+    if (!pending && timeoutMs > 0) {
+        if (CurrentBackend() == Backend::Headless)
+            EventQueue::Instance().WaitForEvent(timeoutMs);
+        else
+            Sdl::WaitForEvent(timeoutMs);
+    }
+    PumpEvents();
 }
 
 void AnswerOrientationCheck(const Event&, bool) {}

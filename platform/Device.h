@@ -16,6 +16,10 @@ bool Initialize();
 void Shutdown();
 // Moves due events into the event queue; a pass is one frame. Never waits.
 void PumpEvents();
+// The same pass for a loop with nothing to draw: first waits until an event is pending (from the backend, the
+// input script's next pass, or pushed by another thread) or timeoutMs have passed, so a paused application does
+// not spin. A backend that cannot be woken by another thread's push ends its wait at the time-out.
+void WaitForEvents(int timeoutMs);
 // Answers an orientation check: nothing to do on a device that never turns.
 void AnswerOrientationCheck(const Event& event, bool accept);
 

@@ -2,6 +2,8 @@
 
 #include "engine/base/Console.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -9,6 +11,7 @@ namespace Platform {
 
 struct EventQueue::State {
     mutable std::mutex lock;
+    std::condition_variable pushed;
     std::deque<Event> events;
     bool overflowReported = false;
 };
@@ -22,16 +25,25 @@ EventQueue& EventQueue::Instance() {
 }
 
 bool EventQueue::Push(const Event& event) {
-    std::lock_guard<std::mutex> guard(state->lock);
-    if (state->events.size() >= kCapacity) {
-        if (!state->overflowReported) {
-            state->overflowReported = true;
-            Vorn::ConsolePrint("platform: event queue full (%zu events), dropping new events", kCapacity);
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        if (state->events.size() >= kCapacity) {
+            if (!state->overflowReported) {
+                state->overflowReported = true;
+                Vorn::ConsolePrint("platform: event queue full (%zu events), dropping new events", kCapacity);
+            }
+            return false;
         }
-        return false;
+        state->events.push_back(event);
     }
-    state->events.push_back(event);
+    state->pushed.notify_all();
     return true;
+}
+
+bool EventQueue::WaitForEvent(int timeoutMs) {
+    std::unique_lock<std::mutex> guard(state->lock);
+    return state->pushed.wait_for(guard, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
+                                  [this] { return !state->events.empty(); });
 }
 
 bool EventQueue::Poll(Event& out) {

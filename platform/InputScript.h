@@ -47,6 +47,8 @@ public:
     // The frame of the first exit event, or -1 when there is none.
     long ExitFrame() const;
 
+    // True when an event not taken yet is due before the given frame.
+    bool HasDue(long frame) const { return next < events.size() && events[next].frame <= frame; }
     // Hands out, in order, the events due before the given frame (frame >= event's frame) not taken yet.
     template <class Fn>
     void TakeDue(long frame, Fn&& deliver) {

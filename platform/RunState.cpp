@@ -43,4 +43,9 @@ bool RunState::FrameLimitReached() const {
     return limit >= 0 && pass >= limit;
 }
 
+bool RunState::NextPassHasInput() const {
+    long limit = GetRunSettings().frameLimit;
+    return (limit >= 0 && pass + 1 >= limit) || script.HasDue(pass + 1);
+}
+
 } // namespace Platform

@@ -23,6 +23,9 @@ struct RunState {
     void CaptureNow(int width, int height);
     // True when the frame limit says the loop must end before this pass's frame.
     bool FrameLimitReached() const;
+    // True when the next pass brings scripted input or the end of the run: a loop waiting for events must not
+    // wait then.
+    bool NextPassHasInput() const;
 };
 
 RunState& GetRunState();

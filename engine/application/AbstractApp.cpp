@@ -12,6 +12,7 @@
 #include "engine/graphics/pixeldata/PixelDataGL.h"
 #include "engine/graphics/playbook/PlaybookSurface.h"
 #include "engine/sound/Mixer.h"
+#include "engine/system/MachineKeys.h"
 #include "engine/system/Registry.h"
 #include "engine/system/TextDict.h"
 #include "platform/KeyCodes.h"
@@ -27,6 +28,25 @@ namespace Vorn {
 
 AbstractApp* AbstractApp::s_application = nullptr;
 
+namespace {
+
+// The registry's display keys read the application's current display at the moment of the read (main thread,
+// like the display itself).
+bool ReadApplicationDisplay(MachineDisplayInfo& out) {
+    AbstractApp* app = AbstractApp::s_application;
+    Display* display = app ? app->GetDisplay() : nullptr;
+    if (!display)
+        return false;
+    if (Surface* surface = display->GetSurface()) {
+        out.width = surface->width;
+        out.height = surface->height;
+    }
+    out.orientationMask = static_cast<unsigned>(display->GetOrientationMask());
+    return true;
+}
+
+} // namespace
+
 AbstractApp::AbstractApp(int f) : flags(f) {
     g_appGlobals = new AppGlobals();
     g_joysticks.push_back(new Accelerometer());
@@ -34,12 +54,15 @@ AbstractApp::AbstractApp(int f) : flags(f) {
     if (!std::setlocale(LC_CTYPE, "en_GB.utf-8"))
         std::setlocale(LC_CTYPE, "C.UTF-8");
     s_application = this;
+    SetMachineDisplaySource(&ReadApplicationDisplay);
     AllocPool::CreateInstance();
 }
 
 AbstractApp::~AbstractApp() {
-    if (s_application == this)
+    if (s_application == this) {
         s_application = nullptr;
+        SetMachineDisplaySource(nullptr);
+    }
     // The mixer goes first: its device's playback thread is stopped and joined with it.
     g_mixer = nullptr;
     g_assetDict = nullptr;

@@ -15,6 +15,9 @@
 //   keys           dropped while paused; KEY_TILDE toggles the console (mixer pause bit 2)
 //   SetFocus(f)    paused = !f unless flag 0x8; mixer pause bit 1 = !f; OnFocusChanged(f)
 //
+// While it exists, the registry's display keys (/machine/resolution, /machine/orientation) read its current
+// display.
+//
 // Flags: 0x8 keep running while unfocused, 0x40 keep texture pixel data and age GPU textures, 0x400 deliver
 // touches with ids of 256 or more. Main thread only.
 

@@ -5,12 +5,31 @@
 #include "engine/network/Network.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <new>
 
 namespace Vorn {
 namespace {
 
 constexpr int kReadAllChunk = 1024;
+// The body buffer's first size; it doubles from there as bytes arrive.
+constexpr int kFirstBodyCapacity = 64 * 1024;
+
+// Only plain http is spoken here; the scheme is compared without case as URI schemes are.
+bool IsHttpScheme(const NarrowString& scheme) {
+    static const char kHttp[] = "http";
+    if (scheme.size() != sizeof kHttp - 1)
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        char c = scheme[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != kHttp[i])
+            return false;
+    }
+    return true;
+}
 
 // A host goes into the Host header as it is: control bytes, blanks and zero bytes would break or cut the header.
 bool IsHostUsable(const NarrowString& host) {
@@ -57,6 +76,8 @@ void HttpRequest::SetTimeouts(int connectMs, int ioMs) {
 
 void HttpRequest::SetMaxContentLength(int bytes) { maxContentLength = std::max(bytes, 0); }
 
+void HttpRequest::SetDeadline(int totalMs) { deadlineMs = std::max(totalMs, 0); }
+
 bool HttpRequest::Fail(const char* why) {
     failed = true;
     // The host is shown escaped: it comes from outside and may hold line breaks.
@@ -84,11 +105,14 @@ bool HttpRequest::Connect() {
     state = kResolving;
     if (!network)
         return Fail("the network is not initialised");
+    if (!IsHttpScheme(uri.scheme))
+        return Fail("not an http URI");
     if (!IsHostUsable(uri.host))
         return Fail("invalid host name");
     std::uint16_t port = kDefaultPort;
     if (!ParsePort(uri.port, port))
         return Fail("invalid port");
+    auto started = std::chrono::steady_clock::now();
     std::uint32_t address = network->Resolve(uri.host);
     if (address == 0)
         return Fail("host name not resolved");
@@ -98,6 +122,12 @@ bool HttpRequest::Connect() {
     if (!socket)
         return Fail("no socket");
     socket->SetTimeouts(connectTimeoutMs, ioTimeoutMs);
+    if (deadlineMs > 0) {
+        // The look-up's time counts against the deadline; at least a moment is left for the connection.
+        long long spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        socket->SetDeadline(static_cast<int>(std::max<long long>(1, deadlineMs - spent)));
+    }
     if (socket->Connect(address, port) == StreamSocket::kFailed)
         return Fail("cannot connect");
 
@@ -137,12 +167,13 @@ bool HttpRequest::ReadAll() {
         return true;
     if (failed || state != kReading || !socket || bytesRead != 0)
         return failed ? false : Fail("no response to read");
-    data.reset(new (std::nothrow) std::uint8_t[contentLength > 0 ? contentLength : 1]);
-    if (!data)
+    if (!ReserveBody(1))
         return Fail("no memory for the body");
     int offset = 0;
     while (offset < contentLength) {
         int chunk = std::min(contentLength - offset, kReadAllChunk);
+        if (!ReserveBody(offset + chunk))
+            return Fail("no memory for the body");
         int got = socket->Read(data.get() + offset, chunk);
         if (got > 0) {
             offset += got;
@@ -155,6 +186,22 @@ bool HttpRequest::ReadAll() {
     state = kDone;
     percent = 100;
     socket.Reset();
+    return true;
+}
+
+bool HttpRequest::ReserveBody(int needed) {
+    if (needed <= dataCapacity)
+        return true;
+    // The announced length is the server's word only: memory is taken as the body really arrives.
+    long long grown = std::max<long long>(static_cast<long long>(dataCapacity) * 2, kFirstBodyCapacity);
+    int capacity = static_cast<int>(std::max<long long>(needed, std::min<long long>(grown, contentLength)));
+    std::unique_ptr<std::uint8_t[]> bigger(new (std::nothrow) std::uint8_t[capacity]);
+    if (!bigger)
+        return false;
+    if (bytesRead > 0)
+        std::memcpy(bigger.get(), data.get(), static_cast<std::size_t>(bytesRead));
+    data = std::move(bigger);
+    dataCapacity = capacity;
     return true;
 }
 

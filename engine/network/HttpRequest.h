@@ -3,10 +3,12 @@
 // A request belongs to the thread that runs it (a worker thread: every call blocks); it is used once.
 //
 // Use: construct from a parsed Uri, Connect, and when that succeeded either ReadAll and take GetData with
-// GetContentLength bytes, or Read repeatedly until it returns less than asked. The port is the URI's, 80 when
-// it has none. Only a 2xx response with a Content-Length is a body; anything else fails. Connecting and every
-// wait for data have time-outs, so a silent server cannot hold the thread for ever; the announced length is
-// capped, so a server cannot make us allocate without limit. Failures print one line to the console.
+// GetContentLength bytes, or Read repeatedly until it returns less than asked. Only http URIs are fetched (any
+// other scheme fails before a connection is made); the port is the URI's, 80 when it has none. Only a 2xx
+// response with a Content-Length is a body; anything else fails. Connecting and every wait for data have
+// time-outs and the whole request an overall deadline, so neither a silent nor a trickling server can hold the
+// thread for long; the announced length is capped and the body buffer grows only as bytes arrive, so a server
+// cannot make us allocate what it never sends. Failures print one line to the console.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
@@ -27,6 +29,8 @@ public:
     static constexpr int kDefaultConnectTimeoutMs = 15000;
     static constexpr int kDefaultIoTimeoutMs = 30000;
     static constexpr int kDefaultMaxContentLength = 64 * 1024 * 1024;
+    // Long enough for the largest body over a slow line, short enough that a stuck download ends.
+    static constexpr int kDefaultDeadlineMs = 10 * 60 * 1000;
 
     explicit HttpRequest(const Uri& uri);
     ~HttpRequest() override;
@@ -37,6 +41,9 @@ public:
     // (milliseconds, 0 = for ever), and the largest body accepted.
     void SetTimeouts(int connectMs, int ioMs);
     void SetMaxContentLength(int bytes);
+    // Before Connect: the longest the whole request may take from Connect to the body's last byte
+    // (milliseconds, 0 = no overall limit; the name look-up is not bounded by it).
+    void SetDeadline(int totalMs);
 
     // Resolves, connects, sends the request and reads the response header. True when the body can be read.
     bool Connect();
@@ -48,6 +55,7 @@ public:
     int GetState() const { return state; }
     bool IsFailed() const { return failed; }
     const std::uint8_t* GetData() const { return data.get(); }  // null until ReadAll
+    int GetDataCapacity() const { return dataCapacity; }        // bytes held for the body so far
     int GetContentLength() const { return contentLength; }      // -1 until the header gave it
     int GetProgress() const { return percent; }                 // 0-100; -1 until body bytes arrive
     int GetStatusCode() const { return statusCode; }            // 0 until a status line was read
@@ -58,11 +66,14 @@ public:
 private:
     bool Fail(const char* why);
     void CountBodyBytes(int bytes);
+    // Makes room for at least needed body bytes, growing geometrically up to the content length.
+    bool ReserveBody(int needed);
 
     Uri uri;
     int state = kNew;
     bool failed = false;
     std::unique_ptr<std::uint8_t[]> data;
+    int dataCapacity = 0;
     int contentLength = -1;
     int bytesRead = 0;
     int percent = -1;
@@ -70,6 +81,7 @@ private:
     int connectTimeoutMs = kDefaultConnectTimeoutMs;
     int ioTimeoutMs = kDefaultIoTimeoutMs;
     int maxContentLength = kDefaultMaxContentLength;
+    int deadlineMs = kDefaultDeadlineMs;
     SmartPtr<StreamSocket> socket;
 };
 

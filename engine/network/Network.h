@@ -20,8 +20,10 @@ class Network : public RefCounter {
 public:
     // Creates the instance on the first call; every call counts one user and returns the instance.
     static Network* Init();
-    // The holder of the instance; empty before the first Init.
-    static SmartPtr<Network>& GetInstance();
+    // A reference to the instance, taken under the lock Init and ReleaseInstance hold; empty before the first
+    // Init and after the last release. Workers keep it for their call, so a release elsewhere cannot free the
+    // object under them.
+    static SmartPtr<Network> GetInstance();
     // Uncounts one user; the last one releases the instance. (Not named Release: that is the reference count's.)
     static void ReleaseInstance();
 

@@ -27,6 +27,9 @@ public:
     virtual int GetState() = 0;
     // Milliseconds a blocking socket waits to connect and for each read or send; 0 waits for ever (the default).
     virtual void SetTimeouts(int connectMs, int ioMs) = 0;
+    // An overall limit, totalMs from now, on every later wait of this socket: a peer that sends a byte just
+    // inside each time-out cannot hold the caller longer. Running out is an error (state 2); 0 removes it.
+    virtual void SetDeadline(int totalMs) = 0;
 
     bool IsOpen() override { return GetState() == kConnected; }
     int GetStatus() override { return GetState() == kFailed ? kStatusFailed : kStatusOk; }

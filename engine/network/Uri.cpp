@@ -33,7 +33,7 @@ NarrowString PercentDecode(const NarrowString& text) {
     return out;
 }
 
-// A half-open range [begin, end) of the decoded text.
+// A half-open range [begin, end) of the text.
 struct Range {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -49,10 +49,10 @@ std::size_t Find(const NarrowString& s, const Range& range, const char* what) {
     return at;
 }
 
-NarrowString Take(const NarrowString& s, const Range& range) {
+NarrowString TakeDecoded(const NarrowString& s, const Range& range) {
     if (range.begin >= s.size() || range.begin >= range.end)
         return NarrowString();
-    return NarrowString(s.substr(range.begin, range.end - range.begin));
+    return PercentDecode(NarrowString(s.substr(range.begin, range.end - range.begin)));
 }
 
 const char kHexDigits[] = "0123456789abcdef";
@@ -77,7 +77,9 @@ void Uri::Clear() {
 
 void Uri::Parse(const NarrowString& text) {
     Clear();
-    const NarrowString s = PercentDecode(text);
+    // Cut at the delimiters as written and decode each part afterwards: an encoded '@', '/', '?' or '#' is
+    // data of its part, never a delimiter (a%40evil in a path must not become a user and a host).
+    const NarrowString& s = text;
 
     std::size_t colon = s.find(':');
     if (colon == NarrowString::npos)
@@ -124,13 +126,13 @@ void Uri::Parse(const NarrowString& text) {
         hostRange = hostPart;
     }
 
-    scheme = Take(s, schemeRange);
-    user = Take(s, userRange);
-    host = Take(s, hostRange);
-    port = Take(s, portRange);
-    path = Take(s, pathRange);
-    query = Take(s, queryRange);
-    fragment = Take(s, fragmentRange);
+    scheme = TakeDecoded(s, schemeRange);
+    user = TakeDecoded(s, userRange);
+    host = TakeDecoded(s, hostRange);
+    port = TakeDecoded(s, portRange);
+    path = TakeDecoded(s, pathRange);
+    query = TakeDecoded(s, queryRange);
+    fragment = TakeDecoded(s, fragmentRange);
 }
 
 NarrowString Uri::Escape(const NarrowString& text, const char* allowed) {
@@ -154,7 +156,9 @@ NarrowString Uri::GetRequestTarget() const {
     target.reserve(path.size() + query.size() + fragment.size() + 2);
     for (char c : path) {
         unsigned char byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7f)
+        // The path is decoded text: '?', '#' and '%' in it are data and would otherwise start a query, a
+        // fragment or an escape at the server.
+        if (byte <= 0x20 || byte == 0x7f || c == '?' || c == '#' || c == '%')
             AppendEscaped(target, byte);
         else
             target.push_back(c);

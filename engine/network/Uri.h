@@ -1,10 +1,10 @@
 #pragma once
 // A URI split into its seven text parts: a plain copyable value, usable from any thread (each copy is its own).
 //
-// Parse percent-decodes the whole text first and then cuts it at the delimiters in a fixed order (scheme ':',
-// fragment '#', query '?', authority "//", user '@', path '/', port ':'), so an encoded delimiter such as %2F acts
-// as the real one. A text that cannot be parsed leaves every part empty; callers fail later (an empty host does
-// not resolve). The port is kept as text.
+// Parse cuts the text at the delimiters in a fixed order (scheme ':', fragment '#', query '?', authority "//",
+// user '@', path '/', port ':') and then percent-decodes each part, so an encoded delimiter such as %2F or %40 is
+// data of its part, never a delimiter. A text that cannot be parsed leaves every part empty; callers fail later
+// (an empty host does not resolve). The port is kept as text.
 
 #include "engine/base/NarrowString.h"
 
@@ -33,8 +33,8 @@ public:
     static NarrowString Escape(const NarrowString& text, const char* allowed);
 
     // The request target of an HTTP request line: the path, "?" and the escaped query, "#" and the escaped
-    // fragment. The path is decoded text, so its control bytes and spaces are escaped here: a decoded CR, LF or
-    // NUL must never split or cut the request line.
+    // fragment. The path is decoded text, so its control bytes, spaces, '?', '#' and '%' are escaped here: a
+    // decoded CR, LF or NUL must never split or cut the request line, nor a decoded '?' start a query.
     NarrowString GetRequestTarget() const;
 };
 

@@ -105,6 +105,30 @@ bool AudioOgg::Open() {
     }
     channels = static_cast<std::uint32_t>(info->channels);
     rate = static_cast<std::uint32_t>(info->rate);
+    return IsChainUniform() && StartAtFirstLink();
+}
+
+bool AudioOgg::IsChainUniform() {
+    // A source has one format for its whole length; converting between links is not worth it for game sounds.
+    const long links = ov_streams(&state);
+    for (long link = 1; link < links; ++link) {
+        const vorbis_info* info = ov_info(&state, static_cast<int>(link));
+        if (!info || static_cast<std::uint32_t>(info->channels) != channels ||
+            static_cast<std::uint32_t>(info->rate) != rate) {
+            ConsolePrint("ogg: link %ld of the chained stream has %d channels at %ld Hz, the first %u at %u Hz;"
+                         " refused", link, info ? info->channels : 0, info ? info->rate : 0L, channels, rate);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AudioOgg::StartAtFirstLink() {
+    // Tremor leaves a chained stream positioned in its last link after opening it.
+    if (ov_streams(&state) > 1 && ov_pcm_seek(&state, 0) != 0) {
+        ConsolePrint("ogg: cannot go to the start of the chained stream");
+        return false;
+    }
     return true;
 }
 

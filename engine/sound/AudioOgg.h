@@ -1,8 +1,9 @@
 #pragma once
 // Ogg Vorbis decoded with Tremor (integer decoder) while it plays, either streaming from an open file or from
 // a cached file whose compressed bytes are held in memory (no file-system access after construction).
-// Streams of 1 or 2 channels are accepted. A damaged page or a hole in the data ends the sound with a console
-// line. A source is not safe for concurrent use (see AudioSource).
+// Streams of 1 or 2 channels are accepted. A chained stream (several links one after the other) plays from its
+// first link and is refused when a later link has another channel count or rate. A damaged page or a hole in
+// the data ends the sound with a console line. A source is not safe for concurrent use (see AudioSource).
 
 #include "engine/sound/AudioSource.h"
 
@@ -33,6 +34,8 @@ public:
 private:
     explicit AudioOgg(SeekableStream* stream);
     bool Open();
+    bool IsChainUniform();    // every link has the first link's channels and rate (console line if not)
+    bool StartAtFirstLink();
 
     static size_t ReadCallback(void* buffer, size_t elementSize, size_t count, void* stream);
     static int SeekCallback(void* stream, ogg_int64_t offset, int whence);

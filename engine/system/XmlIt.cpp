@@ -1,7 +1,10 @@
 #include "engine/system/XmlIt.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace Vorn {
 
@@ -36,12 +39,22 @@ bool ReadAttributeBool(const char* text, bool* out) {
     return false;
 }
 
+// Reads a leading integer the way scanf's %i (base 0) or %d/%u (base 10) do - blanks before it and text after it
+// are allowed - but a value that does not fit T is a failed read, never a wrapped or truncated one. A minus sign
+// is out of range for the unsigned types.
 template <class T>
-bool Scan(const char* text, const char* format, T* out) {
-    T value;
-    if (!text || std::sscanf(text, format, &value) != 1)
+bool ScanInteger(const char* text, int base, T* out) {
+    if (!text)
         return false;
-    *out = value;
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text, &end, base);
+    if (end == text || errno == ERANGE)
+        return false;
+    if (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        value > static_cast<long long>(std::numeric_limits<T>::max()))
+        return false;
+    *out = static_cast<T>(value);
     return true;
 }
 
@@ -73,8 +86,8 @@ const char* XmlIt::GetText() const {
     return node ? node.child_value() : nullptr;
 }
 
-bool XmlIt::GetText(int* out) const { return Scan(GetText(), "%i", out); }
-bool XmlIt::GetText(short* out) const { return Scan(GetText(), "%hd", out); }
+bool XmlIt::GetText(int* out) const { return ScanInteger(GetText(), 0, out); }
+bool XmlIt::GetText(short* out) const { return ScanInteger(GetText(), 10, out); }
 
 bool XmlIt::GetText(float* out) const {
     const char* text = GetText();
@@ -142,10 +155,12 @@ bool XmlIt::HasAttribute(const char* name, bool emptyResult) const {
     return *value ? true : emptyResult;
 }
 
-bool XmlIt::GetAttribute(const char* name, int* out) const { return Scan(Counted(name), "%i", out); }
-bool XmlIt::GetAttribute(const char* name, unsigned* out) const { return Scan(Counted(name), "%u", out); }
-bool XmlIt::GetAttribute(const char* name, short* out) const { return Scan(Counted(name), "%hd", out); }
-bool XmlIt::GetAttribute(const char* name, unsigned short* out) const { return Scan(Counted(name), "%hu", out); }
+bool XmlIt::GetAttribute(const char* name, int* out) const { return ScanInteger(Counted(name), 0, out); }
+bool XmlIt::GetAttribute(const char* name, unsigned* out) const { return ScanInteger(Counted(name), 10, out); }
+bool XmlIt::GetAttribute(const char* name, short* out) const { return ScanInteger(Counted(name), 10, out); }
+bool XmlIt::GetAttribute(const char* name, unsigned short* out) const {
+    return ScanInteger(Counted(name), 10, out);
+}
 
 bool XmlIt::GetAttribute(const char* name, float* out) const {
     const char* value = Counted(name);

@@ -32,6 +32,8 @@ public:
     pugi::xml_node GetNode() const { return node; }
 
     // Element text: the first run of character data (entities decoded), "" for an element without text.
+    // The integer readers read like scanf's conversion named beside them, but a value outside the type's range
+    // (a minus sign for the unsigned ones) is a failed read that leaves out unchanged.
     const char* GetText() const;
     bool GetText(int* out) const;                       // "%i"
     bool GetText(short* out) const;                     // "%hd"

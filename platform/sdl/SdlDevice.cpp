@@ -264,6 +264,11 @@ void PumpEvents() {
         PushNavigator(NAVIGATOR_EXIT);
 }
 
+void WaitForEvent(int timeoutMs) {
+    if (g_started)
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
 std::unique_ptr<Window> CreateWindow(const char* group) { return SdlWindow::Create(group); }
 
 } // namespace Platform::Sdl

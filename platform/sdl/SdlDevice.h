@@ -13,6 +13,8 @@ namespace Platform::Sdl {
 bool Initialize();
 void Shutdown();
 void PumpEvents();
+// Waits until SDL has an event or timeoutMs have passed; takes nothing (PumpEvents does).
+void WaitForEvent(int timeoutMs);
 std::unique_ptr<Window> CreateWindow(const char* group);
 
 } // namespace Platform::Sdl

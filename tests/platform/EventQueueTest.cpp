@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,22 @@ TEST(EventQueue, PushesFromManyThreadsAllArriveInPerThreadOrder) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_FALSE(queue.Poll(out));
+}
+
+TEST(EventQueue, WaitEndsWithAPushFromAnotherThreadOrAtItsTimeOut) {
+    EventQueue queue;
+    EXPECT_FALSE(queue.WaitForEvent(20));
+    std::thread pusher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        queue.Push(Touch(7));
+    });
+    EXPECT_TRUE(queue.WaitForEvent(60000));
+    pusher.join();
+    // Waiting takes nothing, and a queued event ends the next wait at once.
+    EXPECT_TRUE(queue.WaitForEvent(60000));
+    Event out;
+    ASSERT_TRUE(queue.Poll(out));
+    EXPECT_EQ(out.id, 7);
 }
 
 TEST(EventQueue, CarriesUserDataUntouched) {

@@ -67,14 +67,19 @@ TEST(InputScript, TakeDueHandsOutEachEventOnceWhenItsFrameComes) {
     ASSERT_TRUE(script.Parse("0 focus in\n3 touchdown 0 1 1\n3 touchup 0 1 1\n9 exit\n", error));
     std::vector<long> frames;
     auto collect = [&](const ScriptEvent& event) { frames.push_back(event.frame); };
+    EXPECT_TRUE(script.HasDue(0));
     script.TakeDue(0, collect);
     EXPECT_EQ(frames, (std::vector<long>{0}));
+    EXPECT_FALSE(script.HasDue(2));
+    EXPECT_TRUE(script.HasDue(3));
     script.TakeDue(2, collect);
     EXPECT_EQ(frames.size(), 1u);
     script.TakeDue(5, collect); // a skipped frame still delivers what was due
     EXPECT_EQ(frames, (std::vector<long>{0, 3, 3}));
     script.TakeDue(5, collect);
     EXPECT_EQ(frames.size(), 3u);
+    script.TakeDue(9, collect);
+    EXPECT_FALSE(script.HasDue(1000));
 }
 
 TEST(InputScript, RefusesMalformedLinesNamingTheLine) {

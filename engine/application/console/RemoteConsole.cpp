@@ -132,7 +132,7 @@ bool RemoteConsole::Listen(int newPort) {
         Network::Init();
         networkStarted = true;
     }
-    SmartPtr<Network>& network = Network::GetInstance();
+    SmartPtr<Network> network = Network::GetInstance();
     listenSocket = network ? network->CreateListenSocket() : nullptr;
     if (!listenSocket || listenSocket->Listen(kLoopback, std::uint16_t(port)) != 0) {
         ConsolePrint("Remote console: cannot listen on 127.0.0.1 port %i", port);

@@ -38,7 +38,12 @@ bool PlaybookApplication::RunPass() {
         lastPassMs = GetTimeMs();
         timing = true;
     }
-    Platform::PumpEvents();
+    // A paused application draws and presents nothing, so no buffer swap paces the loop: it sleeps until an
+    // event comes instead, waking now and then for a movie's end and the console.
+    if (IsPaused())
+        Platform::WaitForEvents(pausedWaitMs);
+    else
+        Platform::PumpEvents();
     Platform::Event event;
     while (Platform::EventQueue::Instance().Poll(event))
         HandleEvent(event);

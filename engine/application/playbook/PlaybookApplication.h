@@ -1,7 +1,8 @@
 #pragma once
 // Vorn::PlaybookApplication: the application base on the device layer. It runs the event loop: each pass
-// drains every pending device event without waiting, then runs exactly one frame step; there is no frame limiter
-// (the buffer swap paces the loop, and while paused the loop keeps spinning with empty frames).
+// drains every pending device event, then runs exactly one frame step; there is no frame limiter (the buffer
+// swap paces the loop). While paused nothing is drawn, so a pass first waits for the next device event, at
+// most the paused wait, instead of spinning with empty frames.
 //
 // Routing of the device's events:
 //   navigator     exit -> quit flag; window state 0 -> focus, other states -> no focus; orientation check ->
@@ -23,6 +24,10 @@ namespace Vorn {
 
 class PlaybookApplication : public AbstractApp {
 public:
+    // How long a paused pass waits for an event at most: short enough that a movie's end and the console are
+    // still seen promptly.
+    static constexpr int kDefaultPausedWaitMs = 100;
+
     explicit PlaybookApplication(int flags);
     ~PlaybookApplication() override;
 
@@ -44,6 +49,7 @@ public:
     bool OpenUrl(const WideString& url) override;
 
     bool IsQuitting() const { return quit; }
+    void SetPausedWait(int ms) { pausedWaitMs = ms; }
     bool IsMovieSkipRequested() const { return movieSkip; }
     void SetWindow(Platform::Window* w) { window = w; }
     Platform::Window* GetWindow() const { return window; }
@@ -60,6 +66,7 @@ private:
     Platform::Window* window = nullptr;
     std::uint64_t lastPassMs = 0;
     bool timing = false;
+    int pausedWaitMs = kDefaultPausedWaitMs;
 };
 
 } // namespace Vorn

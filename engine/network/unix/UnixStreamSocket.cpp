@@ -17,8 +17,6 @@ namespace {
 // How long a non-blocking socket waits for data in one Read.
 constexpr int kNonBlockingWaitMs = 100;
 
-int WaitTime(int timeoutMs) { return timeoutMs > 0 ? timeoutMs : -1; }
-
 } // namespace
 
 UnixStreamSocket::UnixStreamSocket(int descriptor_, int kind_, bool blocking_, int state_)
@@ -32,6 +30,23 @@ UnixStreamSocket::~UnixStreamSocket() {
 void UnixStreamSocket::SetTimeouts(int connectMs, int ioMs) {
     connectTimeoutMs = connectMs > 0 ? connectMs : 0;
     ioTimeoutMs = ioMs > 0 ? ioMs : 0;
+}
+
+void UnixStreamSocket::SetDeadline(int totalMs) {
+    hasDeadline = totalMs > 0;
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hasDeadline ? totalMs : 0);
+}
+
+bool UnixStreamSocket::PastDeadline() const { return hasDeadline && std::chrono::steady_clock::now() >= deadline; }
+
+int UnixStreamSocket::WaitMs(int timeoutMs) const {
+    int wait = timeoutMs > 0 ? timeoutMs : -1;
+    if (!hasDeadline)
+        return wait;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0)
+        return 0;
+    return wait < 0 || left < wait ? static_cast<int>(left) : wait;
 }
 
 int UnixStreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
@@ -50,7 +65,7 @@ int UnixStreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
         return state = kFailed;
     bool ok = connect(descriptor, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
     if (!ok && (errno == EINPROGRESS || errno == EINTR)) {
-        if (WaitForSocket(descriptor, POLLOUT, WaitTime(connectTimeoutMs)) == WaitResult::Ready) {
+        if (!PastDeadline() && WaitForSocket(descriptor, POLLOUT, WaitMs(connectTimeoutMs)) == WaitResult::Ready) {
             int error = 0;
             socklen_t length = sizeof error;
             ok = getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
@@ -73,15 +88,19 @@ int UnixStreamSocket::Read(void* buffer, int count) {
     while (got < count) {
         NoteNetAccess();
         bool waited = false;
-        if (!blocking || ioTimeoutMs > 0) {
-            WaitResult wait = WaitForSocket(descriptor, POLLIN, blocking ? ioTimeoutMs : kNonBlockingWaitMs);
+        if (!blocking || ioTimeoutMs > 0 || hasDeadline) {
+            if (PastDeadline()) {
+                state = kFailed;
+                return got;
+            }
+            WaitResult wait = WaitForSocket(descriptor, POLLIN, WaitMs(blocking ? ioTimeoutMs : kNonBlockingWaitMs));
             if (wait == WaitResult::Error) {
                 state = kFailed;
                 return got;
             }
             if (wait == WaitResult::TimedOut) {
-                if (blocking) {
-                    state = kFailed;  // a silent peer must not hold the caller for ever
+                if (blocking || PastDeadline()) {
+                    state = kFailed;  // a silent or dripping peer must not hold the caller for ever
                     return got;
                 }
                 return got == 0 ? kNoData : got;
@@ -121,8 +140,8 @@ int UnixStreamSocket::Write(const void* data, int count) {
     // send() may take only part of the data: the rest follows until all of it went or the socket failed.
     while (sent < count) {
         int flags = MSG_NOSIGNAL;
-        if (ioTimeoutMs > 0) {
-            if (WaitForSocket(descriptor, POLLOUT, ioTimeoutMs) != WaitResult::Ready) {
+        if (ioTimeoutMs > 0 || hasDeadline) {
+            if (PastDeadline() || WaitForSocket(descriptor, POLLOUT, WaitMs(ioTimeoutMs)) != WaitResult::Ready) {
                 state = kFailed;
                 return sent;
             }

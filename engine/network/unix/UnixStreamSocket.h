@@ -3,6 +3,8 @@
 
 #include "engine/network/StreamSocket.h"
 
+#include <chrono>
+
 namespace Vorn {
 
 class UnixStreamSocket : public StreamSocket {
@@ -21,14 +23,22 @@ public:
     int Connect(std::uint32_t address, std::uint16_t port) override;
     int GetState() override { return state; }
     void SetTimeouts(int connectMs, int ioMs) override;
+    void SetDeadline(int totalMs) override;
 
 private:
     int state;
     int descriptor;
     int kind;
     bool blocking;
+    // How long the next wait may last given its own time-out (0 = none) and the deadline: -1 for ever, 0 when
+    // the deadline has passed.
+    int WaitMs(int timeoutMs) const;
+    bool PastDeadline() const;
+
     int connectTimeoutMs = 0;
     int ioTimeoutMs = 0;
+    bool hasDeadline = false;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 } // namespace Vorn

@@ -2,11 +2,18 @@
 
 #include "TestApp.h"
 
+#include "engine/graphics/Display.h"
+#include "engine/graphics/playbook/PlaybookSurface.h"
+#include "engine/system/Registry.h"
 #include "platform/Device.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 namespace VornTest {
 namespace {
@@ -194,6 +201,70 @@ TEST_F(LoopPass, AnOrientationChangeMakesANewDisplayAroundTheSameSurfaceWithTheS
     EXPECT_EQ(second->GetSurface(), surface);
     EXPECT_EQ(second->GetOrientationMask(), 2);
     first->Release();
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Focus lost: nothing is drawn, so each pass sleeps until an event or the paused wait is over, and the loop
+// stops burning a core. (Only lower bounds on the time are checked: a wait never ends early.)
+TEST_F(LoopPass, APausedLoopWaitsForEventsInsteadOfSpinning) {
+    app->HandleEvent(Navigator(Platform::NAVIGATOR_WINDOW_INACTIVE));
+    ASSERT_TRUE(app->IsPaused());
+    log.clear();
+    app->SetPausedWait(100);
+    const int passes = 5;
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadCpuSeconds();
+    for (int i = 0; i < passes; ++i)
+        ASSERT_TRUE(app->RunPass());
+    double wall = SecondsSince(start);
+    double cpu = ThreadCpuSeconds() - cpuStart;
+    EXPECT_GE(wall, passes * 0.1 * 0.95);
+    EXPECT_LT(cpu, wall / 2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(LoopPass, AnEventEndsThePausedWaitAndARunningLoopNeverWaits) {
+    app->HandleEvent(Navigator(Platform::NAVIGATOR_WINDOW_INACTIVE));
+    log.clear();
+    app->SetPausedWait(60000);
+    std::thread pusher([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Platform::PushEvent(Navigator(Platform::NAVIGATOR_WINDOW_ACTIVE));
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(app->RunPass());
+    pusher.join();
+    EXPECT_LT(SecondsSince(start), 30.0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "app.focus(1)");
+    EXPECT_FALSE(app->IsPaused());
+    // Focused again: a pass with no event runs its frame at once.
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(app->RunPass());
+    EXPECT_LT(SecondsSince(start), 30.0);
+}
+
+// The registry's display keys read the display the application holds, while it holds one.
+TEST_F(LoopPass, MachineKeysReadTheApplicationsDisplay) {
+    Vorn::Registry registry;
+    Vorn::Surface* surface = app->GetDisplay()->GetSurface();
+    ASSERT_TRUE(surface);
+    EXPECT_GT(surface->width, 0);
+    EXPECT_EQ(registry.GetInt("/machine/resolution/x"), surface->width);
+    EXPECT_EQ(registry.GetInt("/machine/resolution/y"), surface->height);
+    ASSERT_TRUE(app->GetDisplay()->SetOrientationMask(4));
+    EXPECT_EQ(registry.GetInt("/machine/orientation"), 180);
+    app.reset();
+    EXPECT_EQ(registry.GetInt("/machine/resolution/x"), 0);
 }
 
 } // namespace

@@ -253,6 +253,67 @@ TEST_F(Http, ServerStallingMidBodyTimesOut) {
     EXPECT_EQ(request->GetProgress(), 10);
 }
 
+// A server that keeps every single wait short (a byte per 0.1 s) but never finishes: in the header, or in the body
+// after a good header. Each stops by itself after a while, so a request without an overall limit fails the test
+// instead of hanging it.
+TEST_F(Http, TricklingServerIsCutOffByTheOverallDeadline) {
+    for (bool inBody : {false, true}) {
+        NetTest::TcpServer server([&](int fd) {
+            NetTest::ReadRequestHead(fd);
+            NetTest::SendAll(fd, inBody ? "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" : "HTTP/1.1 200 OK\r\n");
+            auto start = Clock::now();
+            while (!server.Stopping() && SecondsSince(start) < 8.0) {
+                if (!NetTest::SendAll(fd, "a"))
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        SmartPtr<HttpRequest> request = new HttpRequest(LoopbackUri(server.Port(), "/"));
+        request->SetTimeouts(1000, 300);
+        request->SetDeadline(1000);
+        auto start = Clock::now();
+        bool completed = request->Connect() && request->ReadAll();
+        EXPECT_FALSE(completed) << (inBody ? "body" : "header");
+        EXPECT_LT(SecondsSince(start), 4.0) << (inBody ? "body" : "header");
+        EXPECT_TRUE(request->IsFailed());
+        EXPECT_EQ(request->GetState(), HttpRequest::kReading);
+    }
+}
+
+TEST_F(Http, OnlyHttpUrisAreFetched) {
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    const std::string rest = "://127.0.0.1:" + std::to_string(server.Port()) + "/x";
+    for (const char* scheme : {"gopher", "file", "https", "ftp", "httpx", "htt"}) {
+        SmartPtr<HttpRequest> request = new HttpRequest(Vorn::Uri(scheme + rest));
+        EXPECT_FALSE(request->Connect()) << scheme;
+        EXPECT_EQ(request->GetState(), HttpRequest::kResolving) << scheme;
+    }
+    EXPECT_TRUE(server.Requests().empty());
+    SmartPtr<HttpRequest> upper = new HttpRequest(Vorn::Uri("HTTP" + rest));
+    ASSERT_TRUE(upper->Connect());
+    EXPECT_TRUE(upper->ReadAll());
+    EXPECT_EQ(Body(*upper), "ok");
+}
+
+// The announced length is only the server's word: a body that never comes costs no memory.
+TEST_F(Http, BodyBufferGrowsOnlyAsBytesArrive) {
+    CannedServer liar("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(HttpRequest::kDefaultMaxContentLength) +
+                      "\r\n\r\n0123456789");
+    SmartPtr<HttpRequest> request = new HttpRequest(LoopbackUri(liar.Port(), "/"));
+    ASSERT_TRUE(request->Connect());
+    EXPECT_EQ(request->GetContentLength(), HttpRequest::kDefaultMaxContentLength);
+    EXPECT_FALSE(request->ReadAll());
+    EXPECT_LE(request->GetDataCapacity(), 1024 * 1024);
+
+    const std::string big = Pattern(300000);
+    CannedServer honest("HTTP/1.1 200 OK\r\nContent-Length: 300000\r\n\r\n" + big);
+    SmartPtr<HttpRequest> whole = new HttpRequest(LoopbackUri(honest.Port(), "/"));
+    ASSERT_TRUE(whole->Connect());
+    ASSERT_TRUE(whole->ReadAll());
+    EXPECT_EQ(Body(*whole), big);
+    EXPECT_EQ(whole->GetProgress(), 100);
+}
+
 TEST_F(Http, UriPortIsUsedAndRequestLineIsClean) {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     // Decoded line breaks in the path, query and fragment must not split the request.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -52,6 +53,34 @@ TEST(NetworkSingleton, InitCountsUsersAndReleaseEndsTheInstance) {
     Vorn::Network::ReleaseInstance();
     EXPECT_FALSE(Vorn::Network::GetInstance());
     Vorn::Network::ReleaseInstance();  // one too many does nothing
+    EXPECT_FALSE(Vorn::Network::GetInstance());
+}
+
+// The remote console and the HTTP and network-time workers take the instance on their own threads while the
+// main thread starts and ends the network: every handle they get is whole and stays alive while they hold it.
+TEST(NetworkSingleton, WorkersTakingTheInstanceMeetInitAndReleaseSafely) {
+    std::atomic<bool> stop{false};
+    std::atomic<long> used{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back([&] {
+            while (!stop.load()) {
+                Vorn::SmartPtr<Vorn::Network> network = Vorn::Network::GetInstance();
+                if (network && network->HostToNetwork16(0x1234) == 0x3412)
+                    used.fetch_add(1);
+            }
+        });
+    for (int i = 0; i < 20000; ++i) {
+        Vorn::Network::Init();
+        Vorn::Network::ReleaseInstance();
+    }
+    Vorn::Network::Init();
+    while (used.load() == 0)
+        std::this_thread::yield();
+    stop = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    Vorn::Network::ReleaseInstance();
     EXPECT_FALSE(Vorn::Network::GetInstance());
 }
 

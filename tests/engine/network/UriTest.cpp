@@ -45,8 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UriParse, ::testing::Values(
     UriCase{"", "", "", "", "", "", ""},
     UriCase{"web:", "web", "", "", "", "", ""},
     UriCase{"web://", "web", "", "", "", "", ""},
-    // Decoding comes first, so encoded delimiters cut like real ones.
-    UriCase{"web://h%2Fp%3Fq", "web", "h", "", "/p", "q", ""},
+    // Splitting comes first: an encoded delimiter is data of the part it stands in.
+    UriCase{"web://h%2Fp%3Fq", "web", "h/p?q", "", "", "", ""},
+    UriCase{"http://srv/dir/a%40evil.example/x", "http", "srv", "", "/dir/a@evil.example/x", "", ""},
+    UriCase{"web://h/a%2Fb%3Fc%23d?k=%23v#f%3Fg", "web", "h", "", "/a/b?c#d", "k=#v", "f?g"},
+    UriCase{"web://h%3A81/p", "web", "h:81", "", "/p", "", ""},
     UriCase{"web://h/?q", "web", "h", "", "/", "q", ""},
     UriCase{"web://h:80#f?x", "web", "h", "80", "", "", "f?x"}));
 
@@ -55,6 +58,22 @@ TEST(Uri, UserPartBeforeAtSign) {
     EXPECT_EQ(uri.user, "u");
     EXPECT_EQ(uri.host, "h");
     EXPECT_EQ(uri.path, "/p");
+}
+
+TEST(Uri, EncodedAtSignIsNeverAUserPart) {
+    Vorn::Uri uri("http://srv/dir/a%40evil.example/x");
+    EXPECT_EQ(uri.user, "");
+    EXPECT_EQ(uri.host, "srv");
+    Vorn::Uri user("web://a%40b@h/p");
+    EXPECT_EQ(user.user, "a@b");
+    EXPECT_EQ(user.host, "h");
+}
+
+// The path is held decoded: the bytes that would start a query, a fragment or an escape in the request line are
+// sent escaped, so the server sees the same path.
+TEST(Uri, DecodedDelimitersInThePathStayInThePath) {
+    EXPECT_EQ(Vorn::Uri("web://h/a%3Fb%23c%25d").GetRequestTarget(), "/a%3fb%23c%25d");
+    EXPECT_EQ(Vorn::Uri("web://h/a%3Fb?q=1").GetRequestTarget(), "/a%3fb?q=1");
 }
 
 TEST(Uri, AtSignInsidePathEndsAUserPart) {

@@ -156,3 +156,50 @@ TEST_F(AudioOggFiles, RefusesMoreThanTwoChannels) {
     ASSERT_TRUE(Run("oggenc -Q three.wav -o three.ogg"));
     EXPECT_FALSE(AudioSource::Create("three.ogg"));
 }
+
+// Links of a chained file follow each other; the source plays them all from the first, in one format.
+TEST_F(AudioOggFiles, ChainedLinksOfOneFormatPlayFromTheFirst) {
+    MakeOgg("first", 44100, 2, "0.5 sine 440 vol 0.7");
+    MakeOgg("second", 44100, 2, "0.5 sine 1250 vol 0.7");
+    Bytes chain = ReadBack("first.ogg");
+    const Bytes second = ReadBack("second.ogg");
+    chain.insert(chain.end(), second.begin(), second.end());
+    Write("chain.ogg", chain);
+    Samples reference = Reference("first");
+    const Samples tail = Reference("second");
+    reference.insert(reference.end(), tail.begin(), tail.end());
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "streamed");
+        SmartPtr<AudioSource> sound = cached ? AudioSource::CreateCached("chain.ogg") : AudioSource::Create("chain.ogg");
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->GetLength(), 44100u * 4);
+        const Bytes bytes = ReadAll(*sound);
+        const Samples decoded = ToSamples(bytes.data(), int(bytes.size()));
+        ASSERT_EQ(decoded.size(), reference.size());
+        EXPECT_LE(MaxDifference(decoded, reference), 4);
+    }
+}
+
+TEST_F(AudioOggFiles, ChainWhoseLinksChangeFormatIsRefused) {
+    MakeOgg("first", 44100, 2, "0.3 sine 440");
+    const struct { const char* name; std::uint32_t rate, channels; } laters[] = {
+        {"mono", 22050, 1}, {"sameRateMono", 44100, 1}, {"otherRate", 22050, 2},
+    };
+    std::vector<std::string> lines;
+    SetConsoleSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+                   &lines);
+    for (const auto& later : laters) {
+        MakeOgg(later.name, later.rate, later.channels, "0.3 sine 880");
+        Bytes chain = ReadBack("first.ogg");
+        const Bytes tail = ReadBack(std::string(later.name) + ".ogg");
+        chain.insert(chain.end(), tail.begin(), tail.end());
+        Write("chain.ogg", chain);
+        lines.clear();
+        EXPECT_FALSE(AudioSource::Create("chain.ogg")) << later.name;
+        EXPECT_FALSE(AudioSource::CreateCached("chain.ogg")) << later.name;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("chained") != std::string::npos; }))
+            << later.name;
+    }
+    SetConsoleSink(nullptr, nullptr);
+}

@@ -102,6 +102,49 @@ TEST(XmlText, StringsAreDecoded) {
     EXPECT_FALSE(XmlIt().GetText(narrow));
 }
 
+// A number the type cannot hold is a failed read, never a wrapped or truncated value.
+TEST(XmlAttributes, IntegerReadersRefuseValuesOutsideTheirType) {
+    SmartPtr<Xml> xml = Xml::CreateFromString(
+        "<r i1='2147483647' i2='-2147483648' i3='2147483648' i4='4294967297' i5='0x100000000'"
+        " i6='99999999999999999999' u1='4294967295' u2='4294967297' u3='-1' s1='-32768' s2='32768' s3='70000'"
+        " us1='65535' us2='65536' us3='-1'/>");
+    ASSERT_TRUE(xml);
+    XmlIt it = xml->GetRoot();
+    const struct { const char* name; bool ok; long long value; } ints[] = {
+        {"i1", true, 2147483647}, {"i2", true, -2147483648LL}, {"i3", false, 0}, {"i4", false, 0},
+        {"i5", false, 0}, {"i6", false, 0},
+    };
+    for (const auto& c : ints) {
+        int out = 0;
+        EXPECT_EQ(it.GetAttribute(c.name, &out), c.ok) << c.name;
+        EXPECT_EQ(out, c.value) << c.name;
+    }
+    unsigned u = 0;
+    EXPECT_TRUE(it.GetAttribute("u1", &u));
+    EXPECT_EQ(u, 4294967295u);
+    EXPECT_FALSE(it.GetAttribute("u2", &u));
+    EXPECT_FALSE(it.GetAttribute("u3", &u));
+    EXPECT_EQ(u, 4294967295u);
+    short s = 0;
+    EXPECT_TRUE(it.GetAttribute("s1", &s));
+    EXPECT_EQ(s, -32768);
+    EXPECT_FALSE(it.GetAttribute("s2", &s));
+    EXPECT_FALSE(it.GetAttribute("s3", &s));
+    EXPECT_EQ(s, -32768);
+    unsigned short us = 0;
+    EXPECT_TRUE(it.GetAttribute("us1", &us));
+    EXPECT_FALSE(it.GetAttribute("us2", &us));
+    EXPECT_FALSE(it.GetAttribute("us3", &us));
+    EXPECT_EQ(us, 65535);
+
+    int i = 7;
+    EXPECT_FALSE(OneValue("<v>4294967297</v>").It().GetText(&i));
+    EXPECT_EQ(i, 7);
+    short textShort = 7;
+    EXPECT_FALSE(OneValue("<v>70000</v>").It().GetText(&textShort));
+    EXPECT_EQ(textShort, 7);
+}
+
 TEST(XmlAttributes, TypedReadersCountOnlyPresentNonEmptyValues) {
     SmartPtr<Xml> xml = Xml::CreateFromString(
         "<r i='0x1F' u='4000000000' s='-12' us='65535' f='2.5' e='' b1='yes' b2='no' b3='1' b4='0' b5='true'"
