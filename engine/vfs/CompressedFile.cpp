@@ -147,7 +147,7 @@ bool CompressedFile::Close() {
     decodedInBlock = 0;
     inputPos = inputSize = 0;
     inputLeft = 0;
-    return PosixFile::Close();
+    return PlaybookFile::Close();
 }
 
 bool CompressedFile::Seek(int offset, int whence) {

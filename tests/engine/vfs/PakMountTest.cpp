@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/resource.h>
 
 using namespace VfsTest;
 using Vorn::File;
@@ -149,6 +150,34 @@ TEST_F(Paks, DamagedIndexesAreRefused) {
 
     Bytes notAContainer = RandomBytes(100, 3);
     EXPECT_FALSE(Vorn::MountPak(Install(notAContainer), "", 0));
+}
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// 149 bytes: a raw table of 31 stored blocks of 16 MiB (nominally 496 MiB of content), only the first holding
+// 8 real bytes: a count of entries that would fill nearly all of the nominal content.
+TEST_F(Paks, ADamagedCountCostsNoMoreMemoryThanTheFileHolds) {
+    const int blocks = 31;
+    const std::uint32_t blockSize = 16u << 20;
+    Bytes pak(17 + 4 * blocks + 8, 0);
+    Put32(pak, 0, 17 + 4 * blocks);
+    Put32(pak, 4, blockSize);
+    Put32(pak, 8, static_cast<std::uint32_t>(-4 * blocks));
+    pak[12] = (2 * 5 + 0) * 9 + 3;
+    Put32(pak, 13, 4096);
+    for (int i = 0; i < blocks; ++i)
+        Put32(pak, 17 + 4 * static_cast<std::size_t>(i), 8); // every block ends where the first does: stored, 8 bytes
+    std::uint32_t count = static_cast<std::uint32_t>((static_cast<std::uint64_t>(blockSize) * blocks - 8) / 12);
+    Put32(pak, 17 + 4 * blocks, count);
+    ASSERT_EQ(pak.size(), 149u);
+    std::string name = Install(pak);
+    long before = PeakResidentKiB();
+    EXPECT_FALSE(Vorn::MountPak(name, "", 0));
+    EXPECT_LT(PeakResidentKiB() - before, 32 * 1024) << "KiB more at the peak while refusing a 149-byte pak";
 }
 
 TEST_F(Paks, BitFlipsNeverCrash) {
