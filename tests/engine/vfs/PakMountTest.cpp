@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 #include <sys/resource.h>
 
 using namespace VfsTest;
@@ -199,6 +201,50 @@ TEST_F(Paks, BitFlipsNeverCrash) {
             }
         }
     }
+}
+
+// Loader threads read entries of one pak at once, some straight through (with blocks decoded ahead), some at
+// random; each must get its own entry's bytes.
+TEST_F(Paks, EntriesReadOnSeveralThreadsAtOnce) {
+    std::vector<PakEntrySpec> entries;
+    for (int i = 0; i < 4; ++i)
+        entries.push_back({"entry" + std::to_string(i), RandomBytes(40000 + 1000 * static_cast<std::size_t>(i), 20 + i)});
+    ContainerSpec spec;
+    spec.compressBlocks = {true, true, false};
+    ASSERT_TRUE(Vorn::MountPak(Install(BuildContainer(BuildPakContent(entries), spec)), "", 0));
+    std::vector<std::thread> readers;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 8; ++t) {
+        readers.emplace_back([&, t] {
+            const PakEntrySpec& e = entries[static_cast<std::size_t>(t % 4)];
+            std::string expected(e.data.begin(), e.data.end());
+            std::mt19937 rng(static_cast<unsigned>(t));
+            for (int round = 0; round < 5; ++round) {
+                SmartPtr<File> file = Vorn::OpenFile(e.name.c_str());
+                if (!file) {
+                    ++mismatches;
+                    return;
+                }
+                if (t < 4) {
+                    std::string all;
+                    char piece[3000];
+                    int got;
+                    while ((got = file->Read(piece, sizeof piece)) > 0)
+                        all.append(piece, static_cast<std::size_t>(got));
+                    mismatches += all != expected;
+                } else {
+                    int at = static_cast<int>(rng() % expected.size());
+                    char piece[500];
+                    file->Seek(at, 0);
+                    int got = file->Read(piece, sizeof piece);
+                    mismatches += got < 0 || std::string(piece, static_cast<std::size_t>(got)) != expected.substr(static_cast<std::size_t>(at), 500);
+                }
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(PakNames, CompareLikeStrcasecmpInTheCLocale) {
