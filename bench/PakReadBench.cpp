@@ -1,6 +1,8 @@
-// Reading a 64 MiB pak through the engine (VFS -> pak entry -> block-compressed container -> LZMA SDK decoder)
-// against liblzma, xz's own decoder, decoding the same raw LZMA blocks from the same file. The pak is written
-// once per run by the content pipeline's writer (64 KiB blocks, level 6) into a temporary folder.
+// Reading a 64 MiB pak through the engine (VFS -> pak entry -> block-compressed container -> LZMA SDK decoder,
+// with blocks decoded ahead on worker threads when there is more than one processor) against liblzma, xz's own
+// decoder, and the LZMA SDK's decoder alone, each decoding the same raw LZMA blocks of the same file on one
+// thread. The pak is written once per run by the content pipeline's writer (64 KiB blocks, level 6) into a
+// temporary folder. Run it under taskset to choose the processors (the engine uses as many as it may).
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/PakMount.h"
@@ -9,12 +11,14 @@
 
 #include <benchmark/benchmark.h>
 #include <lzma.h>
+#include <lzma/LzmaDec.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sys/resource.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -85,9 +89,16 @@ std::uint32_t Load32(const unsigned char* b) {
     return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
 }
 
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 void EngineSequential(benchmark::State& state) {
     Pak();
     std::vector<unsigned char> buffer(64 * 1024);
+    double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         long long total = 0;
         for (int e = 0; e < kEntries; ++e) {
@@ -101,62 +112,77 @@ void EngineSequential(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(kEntries) * kEntrySize);
+    // Processor time of every thread (the decoding ones too) per pass: the work spent, wherever it ran.
+    state.counters["process_cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
 }
 
-// Every block of the same file through liblzma's raw LZMA1 decoder (what "xz --format=raw" runs).
-void LiblzmaSameBlocks(benchmark::State& state) {
-    BenchPak& bench = Pak();
-    const std::vector<unsigned char>& c = bench.container;
-    std::uint32_t dataStart = Load32(c.data());
-    int blockSize = static_cast<int>(Load32(c.data() + 4));
-    int tableLength = static_cast<int>(Load32(c.data() + 8));
+// The container's geometry, read once outside the timing (the engine reads it once at mount time too).
+struct Blocks {
+    std::uint32_t dataStart = 0;
+    int blockSize = 0;
+    unsigned char properties[5] = {};
+    std::vector<std::uint32_t> table;
+};
+
+lzma_options_lzma LiblzmaOptions(const unsigned char* properties) {
     lzma_options_lzma options{};
-    unsigned char props = c[12];
-    options.lc = props % 9;
-    options.lp = (props / 9) % 5;
-    options.pb = props / 45;
-    options.dict_size = Load32(c.data() + 13);
-    lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    // The block table, decoded once outside the timing (the engine does it once at mount time too).
-    std::vector<std::uint32_t> table(static_cast<std::size_t>(std::abs(tableLength) / 4));
-    if (tableLength < 0) {
-        std::memcpy(table.data(), c.data() + 17, table.size() * 4);
-    } else {
+    options.lc = properties[0] % 9;
+    options.lp = (properties[0] / 9) % 5;
+    options.pb = properties[0] / 45;
+    options.dict_size = Load32(properties + 1);
+    return options;
+}
+
+const Blocks& ContainerBlocks() {
+    static const Blocks blocks = [] {
+        const std::vector<unsigned char>& c = Pak().container;
+        Blocks b;
+        b.dataStart = Load32(c.data());
+        b.blockSize = static_cast<int>(Load32(c.data() + 4));
+        int tableLength = static_cast<int>(Load32(c.data() + 8));
+        std::memcpy(b.properties, c.data() + 12, 5);
+        b.table.resize(static_cast<std::size_t>(std::abs(tableLength) / 4));
+        if (tableLength < 0) {
+            std::memcpy(b.table.data(), c.data() + 17, b.table.size() * 4);
+            return b;
+        }
+        lzma_options_lzma options = LiblzmaOptions(b.properties);
+        lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         lzma_stream strm = LZMA_STREAM_INIT;
         if (lzma_raw_decoder(&strm, filters) != LZMA_OK)
             std::abort();
         strm.next_in = c.data() + 17;
-        strm.avail_in = dataStart - 17;
-        strm.next_out = reinterpret_cast<std::uint8_t*>(table.data());
-        strm.avail_out = table.size() * 4;
+        strm.avail_in = b.dataStart - 17;
+        strm.next_out = reinterpret_cast<std::uint8_t*>(b.table.data());
+        strm.avail_out = b.table.size() * 4;
         lzma_ret decoded = lzma_code(&strm, LZMA_RUN);
         lzma_end(&strm);
         if (decoded != LZMA_OK && decoded != LZMA_STREAM_END)
             std::abort();
-    }
-    std::vector<unsigned char> compressed(static_cast<std::size_t>(blockSize) * 2);
-    std::vector<unsigned char> out(static_cast<std::size_t>(blockSize));
+        return b;
+    }();
+    return blocks;
+}
+
+// Reads every block of the pak file in order with stdio and hands compressed ones to decode(in, size, out),
+// which must fill the whole block; stored ones are copied.
+template <class Decode>
+void EveryBlockOnce(benchmark::State& state, Decode decode) {
+    const Blocks& blocks = ContainerBlocks();
+    std::vector<unsigned char> compressed(static_cast<std::size_t>(blocks.blockSize) * 2);
+    std::vector<unsigned char> out(static_cast<std::size_t>(blocks.blockSize));
     for (auto _ : state) {
-        std::FILE* in = std::fopen(bench.path.c_str(), "rb");
+        std::FILE* in = std::fopen(Pak().path.c_str(), "rb");
         std::uint32_t start = 0;
-        for (std::uint32_t entry : table) {
+        for (std::uint32_t entry : blocks.table) {
             std::uint32_t end = entry & 0x7FFFFFFF;
             std::size_t size = end - start;
-            std::fseek(in, static_cast<long>(dataStart + start), SEEK_SET);
+            std::fseek(in, static_cast<long>(blocks.dataStart + start), SEEK_SET);
             if (std::fread(compressed.data(), 1, size, in) != size)
                 state.SkipWithError("short read");
             if (entry & 0x80000000u) {
-                lzma_stream strm = LZMA_STREAM_INIT;
-                if (lzma_raw_decoder(&strm, filters) != LZMA_OK)
-                    state.SkipWithError("liblzma refused the properties");
-                strm.next_in = compressed.data();
-                strm.avail_in = size;
-                strm.next_out = out.data();
-                strm.avail_out = out.size();
-                lzma_ret decoded = lzma_code(&strm, LZMA_RUN);
-                if (strm.avail_out != 0 || (decoded != LZMA_OK && decoded != LZMA_STREAM_END))
-                    state.SkipWithError("liblzma stopped short");
-                lzma_end(&strm);
+                if (!decode(compressed.data(), size, out.data()))
+                    state.SkipWithError("the decoder stopped short");
             } else {
                 std::memcpy(out.data(), compressed.data(), size);
             }
@@ -165,7 +191,49 @@ void LiblzmaSameBlocks(benchmark::State& state) {
         }
         std::fclose(in);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(table.size()) * blockSize);
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(blocks.table.size()) * blocks.blockSize);
+}
+
+// Every block of the same file through liblzma's raw LZMA1 decoder (what "xz --format=raw" runs).
+void LiblzmaSameBlocks(benchmark::State& state) {
+    const Blocks& blocks = ContainerBlocks();
+    lzma_options_lzma options = LiblzmaOptions(blocks.properties);
+    lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream strm = LZMA_STREAM_INIT;
+    EveryBlockOnce(state, [&](const unsigned char* in, std::size_t size, unsigned char* out) {
+        // Re-initialising the same stream keeps liblzma's dictionary allocation.
+        if (lzma_raw_decoder(&strm, filters) != LZMA_OK)
+            return false;
+        strm.next_in = in;
+        strm.avail_in = size;
+        strm.next_out = out;
+        strm.avail_out = static_cast<std::size_t>(blocks.blockSize);
+        lzma_ret decoded = lzma_code(&strm, LZMA_RUN);
+        return strm.avail_out == 0 && (decoded == LZMA_OK || decoded == LZMA_STREAM_END);
+    });
+    lzma_end(&strm);
+}
+
+// The same blocks through the LZMA SDK's decoder (the engine's), each decoded straight into its output buffer.
+void LzmaSdkSameBlocks(benchmark::State& state) {
+    const Blocks& blocks = ContainerBlocks();
+    ISzAlloc alloc = {[](void*, size_t size) { return std::malloc(size); }, [](void*, void* p) { std::free(p); }};
+    CLzmaDec decoder;
+    LzmaDec_Construct(&decoder);
+    if (LzmaDec_AllocateProbs(&decoder, blocks.properties, 5, &alloc) != SZ_OK)
+        std::abort();
+    SizeT blockSize = static_cast<SizeT>(blocks.blockSize);
+    EveryBlockOnce(state, [&](const unsigned char* in, std::size_t size, unsigned char* out) {
+        decoder.dic = out;
+        decoder.dicBufSize = blockSize;
+        LzmaDec_Init(&decoder);
+        SizeT inLength = size;
+        ELzmaStatus status;
+        SRes result = LzmaDec_DecodeToDic(&decoder, blockSize, in, &inLength, LZMA_FINISH_ANY, &status);
+        return result == SZ_OK && decoder.dicPos == blockSize;
+    });
+    decoder.dic = nullptr;
+    LzmaDec_FreeProbs(&decoder, &alloc);
 }
 
 void EngineRandom4K(benchmark::State& state) {
@@ -187,6 +255,8 @@ void EngineRandom4K(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(EngineSequential)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(LiblzmaSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(EngineRandom4K)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+// Wall-clock time throughout: the engine's sequential read spends its work on other threads.
+BENCHMARK(EngineSequential)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(LiblzmaSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(LzmaSdkSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(EngineRandom4K)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();

@@ -1,25 +1,18 @@
-// Which streams may carry precompiled Lua: files of the read-only application folder and its packages.
+// Which streams may carry precompiled Lua: files read inside the read-only application folder and entries of
+// the paks there. A directory mount reaching outside that folder (the writable movie folder), save-folder files,
+// cached copies, encrypted files and sockets never may, whatever their class.
 #include "engine/system/LuaLoad.h"
 
-#include "engine/vfs/playbook/PlaybookFile.h"
-
-#if __has_include("engine/vfs/VirtualFile.h")
 #include "engine/vfs/VirtualFile.h"
-#define VORN_HAS_VIRTUAL_FILE 1
-#endif
+#include "engine/vfs/playbook/PlaybookFile.h"
 
 namespace Vorn {
 
 bool IsPackageStream(SeekableStream* stream) {
-    if (!stream)
-        return false;
-    // Save-folder files, cached copies, encrypted files and sockets are none of these classes.
-    if (dynamic_cast<PlaybookFile*>(stream))
-        return true;
-#ifdef VORN_HAS_VIRTUAL_FILE
-    if (dynamic_cast<VirtualFile*>(stream))
-        return true;
-#endif
+    if (auto* file = dynamic_cast<PlaybookFile*>(stream))
+        return file->InApplicationFolder();
+    if (auto* entry = dynamic_cast<VirtualFile*>(stream))
+        return entry->FromApplicationPackage();
     return false;
 }
 

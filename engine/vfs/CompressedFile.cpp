@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace Vorn {
 namespace {
@@ -17,8 +19,8 @@ std::uint32_t LoadLittle32(const unsigned char* b) {
     return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
 }
 
-constexpr std::uint32_t kCompressedBit = 0x80000000u;
-constexpr std::uint32_t kOffsetMask = 0x7FFFFFFFu;
+constexpr std::uint32_t kCompressedBit = BlockDecoder::kCompressedBit;
+constexpr std::uint32_t kOffsetMask = BlockDecoder::kOffsetMask;
 constexpr int kScratchSize = 512;
 
 } // namespace
@@ -87,9 +89,11 @@ bool CompressedFile::ParseContainer() {
     decoderReady = true;
     // No stream is longer than a block (or the table), so a larger dictionary could never be used.
     long long dictionarySize = std::min<long long>(props.dicSize, std::max<long long>(blockSize, entries * 4));
-    dictionary.assign(static_cast<std::size_t>(dictionarySize), 0);
-    decoder.dic = dictionary.data();
-    decoder.dicBufSize = dictionary.size();
+    dictionary.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(dictionarySize)]);
+    if (!dictionary)
+        return refuse("out of memory for the dictionary");
+    decoder.dic = dictionary.get();
+    decoder.dicBufSize = static_cast<SizeT>(dictionarySize);
 
     if (!ReadTable(static_cast<int>(entries), tableCompressed))
         return refuse("damaged block table");
@@ -103,11 +107,18 @@ bool CompressedFile::ParseContainer() {
     length = static_cast<int>(entries * blockSize);
     position = 0;
     currentBlock = -1;
+    layout.fd = fileno(handle);
+    layout.dataStart = dataStart;
+    layout.blockSize = blockSize;
+    layout.table = table.data();
+    layout.blocks = static_cast<int>(table.size());
+    std::copy(header + 12, header + 12 + LZMA_PROPS_SIZE, layout.properties);
     return true;
 }
 
 bool CompressedFile::ReadTable(int entries, bool compressed) {
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(entries) * 4);
+    std::vector<unsigned char> bytes;
+    std::size_t tableBytes = static_cast<std::size_t>(entries) * 4;
     if (!PosixFile::Seek(kHeaderSize, kSeekSet))
         return false;
     if (compressed) {
@@ -115,10 +126,20 @@ bool CompressedFile::ReadTable(int entries, bool compressed) {
         inputPos = inputSize = 0;
         inputLeft = static_cast<long long>(dataStart) - kHeaderSize;
         currentBlock = -1;
-        if (!Decode(bytes.data(), static_cast<int>(bytes.size())))
+        // In pieces: a damaged length costs no more memory than the stream really yields.
+        constexpr std::size_t kPiece = 64 * 1024;
+        while (bytes.size() < tableBytes) {
+            std::size_t at = bytes.size();
+            std::size_t piece = std::min(kPiece, tableBytes - at);
+            bytes.resize(at + piece);
+            if (!Decode(bytes.data() + at, static_cast<int>(piece)))
+                return false;
+        }
+    } else {
+        // Raw, the table lies between the header and the blocks, so its size is already bounded by the file.
+        bytes.resize(tableBytes);
+        if (PosixFile::Read(bytes.data(), static_cast<int>(tableBytes)) != static_cast<int>(tableBytes))
             return false;
-    } else if (PosixFile::Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size())) {
-        return false;
     }
     table.resize(static_cast<std::size_t>(entries));
     for (int i = 0; i < entries; ++i)
@@ -136,18 +157,24 @@ void CompressedFile::FreeDecoder() {
 }
 
 bool CompressedFile::Close() {
+    readAhead.reset(); // before the table and the file its workers read go
+    readAheadTried = false;
+    aheadData = nullptr;
+    aheadBlock = -1;
+    lastReadEnd = -1;
+    runStart = 0;
+    layout = ContainerLayout();
     FreeDecoder();
     table.clear();
     table.shrink_to_fit();
-    dictionary.clear();
-    dictionary.shrink_to_fit();
+    dictionary.reset();
     length = 0;
     position = 0;
     currentBlock = -1;
     decodedInBlock = 0;
     inputPos = inputSize = 0;
     inputLeft = 0;
-    return PosixFile::Close();
+    return PlaybookFile::Close();
 }
 
 bool CompressedFile::Seek(int offset, int whence) {
@@ -213,61 +240,98 @@ void CompressedFile::Fail(const char* what) {
 int CompressedFile::Read(void* buffer, int count) {
     if (table.empty() || count <= 0 || position >= length)
         return 0;
+    if (position != lastReadEnd)
+        runStart = position;
     int remaining = std::min(count, length - position);
+    int lastWanted = (position + remaining - 1) / blockSize;
     unsigned char* out = static_cast<unsigned char*>(buffer);
     int total = 0;
     while (remaining > 0) {
         int block = position / blockSize;
         int offset = position % blockSize;
-        if (block != currentBlock || offset < decodedInBlock) {
-            if (!StartBlock(block)) {
-                Fail("cannot be reached");
-                break;
-            }
-        }
         int chunk = std::min(blockSize - offset, remaining);
-        if (currentCompressed) {
-            unsigned char scratch[kScratchSize];
-            bool ok = true;
-            while (ok && decodedInBlock < offset) {
-                int skip = std::min(kScratchSize, offset - decodedInBlock);
-                ok = Decode(scratch, skip);
-                decodedInBlock += skip;
-            }
-            if (!ok || !Decode(out, chunk)) {
-                Fail("does not decode");
-                break;
-            }
-            decodedInBlock += chunk;
+        const unsigned char* ahead = nullptr;
+        if (block == aheadBlock)
+            ahead = aheadData;
+        else if (offset == 0)
+            ahead = AheadBlock(block, lastWanted);
+        int got;
+        if (ahead) {
+            std::memcpy(out, ahead + offset, static_cast<std::size_t>(chunk));
+            got = chunk;
         } else {
-            if (offset > decodedInBlock) {
-                int gap = offset - decodedInBlock;
-                if (gap > inputLeft || !PosixFile::Seek(gap, kSeekCurrent)) {
-                    Fail("is shorter than the block size");
-                    break;
-                }
-                inputLeft -= gap;
-                decodedInBlock = offset;
-            }
-            int want = static_cast<int>(std::min<long long>(chunk, inputLeft));
-            int got = want > 0 ? PosixFile::Read(out, want) : 0;
-            if (got < 0)
-                got = 0;
-            decodedInBlock += got;
-            inputLeft -= got;
-            if (got != chunk) {
-                total += got;
-                position += got;
-                Fail("is shorter than the block size");
-                break;
-            }
+            got = ReadStreaming(block, offset, out, chunk);
         }
-        position += chunk;
-        out += chunk;
-        total += chunk;
-        remaining -= chunk;
+        position += got;
+        out += got;
+        total += got;
+        remaining -= got;
+        if (got != chunk)
+            break;
     }
+    lastReadEnd = position;
     return total;
+}
+
+const unsigned char* CompressedFile::AheadBlock(int block, int lastWanted) {
+    // Sequential: the reader came to this block's start through the whole of the block before it.
+    bool sequential = block >= 1 && runStart <= static_cast<long long>(block - 1) * blockSize;
+    if (!sequential && lastWanted <= block)
+        return nullptr; // a read within one block gains nothing from other threads
+    if (!readAheadTried) {
+        readAheadTried = true;
+        readAhead = BlockReadAhead::Create(layout);
+    }
+    if (!readAhead)
+        return nullptr;
+    int through = sequential ? std::max(lastWanted, block + readAhead->Depth()) : lastWanted;
+    aheadData = readAhead->Take(block, through);
+    aheadBlock = aheadData ? block : -1;
+    return aheadData;
+}
+
+// Reads chunk bytes of block from offset on the caller's thread, continuing the block's stream where it can;
+// the count delivered (short, with a console line, when the block is damaged).
+int CompressedFile::ReadStreaming(int block, int offset, unsigned char* out, int chunk) {
+    if (block != currentBlock || offset < decodedInBlock) {
+        if (!StartBlock(block)) {
+            Fail("cannot be reached");
+            return 0;
+        }
+    }
+    if (currentCompressed) {
+        unsigned char scratch[kScratchSize];
+        bool ok = true;
+        while (ok && decodedInBlock < offset) {
+            int skip = std::min(kScratchSize, offset - decodedInBlock);
+            ok = Decode(scratch, skip);
+            decodedInBlock += skip;
+        }
+        if (!ok || !Decode(out, chunk)) {
+            Fail("does not decode");
+            return 0;
+        }
+        decodedInBlock += chunk;
+        return chunk;
+    }
+    if (offset > decodedInBlock) {
+        int gap = offset - decodedInBlock;
+        if (gap > inputLeft || !PosixFile::Seek(gap, kSeekCurrent)) {
+            Fail("is shorter than the block size");
+            return 0;
+        }
+        inputLeft -= gap;
+        decodedInBlock = offset;
+    }
+    int want = static_cast<int>(std::min<long long>(chunk, inputLeft));
+    int got = want > 0 ? PosixFile::Read(out, want) : 0;
+    if (got < 0)
+        got = 0;
+    decodedInBlock += got;
+    inputLeft -= got;
+    if (got != chunk)
+        Fail("is shorter than the block size");
+    return got;
 }
 
 } // namespace Vorn

@@ -9,13 +9,21 @@
 // whether it is compressed. The content length is entries x block size.
 //
 // Everything read from the file is checked before use; a damaged container fails to open, and a block that
-// fails to decode ends the read short (never with made-up bytes), with a line on the console.
+// fails to decode ends the read short (never with made-up bytes), with a line on the console. Memory follows
+// what the file really yields, not what its header claims.
+//
+// Reading on sequentially (a whole block read through, or one read spanning several blocks) brings in
+// BlockReadAhead: the next blocks are decoded on worker threads while the reader copies the current one. Other
+// reads decode on the caller's thread, at most one block's worth, as before.
 // One thread at a time (a pak serialises its readers with its own mutex).
 
+#include "engine/vfs/BlockDecoder.h"
+#include "engine/vfs/BlockReadAhead.h"
 #include "engine/vfs/playbook/PlaybookFile.h"
 
 #include <cstdint>
 #include <lzma/LzmaDec.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,10 +61,13 @@ private:
     bool Decode(unsigned char* out, int count);
     bool FillInput();
     void Fail(const char* what);
+    // Block's bytes from the read-ahead when reading on sequentially; null otherwise (or when it does not decode).
+    const unsigned char* AheadBlock(int block, int lastWanted);
+    int ReadStreaming(int block, int offset, unsigned char* out, int chunk);
 
     CLzmaDec decoder;
     bool decoderReady = false;
-    std::vector<unsigned char> dictionary;
+    std::unique_ptr<unsigned char[]> dictionary; // not filled: only what a stream really decodes is touched
     std::vector<std::uint32_t> table;
     unsigned char input[4096];
     int inputPos = 0;
@@ -71,6 +82,14 @@ private:
     int blockSize = 0;
     bool currentCompressed = true;
     std::string displayName;      // for error lines
+
+    ContainerLayout layout;
+    std::unique_ptr<BlockReadAhead> readAhead;
+    bool readAheadTried = false;  // made once per open; null when it cannot help here
+    const unsigned char* aheadData = nullptr; // aheadBlock's bytes, held from the read-ahead
+    int aheadBlock = -1;
+    int runStart = 0;             // where the current run of back-to-back reads began
+    int lastReadEnd = -1;
 };
 
 } // namespace Vorn

@@ -1,5 +1,6 @@
 #include "engine/vfs/HostFolderMount.h"
 
+#include "engine/vfs/VfsPath.h"
 #include "engine/vfs/posix/PosixFile.h"
 
 namespace Vorn {
@@ -7,7 +8,7 @@ namespace Vorn {
 HostFolderMount::HostFolderMount(std::string root) : VfsMount("", 0), root(std::move(root)) {}
 
 File* HostFolderMount::OpenRead(const char* relativePath) {
-    if (!relativePath)
+    if (!StaysInsideRoot(root, relativePath))
         return nullptr;
     // Handed out with a count of 0, so it is not held in a SmartPtr here.
     PosixFile* file = new PosixFile;

@@ -1,8 +1,10 @@
 #include "engine/vfs/NativeMount.h"
 
 #include "engine/base/Console.h"
+#include "engine/vfs/VfsPath.h"
 #include "engine/vfs/playbook/PlaybookFile.h"
 #include "engine/vfs/playbook/PlaybookGameSaveFile.h"
+#include "platform/Folders.h"
 
 namespace Vorn {
 
@@ -20,6 +22,10 @@ File* NativeMount::OpenWrite(const char* relativePath) {
 File* NativeMount::Open(const char* relativePath, bool write) {
     if (!relativePath)
         return nullptr;
+    if (!StaysInsideRoot(root, relativePath)) {
+        ConsolePrint("vfs: refused path outside its folder: %s%s", root.c_str(), relativePath);
+        return nullptr;
+    }
     std::string joined = root;
     joined += relativePath;
     if (joined.size() > kMaxPathLength) {
@@ -27,9 +33,19 @@ File* NativeMount::Open(const char* relativePath, bool write) {
         return nullptr;
     }
     // Handed out with a count of 0, so it is not held in a SmartPtr here.
-    PosixFile* file = (Flags() & kSaveFolder) ? static_cast<PosixFile*>(new PlaybookGameSaveFile)
-                                              : static_cast<PosixFile*>(new PlaybookFile);
-    bool opened = write ? file->OpenWrite(joined.c_str()) : file->OpenRead(joined.c_str());
+    bool opened;
+    PosixFile* file;
+    if (Flags() & kSaveFolder) {
+        file = new PlaybookGameSaveFile;
+        opened = write ? file->OpenWrite(joined.c_str()) : file->OpenRead(joined.c_str());
+    } else if (write) {
+        // The same folder reads look in (PlaybookFile's own OpenWrite takes its path as given).
+        file = new PosixFile;
+        opened = file->OpenWrite((Platform::AppDir() + joined).c_str());
+    } else {
+        file = new PlaybookFile;
+        opened = file->OpenRead(joined.c_str());
+    }
     if (!opened) {
         delete file;
         return nullptr;

@@ -1,7 +1,9 @@
 #pragma once
-// A directory mount. Without the save-folder flag it reads root + path from the application folder (and writes
-// root + path relative to the working directory); with it, it reads and writes the flat data folder
-// (see PlaybookGameSaveFile). Thread-safe once mounted: every open builds its own path.
+// A directory mount. Without the save-folder flag its folder is root inside the application folder
+// (Platform::AppDir()): reads and writes alike open AppDir + root + path, so a file written through the mount
+// reads back through it. With the flag it reads and writes the flat data folder (see PlaybookGameSaveFile).
+// A path that would leave the mount's root (absolute, or a ".." part) is refused.
+// Thread-safe once mounted: every open builds its own path.
 
 #include "engine/vfs/VfsMount.h"
 

@@ -3,6 +3,7 @@
 #include "engine/base/Console.h"
 #include "engine/vfs/VirtualFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -11,6 +12,22 @@ namespace {
 
 std::uint32_t LoadLittle32(const unsigned char* b) {
     return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+// Reads count bytes into out, growing it only as the bytes arrive.
+template <class Byte>
+bool ReadInPieces(CompressedFile& container, long long count, std::vector<Byte>& out) {
+    constexpr long long kPiece = 64 * 1024;
+    out.clear();
+    while (count > 0) {
+        int want = static_cast<int>(std::min(count, kPiece));
+        std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(want));
+        if (container.Read(out.data() + at, want) != want)
+            return false;
+        count -= want;
+    }
+    return true;
 }
 
 unsigned char LowerAscii(unsigned char c) {
@@ -60,15 +77,15 @@ bool PakMount::LoadIndex(const char* name) {
     long long namesAt = 8 + 12LL * count;
     if (namesAt > contentLength)
         return refuse("entry count larger than the archive");
-    std::vector<unsigned char> raw(static_cast<std::size_t>(count) * 12);
-    if (container.Read(raw.data(), static_cast<int>(raw.size())) != static_cast<int>(raw.size()) ||
-        container.Read(word, 4) != 4)
+    // The container's length is only what its header claims; the index is read in pieces, so a damaged count
+    // costs no more memory than the blocks really yield before the read comes up short.
+    std::vector<unsigned char> raw;
+    if (!ReadInPieces(container, 12LL * count, raw) || container.Read(word, 4) != 4)
         return refuse("truncated index");
     int namesSize = static_cast<int>(LoadLittle32(word));
     if (namesSize <= 0 || namesAt + namesSize > contentLength)
         return refuse("names block outside the archive");
-    names.resize(static_cast<std::size_t>(namesSize));
-    if (container.Read(names.data(), namesSize) != namesSize)
+    if (!ReadInPieces(container, namesSize, names))
         return refuse("truncated names block");
     if (names.back() != '\0')
         return refuse("names block without its final NUL");

@@ -35,6 +35,10 @@ public:
     File* OpenRead(const char* relativePath) override; // a VirtualFile on the entry, or null
     File* OpenWrite(const char*) override { return nullptr; }
 
+    // True for a pak opened in the application folder (Open), not at a host path: its entries are the
+    // application's own.
+    bool InApplicationFolder() const { return container.InApplicationFolder(); }
+
     int Count() const { return static_cast<int>(index.size()); }
     const Entry& EntryAt(int i) const { return index[static_cast<std::size_t>(i)]; }
     const char* NameOf(const Entry& entry) const { return names.data() + entry.nameOffset; }

@@ -5,8 +5,9 @@
 #include "engine/vfs/EncryptedFile.h"
 #include "engine/vfs/NativeMount.h"
 #include "engine/vfs/PakMount.h"
+#include "engine/vfs/playbook/PlaybookGameSaveFile.h"
+#include "platform/Folders.h"
 
-#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 
@@ -44,6 +45,11 @@ File* Walk(const char* path, Access access) {
         if (!mount->Matches(path))
             continue;
         const char* relative = path + mount->PrefixLength();
+        // A prefix without a trailing '/' can hand a mount "../x" or "/x" out of a path that looked harmless.
+        if (!IsSafeVfsPath(relative)) {
+            ConsolePrint("vfs: refused path outside its folder: %s", path);
+            return nullptr;
+        }
         File* file = access == Access::Read ? mount->OpenRead(relative) : mount->OpenWrite(relative);
         if (file)
             return file;
@@ -78,20 +84,6 @@ File* KeepIfOpen(File* file) {
 }
 
 } // namespace
-
-bool IsSafeVfsPath(const char* path) {
-    if (!path || path[0] == '/')
-        return false;
-    for (const char* part = path;;) {
-        const char* end = std::strchr(part, '/');
-        std::size_t length = end ? static_cast<std::size_t>(end - part) : std::strlen(part);
-        if (length == 2 && part[0] == '.' && part[1] == '.')
-            return false;
-        if (!end)
-            return true;
-        part = end + 1;
-    }
-}
 
 void VfsInit() {
     SmartPtr<VfsStaticData> fresh = new VfsStaticData;
@@ -132,6 +124,14 @@ VfsMount* Mount(VfsMount* mount) {
 }
 
 VfsMount* MountNative(const NarrowString& root, const char* prefix, int flags) {
+    if (flags & VfsMount::kSaveFolder) {
+        // Saves killed mid-write leave their temporary files behind; the save folder is mounted once, at
+        // start-up, before anything is saved, so this is where they go.
+        int removed =
+            PosixFile::RemoveStaleTemporaries(Platform::DataDir(), PlaybookGameSaveFile::FlatName(root.c_str()));
+        if (removed > 0)
+            ConsolePrint("vfs: removed %d unfinished save file(s) of an earlier run", removed);
+    }
     return Mount(new NativeMount(root, prefix, flags));
 }
 

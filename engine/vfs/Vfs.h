@@ -4,7 +4,8 @@
 // matches the path (ignoring case) with the path after the prefix, and goes on to later matching mounts only
 // while the mount that missed has the continue-on-miss flag.
 //
-// Paths that would leave their folder (absolute paths, ".." parts) are refused, whoever supplies them.
+// Paths that would leave their folder (absolute paths, ".." parts) are refused, whoever supplies them: the whole
+// path, the part each mount receives, and what a directory mount joins to its root (engine/vfs/VfsPath.h).
 // Threads: mounting happens at start-up and shutdown; opens may run on any thread at any time (the chain is
 // guarded by a readers-writer lock, so a mount during opens is safe too).
 
@@ -12,13 +13,15 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/File.h"
 #include "engine/vfs/VfsMount.h"
+#include "engine/vfs/VfsPath.h"
 
 namespace Vorn {
 
 void VfsInit();      // installs a fresh, empty chain (dropping any previous one)
 void VfsShutdown();  // drops the chain; files already open keep what they need
 
-// Puts a directory mount at the head of the chain and returns it (the chain holds it).
+// Puts a directory mount at the head of the chain and returns it (the chain holds it). Mounting a save folder
+// (flag kSaveFolder) first removes the temporary files that saves killed mid-write left in it.
 VfsMount* MountNative(const NarrowString& root, const char* prefix, int flags);
 // Puts a pak mount over pakPath (in the application folder) at the head; null, and nothing mounted, when the
 // pak is missing or damaged.
@@ -35,8 +38,5 @@ File* OpenFileForWrite(const char* path);
 File* OpenCachedFile(const char* path);                                   // whole file in memory
 File* OpenEncryptedFile(const char* path, const NarrowString& key);        // deciphered on open
 File* OpenEncryptedFileForWrite(const char* path, const NarrowString& key); // enciphered and stored on flush/close
-
-// False for a path that could leave its folder: absolute, or with a ".." part.
-bool IsSafeVfsPath(const char* path);
 
 } // namespace Vorn

@@ -19,6 +19,9 @@ public:
     int Length() override { return entry ? entry->size : -1; }
     bool Close() override;                        // forgets the entry; the pak is held until destruction
 
+    // True for an entry of a pak in the application folder (one of the application's own packages).
+    bool FromApplicationPackage() const { return pak->InApplicationFolder(); }
+
 private:
     SmartPtr<PakMount> pak;
     const PakMount::Entry* entry;

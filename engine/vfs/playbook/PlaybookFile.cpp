@@ -1,5 +1,6 @@
 #include "engine/vfs/playbook/PlaybookFile.h"
 
+#include "engine/vfs/VfsPath.h"
 #include "platform/Folders.h"
 
 #include <string>
@@ -13,7 +14,14 @@ bool PlaybookFile::OpenRead(const char* path) {
     }
     std::string full = Platform::AppDir();
     full += path;
-    return PosixFile::OpenRead(full.c_str());
+    bool opened = PosixFile::OpenRead(full.c_str());
+    inApplicationFolder = opened && IsSafeVfsPath(path);
+    return opened;
+}
+
+bool PlaybookFile::Close() {
+    inApplicationFolder = false;
+    return PosixFile::Close();
 }
 
 } // namespace Vorn

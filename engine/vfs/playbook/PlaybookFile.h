@@ -9,6 +9,15 @@ namespace Vorn {
 class PlaybookFile : public PosixFile {
 public:
     bool OpenRead(const char* path) override;
+    bool Close() override;
+
+    // True while the file is open for reading at a path that stays inside the application folder (no ".."
+    // part): what may be trusted as the application's own (precompiled scripts). A path such as
+    // "../movie/x" opens, but outside the folder.
+    bool InApplicationFolder() const { return inApplicationFolder; }
+
+private:
+    bool inApplicationFolder = false;
 };
 
 } // namespace Vorn

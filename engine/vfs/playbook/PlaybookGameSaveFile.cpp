@@ -4,11 +4,15 @@
 
 namespace Vorn {
 
-std::string PlaybookGameSaveFile::MapPath(const char* path) {
-    std::string mapped = Platform::DataDir();
+std::string PlaybookGameSaveFile::FlatName(const char* path) {
+    std::string flat;
     for (const char* c = path; *c; ++c)
-        mapped += (*c == '/') ? '_' : *c;
-    return mapped;
+        flat += (*c == '/') ? '_' : *c;
+    return flat;
+}
+
+std::string PlaybookGameSaveFile::MapPath(const char* path) {
+    return Platform::DataDir() + FlatName(path);
 }
 
 bool PlaybookGameSaveFile::OpenRead(const char* path) {

@@ -17,6 +17,8 @@ public:
 
     // The host path that path is stored at.
     static std::string MapPath(const char* path);
+    // Its name inside the data folder (every '/' turned into '_').
+    static std::string FlatName(const char* path);
 };
 
 } // namespace Vorn

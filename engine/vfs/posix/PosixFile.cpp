@@ -5,17 +5,23 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vorn {
 namespace {
 
 // A name no other writer in this or another process uses at the same time.
+constexpr char kTempMark[] = ".tmp.";
+
 std::string TempNameFor(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
     std::string name = path;
-    name += ".tmp.";
+    name += kTempMark;
     name += std::to_string(static_cast<long>(getpid()));
     name += '.';
     name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed) + attempt);
@@ -41,7 +47,66 @@ bool SyncFolder(const std::string& folder) {
     return ok;
 }
 
+bool AllDigits(const char* begin, const char* end) {
+    if (begin == end)
+        return false;
+    for (const char* c = begin; c != end; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
+    return true;
+}
+
+// Opens a fresh temporary file for writing and locks it; -1 when the name is taken or the folder refuses.
+// A stale-file sweep that opened the name between our create and our lock may have unlinked it: then the
+// name is given up (errno EEXIST, so the caller tries another).
+int CreateLockedTemporary(const std::string& temp) {
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &info) != 0 || info.st_nlink == 0) {
+        close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+bool PosixFile::IsTemporaryName(const std::string& name) {
+    std::string::size_type mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || mark == 0)
+        return false;
+    const char* numbers = name.c_str() + mark + std::strlen(kTempMark);
+    const char* dot = std::strchr(numbers, '.');
+    const char* end = name.c_str() + name.size();
+    return dot && AllDigits(numbers, dot) && AllDigits(dot + 1, end);
+}
+
+int PosixFile::RemoveStaleTemporaries(const std::string& folder, const std::string& namePrefix) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, namePrefix.size(), namePrefix) != 0 || !IsTemporaryName(name))
+            continue;
+        std::string path = folder + name;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        // A writer holds the lock until its file is renamed into place or removed: only dead writes are free.
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            unlink(path.c_str()) == 0)
+            ++removed;
+        close(fd);
+    }
+    closedir(dir);
+    return removed;
+}
 
 PosixFile::~PosixFile() {
     Close();
@@ -63,7 +128,7 @@ bool PosixFile::OpenWrite(const char* path) {
     NoteVfsAccess();
     for (unsigned attempt = 0; attempt < 16; ++attempt) {
         std::string temp = TempNameFor(path, attempt);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = CreateLockedTemporary(temp);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -138,15 +203,16 @@ bool PosixFile::Flush() {
 }
 
 bool PosixFile::CommitWrite() {
+    // Renamed or removed while still open, so the file is never unlocked under its temporary name.
     bool ok = std::fflush(handle) == 0 && !std::ferror(handle) && fsync(fileno(handle)) == 0;
-    ok = (std::fclose(handle) == 0) && ok;
-    handle = nullptr;
     if (ok)
         ok = std::rename(tempPath.c_str(), targetPath.c_str()) == 0;
-    if (ok)
-        ok = SyncFolder(FolderOf(targetPath));
-    else
+    if (!ok)
         unlink(tempPath.c_str());
+    bool closed = std::fclose(handle) == 0;
+    handle = nullptr;
+    if (ok)
+        ok = SyncFolder(FolderOf(targetPath)) && closed;
     tempPath.clear();
     targetPath.clear();
     return ok;

@@ -212,6 +212,71 @@ TEST(CompressedFile, BitFlipsNeverCrash) {
     }
 }
 
+// Reads one after another through the whole file, count bytes each; what they delivered.
+Bytes ReadThrough(CompressedFile* file, int count) {
+    Bytes all;
+    Bytes piece(static_cast<std::size_t>(count));
+    file->Seek(0, 0);
+    int got;
+    while ((got = file->Read(piece.data(), count)) > 0)
+        all.insert(all.end(), piece.begin(), piece.begin() + got);
+    return all;
+}
+
+// Sequential reads bring in blocks decoded ahead on other threads (where there are processors for them); the
+// bytes must be those of the reader's own decode, whatever the read size and block kinds.
+TEST(CompressedFile, SequentialReadsDecodedAheadGiveTheSameBytes) {
+    const int blocks = 40;
+    Bytes content = SampleContent(4096 * blocks, 12);
+    for (const std::vector<bool>& kinds : {std::vector<bool>{true}, std::vector<bool>{true, true, false}}) {
+        SmartPtr<CompressedFile> file = OpenContainer(BuildContainer(content, {4096, 65536, false, kinds}));
+        for (int count : {1000, 4096, 5000, 70000, 4096 * blocks})
+            EXPECT_EQ(ReadThrough(file, count), content) << "reads of " << count << ", " << kinds.size() << " kinds";
+        // Random reads in between leave nothing stale behind.
+        std::mt19937 rng(13);
+        for (int i = 0; i < 50; ++i) {
+            int at = static_cast<int>(rng() % content.size());
+            ASSERT_EQ(ReadAt(file, at, 9000), Slice(content, static_cast<std::size_t>(at), 9000)) << at;
+            if (i % 10 == 0) {
+                ASSERT_EQ(ReadThrough(file, 8192), content);
+            }
+        }
+    }
+}
+
+TEST(CompressedFile, ADamagedBlockStopsASequentialReadAtItsStart) {
+    const int blocks = 40;
+    Bytes content = SampleContent(4096 * blocks, 14);
+    Bytes container = BuildContainer(content, {4096, 65536, false, {true}});
+    std::size_t dataStart = Get32(container, 0);
+    std::size_t from = dataStart + (Get32(container, 17 + 4 * 19) & 0x7FFFFFFF);
+    std::size_t to = dataStart + (Get32(container, 17 + 4 * 20) & 0x7FFFFFFF);
+    for (std::size_t i = from + 1; i < to; ++i) // block 20: keep the first range-coder byte, scramble the rest
+        container[i] = static_cast<unsigned char>(i * 131 + 7);
+    SmartPtr<CompressedFile> file = OpenContainer(container);
+    for (int count : {4096, 3000, 4096 * 30}) {
+        Bytes got = ReadThrough(file, count);
+        EXPECT_EQ(got, Slice(content, 0, 4096 * 20)) << "reads of " << count;
+    }
+    EXPECT_EQ(ReadAt(file, 4096 * 21, 4096 * 19), Slice(content, 4096 * 21, 4096 * 19)) << "blocks past it still read";
+}
+
+TEST(CompressedFile, ClosingWhileBlocksAreDecodedAheadIsSafe) {
+    Bytes content = SampleContent(4096 * 40, 15);
+    std::string name = UniqueName() + ".cmp";
+    WriteBytes(AppDir() + name, BuildContainer(content, {4096, 65536, false, {true}}));
+    Bytes piece(4096 * 3);
+    for (int round = 0; round < 20; ++round) {
+        SmartPtr<CompressedFile> file = new CompressedFile;
+        ASSERT_TRUE(file->OpenRead(name.c_str()));
+        file->Seek(4096 * (round % 10), 0);
+        ASSERT_EQ(file->Read(piece.data(), static_cast<int>(piece.size())), static_cast<int>(piece.size()));
+        EXPECT_EQ(piece, Slice(content, 4096 * static_cast<std::size_t>(round % 10), piece.size()));
+        if (round % 2)
+            file->Close(); // else destroyed with work still queued
+    }
+}
+
 TEST(CompressedFile, OpensFromTheApplicationFolderOnly) {
     std::string name = UniqueName();
     WriteBytes(ScratchDir() + name, BuildContainer(SampleContent(100, 10), {}));

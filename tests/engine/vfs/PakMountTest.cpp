@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
+#include <sys/resource.h>
 
 using namespace VfsTest;
 using Vorn::File;
@@ -151,6 +154,34 @@ TEST_F(Paks, DamagedIndexesAreRefused) {
     EXPECT_FALSE(Vorn::MountPak(Install(notAContainer), "", 0));
 }
 
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// 149 bytes: a raw table of 31 stored blocks of 16 MiB (nominally 496 MiB of content), only the first holding
+// 8 real bytes: a count of entries that would fill nearly all of the nominal content.
+TEST_F(Paks, ADamagedCountCostsNoMoreMemoryThanTheFileHolds) {
+    const int blocks = 31;
+    const std::uint32_t blockSize = 16u << 20;
+    Bytes pak(17 + 4 * blocks + 8, 0);
+    Put32(pak, 0, 17 + 4 * blocks);
+    Put32(pak, 4, blockSize);
+    Put32(pak, 8, static_cast<std::uint32_t>(-4 * blocks));
+    pak[12] = (2 * 5 + 0) * 9 + 3;
+    Put32(pak, 13, 4096);
+    for (int i = 0; i < blocks; ++i)
+        Put32(pak, 17 + 4 * static_cast<std::size_t>(i), 8); // every block ends where the first does: stored, 8 bytes
+    std::uint32_t count = static_cast<std::uint32_t>((static_cast<std::uint64_t>(blockSize) * blocks - 8) / 12);
+    Put32(pak, 17 + 4 * blocks, count);
+    ASSERT_EQ(pak.size(), 149u);
+    std::string name = Install(pak);
+    long before = PeakResidentKiB();
+    EXPECT_FALSE(Vorn::MountPak(name, "", 0));
+    EXPECT_LT(PeakResidentKiB() - before, 32 * 1024) << "KiB more at the peak while refusing a 149-byte pak";
+}
+
 TEST_F(Paks, BitFlipsNeverCrash) {
     Bytes good = StoredContainer(BuildPakContent(SampleEntries()));
     std::mt19937 rng(11);
@@ -170,6 +201,50 @@ TEST_F(Paks, BitFlipsNeverCrash) {
             }
         }
     }
+}
+
+// Loader threads read entries of one pak at once, some straight through (with blocks decoded ahead), some at
+// random; each must get its own entry's bytes.
+TEST_F(Paks, EntriesReadOnSeveralThreadsAtOnce) {
+    std::vector<PakEntrySpec> entries;
+    for (int i = 0; i < 4; ++i)
+        entries.push_back({"entry" + std::to_string(i), RandomBytes(40000 + 1000 * static_cast<std::size_t>(i), 20 + i)});
+    ContainerSpec spec;
+    spec.compressBlocks = {true, true, false};
+    ASSERT_TRUE(Vorn::MountPak(Install(BuildContainer(BuildPakContent(entries), spec)), "", 0));
+    std::vector<std::thread> readers;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 8; ++t) {
+        readers.emplace_back([&, t] {
+            const PakEntrySpec& e = entries[static_cast<std::size_t>(t % 4)];
+            std::string expected(e.data.begin(), e.data.end());
+            std::mt19937 rng(static_cast<unsigned>(t));
+            for (int round = 0; round < 5; ++round) {
+                SmartPtr<File> file = Vorn::OpenFile(e.name.c_str());
+                if (!file) {
+                    ++mismatches;
+                    return;
+                }
+                if (t < 4) {
+                    std::string all;
+                    char piece[3000];
+                    int got;
+                    while ((got = file->Read(piece, sizeof piece)) > 0)
+                        all.append(piece, static_cast<std::size_t>(got));
+                    mismatches += all != expected;
+                } else {
+                    int at = static_cast<int>(rng() % expected.size());
+                    char piece[500];
+                    file->Seek(at, 0);
+                    int got = file->Read(piece, sizeof piece);
+                    mismatches += got < 0 || std::string(piece, static_cast<std::size_t>(got)) != expected.substr(static_cast<std::size_t>(at), 500);
+                }
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(PakNames, CompareLikeStrcasecmpInTheCLocale) {

@@ -2,8 +2,11 @@
 
 #include "engine/vfs/NativeMount.h"
 #include "engine/vfs/Vfs.h"
+#include "engine/vfs/posix/PosixFile.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace VfsTest;
 using Vorn::File;
@@ -121,6 +124,67 @@ TEST_F(Vfs, PathsThatLeaveTheirFolderAreRefused) {
     }
     for (const char* path : {"a..b", "..a/b", "a/b..", "file", "save/config_0.xml", "a/./b"})
         EXPECT_TRUE(Vorn::IsSafeVfsPath(path)) << path;
+}
+
+// A prefix without a trailing '/' hands the mount "../x" or "/x" out of a path whose whole looks harmless, and
+// a root without one glues onto the first part of the path.
+TEST_F(Vfs, EachMountChecksWhatItResolves) {
+    std::string name = UniqueName();
+    WriteText(AppDir() + "../" + name, "outside the application folder");
+    WriteText(AppDir() + name + "-secret", "beside the mount's folder");
+    std::filesystem::create_directories(AppDir() + name + "-inside");
+    std::string absolute = ScratchDir() + name + "-written";
+    Vorn::MountNative("", "up", 0);
+    Vorn::MountNative(name + "-inside/.", "dot/", 0);
+    struct Case { std::string path; const char* what; };
+    const Case cases[] = {
+        {"up../" + name, "a .. part after the prefix"},
+        {"up" + absolute, "an absolute path after the prefix"},
+        {"dot/./" + name + "-secret", "a root ending in . joined to ./ makes .."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(SmartPtr<File>(Vorn::OpenFile(c.path.c_str()))) << c.what;
+        EXPECT_FALSE(SmartPtr<File>(Vorn::OpenFileForWrite(c.path.c_str()))) << c.what;
+    }
+    EXPECT_FALSE(Exists(absolute)) << "nothing written outside the mount's folder";
+}
+
+// Reads and writes of a directory mount share its one folder, inside the application folder or beside it
+// (the game's movie folder is "../movie/").
+TEST_F(Vfs, ADirectoryMountReadsBackWhatItWrote) {
+    for (std::string root : {UniqueName() + "/", "../" + UniqueName() + "/"}) {
+        std::filesystem::create_directories(AppDir() + root);
+        Vorn::VfsInit();
+        Vorn::MountNative(root, "movie/", 1);
+        SmartPtr<File> out = Vorn::OpenFileForWrite("movie/download.bin");
+        ASSERT_TRUE(out) << root;
+        EXPECT_EQ(out->Write("payload", 7), 7);
+        EXPECT_TRUE(out->Close());
+        SmartPtr<File> in = Vorn::OpenFile("movie/download.bin");
+        ASSERT_TRUE(in) << root;
+        EXPECT_EQ(ReadAll(in), "payload") << root;
+        EXPECT_EQ(ReadBytes(AppDir() + root + "download.bin").size(), 7u) << root;
+    }
+}
+
+// A save killed mid-write leaves its temporary file; the next run's save-folder mount removes it, but never a
+// temporary still being written, nor files of other names.
+TEST_F(Vfs, MountingTheSaveFolderRemovesUnfinishedSaves) {
+    std::string stale = DataDir() + "save_config_0.xml.tmp.999999.3";
+    std::string otherFolder = DataDir() + "other_config.xml.tmp.999999.4";
+    std::string notTemporary = DataDir() + "save_notes.tmp.txt";
+    for (const std::string& path : {stale, otherFolder, notTemporary})
+        WriteText(path, "x");
+    SmartPtr<Vorn::PosixFile> live = new Vorn::PosixFile;
+    ASSERT_TRUE(live->OpenWrite((DataDir() + "save_live.xml").c_str()));
+    EXPECT_EQ(live->Write("live", 4), 4);
+
+    Vorn::MountNative("save/", "save/", 3);
+    EXPECT_FALSE(Exists(stale));
+    EXPECT_TRUE(Exists(otherFolder)) << "another mount's files";
+    EXPECT_TRUE(Exists(notTemporary));
+    EXPECT_TRUE(live->Close()) << "a write in progress keeps its temporary file";
+    EXPECT_EQ(ReadBytes(DataDir() + "save_live.xml").size(), 4u);
 }
 
 TEST_F(Vfs, APathTooLongIsRefusedNotCut) {

@@ -1,7 +1,9 @@
 #include "engine/system/Lua.h"
 
 #include "engine/base/SmartPtr.h"
+#include "engine/system/LuaLoad.h"
 #include "engine/system/ScriptErrorHook.h"
+#include "engine/vfs/PakMount.h"
 #include "engine/vfs/Vfs.h"
 #include "engine/vfs/VfsMount.h"
 #include "engine/vfs/posix/PosixFile.h"
@@ -328,6 +330,49 @@ TEST_F(LuaHostFiles, PrecompiledChunksFromTheSaveFolderAreRefused) {
     EXPECT_EQ(String(lua, "which"), "source");
     EXPECT_EQ(g_hookCalls, 1);
     EXPECT_EQ(lua_gettop(lua.state), 0);
+}
+
+// The game's writable movie folder lies beside the application folder ("../movie/"); downloads fill it, so its
+// chunks are not the application's, although a directory mount serves it like the application folder.
+TEST_F(LuaHostFiles, PrecompiledChunksFromTheMovieFolderAreRefused) {
+    Vorn::MountNative("../movie/", "movie/", Vorn::VfsMount::kContinueOnMiss);
+    SystemTest::WriteHostFile(folders->root + "/movie/m.lua", "which = 'source'\n");
+    SystemTest::WriteHostFile(folders->root + "/movie/m.luac", Compile("which = 'compiled'\n"));
+    SystemTest::ConsoleCapture console;
+    Lua lua;
+    lua.RunFile("movie/m.lua");
+    EXPECT_EQ(String(lua, "which"), "source");
+    EXPECT_TRUE(console.Contains("precompiled"));
+}
+
+// Which files may hand Lua precompiled chunks: only the application folder and the paks there.
+TEST_F(LuaHostFiles, OnlyTheApplicationFolderAndItsPaksArePackages) {
+    Vorn::MountNative("../movie/", "movie/", Vorn::VfsMount::kContinueOnMiss);
+    WriteApp("origin/app.lua", "x");
+    WriteSave("save_origin.lua", "x");
+    SystemTest::WriteHostFile(folders->root + "/movie/origin.lua", "x");
+    VornContent::PakWriter writer;
+    ASSERT_TRUE(writer.AddBytes("origin/inpak.lua", {'x'}));
+    std::vector<unsigned char> container;
+    ASSERT_TRUE(writer.Write(VornContent::CompressionSettings(), container)) << writer.Error();
+    WriteApp("origin.pak", std::string(container.begin(), container.end()));
+    SystemTest::WriteHostFile(folders->root + "/movie/origin.pak", std::string(container.begin(), container.end()));
+    auto fromPackage = [](const char* path) {
+        SmartPtr<Vorn::File> file = Vorn::OpenFile(path);
+        EXPECT_TRUE(file) << path;
+        return Vorn::IsPackageStream(file);
+    };
+
+    EXPECT_TRUE(fromPackage("origin/app.lua"));
+    EXPECT_FALSE(fromPackage("save/origin.lua"));
+    EXPECT_FALSE(fromPackage("movie/origin.lua"));
+    ASSERT_TRUE(Vorn::MountPak("origin.pak", "", Vorn::VfsMount::kContinueOnMiss));
+    EXPECT_TRUE(fromPackage("origin/inpak.lua"));
+    Vorn::VfsInit();
+    SmartPtr<Vorn::PakMount> outside = new Vorn::PakMount("", 0);
+    ASSERT_TRUE(outside->OpenNative((folders->root + "/movie/origin.pak").c_str()));
+    Vorn::Mount(outside);
+    EXPECT_FALSE(fromPackage("origin/inpak.lua")) << "a pak opened outside the application folder";
 }
 
 TEST_F(LuaHostFiles, ScriptErrorsShowTheConsoleAndPrintTwoLines) {
