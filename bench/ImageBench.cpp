@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -129,9 +130,9 @@ void BM_PngLibpngSimplified(benchmark::State& state) {
         image.version = PNG_IMAGE_VERSION;
         png_image_begin_read_from_memory(&image, file.data(), file.size());
         image.format = PNG_FORMAT_BGRA;
-        Bytes out(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
-        benchmark::DoNotOptimize(out.data());
+        std::unique_ptr<uint8_t[]> out(new uint8_t[PNG_IMAGE_SIZE(image)]); // as the loader: not zero-filled
+        png_image_finish_read(&image, nullptr, out.get(), 0, nullptr);
+        benchmark::DoNotOptimize(out.get());
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
@@ -141,23 +142,25 @@ void BM_JpegLoader(benchmark::State& state) { LoaderDecode(state, JpegFile()); }
 void BM_JpegLibjpegTurbo(benchmark::State& state) {
     const Bytes& file = JpegFile();
     for (auto _ : state) {
-        Bytes copy(file); // the loader reads the file into memory too
+        // The loader reads the file into memory too; neither buffer is zero-filled, as in the loader.
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[file.size()]);
+        std::memcpy(copy.get(), file.data(), file.size());
         jpeg_decompress_struct cinfo;
         jpeg_error_mgr error;
         cinfo.err = jpeg_std_error(&error);
         jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, copy.data(), copy.size());
+        jpeg_mem_src(&cinfo, copy.get(), file.size());
         jpeg_read_header(&cinfo, TRUE);
         cinfo.out_color_space = JCS_EXT_BGR;
         jpeg_start_decompress(&cinfo);
-        Bytes out(size_t(cinfo.output_width) * cinfo.output_height * 3);
+        std::unique_ptr<uint8_t[]> out(new uint8_t[size_t(cinfo.output_width) * cinfo.output_height * 3]);
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = out.data() + size_t(cinfo.output_scanline) * cinfo.output_width * 3;
+            JSAMPROW row = out.get() + size_t(cinfo.output_scanline) * cinfo.output_width * 3;
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.get());
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }

@@ -119,6 +119,7 @@ void OpenGLBatcher::UseShader(OpenGLShader* program) {
         return;
     if (program == currentProgram && program->GetProgram() == currentProgramName && program->GetProgram() != 0)
         return;
+    ForgetTexturedState();
     program->Use();
     currentProgram = program;
     currentProgramName = program->GetProgram();
@@ -143,6 +144,7 @@ void OpenGLBatcher::UpdateProjection(int w, int h, GLuint framebuffer, OpenGLSha
 }
 
 void OpenGLBatcher::ChangeShader(OpenGLShader* program) {
+    ForgetTexturedState();
     if (!programsAvailable)
         return;
     if (!program) {
@@ -162,6 +164,7 @@ void OpenGLBatcher::ChangeShader(OpenGLShader* program) {
 // --- targets and textures -----------------------------------------------------------------------------------
 
 void OpenGLBatcher::ChangeTarget(PixelData* data, int flags) {
+    ForgetTexturedState();
     if (!data || data->kind != PixelData::KIND_TEXTURE)
         return; // only texture-backed data can be drawn into
     PixelDataGL* t = static_cast<PixelDataGL*>(data);
@@ -173,7 +176,9 @@ void OpenGLBatcher::ChangeTarget(PixelData* data, int flags) {
     Flush();
     if (!t->uploaded) {
         t->Upload(flags);
-        g_gl.BindTexture(GL_TEXTURE_2D, boundTexture);
+        // The upload bound the target on unit 0; put back what the batch samples there (for a composite
+        // that is its alpha part, not the recorded colour part).
+        g_gl.BindTexture(GL_TEXTURE_2D, unitTextures[0]);
     }
     bool sameSize = t->width == targetWidth && t->height == targetHeight;
     if (OpenGL::GetCaps().fbo && t->framebuffer != boundFramebuffer) {
@@ -203,6 +208,7 @@ void OpenGLBatcher::ChangeTarget(PixelData* data, int flags) {
 }
 
 void OpenGLBatcher::ChangeTexture(PixelData* data, int flags, uint8_t alpha) {
+    ForgetTexturedState();
     if (!data)
         return;
     if (data->kind == PixelData::KIND_TEXTURE) {
@@ -218,6 +224,7 @@ void OpenGLBatcher::ChangeTexture(PixelData* data, int flags, uint8_t alpha) {
             // Always follows the bound texture, so a later colour-key change picks the right program.
             alphaOnly = t->format == PF_A8;
             boundTexture = t->texture;
+            unitTextures[0] = t->texture;
             SelectProgram();
         }
     } else if (data->kind == PixelData::KIND_COMPOSITE) {
@@ -227,7 +234,8 @@ void OpenGLBatcher::ChangeTexture(PixelData* data, int flags, uint8_t alpha) {
         PixelDataGL* alphaPart = c->AlphaGL();
         if (!colourPart || !alphaPart)
             return;
-        if (colourPart->texture != boundTexture || !colourPart->uploaded || !alphaPart->uploaded) {
+        if (colourPart->texture != boundTexture || alphaPart->texture != unitTextures[0] || !colourPart->uploaded ||
+            !alphaPart->uploaded) {
             Flush();
             if (!colourPart->uploaded || !alphaPart->uploaded)
                 c->Upload(flags);
@@ -239,6 +247,8 @@ void OpenGLBatcher::ChangeTexture(PixelData* data, int flags, uint8_t alpha) {
             composite = true;
             colorKey = false;
             boundTexture = colourPart->texture;
+            unitTextures[0] = alphaPart->texture;
+            unitTextures[1] = colourPart->texture;
             SelectProgram();
         }
     }
@@ -248,6 +258,7 @@ void OpenGLBatcher::ChangeTexture(PixelData* data, int flags, uint8_t alpha) {
 }
 
 void OpenGLBatcher::ChangeBlending(bool on) {
+    ForgetTexturedState();
     Flush();
     if (on)
         g_gl.Enable(GL_BLEND);
@@ -257,6 +268,7 @@ void OpenGLBatcher::ChangeBlending(bool on) {
 }
 
 void OpenGLBatcher::BindTexture(int unit, PixelDataGL* t, int flags) {
+    ForgetTexturedState();
     if (!t)
         return;
     t->MarkUsed();
@@ -266,30 +278,52 @@ void OpenGLBatcher::BindTexture(int unit, PixelDataGL* t, int flags) {
     else
         g_gl.BindTexture(GL_TEXTURE_2D, t->texture);
     g_gl.ActiveTexture(GL_TEXTURE0);
+    if (unit >= 0 && unit < kTrackedUnits)
+        unitTextures[unit] = t->texture;
     if (unit == 0)
         boundTexture = t->texture;
 }
 
+bool OpenGLBatcher::SamplesTexture(GLuint name) const {
+    for (GLuint unit : unitTextures)
+        if (unit == name)
+            return true;
+    return false;
+}
+
+void OpenGLBatcher::ForgetTexture(GLuint name) {
+    if (name == 0)
+        return;
+    for (GLuint& unit : unitTextures)
+        if (unit == name)
+            unit = 0;
+    if (name == boundTexture)
+        boundTexture = 0;
+}
+
 void OpenGLBatcher::ReleaseTarget(PixelData* data) {
+    ForgetTexturedState();
     if (!data || data->kind != PixelData::KIND_TEXTURE)
         return;
     PixelDataGL* t = static_cast<PixelDataGL*>(data);
-    if (OpenGL::GetCaps().fbo && t->framebuffer != PixelDataGL::invalid_fbo && t->framebuffer == boundFramebuffer) {
+    // The window's own framebuffer (no texture) outlives its pixel data: nothing to drop or flush for it.
+    if (t->texture != 0 && OpenGL::GetCaps().fbo && t->framebuffer != PixelDataGL::invalid_fbo &&
+        t->framebuffer == boundFramebuffer) {
         // The pending batch draws into the target that is going away.
         DropBatch();
         boundFramebuffer = kUnknownFramebuffer;
         targetWidth = targetHeight = 0;
-    } else if (t->texture != 0 && t->texture == boundTexture) {
+    } else if (t->texture != 0 && (t->texture == boundTexture || SamplesTexture(t->texture))) {
+        // The pending batch samples it on some unit: draw before the name goes.
         Flush();
     }
-    // GL names are reused: forget the dying ones so a new texture with the same name is bound for real.
-    if (t->texture != 0 && t->texture == boundTexture)
-        boundTexture = 0;
+    ForgetTexture(t->texture);
     if (target == t)
         target = nullptr;
 }
 
 void OpenGLBatcher::DeleteQueuedNames() {
+    ForgetTexturedState();
     std::vector<PixelDataGL::QueuedNames> queued;
     PixelDataGL::TakeQueuedNames(queued);
     for (const PixelDataGL::QueuedNames& names : queued) {
@@ -301,8 +335,7 @@ void OpenGLBatcher::DeleteQueuedNames() {
             }
             g_gl.DeleteFramebuffers(1, &names.framebuffer);
         }
-        if (names.texture == boundTexture)
-            boundTexture = 0;
+        ForgetTexture(names.texture);
         g_gl.DeleteTextures(1, &names.texture);
     }
 }
@@ -310,6 +343,7 @@ void OpenGLBatcher::DeleteQueuedNames() {
 // --- simple state -------------------------------------------------------------------------------------------
 
 void OpenGLBatcher::ChangeColorKey(bool on, float r, float g, float b) {
+    ForgetTexturedState();
     Flush();
     colorKey = on;
     keyR = r;
@@ -321,12 +355,14 @@ void OpenGLBatcher::ChangeColorKey(bool on, float r, float g, float b) {
 }
 
 void OpenGLBatcher::ChangeTextured(bool on) {
+    ForgetTexturedState();
     Flush();
     textured = on;
     SelectProgram();
 }
 
 void OpenGLBatcher::ChangeBlendMode(int mode) {
+    ForgetTexturedState();
     Flush();
     if (mode == 0) {
         g_gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -340,28 +376,54 @@ void OpenGLBatcher::ChangeBlendMode(int mode) {
     blendMode = mode;
 }
 
-void OpenGLBatcher::SetClipRect(const Rect* clip) {
+void OpenGLBatcher::ScissorFor(const Rect* clip, int box[4]) const {
     Rect whole{0, 0, targetWidth, targetHeight};
     const Rect& c = clip ? *clip : whole;
-    int y = c.y;
+    box[0] = c.x;
+    box[1] = c.y;
     if (boundFramebuffer == 0)
-        y = int(float(targetHeight) * s_scale) - c.y - c.h; // GL's window origin is bottom-left
-    if (scissor[0] == c.x && scissor[1] == y && scissor[2] == c.w && scissor[3] == c.h)
+        box[1] = int(float(targetHeight) * s_scale) - c.y - c.h; // GL's window origin is bottom-left
+    box[2] = c.w;
+    box[3] = c.h;
+}
+
+void OpenGLBatcher::SetClipRect(const Rect* clip) {
+    int box[4];
+    ScissorFor(clip, box);
+    if (std::memcmp(box, scissor, sizeof box) == 0)
         return;
+    ForgetTexturedState();
     Flush();
-    g_gl.Scissor(c.x, y, c.w < 0 ? 0 : c.w, c.h < 0 ? 0 : c.h);
-    scissor[0] = c.x;
-    scissor[1] = y;
-    scissor[2] = c.w;
-    scissor[3] = c.h;
+    g_gl.Scissor(box[0], box[1], box[2] < 0 ? 0 : box[2], box[3] < 0 ? 0 : box[3]);
+    std::memcpy(scissor, box, sizeof box);
+}
+
+void OpenGLBatcher::RememberTexturedState(PixelData* targetData, PixelData* texture, int mode, bool keyOn,
+                                          float r, float g, float b, uint64_t modes, const Rect& clip) {
+    ForgetTexturedState();
+    int box[4];
+    ScissorFor(&clip, box);
+    const bool settled = !customProgram && textured && TargetIsCurrent(targetData) &&
+                         TextureIsCurrent(texture, uint8_t(modes)) && std::memcmp(box, scissor, sizeof box) == 0 &&
+                         mode == blendMode && ColorKeyIsCurrent(keyOn, r, g, b) && !lineMode;
+    if (!settled || !keepTexturedState)
+        return;
+    texturedKey.texture = reinterpret_cast<uintptr_t>(texture);
+    texturedKey.modes = modes;
+    texturedKey.clipXY = Load64(&clip.x);
+    texturedKey.clipWH = Load64(&clip.w);
+    texturedKey.targetSize = Load64(&targetData->width);
+    texturedKey.target = reinterpret_cast<uintptr_t>(targetData);
 }
 
 void OpenGLBatcher::ChangeLineMode(bool lines) {
+    ForgetTexturedState();
     Flush();
     lineMode = lines;
 }
 
 void OpenGLBatcher::SetScale(float scale) {
+    ForgetTexturedState();
     if (!(scale > 0.0f))
         return;
     s_scale = scale;

@@ -6,10 +6,12 @@
 #include "engine/graphics/batcher/Batcher.h"
 #include "engine/graphics/batcher/OpenGLShader.h"
 #include "engine/graphics/pixeldata/PixelDataGL.h"
+#include "engine/graphics/surface/Rect.h"
 
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace Vorn {
 
@@ -17,6 +19,8 @@ class OpenGLBatcher final : public Batcher {
 public:
     static constexpr int kMaxVertices = 16384;
     static constexpr int kMaxIndices = 16384;
+    // Texture units whose bindings the batcher follows (GLES2 guarantees eight to a fragment shader).
+    static constexpr int kTrackedUnits = 8;
 
     enum BuiltIn { ColorKey, Texturing, CompositeTexturing, AlphaTexturing, Solid, Debug, BuiltInCount };
 
@@ -27,25 +31,17 @@ public:
     // The setters test the cache inline (a primitive's set-up is mostly unchanged state); a real change goes to
     // the out-of-line Change* functions, which flush first.
     void SetTexture(PixelData* texture, int flags, uint8_t alpha) override {
-        if (texture && texture->kind == PixelData::KIND_TEXTURE) {
-            PixelDataGL* t = static_cast<PixelDataGL*>(texture);
-            if (t->texture == boundTexture && t->uploaded &&
-                (AlphaBits(t->format) > 0 || alpha != 255 || blendMode == 1) == blending) {
-                t->framesUnused = 0; // MarkUsed without the virtual call
-                return;
-            }
+        if (TextureIsCurrent(texture, alpha)) {
+            static_cast<PixelDataGL*>(texture)->framesUnused = 0; // MarkUsed without the virtual call
+            return;
         }
         ChangeTexture(texture, flags, alpha);
     }
     void SetTarget(PixelData* data, int flags) override {
-        if (data && data->kind == PixelData::KIND_TEXTURE) {
-            PixelDataGL* t = static_cast<PixelDataGL*>(data);
-            if (boundFramebuffer == t->framebuffer && t->uploaded && t->width == targetWidth &&
-                t->height == targetHeight) {
-                t->framesUnused = 0;
-                target = t;
-                return;
-            }
+        if (TargetIsCurrent(data)) {
+            static_cast<PixelDataGL*>(data)->framesUnused = 0;
+            target = data;
+            return;
         }
         ChangeTarget(data, flags);
     }
@@ -54,8 +50,7 @@ public:
             ChangeBlendMode(mode);
     }
     void SetColorKey(bool on, float r, float g, float b) override {
-        if (programsAvailable && !customProgram &&
-            (on != colorKey || (on && (r != keyR || g != keyG || b != keyB))))
+        if (!ColorKeyIsCurrent(on, r, g, b))
             ChangeColorKey(on, r, g, b);
     }
     void SetClipRect(const Rect* clip) override;
@@ -71,6 +66,40 @@ public:
         if ((alpha != 255 || blendMode == 1) != blending)
             ChangeBlending(alpha != 255 || blendMode == 1);
     }
+
+    // The textured set-up of a primitive in one step. Between two blits of a scene the eight setters mostly
+    // change nothing, so the outcome of the last full set-up is kept as one packed key (target, source, clip,
+    // and a word of alpha, blend mode and colour key); a set-up whose key matches needs no setter. Every change
+    // that could make one of the setters act again clears the key. Only texture-backed sources are keyed.
+    static uint64_t TexturedModes(uint8_t alpha, int blendMode, bool keyOn, const uint8_t* key) {
+        uint64_t modes = uint64_t(alpha) | uint64_t(uint8_t(blendMode)) << 8;
+        if (keyOn)
+            modes |= uint64_t(1) << 16 | uint64_t(key[0]) << 24 | uint64_t(key[1]) << 32 | uint64_t(key[2]) << 40;
+        return modes;
+    }
+    // True when the state already is what that set-up asks (target and source are then marked used).
+    bool TexturedStateIs(PixelData* targetData, PixelData* texture, uint64_t modes, const Rect& clip) {
+        const uint64_t differs = (reinterpret_cast<uintptr_t>(targetData) ^ texturedKey.target) |
+                                 (reinterpret_cast<uintptr_t>(texture) ^ texturedKey.texture) |
+                                 (modes ^ texturedKey.modes) | (Load64(&clip.x) ^ texturedKey.clipXY) |
+                                 (Load64(&clip.w) ^ texturedKey.clipWH) |
+                                 (Load64(&targetData->width) ^ texturedKey.targetSize); // a resized window
+        if (differs != 0 || PixelDataGL::HasQueuedNames()) // a texture died elsewhere: its address may be reused
+            return false;
+        static_cast<PixelDataGL*>(targetData)->framesUnused = 0;
+        static_cast<PixelDataGL*>(texture)->framesUnused = 0;
+        target = targetData;
+        return true;
+    }
+    // False makes every textured set-up run the eight setters (to show that the packed path changes nothing).
+    void KeepTexturedState(bool keep) {
+        keepTexturedState = keep;
+        ForgetTexturedState();
+    }
+    // After the setters of a full textured set-up: keeps its key when repeating them would change nothing.
+    void RememberTexturedState(PixelData* targetData, PixelData* texture, int blendMode, bool keyOn, float keyR,
+                               float keyG, float keyB, uint64_t modes, const Rect& clip);
+
     void Flush() override;
     void ReleaseTarget(PixelData* data) override;
     void Clear(float r, float g, float b, float a) override;
@@ -130,6 +159,42 @@ public:
     static float GetDisplayScale() { return s_scale; }
 
 private:
+    struct TexturedKey {
+        uintptr_t target = 0; // 0 matches no target: no key
+        uintptr_t texture = 0;
+        uint64_t modes = 0;
+        uint64_t clipXY = 0, clipWH = 0;
+        uint64_t targetSize = 0;
+    };
+    static uint64_t Load64(const int32_t* pair) {
+        uint64_t v;
+        std::memcpy(&v, pair, sizeof v);
+        return v;
+    }
+    void ForgetTexturedState() { texturedKey.target = 0; }
+
+    // What each inline setter tests: true when the call would change nothing.
+    bool TargetIsCurrent(const PixelData* data) const {
+        if (!data || data->kind != PixelData::KIND_TEXTURE)
+            return false;
+        const PixelDataGL* t = static_cast<const PixelDataGL*>(data);
+        return boundFramebuffer == t->framebuffer && t->uploaded && t->width == targetWidth &&
+               t->height == targetHeight;
+    }
+    bool TextureIsCurrent(const PixelData* data, uint8_t alpha) const {
+        if (!data || data->kind != PixelData::KIND_TEXTURE)
+            return false;
+        const PixelDataGL* t = static_cast<const PixelDataGL*>(data);
+        return t->texture == boundTexture && t->uploaded &&
+               (AlphaBits(t->format) > 0 || alpha != 255 || blendMode == 1) == blending;
+    }
+    bool ColorKeyIsCurrent(bool on, float r, float g, float b) const {
+        return !programsAvailable || customProgram ||
+               (on == colorKey && (!on || (r == keyR && g == keyG && b == keyB)));
+    }
+    // The scissor box a clip rectangle gives on the current target.
+    void ScissorFor(const Rect* clip, int box[4]) const;
+
     void ChangeTexture(PixelData* texture, int flags, uint8_t alpha);
     void ChangeTarget(PixelData* target, int flags);
     void ChangeBlendMode(int mode);
@@ -141,6 +206,9 @@ private:
     void SelectProgram();
     void DropBatch() { vertexCount = 0; indexCount = 0; }
     void DeleteQueuedNames();
+    bool SamplesTexture(GLuint name) const;
+    // Forgets a deleted texture name (GL names are reused, and a new texture with it must be bound for real).
+    void ForgetTexture(GLuint name);
 
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
@@ -149,6 +217,9 @@ private:
     int vertexCount = 0;
     int indexCount = 0;
     GLuint boundTexture = 0;
+    // What each texture unit holds, so that a dying texture flushes the batch that samples it on any unit
+    // (a composite's alpha part on unit 0, its colour on unit 1, extra textures of a custom program).
+    GLuint unitTextures[kTrackedUnits] = {};
     GLuint boundFramebuffer = 0;
     int blendMode = 0;
     bool blending = false;
@@ -171,6 +242,8 @@ private:
     bool useBuffers = false;
     const void* indexPointer = nullptr;
     GLenum bufferUsage = GL_STREAM_DRAW;
+    TexturedKey texturedKey;
+    bool keepTexturedState = true;
     int projectionWidth = 0;
     int projectionHeight = 0;
     float projectionScale = 1.0f;

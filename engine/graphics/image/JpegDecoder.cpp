@@ -17,19 +17,27 @@ void OnErrorExit(j_common_ptr cinfo) {
     longjmp(error->jump, 1);
 }
 
+// Warnings that say nothing about the image data itself; every other warning means the data is damaged (a
+// segment that ends early, a bad Huffman code, missing bytes that the library would fill with grey) and the
+// image is refused rather than shown with invented rows.
+bool IsHarmlessWarning(int code) { return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM; }
+
 void OnMessage(j_common_ptr cinfo, int level) {
     JpegDecoder::ErrorManager* error = reinterpret_cast<JpegDecoder::ErrorManager*>(cinfo->err);
     if (level >= 0)
         return; // trace messages
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
-        error->truncated = true;
-    if (!error->reported) {
-        char text[JMSG_LENGTH_MAX];
-        cinfo->err->format_message(cinfo, text);
-        ConsolePrint("JPEG image: %s", text);
-        error->reported = true;
-    }
     cinfo->err->num_warnings++;
+    const bool harmless = IsHarmlessWarning(cinfo->err->msg_code);
+    if (harmless && error->reported)
+        return;
+    char text[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, text);
+    ConsolePrint("JPEG image: %s", text);
+    error->reported = true;
+    if (!harmless) {
+        error->corrupt = true;
+        longjmp(error->jump, 1);
+    }
 }
 
 void OnOutput(j_common_ptr cinfo) {
@@ -43,7 +51,7 @@ bool CreateC(JpegDecoder* d) {
     d->error.pub.error_exit = &OnErrorExit;
     d->error.pub.emit_message = &OnMessage;
     d->error.pub.output_message = &OnOutput;
-    d->error.truncated = false;
+    d->error.corrupt = false;
     d->error.reported = false;
     if (setjmp(d->error.jump))
         return false;
@@ -59,6 +67,9 @@ int StartC(JpegDecoder* d, const uint8_t* data, size_t size, int output, const c
     jpeg_read_header(&d->cinfo, TRUE);
     if (!ImageLoader::CheckSize(int(d->cinfo.image_width), int(d->cinfo.image_height), what))
         return 2;
+    // Progressive and multi-scan images keep every coefficient until the end: bound that by what the largest
+    // accepted image needs, so a small file that declares a huge image cannot make the library take more.
+    d->cinfo.mem->max_memory_to_use = long(JpegDecoder::kMemoryLimit);
     const J_COLOR_SPACE in = d->cinfo.jpeg_color_space;
     const bool grey = in == JCS_GRAYSCALE;
     const bool colour = in == JCS_YCbCr || in == JCS_RGB;
@@ -111,19 +122,13 @@ bool JpegDecoder::Start(const uint8_t* data, size_t size, Output output, const c
 bool JpegDecoder::ReadRow(uint8_t* row) {
     if (!started || !RowsLeft())
         return false;
-    if (!ReadRowC(this, row))
-        return false;
-    if (error.truncated) {
-        ConsolePrint("JPEG image: the data ends before the image does");
-        return false;
-    }
-    return true;
+    return ReadRowC(this, row);
 }
 
 void JpegDecoder::Destroy() {
     if (!created)
         return;
-    if (started && !RowsLeft() && !error.truncated)
+    if (started && !RowsLeft() && !error.corrupt)
         FinishC(this);
     jpeg_destroy_decompress(&cinfo);
     created = false;

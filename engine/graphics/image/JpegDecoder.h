@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/graphics/image/ImageLoader.h"
+
 #include <jpeglib.h>
 
 namespace Vorn {
@@ -23,9 +25,13 @@ struct JpegDecoder {
     struct ErrorManager {
         jpeg_error_mgr pub;
         jmp_buf jump;
-        bool truncated;  // the data ended before the image did
-        bool reported;   // one warning line per image is enough
+        bool corrupt;    // a warning said the data is damaged (the decode was abandoned there)
+        bool reported;   // one line for harmless warnings is enough
     };
+
+    // The library's memory bound: the whole-image coefficient buffer of the largest accepted image (three
+    // full-resolution components of 2-byte coefficients) plus room for its row buffers.
+    static constexpr size_t kMemoryLimit = size_t(ImageLoader::kMaxPixels) * 3 * 2 + (size_t(32) << 20);
 
     jpeg_decompress_struct cinfo;
     ErrorManager error;

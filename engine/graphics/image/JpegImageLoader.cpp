@@ -6,24 +6,6 @@ namespace Vorn {
 
 VORN_REGISTER_IMAGE_LOADER(2, "JPEG", JpegImageLoader);
 
-bool ReadWholeFile(File* file, std::vector<uint8_t>& bytes, const char* what) {
-    bytes.clear();
-    if (!file)
-        return false;
-    const int length = file->Length();
-    const int at = file->Tell();
-    if (length < 0 || at < 0 || at > length) {
-        ConsolePrint("%s image: the file's length is unknown", what);
-        return false;
-    }
-    bytes.resize(size_t(length - at));
-    if (!ReadExactly(file, bytes.data(), int(bytes.size()))) {
-        ConsolePrint("%s image: the file could not be read", what);
-        return false;
-    }
-    return true;
-}
-
 bool JpegImageLoader::Probe(File* file) {
     uint8_t magic[4];
     return file && ReadExactly(file, magic, 4) && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF &&
@@ -31,9 +13,9 @@ bool JpegImageLoader::Probe(File* file) {
 }
 
 bool JpegImageLoader::ReadHeader() {
-    if (!ReadWholeFile(file.Get(), compressed, "JPEG"))
+    if (!compressed.Read(file.Get(), "JPEG"))
         return false;
-    if (!decoder.Start(compressed.data(), compressed.size(), JpegDecoder::OUTPUT_NATURAL, "JPEG"))
+    if (!decoder.Start(compressed.Data(), compressed.Size(), JpegDecoder::OUTPUT_NATURAL, "JPEG"))
         return false;
     width = decoder.Width();
     height = decoder.Height();
@@ -46,8 +28,7 @@ bool JpegImageLoader::ReadLine(uint8_t* row) { return decoder.ReadRow(row); }
 PixelData* JpegImageLoader::LoadPixelData() {
     PixelData* pixels = LoadRows();
     decoder.Destroy();
-    compressed.clear();
-    compressed.shrink_to_fit();
+    compressed.Release();
     return pixels;
 }
 

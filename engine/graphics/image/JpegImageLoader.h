@@ -3,10 +3,9 @@
 // memory once, then decoded one scanline at a time straight into the pixel buffer: greyscale -> PF_A8, colour ->
 // PF_RGB888 (B, G, R). A damaged or truncated JPEG gives null and a console line. One thread.
 
+#include "engine/graphics/image/FileBytes.h"
 #include "engine/graphics/image/ImageLoader.h"
 #include "engine/graphics/image/JpegDecoder.h"
-
-#include <vector>
 
 namespace Vorn {
 
@@ -26,11 +25,7 @@ private:
     int height = 0;
     PixelFormat format = PF_NONE;
     JpegDecoder decoder;
-    std::vector<uint8_t> compressed;
+    FileBytes compressed;
 };
-
-// The whole of a file from its current position into bytes; false (with a console line naming `what`) when it
-// cannot be read or is implausibly large.
-bool ReadWholeFile(File* file, std::vector<uint8_t>& bytes, const char* what);
 
 } // namespace Vorn

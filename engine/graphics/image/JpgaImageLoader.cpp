@@ -27,16 +27,16 @@ bool JpgaImageLoader::Probe(File* file) {
     return file && ReadExactly(file, magic, 6) && std::memcmp(magic, "JPGA 1", 6) == 0;
 }
 
-bool JpgaImageLoader::StartPart(const NarrowString& path, std::vector<uint8_t>& data, JpegDecoder& decoder,
+bool JpgaImageLoader::StartPart(const NarrowString& path, FileBytes& data, JpegDecoder& decoder,
                                 JpegDecoder::Output output) {
     SmartPtr<File> part = OpenFile(path.c_str());
     if (!part) {
         ConsolePrint("JPGA image: \"%s\" does not open", path.c_str());
         return false;
     }
-    if (!ReadWholeFile(part.Get(), data, "JPGA"))
+    if (!data.Read(part.Get(), "JPGA"))
         return false;
-    return decoder.Start(data.data(), data.size(), output, "JPGA");
+    return decoder.Start(data.Data(), data.Size(), output, "JPGA");
 }
 
 bool JpgaImageLoader::ReadHeader() {
@@ -83,6 +83,8 @@ PixelData* JpgaImageLoader::LoadPixelData() {
     PixelData* pixels = LoadRows();
     colourDecoder.Destroy();
     alphaDecoder.Destroy();
+    colourData.Release();
+    alphaData.Release();
     return pixels;
 }
 

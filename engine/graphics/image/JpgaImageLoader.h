@@ -4,6 +4,7 @@
 // into PF_RGBA8888 (B, G, R from the colour image, A from the grey one). Both must have the same size; a missing
 // or damaged part gives null and a console line. One thread.
 
+#include "engine/graphics/image/FileBytes.h"
 #include "engine/graphics/image/ImageLoader.h"
 #include "engine/graphics/image/JpegDecoder.h"
 
@@ -23,15 +24,15 @@ public:
     bool ReadLine(uint8_t* row) override;
 
 private:
-    bool StartPart(const NarrowString& path, std::vector<uint8_t>& data, JpegDecoder& decoder,
+    bool StartPart(const NarrowString& path, FileBytes& data, JpegDecoder& decoder,
                    JpegDecoder::Output output);
 
     int width = 0;
     int height = 0;
     JpegDecoder colourDecoder;
     JpegDecoder alphaDecoder;
-    std::vector<uint8_t> colourData;
-    std::vector<uint8_t> alphaData;
+    FileBytes colourData;
+    FileBytes alphaData;
     std::vector<uint8_t> colourRow;
     std::vector<uint8_t> alphaRow;
 };

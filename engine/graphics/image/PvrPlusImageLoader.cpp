@@ -34,9 +34,14 @@ SmartPtr<PixelData> PvrPlusImageLoader::LoadPart(int kind, const char* which) {
         ConsolePrint("PVR+ image: the %s part did not load", which);
         return nullptr;
     }
-    // Memory results become textures, as a surface would make them; the composite draws two textures.
-    if (part->kind == PixelData::KIND_MEMORY || part->kind == PixelData::KIND_RLE)
-        return SmartPtr<PixelData>(new PixelDataGL(part.Get()));
+    // Memory results become textures, as a surface would make them; the composite draws two textures. A grey
+    // PNG part means grey in every channel (as the content tools show it), not an alpha-only texture whose red
+    // would read 0 in the composite program.
+    if (part->kind == PixelData::KIND_MEMORY || part->kind == PixelData::KIND_RLE) {
+        SmartPtr<PixelDataGL> texture = new PixelDataGL(part.Get());
+        texture->UploadGreyAsLuminance();
+        return SmartPtr<PixelData>(texture.Get());
+    }
     return part;
 }
 

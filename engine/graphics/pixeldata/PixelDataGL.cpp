@@ -27,7 +27,6 @@ std::set<PixelDataGL*>& Registry() {
 
 std::mutex s_queueLock;
 std::vector<PixelDataGL::QueuedNames> s_queued;
-std::atomic<bool> s_hasQueued{false};
 std::atomic<bool> s_keepPixelData{false};
 
 int NextPowerOfTwo(int v) {
@@ -229,16 +228,15 @@ PixelDataGL::~PixelDataGL() {
         std::lock_guard<std::mutex> lock(s_registryLock);
         Registry().erase(this);
     }
-    if (texture != 0) {
-        if (OpenGL::IsGLThread()) {
-            if (g_batcher)
-                g_batcher->ReleaseTarget(this);
-            DeleteNames(texture, framebuffer);
-        } else {
-            std::lock_guard<std::mutex> lock(s_queueLock);
-            s_queued.push_back({texture, framebuffer});
-            s_hasQueued.store(true, std::memory_order_release);
-        }
+    if (OpenGL::IsGLThread()) {
+        // Told even without a texture (the window's framebuffer), so the batcher keeps no pointer to this.
+        if (g_batcher)
+            g_batcher->ReleaseTarget(this);
+        DeleteNames(texture, framebuffer);
+    } else if (texture != 0) {
+        std::lock_guard<std::mutex> lock(s_queueLock);
+        s_queued.push_back({texture, framebuffer});
+        s_hasQueuedNames.store(true, std::memory_order_release);
     }
     DropUpload();
 }
@@ -288,6 +286,11 @@ void PixelDataGL::Upload(int surfaceFlags) {
     uploaded = true;
 }
 
+void PixelDataGL::UploadGreyAsLuminance() {
+    if (format == PF_A8 && upload)
+        upload->internalFormat = upload->glFormat = GL_LUMINANCE;
+}
+
 void PixelDataGL::ReleaseGL() {
     if (texture == 0)
         return;
@@ -321,13 +324,11 @@ size_t PixelDataGL::LiveCount() {
     return Registry().size();
 }
 
-bool PixelDataGL::HasQueuedNames() { return s_hasQueued.load(std::memory_order_acquire); }
-
 void PixelDataGL::TakeQueuedNames(std::vector<QueuedNames>& out) {
     std::lock_guard<std::mutex> lock(s_queueLock);
     out.insert(out.end(), s_queued.begin(), s_queued.end());
     s_queued.clear();
-    s_hasQueued.store(false, std::memory_order_release);
+    s_hasQueuedNames.store(false, std::memory_order_release);
 }
 
 } // namespace Vorn

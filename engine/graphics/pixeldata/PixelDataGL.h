@@ -12,6 +12,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     const uint8_t* GetData() const override { return upload ? upload->pixels : nullptr; }
     void MarkUsed() override { framesUnused = 0; }
 
+    // A grey (PF_A8) image that is sampled for its value in red, green and blue rather than as alpha: a part of
+    // a colour-plus-alpha composite, whose program reads the alpha part's red and the colour part's RGB. Call
+    // before the first upload; other formats are left as they are.
+    void UploadGreyAsLuminance();
     // Creates and fills the GL texture (GL thread); bit 1 of surfaceFlags selects linear filtering.
     void Upload(int surfaceFlags);
     // Deletes this texture's GL objects; the next bind uploads again (GL thread).
@@ -73,7 +78,7 @@ public:
         GLuint texture;
         GLuint framebuffer;
     };
-    static bool HasQueuedNames();
+    static bool HasQueuedNames() { return s_hasQueuedNames.load(std::memory_order_acquire); }
     static void TakeQueuedNames(std::vector<QueuedNames>& out);
 
     GLuint texture = 0;
@@ -83,6 +88,9 @@ public:
     int32_t framesUnused = 0;
 
 private:
+    // Inline: the batcher's unchanged-state path asks on every blit.
+    static inline std::atomic<bool> s_hasQueuedNames{false};
+
     PixelDataGL();
     void DropUpload();
     void Register();

@@ -116,7 +116,8 @@ public:
     Piece* pieces = nullptr;
 
 private:
-    OpenGLBatcher* BeginTextured(Surface* src, int blendMode, bool colourKey);
+    OpenGLBatcher* BeginTextured(Surface* src, int blendMode, bool colourKey); // in SurfaceBatcher.h
+    void SetUpTextured(OpenGLBatcher* b, Surface* src, int blendMode, bool keyed, uint64_t modes);
     OpenGLBatcher* BeginUntextured(const Color& c, bool lines);
     void BlitRect(float x, float y, Surface* src, const Rect& srcRect, int blendMode, const Color& c,
                   bool usePieces);

@@ -24,26 +24,41 @@ Clamped Clamp(const Rect& r, const PixelData* data) {
     return c;
 }
 
+// One rectangle of src (clamped to the image) at (x, y) plus its draw offset, as one quad of the given colour.
+inline void AddRectangle(OpenGLBatcher* b, float x, float y, const Surface* src, const Rect& srcRect, uint8_t r,
+                         uint8_t g, uint8_t bl) {
+    const PixelData* data = src->pixelData.Get();
+    const float tw = data->texelWidth, th = data->texelHeight;
+    const uint8_t a = src->alpha;
+    const Clamped s = Clamp(srcRect, data);
+    const float X = x + float(src->offsetX), Y = y + float(src->offsetY);
+    const float ua = float(s.x0 + src->texelX) * tw, va = float(s.y0 + src->texelY) * th;
+    const float ub = ua + float(s.w) * tw, vb = va + float(s.h) * th;
+    const float w = float(s.w), h = float(s.h);
+    const uint32_t colour = PackColour(r, g, bl, a);
+    b->AddQuad(MakeVertex(X, Y, ua, va, colour), MakeVertex(X + w, Y, ub, va, colour),
+               MakeVertex(X + w, Y + h, ub, vb, colour), MakeVertex(X, Y + h, ua, vb, colour));
+}
+
 } // namespace
 
-OpenGLBatcher* Surface::BeginTextured(Surface* src, int blendMode, bool colourKey) {
-    OpenGLBatcher* b = SurfaceBatcher();
-    if (!b || !pixelData || !src || !src->pixelData)
-        return nullptr;
+void Surface::SetUpTextured(OpenGLBatcher* b, Surface* src, int blendMode, bool keyed, uint64_t modes) {
     b->SetShader(nullptr);
     b->SetTextured(true);
     b->SetTarget(pixelData, flags);
     b->SetTexture(src->pixelData, src->flags, src->alpha);
     b->SetClipRect(&clip);
     b->SetBlendMode(blendMode);
-    if (colourKey && (src->flags & FLAG_COLOR_KEY)) {
+    float r = 0.0f, g = 0.0f, bl = 0.0f;
+    if (keyed) {
         const uint8_t* key = src->pixelData->colourKey;
-        b->SetColorKey(true, float(key[0]) / 255.0f, float(key[1]) / 255.0f, float(key[2]) / 255.0f);
-    } else {
-        b->SetColorKey(false, 0.0f, 0.0f, 0.0f);
+        r = float(key[0]) / 255.0f;
+        g = float(key[1]) / 255.0f;
+        bl = float(key[2]) / 255.0f;
     }
+    b->SetColorKey(keyed, r, g, bl);
     b->SetLineMode(false);
-    return b;
+    b->RememberTexturedState(pixelData, src->pixelData, blendMode, keyed, r, g, bl, modes, clip);
 }
 
 void Surface::BlitRect(float x, float y, Surface* src, const Rect& srcRect, int blendMode, const Color& c,
@@ -58,11 +73,7 @@ void Surface::BlitRect(float x, float y, Surface* src, const Rect& srcRect, int 
     const float X = x + float(src->offsetX), Y = y + float(src->offsetY);
 
     if (!usePieces || !src->pieces) {
-        float ua = float(s.x0 + src->texelX) * tw, va = float(s.y0 + src->texelY) * th;
-        float ub = ua + float(s.w) * tw, vb = va + float(s.h) * th;
-        float w = float(s.w), h = float(s.h);
-        b->AddQuad(MakeVertex(X, Y, ua, va, c.r, c.g, c.b, a), MakeVertex(X + w, Y, ub, va, c.r, c.g, c.b, a),
-                   MakeVertex(X + w, Y + h, ub, vb, c.r, c.g, c.b, a), MakeVertex(X, Y + h, ua, vb, c.r, c.g, c.b, a));
+        AddRectangle(b, x, y, src, srcRect, c.r, c.g, c.b);
         return;
     }
 
@@ -95,6 +106,12 @@ void Surface::BlitRect(float x, float y, Surface* src, const Rect& srcRect, int 
 }
 
 void Surface::Blit(float x, float y, Surface* src, const Rect& srcRect) {
+    // The sprite's case without a call more: one rectangle in white, the set-up mostly as the blit before left it.
+    if (src && !src->pieces) {
+        if (OpenGLBatcher* b = BeginTextured(src, 0, true))
+            AddRectangle(b, x, y, src, srcRect, 255, 255, 255);
+        return;
+    }
     BlitRect(x, y, src, srcRect, 0, Color{255, 255, 255, 255}, true);
 }
 

@@ -347,3 +347,51 @@ TEST_F(BatcherTest, CustomProgramReadsAnExtraTextureBoundOnAnotherUnit) {
     Batcher()->AddQuad(V(0, 0, 0, 0), V(4, 0, 0.5f, 0), V(4, 4, 0.5f, 0.5f), V(0, 4, 0, 0.5f));
     EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
 }
+
+TEST_F(BatcherTest, ReleasingACompositeBeforeItsBatchIsDrawnDrawsItFirst) {
+    Fill(0, 0, 32, 32, {0, 0, 255, 255});
+    {
+        SmartPtr<PixelDataGL> colour = Solid(4, 4, PF_RGB888, {0, 0, 255});       // red
+        SmartPtr<PixelDataGL> clear = Solid(4, 4, PF_RGB888, {0, 0, 255});        // red 255: alpha 0
+        SmartPtr<PixelDataComposite> composite = new PixelDataComposite(colour.Get(), clear.Get());
+        Blit(composite, 0, 0, 4, 4);
+    } // the alpha part goes first, while the quad is still pending
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{0, 0, 255, 255})) << "drawn with its own (transparent) alpha";
+}
+
+TEST_F(BatcherTest, ATextureOnAnyUnitOfThePendingBatchFlushesWhenItDies) {
+    OpenGLShader custom(OpenGLShader::KIND_COMPOSITE);
+    custom.SetSource(ShaderLibrary::TexturingCommonVertex, ShaderLibrary::CompositeTexturingFragment);
+    SmartPtr<PixelDataGL> opaque = Solid(4, 4, PF_RGB888, {0, 0, 0}); // red 0: alpha 1
+    Fill(0, 0, 32, 32, {0, 0, 0, 255});
+    int drawn = 0;
+    {
+        SmartPtr<PixelDataGL> colour = Solid(4, 4, PF_RGB888, {0, 255, 0}); // green, on unit 1
+        Batcher()->SetShader(&custom);
+        Batcher()->SetTextured(true);
+        Batcher()->SetTarget(target, 0);
+        Batcher()->SetTexture(opaque, 0, 255);
+        Batcher()->BindTexture(1, colour, 0);
+        Batcher()->AddQuad(V(0, 0, 0, 0), V(4, 0, 0.5f, 0), V(4, 4, 0.5f, 0.5f), V(0, 4, 0, 0.5f));
+        drawn = g_record.drawCalls;
+        EXPECT_EQ(Batcher()->GetPendingIndices(), 6);
+    }
+    EXPECT_EQ(Batcher()->GetPendingIndices(), 0);
+    EXPECT_EQ(g_record.drawCalls, drawn + 1) << "drawn before the unit-1 texture was deleted";
+    Batcher()->SetShader(nullptr);
+    EXPECT_EQ(At(1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
+TEST_F(BatcherTest, ANewTargetKeepsTheCompositesAlphaOnUnitZero) {
+    SmartPtr<PixelDataGL> green = Solid(4, 4, PF_RGB888, {0, 255, 0});  // red 0: opaque if read as alpha
+    SmartPtr<PixelDataGL> clear = Solid(4, 4, PF_RGB888, {0, 0, 255});  // red 255: alpha 0
+    SmartPtr<PixelDataComposite> composite = new PixelDataComposite(green.Get(), clear.Get());
+    Blit(composite, 0, 0, 4, 4);
+    // A target never drawn into is uploaded on its first use, which binds it on unit 0 for a moment.
+    SmartPtr<PixelDataGL> fresh = new PixelDataGL(16, 16, PF_RGBA8888);
+    Blit(composite, 0, 0, 4, 4, 255, 0, fresh);
+    std::vector<uint8_t> pixels = ReadTarget(fresh, 16, 16);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + (16 + 1) * 4, pixels.begin() + (16 + 1) * 4 + 4),
+              (std::vector<uint8_t>{0, 0, 0, 255}))
+        << "still transparent: the alpha part is what unit 0 samples";
+}

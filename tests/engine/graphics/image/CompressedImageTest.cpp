@@ -6,6 +6,7 @@
 #include "engine/graphics/OpenGL.h"
 #include "engine/graphics/pixeldata/PixelDataComposite.h"
 #include "engine/graphics/pixeldata/PixelDataGL.h"
+#include "engine/graphics/surface/Surface.h"
 #include "tests/engine/graphics/GraphicsTest.h"
 
 #include <GLES2/gl2ext.h>
@@ -179,6 +180,51 @@ TEST_F(GpuDecodeTest, Etc1MatchesTheGpuExactly) {
     Vorn::Etc1Decoder::Decode(blocks.data(), w, h, soft.data(), 4);
     const std::array<int, 4> d = Difference(soft.data(), GpuDecode(GL_ETC1_RGB8_OES, w, h, blocks), size_t(w) * h);
     EXPECT_EQ(std::max({d[0], d[1], d[2]}), 0);
+}
+
+// A PVR+ image is drawn (by the composite program, on the GPU) as the content tools show it: colour from the
+// colour part, transparency 255 minus the alpha part's first channel; grey PNG parts included.
+TEST_F(GpuDecodeTest, PvrPlusWithPngPartsDrawsWhatTheToolShows) {
+    TempDir dir;
+    ASSERT_EQ(Shell("python3 '" + DataDir() + "make_png.py' '" + (dir / "grey.png") + "' 0 8 0 0 8 8 3 '" +
+                    (dir / "rgb.png") + "' 2 8 0 0 8 8 4 '" + (dir / "alpha.png") + "' 0 8 0 0 8 8 5"),
+              0);
+    struct Case {
+        const char* colour;
+        const char* alpha;
+    };
+    const Case cases[] = {{"grey.png", "alpha.png"}, {"rgb.png", "alpha.png"}, {"grey.png", "rgb.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.colour) + " + " + c.alpha);
+        Bytes file;
+        PutText(file, "PVR+");
+        file.push_back(0x00); // PNG colour, PNG alpha
+        const Bytes colour = ReadBytes(dir / c.colour), alpha = ReadBytes(dir / c.alpha);
+        file.insert(file.end(), colour.begin(), colour.end());
+        file.insert(file.end(), alpha.begin(), alpha.end());
+        SmartPtr<Vorn::PixelData> data = LoadBytes(file);
+        ASSERT_NE(data.Get(), nullptr);
+        Vorn::ImagePixels shown; // what vorntool writes
+        ASSERT_TRUE(shown.From(data.Get()));
+        ASSERT_EQ(shown.channels, 4);
+
+        SmartPtr<Vorn::Surface> image = new Vorn::Surface(data.Get());
+        SmartPtr<Vorn::Surface> canvas = new Vorn::Surface(8, 8, Vorn::PF_RGBA8888);
+        const uint8_t background[3] = {0, 0, 255};
+        canvas->Clear(Vorn::Color{background[0], background[1], background[2], 255});
+        canvas->Blit(0, 0, image, Vorn::Rect{0, 0, 8, 8});
+        const std::vector<uint8_t> drawn =
+            VornTest::ReadTarget(static_cast<Vorn::PixelDataGL*>(canvas->GetPixelData()), 8, 8);
+        int worst = 0;
+        for (size_t i = 0; i < 64; ++i) {
+            const float a = float(shown.data[i * 4 + 3]) / 255.0f;
+            for (size_t k = 0; k < 3; ++k) {
+                const float expected = float(shown.data[i * 4 + k]) * a + float(background[k]) * (1.0f - a);
+                worst = std::max(worst, std::abs(int(drawn[i * 4 + k]) - int(expected + 0.5f)));
+            }
+        }
+        EXPECT_LE(worst, 2);
+    }
 }
 
 TEST(PvrtcDecoderTest, HandBuiltBlocksGiveTheirColours) {

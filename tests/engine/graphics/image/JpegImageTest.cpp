@@ -1,6 +1,7 @@
 #include "ImageTestUtil.h"
 
 #include <cstdio>
+#include <fstream>
 
 using namespace ImageTest;
 using Vorn::SmartPtr;
@@ -45,6 +46,52 @@ Bytes Djpeg(const TempDir& dir, const std::string& name) {
         ++at;
     }
     return Bytes(file.begin() + ptrdiff_t(at), file.end());
+}
+
+// Where a marker (FF, code) starts, or the size when it is missing.
+size_t FindMarker(const Bytes& jpeg, uint8_t code) {
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == code)
+            return i;
+    return jpeg.size();
+}
+
+// The first n bytes, without a dangling FF, closed by an end-of-image marker.
+Bytes CutWithEnd(const Bytes& jpeg, size_t n) {
+    Bytes out(jpeg.begin(), jpeg.begin() + ptrdiff_t(n));
+    while (!out.empty() && out.back() == 0xFF)
+        out.pop_back();
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
+// Rewrites the frame header's size (baseline or progressive).
+void DeclareSize(Bytes& jpeg, int w, int h) {
+    size_t at = FindMarker(jpeg, 0xC0);
+    if (at == jpeg.size())
+        at = FindMarker(jpeg, 0xC2);
+    ASSERT_LT(at + 9, jpeg.size());
+    jpeg[at + 5] = uint8_t(h >> 8);
+    jpeg[at + 6] = uint8_t(h);
+    jpeg[at + 7] = uint8_t(w >> 8);
+    jpeg[at + 8] = uint8_t(w);
+}
+
+// The process's resident memory (kB): now, or its peak since ResetPeakMemory; -1 where Linux does not say.
+long MemoryKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+bool ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
 }
 
 } // namespace
@@ -93,6 +140,41 @@ TEST(JpegImageTest, DamagedJpegsAreRefused) {
     EXPECT_FALSE(Loads(badHeader));
     ExpectDamageSurvived(good);
     ExpectDamageSurvived(Cjpeg(dir, Netpbm(17, 9, 1, 2), "-progressive", "grey.jpg"));
+}
+
+// libjpeg reports data that ends inside a segment as a warning and goes on with grey: such a file is damaged.
+TEST(JpegImageTest, DataThatStopsEarlyIsRefusedEvenWithAnEndMarker) {
+    TempDir dir;
+    int n = 0;
+    for (const char* options : {"", "-progressive", "-restart 1"}) {
+        SCOPED_TRACE(options);
+        const Bytes good = Cjpeg(dir, Netpbm(64, 48, 3, 3), options, "f" + std::to_string(n++) + ".jpg");
+        ASSERT_TRUE(Loads(good));
+        const size_t scan = FindMarker(good, 0xDA);
+        ASSERT_LT(scan, good.size());
+        EXPECT_FALSE(Loads(CutWithEnd(good, scan + (good.size() - scan) / 2)));
+        EXPECT_FALSE(Loads(CutWithEnd(good, scan + 40)));
+    }
+}
+
+// A few hundred bytes that declare 8000 x 8000: refused at the first missing data, before the decoder or the
+// loader fills hundreds of megabytes.
+TEST(JpegImageTest, AHugeImageDeclaredByATinyFileCostsLittleMemory) {
+    if (!ResetPeakMemory() || MemoryKb("VmHWM:") < 0)
+        GTEST_SKIP() << "no peak-memory reset here";
+    TempDir dir;
+    int n = 0;
+    for (const char* options : {"", "-progressive"}) {
+        SCOPED_TRACE(options);
+        Bytes tiny = Cjpeg(dir, Netpbm(32, 32, 3, 6), options, "t" + std::to_string(n++) + ".jpg");
+        DeclareSize(tiny, 8000, 8000);
+        tiny = CutWithEnd(tiny, std::min(tiny.size(), size_t(950)));
+        ASSERT_TRUE(ResetPeakMemory());
+        const long before = MemoryKb("VmRSS:");
+        EXPECT_FALSE(Loads(tiny));
+        const long grown = MemoryKb("VmHWM:") - before;
+        EXPECT_LT(grown, 48 * 1024) << grown << " kB";
+    }
 }
 
 class JpgaImageTest : public ::testing::Test {

@@ -381,3 +381,53 @@ TEST_F(SurfaceTest, NoBatcherOrNoPixelDataDrawsNothing) {
     empty->FillRectangle(0, 0, 4, 4, Color{255, 0, 0, 255});
     EXPECT_EQ(Batcher()->GetPendingIndices(), 0);
 }
+
+// Blits that repeat the state before them skip the batcher's setters; a scene full of changes between blits
+// (source alpha, colour key, clip, blend mode, target, untextured primitives) draws the same draw calls and
+// pixels either way.
+TEST_F(SurfaceTest, RepeatedBlitStateDrawsAsTheFullSetUp) {
+    SmartPtr<Surface> image = Gradient(4, 4);
+    SmartPtr<MemPixelData> keyed = new MemPixelData(2, 2, PF_RGB888);
+    const uint8_t bgr[] = {255, 0, 255, 0, 255, 0, 0, 0, 255, 255, 0, 255};
+    std::memcpy(keyed->GetData(), bgr, sizeof bgr);
+    SmartPtr<Surface> sprite = new Surface(keyed.Get());
+    auto scene = [&](Surface* into, Surface* second) {
+        for (int i = 0; i < 3; ++i) {
+            into->Blit(float(i), 0, image, Rect{0, 0, 4, 4});
+            image->alpha = uint8_t(255 - 60 * i);
+            into->Blit(float(i), 5, image, Rect{1, 1, 3, 3});
+            sprite->flags = i % 2 ? Surface::FLAG_COLOR_KEY : 0;
+            into->Blit(float(8 + i), 8, sprite, Rect{0, 0, 2, 2});
+            into->Blit(float(8 + i), 12, sprite, Rect{0, 0, 2, 2});
+            into->clip = Rect{0, 0, 20 + i, 30};
+            into->BlitAdditive(float(i), 16, image, Rect{0, 0, 4, 4});
+            into->Blit(float(i), 20, image, Rect{0, 0, 4, 4});
+            into->FillRectangle(24, float(i), 26, float(i + 1), Color{0, 200, 0, 128});
+            into->Blit(float(i), 24, image, Rect{0, 0, 4, 4});
+            second->Blit(float(i), 0, image, Rect{0, 0, 4, 4});
+            into->Blit(float(i), 28, image, Rect{0, 0, 4, 4});
+            into->BlitRotated(image, 16, 16, 0.2f * float(i), Vector<float>(1, 1), Vector<float>(2, 2), 0,
+                              Rect{0, 0, 4, 4});
+        }
+        image->alpha = 255;
+        into->clip = Rect{0, 0, kSize, kSize};
+    };
+    std::vector<uint8_t> pixels[2], others[2];
+    OpenGLBatcher::Stats stats[2];
+    for (int keep = 0; keep < 2; ++keep) {
+        SmartPtr<Surface> into = new Surface(kSize, kSize, PF_RGBA8888);
+        SmartPtr<Surface> second = new Surface(8, 8, PF_RGBA8888);
+        Batcher()->KeepTexturedState(keep != 0);
+        Batcher()->Flush();
+        Batcher()->ResetStats();
+        scene(into, second);
+        Batcher()->Flush();
+        stats[keep] = Batcher()->GetStats();
+        pixels[keep] = ReadTarget(static_cast<PixelDataGL*>(into->GetPixelData()), kSize, kSize);
+        others[keep] = ReadTarget(static_cast<PixelDataGL*>(second->GetPixelData()), 8, 8);
+    }
+    EXPECT_EQ(stats[0].drawCalls, stats[1].drawCalls);
+    EXPECT_EQ(stats[0].indices, stats[1].indices);
+    EXPECT_EQ(pixels[0], pixels[1]);
+    EXPECT_EQ(others[0], others[1]);
+}
