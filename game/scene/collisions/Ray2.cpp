@@ -161,6 +161,10 @@ bool Ray2::ClipToOBB2(const OBB2& box, Segment2* out) const {
     return result != 0;
 }
 
+float Ray2::GetReach() const {
+    return FLT_MAX;
+}
+
 void Ray2::DebugDraw(unsigned colour, Vorn::Surface* surface) const {
     float length = std::sqrt(LengthSquared(direction));
     Vector<float> unit = direction / length;

@@ -30,6 +30,8 @@ public:
     virtual bool ClipToAARect(const AARect& rect, Segment2* out) const;
     virtual bool ClipToOBB2(const OBB2& box, Segment2* out) const;
     virtual void DebugDraw(unsigned colour, Vorn::Surface* surface) const;
+    // How far along the direction the line reaches: FLT_MAX for a ray.
+    virtual float GetReach() const;
 
     bool IntersectAARect(const AARect& rect, RayHitList* hits) const;
     bool IntersectOBB2(const OBB2& box, RayHitList* hits) const;

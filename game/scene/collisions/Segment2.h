@@ -14,6 +14,7 @@ public:
 
     bool Intersect(const BoundingArea& area, RayHitList* hits) const override;
     void DebugDraw(unsigned colour, Vorn::Surface* surface) const override;
+    float GetReach() const override { return length; }
 
     bool IntersectAARect(const AARect& rect, RayHitList* hits) const;
     // Records against a box always carry all points and normals (-direction before the midpoint, +direction

@@ -1,5 +1,8 @@
 #include "game/scene/space/QuadTreeNode.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace Scene {
 
 namespace {
@@ -44,15 +47,22 @@ const BoundingArea* QuadTreeNode::AreaOf(SceneObjectArea* object) const {
     return side ? side->GetArea() : nullptr;
 }
 
+void QuadTreeNode::PushEntry(Entry* entry, const Vector<float>& min, const Vector<float>& max) {
+    entry->next = entries;
+    entries = entry;
+    boxes.push_back(BoxedEntry{min, max, entry});
+}
+
 void QuadTreeNode::Insert(Entry* entry) {
-    if (depth >= kMaxDepth) {
-        PushEntry(entry);
-        return;
-    }
     const BoundingArea* area = AreaOf(entry->object);
     Vector<float> min, max;
     if (!area || !GetBoundingRect(*area, min, max)) {
-        PushEntry(entry);
+        // Nothing to place it by: kept here, and never rejected by its box.
+        PushEntry(entry, Vector<float>(-FLT_MAX, -FLT_MAX), Vector<float>(FLT_MAX, FLT_MAX));
+        return;
+    }
+    if (depth >= kMaxDepth) {
+        PushEntry(entry, min, max);
         return;
     }
     Vector<float> h = bounds.halfSize * 0.5f;
@@ -66,7 +76,7 @@ void QuadTreeNode::Insert(Entry* entry) {
             return;
         }
     }
-    PushEntry(entry);
+    PushEntry(entry, min, max);
 }
 
 bool QuadTreeNode::InsertRoot(SceneObjectArea* object) {
@@ -120,6 +130,7 @@ void QuadTreeNode::GatherInto(Entry*& head, Entry*& tail) {
         while (tail->next)
             tail = tail->next;
         entries = nullptr;
+        boxes.clear();
     }
     for (int i = 3; i >= 0; --i) {
         if (children[i])
@@ -127,9 +138,104 @@ void QuadTreeNode::GatherInto(Entry*& head, Entry*& tail) {
     }
 }
 
+namespace {
+
+// Boxes apart by more than touching hold nothing that overlaps.
+inline bool BoxesApart(const Vector<float>& minA, const Vector<float>& maxA, const Vector<float>& minB,
+                       const Vector<float>& maxB) {
+    return minA.x > maxB.x || maxA.x < minB.x || minA.y > maxB.y || maxA.y < minB.y;
+}
+
+} // namespace
+
+// The query visitors hold what is fixed for a whole query (its box), so each node costs a few comparisons before
+// any exact test; Traverse runs them without an indirect call per node.
+struct QuadTreeNode::CollisionVisit {
+    ObjectCollisionQuery* query;
+    Vector<float> min, max;
+
+    explicit CollisionVisit(ObjectCollisionQuery* collisionQuery) : query(collisionQuery) {
+        if (!GetBoundingRect(*query->area, min, max)) {
+            min = Vector<float>(-FLT_MAX, -FLT_MAX);
+            max = Vector<float>(FLT_MAX, FLT_MAX);
+        }
+    }
+
+    bool operator()(QuadTreeNode* node) const {
+        if (BoxesApart(node->bounds.min, node->bounds.max, min, max) || !node->bounds.Intersects(*query->area))
+            return true;
+        for (auto it = node->boxes.rbegin(); it != node->boxes.rend(); ++it) {
+            if (BoxesApart(it->min, it->max, min, max))
+                continue;
+            SceneObjectArea* object = it->entry->object;
+            const BoundingArea* area = node->AreaOf(object);
+            if (area && query->area->Intersects(*area))
+                query->results.push_back(object->GetCollisionObject());
+        }
+        return false;
+    }
+};
+
+struct QuadTreeNode::RayTraceVisit {
+    ObjectRayTraceQuery* query;
+    Vector<float> min, max;
+
+    explicit RayTraceVisit(ObjectRayTraceQuery* traceQuery) : query(traceQuery) {
+        // The box of the line's reach: a ray's far end lies beyond every cell but stays finite for a unit direction.
+        const Ray2* ray = query->ray;
+        Vector<float> end = ray->origin + ray->direction * ray->GetReach();
+        min = Vector<float>(std::fmin(ray->origin.x, end.x), std::fmin(ray->origin.y, end.y));
+        max = Vector<float>(std::fmax(ray->origin.x, end.x), std::fmax(ray->origin.y, end.y));
+    }
+
+    bool operator()(QuadTreeNode* node) const {
+        const Ray2* ray = query->ray;
+        // A segment prunes by itself: a cell it misses holds nothing it can meet.
+        if (BoxesApart(node->bounds.min, node->bounds.max, min, max) || !ray->Intersect(node->bounds, nullptr))
+            return true;
+        for (auto it = node->boxes.rbegin(); it != node->boxes.rend(); ++it) {
+            if (BoxesApart(it->min, it->max, min, max))
+                continue;
+            SceneObjectArea* object = it->entry->object;
+            const BoundingArea* area = node->AreaOf(object);
+            if (!area)
+                continue;
+            if (!query->wantRecords) {
+                if (ray->Intersect(*area, nullptr))
+                    query->hits.push_back(object->GetCollisionObject());
+                continue;
+            }
+            // The list is made in place and dropped on a miss; a miss appends no record, so it allocates nothing.
+            query->records.emplace_back();
+            query->records.back().mode = query->recordMode;
+            if (ray->Intersect(*area, &query->records.back()))
+                query->hits.push_back(object->GetCollisionObject());
+            else
+                query->records.pop_back();
+        }
+        return false;
+    }
+};
+
+template <class Visit>
+bool QuadTreeNode::Walk(QuadTreeNode* node, const Visit& visit) {
+    if (visit(node))
+        return true;
+    bool result = false;
+    for (int i = 3; i >= 0; --i) {
+        if (node->children[i] && Walk(node->children[i], visit))
+            result = true;
+    }
+    return result;
+}
+
 bool QuadTreeNode::Traverse(QuadTreeNode* node, Callback callback, void* data) {
     if (!node)
         return true;
+    if (callback == CollisionCallback)
+        return Walk(node, CollisionVisit(static_cast<ObjectCollisionQuery*>(data)));
+    if (callback == RayTraceCallback)
+        return Walk(node, RayTraceVisit(static_cast<ObjectRayTraceQuery*>(data)));
     if (callback && callback(node, data))
         return true;
     bool result = false;
@@ -140,42 +246,12 @@ bool QuadTreeNode::Traverse(QuadTreeNode* node, Callback callback, void* data) {
     return result;
 }
 
-bool QuadTreeNode::CollisionCallback(QuadTreeNode* node, void* data) {
-    auto* query = static_cast<ObjectCollisionQuery*>(data);
-    if (!node->bounds.Intersects(*query->area))
-        return true;
-    for (Entry* entry = node->entries; entry; entry = entry->next) {
-        const BoundingArea* area = node->AreaOf(entry->object);
-        if (area && query->area->Intersects(*area))
-            query->results.push_back(entry->object->GetCollisionObject());
-    }
-    return false;
+bool QuadTreeNode::CollisionCallback(QuadTreeNode* node, void* query) {
+    return CollisionVisit(static_cast<ObjectCollisionQuery*>(query))(node);
 }
 
-bool QuadTreeNode::RayTraceCallback(QuadTreeNode* node, void* data) {
-    auto* query = static_cast<ObjectRayTraceQuery*>(data);
-    const Ray2* ray = query->ray;
-    // The cell test takes the line from its origin without an end; a segment's length applies per object.
-    if (!ray->Ray2::IntersectAARect(node->bounds, nullptr))
-        return true;
-    for (Entry* entry = node->entries; entry; entry = entry->next) {
-        const BoundingArea* area = node->AreaOf(entry->object);
-        if (!area)
-            continue;
-        if (!query->wantRecords) {
-            if (ray->Intersect(*area, nullptr))
-                query->hits.push_back(entry->object->GetCollisionObject());
-            continue;
-        }
-        // The list is made in place and dropped on a miss; a miss appends no record, so it allocates nothing.
-        query->records.emplace_back();
-        query->records.back().mode = query->recordMode;
-        if (ray->Intersect(*area, &query->records.back()))
-            query->hits.push_back(entry->object->GetCollisionObject());
-        else
-            query->records.pop_back();
-    }
-    return false;
+bool QuadTreeNode::RayTraceCallback(QuadTreeNode* node, void* query) {
+    return RayTraceVisit(static_cast<ObjectRayTraceQuery*>(query))(node);
 }
 
 void QuadTreeNode::DebugDraw(Vorn::Surface* surface, bool recursive) const {

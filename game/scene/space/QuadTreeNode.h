@@ -10,7 +10,8 @@
 //
 // Adding an object: InsertRoot(object); when that returns false, Insert(new Entry{object, null}) on the root.
 // A query: fill the query record (Queries.h), clear its outputs, Traverse(root, CollisionCallback or
-// RayTraceCallback, &query). Main thread only; no locks.
+// RayTraceCallback, &query). A segment's cells are pruned by the segment itself, not by its unbounded line.
+// Main thread only; no locks.
 
 #include "game/scene/collisions/AARect.h"
 #include "game/scene/collisions/Ray2.h"
@@ -18,6 +19,7 @@
 #include "game/scene/space/SceneObject.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Vorn {
 class Surface;
@@ -74,8 +76,24 @@ public:
     uint8_t flags;
 
 private:
-    void PushEntry(Entry* entry) { entry->next = entries; entries = entry; }
+    // An entry with its object's box when it was inserted. The queries walk these, newest first (the list's
+    // order), and reject most entries by the box alone: one contiguous array instead of a pointer chase and a
+    // virtual call per entry. Stored objects are expected to keep their place until a rebuild re-inserts them.
+    struct BoxedEntry {
+        Vector<float> min;
+        Vector<float> max;
+        Entry* entry;
+    };
+
+    struct CollisionVisit;
+    struct RayTraceVisit;
+    template <class Visit>
+    static bool Walk(QuadTreeNode* node, const Visit& visit);
+
+    void PushEntry(Entry* entry, const Vector<float>& min, const Vector<float>& max);
     void GatherInto(Entry*& head, Entry*& tail);
+
+    std::vector<BoxedEntry> boxes;
 };
 
 } // namespace Scene
