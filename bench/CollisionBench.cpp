@@ -227,4 +227,4 @@ BENCHMARK(CircleBox2D)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicroseco
 BENCHMARK(RayQuadTree)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RayBruteForce)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RayBox2D)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RootGrowth)->ArgName("outward")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RootGrowth)->ArgName("outward")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
