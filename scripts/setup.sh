@@ -16,6 +16,8 @@ packages=(
   libssl-dev liblzma-dev
   # independent XM reader and renderer the tracker-module tests and benchmark compare against
   libxmp-dev
+  # reference the quad-tree benchmark compares against (Box2D's dynamic AABB tree; benchmarks only)
+  libbox2d-dev
   python3 xvfb xauth sox vorbis-tools libjpeg-turbo-progs xz-utils lua5.1
   # glyph sheets for the bitmap-font tests: vorntool font make renders DejaVu Sans with FreeType
   libfreetype-dev fonts-dejavu-core

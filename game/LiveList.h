@@ -1,0 +1,122 @@
+#pragma once
+// LiveList<T>: the owned, insertion-ordered list behind a manager whose objects scripts can reach (obstacles,
+// triggers). Removal during a walk only marks the object; the walk's owner frees it once no walk runs, so a
+// script called from inside the walk may add or remove objects safely. Objects appended during a walk are
+// visited by that walk. Cursors (the Lua iterators) stay valid across removals and outlive the list: once it is
+// gone they report the end. Main thread only.
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <vector>
+
+template <class T>
+class LiveList {
+    struct Item {
+        std::unique_ptr<T> object;
+        bool removed = false;
+    };
+    using Items = std::list<Item>;
+
+public:
+    class Cursor {
+    public:
+        explicit Cursor(LiveList* owner) : list(owner) {
+            if (list) {
+                position = list->items.begin();
+                list->cursors.push_back(this);
+            }
+        }
+        ~Cursor() {
+            if (list)
+                list->cursors.erase(std::find(list->cursors.begin(), list->cursors.end(), this));
+        }
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+
+        // The object under the cursor, moving on; null at the end (and for good once the list is gone).
+        T* Next() {
+            if (!list)
+                return nullptr;
+            while (position != list->items.end() && position->removed)
+                ++position;
+            if (position == list->items.end())
+                return nullptr;
+            T* object = position->object.get();
+            ++position;
+            return object;
+        }
+
+    private:
+        friend class LiveList;
+        LiveList* list;
+        typename Items::iterator position;
+    };
+
+    LiveList() = default;
+    LiveList(const LiveList&) = delete;
+    LiveList& operator=(const LiveList&) = delete;
+    ~LiveList() {
+        for (Cursor* cursor : cursors)
+            cursor->list = nullptr;
+    }
+
+    T* Append(std::unique_ptr<T> object) {
+        items.push_back(Item{std::move(object), false});
+        return items.back().object.get();
+    }
+
+    // Takes the object out; it is freed at once, or after the running walk.
+    void Remove(T* object) {
+        for (Item& item : items) {
+            if (item.object.get() == object)
+                item.removed = true;
+        }
+        if (walking == 0)
+            Sweep();
+    }
+
+    // Calls visit(object) for each live object in order, including those appended meanwhile; visit returns false
+    // to remove its object.
+    template <class Visit>
+    void Walk(Visit&& visit) {
+        ++walking;
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (!it->removed && !visit(it->object.get()))
+                it->removed = true;
+        }
+        if (--walking == 0)
+            Sweep();
+    }
+
+    // Live objects in order, for callers that do not change the list.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        for (const Item& item : items) {
+            if (!item.removed)
+                visit(item.object.get());
+        }
+    }
+
+    std::size_t Size() const { return items.size(); }
+
+private:
+    void Sweep() {
+        for (auto it = items.begin(); it != items.end();) {
+            if (!it->removed) {
+                ++it;
+                continue;
+            }
+            auto next = std::next(it);
+            for (Cursor* cursor : cursors) {
+                if (cursor->position == it)
+                    cursor->position = next;
+            }
+            it = items.erase(it);
+        }
+    }
+
+    Items items;
+    std::vector<Cursor*> cursors;
+    int walking = 0;
+};

@@ -1,0 +1,65 @@
+#include "game/trigger/Trigger.h"
+
+#include "engine/base/Console.h"
+#include "engine/system/Lua.h"
+#include "game/scene/collisions/Circle.h"
+#include "game/scene/collisions/DebugDraw.h"
+#include "game/scene/collisions/OBB2.h"
+
+#include <cmath>
+
+Trigger::Trigger(const Vorn::NarrowString& functionName, float x, float y, int triggerKind)
+    : position(x, y), kind(triggerKind), name(functionName) {
+    area = Scene::BoundingArea::Create(kind == Circle ? Scene::AREA_CIRCLE : Scene::AREA_OBB2);
+    area->SetPosition(position);
+}
+
+Trigger::~Trigger() = default;
+
+void Trigger::DebugDraw(Vorn::Surface* target, const int*, float) const {
+    area->DebugDraw(Scene::DebugColour(255, 255, 64), target);
+}
+
+bool Trigger::Fire(Vorn::Lua*) {
+    return false;
+}
+
+bool Trigger::Test(Vorn::Lua* lua, const Scene::BoundingArea& tested) {
+    if (disabled || !area->Intersects(tested))
+        return true;
+    return Fire(lua);
+}
+
+bool Trigger::CallFunction(Vorn::Lua* lua) {
+    if (!lua || !lua->IsValid())
+        return true;
+    // A broken script would otherwise be retried, and reported, at every frame of contact.
+    if (!lua->IsFunction(name.c_str())) {
+        Vorn::ConsolePrint("Trigger \"%s\": no Lua function of that name; trigger disabled", name.c_str());
+        disabled = true;
+        return true;
+    }
+    lua_State* L = lua->state;
+    Push(L, this);
+    if (const char* error = lua->Call(name.c_str(), 1, 1)) {
+        Vorn::ConsolePrint("Trigger \"%s\" failed; trigger disabled: %s", name.c_str(), error);
+        lua_pop(L, 1);
+        disabled = true;
+        return true;
+    }
+    bool keep = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return keep;
+}
+
+TriggerCircle::TriggerCircle(const Vorn::NarrowString& functionName, float x, float y, float r)
+    : Trigger(functionName, x, y, Circle), radius(r) {
+    static_cast<Scene::Circle*>(area.get())->SetRadius(r);
+}
+
+TriggerRectangle::TriggerRectangle(const Vorn::NarrowString& functionName, float x, float y,
+                                   const Vector<float>& edgeVector, float rectangleWidth)
+    : Trigger(functionName, x, y, Rectangle), edge(edgeVector), width(rectangleWidth) {
+    edgeLength = std::sqrt(edge.x * edge.x + edge.y * edge.y);
+    perpendicular = static_cast<Scene::OBB2*>(area.get())->SetSpan(position, edge, width);
+}

@@ -1,0 +1,208 @@
+#include "game/obstacle/ObstacleManager.h"
+
+#include "engine/base/SmartPtr.h"
+#include "game/scene/collisions/OBB2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using Vorn::Lua;
+using Vorn::SmartPtr;
+
+namespace {
+
+class Obstacles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lua = new Lua();
+        lua->OpenLibs(Lua::kLibBase);
+        lua->OpenLibs(Lua::kLibString);
+        lua->OpenLibs(Lua::kLibTable);
+        manager = new ObstacleManager(lua);
+    }
+
+    // Runs a script that stores its answer in the global "result"; returns it as text ("<error> ..." on failure).
+    std::string Run(const std::string& code) {
+        lua_State* L = lua->state;
+        if (luaL_loadstring(L, code.c_str()) || lua_pcall(L, 0, 0, 0)) {
+            std::string error = std::string("<error> ") + lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return error;
+        }
+        lua_getglobal(L, "result");
+        const char* text = lua_tostring(L, -1);
+        std::string result = text ? text : "<nil>";
+        lua_pop(L, 1);
+        return result;
+    }
+
+    SmartPtr<Lua> lua;
+    SmartPtr<ObstacleManager> manager;
+};
+
+} // namespace
+
+TEST_F(Obstacles, ScriptsAddAndReadObstacles) {
+    EXPECT_EQ(Run("local c = ObstacleManager:Add(ObstacleType.Circle, 10, 20, 5, true)\n"
+                  "local x, y = c:GetPos()\n"
+                  "result = string.format('%g %g %g %g', x, y, c:GetRadius(), c:GetType())"),
+              "10 20 5 0");
+    EXPECT_EQ(Run("local r = ObstacleManager:Add(ObstacleType.Rectangle, 1, 2, 3, 4, 10)\n"
+                  "local x, y = r:GetPos()\n"
+                  "local ex, ey, len = r:GetEdge()\n"
+                  "local px, py, w = r:GetPerpendicular()\n"
+                  "result = string.format('%g %g|%g %g %g|%g %g %g|%d', x, y, ex, ey, len, px, py, w, r:GetType())"),
+              "1 2|3 4 5|-8 6 10|1");
+    EXPECT_EQ(Run("result = ObstacleManager:Add(2, 0, 0, 1, 0, 1):GetType()"), "1");   // any other kind: a rectangle
+    EXPECT_EQ(Run("result = ObstacleManager:Add(0, 1, 2)"),
+              "<error> [string \"result = ObstacleManager:Add(0, 1, 2)\"]:1: bad argument #3 to 'Add' (number expected, got no value)");
+    const Obstacle* first = nullptr;
+    manager->GetObstacles().ForEach([&](const Obstacle* o) { if (!first) first = o; });
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsGround());
+    EXPECT_EQ(Run("result = tostring(tostring(ObstacleManager):match('^ObstacleManager %(0x%x+%)$') ~= nil)"), "true");
+}
+
+TEST_F(Obstacles, IteratorWalksInOrderAndStopsForGood) {
+    EXPECT_EQ(Run("local it = ObstacleManager:GetIterator()\n"
+                  "result = tostring((it:GetNext())) .. ' ' .. tostring((it:GetNext()))"),
+              "nil nil");
+    manager->AddCircle(0, 0, 1, false);
+    manager->AddRectangle(5, 5, Vector<float>(1, 0), 1, false);
+    EXPECT_EQ(Run("local it = ObstacleManager:GetIterator()\n"
+                  "local names = {}\n"
+                  "while true do local o = it:GetNext(); if not o then break end\n"
+                  "  names[#names + 1] = tostring(o):match('^%a+') end\n"
+                  "result = table.concat(names, ',') .. ' ' .. tostring((it:GetNext()))"),
+              "ObstacleCircle,ObstacleRectangle nil");
+}
+
+TEST_F(Obstacles, IteratorOutlivingTheManagerEnds) {
+    manager->AddCircle(0, 0, 1, false);
+    Run("kept = ObstacleManager:GetIterator()");
+    manager = nullptr;
+    EXPECT_EQ(Run("result = tostring((kept:GetNext()))"), "nil");
+}
+
+TEST_F(Obstacles, RectangleSpansFromItsStartCorner) {
+    Obstacle* rect = manager->AddRectangle(0, 0, Vector<float>(100, 0), 20, false);
+    EXPECT_EQ(rect->GetPosition(), Vector<float>(0, 0));
+    EXPECT_TRUE(rect->GetShape()->ContainsPoint(Vector<float>(50, 19)));
+    EXPECT_FALSE(rect->GetShape()->ContainsPoint(Vector<float>(50, -1)));
+    Obstacle* flat = manager->AddRectangle(7, 8, Vector<float>(0, 0), 4, false);
+    auto* box = static_cast<const Scene::OBB2*>(flat->GetShape());
+    EXPECT_EQ(box->centre, Vector<float>(7, 8));
+    EXPECT_EQ(box->baseHalfSize, Vector<float>(0, 2));
+    EXPECT_EQ(box->rotation, 0.0f);
+    EXPECT_EQ(static_cast<ObstacleRectangle*>(flat)->GetPerpendicularVector(), Vector<float>(0, 0));
+}
+
+TEST_F(Obstacles, QueriesFindWhatTheyTouch) {
+    ObstacleCircle* circle = manager->AddCircle(0, 0, 10, false);
+    Obstacle* wall = manager->AddRectangle(100, -50, Vector<float>(0, 100), 20, true);
+    auto near = manager->QueryCircle(Vector<float>(15, 0), 6);
+    ASSERT_EQ(near->results.size(), 1u);
+    EXPECT_EQ(Obstacle::FromCollision(near->results[0]), circle);
+    EXPECT_TRUE(manager->QueryCircle(Vector<float>(50, 0), 10)->results.empty());
+
+    auto trace = manager->RayTrace(Vector<float>(-50, 0), Vector<float>(1, 0), 200, true);
+    ASSERT_EQ(trace->hits.size(), 2u);
+    ASSERT_EQ(trace->records.size(), 2u);
+    for (std::size_t i = 0; i < trace->hits.size(); ++i) {
+        Obstacle* hit = Obstacle::FromCollision(trace->hits[i]);
+        float entry = trace->records[i].records[0].point.x;
+        EXPECT_NEAR(entry, hit == circle ? -10 : 80, 1e-3) << "the box's wall starts at x = 80";
+        EXPECT_TRUE(hit == circle || hit == wall);
+    }
+    auto shortTrace = manager->RayTrace(Vector<float>(-50, 0), Vector<float>(1, 0), 30, true);
+    EXPECT_TRUE(shortTrace->hits.empty());
+    EXPECT_TRUE(shortTrace->records.empty());
+}
+
+TEST_F(Obstacles, NestedQueriesKeepTheOuterResults) {
+    for (int i = 0; i < 10; ++i)
+        manager->AddCircle(static_cast<float>(i * 30), 0, 5, false);
+    auto outer = manager->QueryCircle(Vector<float>(0, 0), 100);
+    std::size_t outerCount = outer->results.size();
+    ASSERT_EQ(outerCount, 4u);
+    auto before = outer->results;
+    for (auto* result : outer->results) {
+        // A query per result, as a steering pass does; the outer list must stay as it was.
+        Vector<float> at = Obstacle::FromCollision(result)->GetPosition();
+        auto inner = manager->QueryCircle(at, 1);
+        EXPECT_EQ(inner->results.size(), 1u);
+        auto innerTrace = manager->RayTrace(at, Vector<float>(1, 0), 1000, false);
+        EXPECT_GE(innerTrace->hits.size(), 1u);
+    }
+    EXPECT_EQ(outer->results, before);
+    // Dropped leases are reused: a steady loop of queries makes no new records.
+    for (int i = 0; i < 100; ++i)
+        manager->QueryCircle(Vector<float>(0, 0), 50);
+    EXPECT_EQ(outer->results, before);
+}
+
+TEST_F(Obstacles, QueryCircleRadiusResetsOnlyWhenItChanges) {
+    manager->AddCircle(0, 0, 1, false);
+    const Scene::Circle* circle;
+    {
+        auto query = manager->QueryCircle(Vector<float>(0, 0), 5);
+        circle = &query->circle;
+        const_cast<Scene::Circle*>(circle)->scale = 3;   // as if someone had scaled it
+    }
+    {
+        auto same = manager->QueryCircle(Vector<float>(2, 2), 5);
+        EXPECT_EQ(&same->circle, circle);
+        EXPECT_EQ(same->circle.scale, 3.0f);
+        EXPECT_EQ(same->circle.centre, Vector<float>(2, 2));
+    }
+    auto other = manager->QueryCircle(Vector<float>(2, 2), 6);
+    EXPECT_EQ(other->circle.scale, 1.0f);
+    EXPECT_EQ(other->circle.radius, 6.0f);
+}
+
+TEST_F(Obstacles, QueriesAgreeWithBruteForce) {
+    std::vector<Obstacle*> all;
+    unsigned seed = 7;
+    auto next = [&]() { seed = seed * 1103515245u + 12345u; return static_cast<float>((seed >> 8) % 10000) / 10.0f; };
+    for (int i = 0; i < 300; ++i) {
+        if (i % 2)
+            all.push_back(manager->AddCircle(next(), next(), 1 + next() / 50, i % 3 == 0));
+        else
+            all.push_back(manager->AddRectangle(next(), next(), Vector<float>(next() / 20 - 25, next() / 20 - 25), 1 + next() / 50, false));
+    }
+    for (int q = 0; q < 300; ++q) {
+        Vector<float> point(next(), next());
+        float radius = 1 + next() / 20;
+        auto query = manager->QueryCircle(point, radius);
+        Scene::Circle probe(point, radius);
+        std::vector<Obstacle*> found, expected;
+        for (auto* r : query->results)
+            found.push_back(Obstacle::FromCollision(r));
+        for (Obstacle* o : all) {
+            if (probe.Intersects(*o->GetShape()))
+                expected.push_back(o);
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+
+        float angle = next();
+        Vector<float> direction(std::cos(angle), std::sin(angle));
+        auto trace = manager->RayTrace(point, direction, next(), false);
+        Scene::Segment2 segment = trace->segment;
+        found.clear();
+        expected.clear();
+        for (auto* h : trace->hits)
+            found.push_back(Obstacle::FromCollision(h));
+        for (Obstacle* o : all) {
+            if (segment.Intersect(*o->GetShape(), nullptr))
+                expected.push_back(o);
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+    }
+}

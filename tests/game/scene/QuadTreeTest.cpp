@@ -1,0 +1,291 @@
+#include "game/scene/collisions/Segment2.h"
+#include "game/scene/space/QuadTreeNode.h"
+#include "tests/game/scene/GeometryOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+using namespace Scene;
+
+namespace {
+
+// A scene object that owns one shape, used on the collision side.
+class Thing : public SceneObject<BoundingArea> {
+public:
+    explicit Thing(std::unique_ptr<BoundingArea> shape) : area(std::move(shape)) {}
+    const BoundingArea* GetArea() const override { return area.get(); }
+    CollisionObject<BoundingArea>* GetCollisionObject() override { return this; }
+    RenderObject<BoundingArea>* GetRenderObject() override { return nullptr; }
+    std::unique_ptr<BoundingArea> area;
+};
+
+class QuadTree : public ::testing::Test {
+protected:
+    ::Scene::QuadTreeNode tree{1};
+    std::vector<std::unique_ptr<Thing>> things;
+    Oracle::Generator gen{2024};
+
+    Thing* Add(std::unique_ptr<BoundingArea> shape) {
+        things.push_back(std::make_unique<Thing>(std::move(shape)));
+        Thing* thing = things.back().get();
+        if (!tree.InsertRoot(thing))
+            tree.Insert(new QuadTreeNode::Entry{thing, nullptr});
+        return thing;
+    }
+
+    std::unique_ptr<BoundingArea> RandomShape(float range, float size) {
+        switch (gen.rng() % 3) {
+        case 0: return std::make_unique<AARect>(gen.Point(range), Vector<float>(gen.Uniform(0.1f, size), gen.Uniform(0.1f, size)));
+        case 1: return std::make_unique<Circle>(gen.Point(range), gen.Uniform(0.1f, size));
+        default: {
+            auto box = std::make_unique<OBB2>();
+            box->centre = gen.Point(range);
+            box->baseHalfSize = Vector<float>(gen.Uniform(0.1f, size), gen.Uniform(0.1f, size));
+            box->SetRotation(gen.Uniform(0, 6.2831853f));
+            return box;
+        }
+        }
+    }
+
+    std::vector<CollisionObject<BoundingArea>*> Query(const BoundingArea& area) {
+        ObjectCollisionQuery query;
+        query.area = &area;
+        QuadTreeNode::Traverse(&tree, QuadTreeNode::CollisionCallback, &query);
+        return query.results;
+    }
+
+    std::vector<CollisionObject<BoundingArea>*> BruteQuery(const BoundingArea& area) {
+        std::vector<CollisionObject<BoundingArea>*> found;
+        for (auto& thing : things) {
+            if (area.Intersects(*thing->area))
+                found.push_back(thing.get());
+        }
+        return found;
+    }
+
+    ObjectRayTraceQuery Trace(const Ray2& ray, bool records) {
+        ObjectRayTraceQuery query;
+        query.ray = &ray;
+        query.wantRecords = records;
+        QuadTreeNode::Traverse(&tree, QuadTreeNode::RayTraceCallback, &query);
+        return query;
+    }
+
+    std::vector<CollisionObject<BoundingArea>*> BruteTrace(const Ray2& ray) {
+        std::vector<CollisionObject<BoundingArea>*> found;
+        for (auto& thing : things) {
+            if (ray.Intersect(*thing->area, nullptr))
+                found.push_back(thing.get());
+        }
+        return found;
+    }
+
+    static std::set<CollisionObject<BoundingArea>*> AsSet(const std::vector<CollisionObject<BoundingArea>*>& list) {
+        std::set<CollisionObject<BoundingArea>*> set(list.begin(), list.end());
+        EXPECT_EQ(set.size(), list.size()) << "an object was reported twice";
+        return set;
+    }
+
+    // Each object sits in exactly one node, whose bounds hold its box while no quadrant of it does; depth <= 10.
+    void CheckInvariants() {
+        std::vector<const QuadTreeNode*> stack{&tree};
+        std::multiset<const void*> seen;
+        while (!stack.empty()) {
+            const QuadTreeNode* node = stack.back();
+            stack.pop_back();
+            EXPECT_LE(node->depth, QuadTreeNode::kMaxDepth);
+            for (const QuadTreeNode::Entry* entry = node->entries; entry; entry = entry->next) {
+                seen.insert(entry->object);
+                Vector<float> min, max;
+                GetBoundingRect(*entry->object->GetCollisionObject()->GetArea(), min, max);
+                // The bounds come from centre and half size, so a box that defined them may stick out by rounding.
+                float slack = 1e-5f * (std::fabs(node->bounds.centre.x) + std::fabs(node->bounds.centre.y) +
+                                       node->bounds.halfSize.x + node->bounds.halfSize.y);
+                EXPECT_TRUE(min.x >= node->bounds.min.x - slack && min.y >= node->bounds.min.y - slack &&
+                            max.x <= node->bounds.max.x + slack && max.y <= node->bounds.max.y + slack)
+                    << "object outside its node at depth " << node->depth;
+                if (node->depth < QuadTreeNode::kMaxDepth) {
+                    Vector<float> h = node->bounds.halfSize * 0.5f;
+                    for (int q = 0; q < 4; ++q) {
+                        Vector<float> c = node->bounds.centre + Vector<float>((q & 1) ? h.x : -h.x, (q & 2) ? h.y : -h.y);
+                        bool held = min.x >= c.x - h.x && max.x <= c.x + h.x && min.y >= c.y - h.y && max.y <= c.y + h.y;
+                        EXPECT_FALSE(held) << "object could go deeper at depth " << node->depth;
+                    }
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (node->children[i]) {
+                    EXPECT_EQ(node->children[i]->depth, node->depth + 1);
+                    stack.push_back(node->children[i]);
+                }
+            }
+        }
+        EXPECT_EQ(seen.size(), things.size());
+        for (auto& thing : things) {
+            EXPECT_EQ(seen.count(thing.get()), 1u);
+        }
+    }
+
+    void CompareQueriesWithBruteForce(int queries, float range) {
+        for (int i = 0; i < queries; ++i) {
+            std::unique_ptr<BoundingArea> area = RandomShape(range, range * 0.3f);
+            EXPECT_EQ(AsSet(Query(*area)), AsSet(BruteQuery(*area))) << "query " << i << " kind " << area->kind;
+
+            float angle = gen.Uniform(0, 6.2831853f);
+            Segment2 segment(gen.Point(range * 1.2f), Vector<float>(std::cos(angle), std::sin(angle)), gen.Uniform(1, range * 2));
+            Ray2 ray(segment.origin, segment.direction);
+            for (const Ray2* line : {static_cast<const Ray2*>(&segment), static_cast<const Ray2*>(&ray)}) {
+                ObjectRayTraceQuery plain = Trace(*line, false);
+                EXPECT_EQ(AsSet(plain.hits), AsSet(BruteTrace(*line))) << "trace " << i;
+                ObjectRayTraceQuery recorded = Trace(*line, true);
+                EXPECT_EQ(recorded.records.size(), recorded.hits.size());
+                for (const RayHitList& list : recorded.records) {
+                    EXPECT_FALSE(list.records.empty());
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(QuadTree, EmptyTreeFindsNothing) {
+    Circle circle(0, 0, 100);
+    EXPECT_TRUE(Query(circle).empty());
+    EXPECT_TRUE(Trace(Ray2(Vector<float>(0, 0), Vector<float>(1, 0)), true).hits.empty());
+}
+
+TEST_F(QuadTree, FirstObjectDefinesTheRoot) {
+    Thing* first = Add(std::make_unique<Circle>(5, 5, 2));
+    EXPECT_EQ(tree.bounds.min, Vector<float>(3, 3));
+    EXPECT_EQ(tree.bounds.max, Vector<float>(7, 7));
+    ASSERT_NE(tree.entries, nullptr);
+    EXPECT_EQ(tree.entries->object, first);
+    EXPECT_EQ(tree.entries->next, nullptr);
+    for (QuadTreeNode* child : tree.children) {
+        EXPECT_EQ(child, nullptr);
+    }
+}
+
+TEST_F(QuadTree, PointObjectSinksToTheDeepestLevelThroughChildZero) {
+    Add(std::make_unique<Circle>(5, 5, 0));
+    const QuadTreeNode* node = &tree;
+    while (node->children[0]) {
+        EXPECT_EQ(node->children[1], nullptr);
+        node = node->children[0];
+    }
+    EXPECT_EQ(node->depth, QuadTreeNode::kMaxDepth);
+    EXPECT_NE(node->entries, nullptr);
+}
+
+TEST_F(QuadTree, QuadrantsHoldTouchingBoxesAndNodesKeepCrossingOnes) {
+    Add(std::make_unique<AARect>(0, 0, 8, 8));    // root from -8 to 8
+    Thing* corner = Add(std::make_unique<AARect>(-6, -6, 2, 2));      // touches the outer edges of quadrant 0
+    Thing* crossing = Add(std::make_unique<AARect>(0, 0, 1, 1));      // crosses the centre lines
+    ASSERT_NE(tree.children[0], nullptr);
+    bool inChild = false;
+    for (auto* e = tree.children[0]->entries; e; e = e->next)
+        inChild |= e->object == corner;
+    for (const QuadTreeNode* n = tree.children[0]; n && !inChild; n = n->children[0])
+        for (auto* e = n->entries; e; e = e->next)
+            inChild |= e->object == corner;
+    EXPECT_TRUE(inChild);
+    bool inRoot = false;
+    for (auto* e = tree.entries; e; e = e->next)
+        inRoot |= e->object == crossing;
+    EXPECT_TRUE(inRoot);
+}
+
+TEST_F(QuadTree, DeepestNodeSharesOneList) {
+    for (int i = 0; i < 20; ++i)
+        Add(std::make_unique<Circle>(1, 1, 0));
+    Add(std::make_unique<Circle>(0, 0, 0));
+    Add(std::make_unique<Circle>(4, 4, 0));
+    CheckInvariants();
+}
+
+TEST_F(QuadTree, QueriesEqualBruteForceInRandomScenes) {
+    for (int n : {1, 10, 100, 600}) {
+        things.clear();
+        tree.~QuadTreeNode();
+        new (&tree) QuadTreeNode(1);
+        for (int i = 0; i < n; ++i)
+            Add(RandomShape(500, 30));
+        CheckInvariants();
+        CompareQueriesWithBruteForce(300, 500);
+    }
+}
+
+TEST_F(QuadTree, GrowingTheRootKeepsEveryEarlierAnswer) {
+    // Objects spread over a growing area, so most insertions grow the root and re-lay the tree.
+    float range = 10;
+    for (int i = 0; i < 400; ++i) {
+        range *= 1.01f;
+        QuadTreeNode* firstChild = tree.children[0];
+        Add(RandomShape(range, 5));
+        if (firstChild) {
+            EXPECT_EQ(tree.children[0], firstChild) << "a node was replaced by the rebuild";
+        }
+        if (i % 40 == 0) {
+            CheckInvariants();
+            CompareQueriesWithBruteForce(30, range);
+        }
+    }
+    CheckInvariants();
+    CompareQueriesWithBruteForce(300, range);
+}
+
+TEST_F(QuadTree, RelayoutDerivesEveryNodeFromTheRoot) {
+    for (int i = 0; i < 200; ++i)
+        Add(RandomShape(100, 3));
+    tree.bounds.Set(Vector<float>(10, 20), Vector<float>(400, 200));
+    tree.Relayout();
+    std::vector<const QuadTreeNode*> stack{&tree};
+    while (!stack.empty()) {
+        const QuadTreeNode* node = stack.back();
+        stack.pop_back();
+        for (int q = 0; q < 4; ++q) {
+            const QuadTreeNode* child = node->children[q];
+            if (!child)
+                continue;
+            Vector<float> h = node->bounds.halfSize * 0.5f;
+            EXPECT_EQ(child->bounds.halfSize, h);
+            EXPECT_EQ(child->bounds.centre, node->bounds.centre + Vector<float>((q & 1) ? h.x : -h.x, (q & 2) ? h.y : -h.y));
+            EXPECT_EQ(child->bounds.min, child->bounds.centre - h);
+            stack.push_back(child);
+        }
+    }
+}
+
+TEST_F(QuadTree, GatherEntriesEmptiesTheTreeIntoOneChain) {
+    for (int i = 0; i < 100; ++i)
+        Add(RandomShape(100, 3));
+    QuadTreeNode::Entry* chain = nullptr;
+    QuadTreeNode::Entry* last = tree.GatherEntries(&chain);
+    int count = 0;
+    QuadTreeNode::Entry* walked = nullptr;
+    for (QuadTreeNode::Entry* e = chain; e; e = e->next, ++count)
+        walked = e;
+    EXPECT_EQ(count, 100);
+    EXPECT_EQ(last, walked);
+    // Put them back so the tree frees them.
+    while (chain) {
+        QuadTreeNode::Entry* next = chain->next;
+        tree.Insert(chain);
+        chain = next;
+    }
+    CheckInvariants();
+}
+
+TEST_F(QuadTree, TouchingQueryFollowsThePairRules) {
+    Thing* stored = Add(std::make_unique<Circle>(0, 0, 1));
+    Add(std::make_unique<Circle>(50, 50, 1));
+    EXPECT_TRUE(Query(Circle(2, 0, 1)).empty());                 // circles touching: no overlap
+    EXPECT_EQ(Query(AARect(2, 0, 1, 1)).size(), 1u);           // rectangle touching a circle: overlap
+    EXPECT_EQ(Query(AARect(2, 0, 1, 1)).front(), stored);
+}
