@@ -182,22 +182,30 @@ TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
 }
 
 TEST_F(ProgramRun, ATooSmallScreenShowsTheNoticeAndATapEndsTheProgram) {
-    WriteFile("input.txt", "# a move and a release do nothing; the press ends the run\n"
-                           "20 touchmove 0 30 30\n"
-                           "21 touchup 0 30 30\n"
-                           "40 touchdown 0 30 30\n");
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=400x240", "VORN_FRAMES=100000",
-                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    // The notice (its prompt blinks, so where it stands at a frame depends on the machine's pace).
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=400x240", "VORN_FRAMES=45",
+                                 "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
-    // The message is drawn in white across the middle of the black screen.
-    int lit = 0;
-    for (int y = 80; y < 160; ++y)
-        for (int x = 0; x < 400; ++x)
-            lit += image.At(x, y)[0] > 128;
-    EXPECT_GT(lit, 200) << "the notice's glyphs";
+    auto litRows = [&](int top, int bottom) {
+        int lit = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 400; ++x)
+                lit += image.At(x, y)[0] > 128;
+        return lit;
+    };
+    EXPECT_GT(litRows(80, 160), 200) << "the notice in white across the middle";
     ExpectColor(image, 2, 2, 0, 0, 0, "the black screen");
+
+    // A move and a release do nothing; the press ends the program long before its frame limit (an hour).
+    WriteFile("input.txt", "20 touchmove 0 30 30\n"
+                           "21 touchup 0 30 30\n"
+                           "40 touchdown 0 30 30\n");
+    status = Run({"timeout", "120", program},
+                 {"VORN_PLATFORM=headless", "VORN_SCREEN=400x240", "VORN_FRAMES=216000",
+                  "VORN_INPUT=" + dir + "/input.txt"});
+    ASSERT_EQ(status, 0) << Output();
     // Nothing was loaded, so nothing was saved.
     EXPECT_EQ(ReadSave(0), "");
 }
