@@ -36,6 +36,15 @@ RunSettings ReadSettings() {
         else
             Vorn::ConsolePrint("platform: VORN_FRAMES \"%s\" is not a frame count; running without a limit", frames);
     }
+    if (const char* pacing = std::getenv("VORN_PACING"); pacing && *pacing) {
+        const char* cursor = pacing;
+        long rate = 0;
+        if (ParseBoundedInt(cursor, 0, 1000, rate) && *cursor == '\0')
+            settings.pacingRate = int(rate);
+        else
+            Vorn::ConsolePrint("platform: VORN_PACING \"%s\" is not 0 to 1000 frames a second; using %d", pacing,
+                               settings.pacingRate);
+    }
     if (const char* shot = std::getenv("VORN_SCREENSHOT"))
         settings.screenshotPath = shot;
     if (const char* input = std::getenv("VORN_INPUT"))

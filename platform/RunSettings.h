@@ -4,6 +4,7 @@
 //   VORN_FRAMES      stop after this many frames (an exit event arrives before frame N would run)
 //   VORN_SCREENSHOT  write the last frame to this PNG file
 //   VORN_INPUT       a file of timed events (InputScript.h)
+//   VORN_PACING      headless frames a second, paced like a display's swap (default 60; 0 runs unpaced)
 // Read once; a malformed value is reported on the console and the default used. Main thread.
 
 #include <string>
@@ -16,6 +17,7 @@ struct RunSettings {
     long frameLimit = -1; // -1: no limit
     std::string screenshotPath;
     std::string inputPath;
+    int pacingRate = 60;   // headless swaps a second; 0: unpaced
 };
 
 const RunSettings& GetRunSettings();

@@ -1,12 +1,11 @@
-// The process entry. Until the game's application class exists, a stand-in application runs.
-
-#include "StandInApplication.h"
+// The process entry: the game's application, driven by the device layer.
 
 #include "engine/application/playbook/PlaybookMain.h"
+#include "game/KrellixAIApplication.h"
 
 namespace {
 
-Vorn::PlaybookApplication* CreateApplication() { return new StandInApplication(); }
+Vorn::PlaybookApplication* CreateApplication() { return KrellixAI::KrellixAIApplication::Create(); }
 
 } // namespace
 

@@ -11,7 +11,8 @@ namespace Platform {
 
 std::unique_ptr<Window> HeadlessWindow::Create(const char*) {
     const RunSettings& settings = GetRunSettings();
-    std::unique_ptr<Window> window(new HeadlessWindow(settings.screenWidth, settings.screenHeight));
+    std::unique_ptr<Window> window(
+        new HeadlessWindow(settings.screenWidth, settings.screenHeight, settings.pacingRate));
     GetRunState().window = window.get();
     return window;
 }
@@ -78,7 +79,9 @@ EGLSurface HeadlessWindow::CreateEglSurface(EGLDisplay display, EGLConfig config
 
 bool HeadlessWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
     GetRunState().CaptureIfLastFrame(width, height);
-    return eglSwapBuffers(display, surface) == EGL_TRUE;
+    bool swapped = eglSwapBuffers(display, surface) == EGL_TRUE;
+    pacer.WaitForSwap();
+    return swapped;
 }
 
 } // namespace Platform

@@ -1,9 +1,11 @@
 #pragma once
 // The headless window: no window at all, a pbuffer of VORN_SCREEN size on Mesa's surfaceless EGL platform
 // (EGL_MESA_platform_surfaceless), so frames are really rendered (llvmpipe without a GPU) and can be read back.
+// Its swaps are paced like a display's (HeadlessPacer.h).
 // Main thread only.
 
 #include "platform/Window.h"
+#include "platform/headless/HeadlessPacer.h"
 
 #include <memory>
 
@@ -23,10 +25,11 @@ public:
     EGLNativeWindowType GetNativeHandle() const override { return 0; }
 
 private:
-    HeadlessWindow(int width, int height) : width(width), height(height) {}
+    HeadlessWindow(int width, int height, int pacingRate) : width(width), height(height), pacer(pacingRate) {}
 
     int width;
     int height;
+    HeadlessPacer pacer;
 };
 
 } // namespace Platform

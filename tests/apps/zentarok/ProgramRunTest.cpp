@@ -1,6 +1,11 @@
-// Runs the program as a person (or a test machine) would: headless with scripted input and a screenshot of
-// the last frame, and in a real SDL window on a virtual X server. The stand-in application draws a background
-// that changes with every drawn frame and a 40 x 40 marker under each touch (id 0 white, id 1 red).
+// Runs the game as a person (or a test machine) would: headless with scripted input and a screenshot of the
+// last frame, and in a real SDL window on a virtual X server. Headless frames are paced at 60 a second, so frame
+// n comes no earlier than n / 60 seconds after the start: the start-up shows its logo for three seconds, then
+// (the intro movie being absent) the main menu follows.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/vfs/EncryptedFormat.h"
+#include "engine/vfs/RawCrypto.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +57,14 @@ protected:
         char folder[] = "/tmp/vorn-run-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
+        mkdir((dir + "/data").c_str(), 0755);
     }
     void TearDown() override {
         for (const char* name : {"/input.txt", "/last.png", "/lsan.supp", "/out.txt"})
             unlink((dir + name).c_str());
+        for (const char* name : {"save_config_0.xml", "save_config_1.xml", "save_config_2.xml"})
+            unlink((dir + "/data/" + name).c_str());
+        rmdir((dir + "/data").c_str());
         rmdir(dir.c_str());
     }
 
@@ -72,6 +81,8 @@ protected:
             if (entry.rfind("VORN_", 0) != 0)
                 env.push_back(entry);
         }
+        env.push_back(std::string("VORN_APP_DIR=") + ZENTAROK_APP_DIR);
+        env.push_back("VORN_DATA_DIR=" + dir + "/data/");
         for (const std::string& s : settings)
             env.push_back(s);
         std::vector<char*> args, envp;
@@ -104,51 +115,122 @@ protected:
 
     static void ExpectColor(const Image& image, int x, int y, int r, int g, int b, const char* what) {
         const unsigned char* p = image.At(x, y);
-        EXPECT_EQ(p[0], r) << what << " at " << x << "," << y;
-        EXPECT_EQ(p[1], g) << what << " at " << x << "," << y;
-        EXPECT_EQ(p[2], b) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[0], r, 3) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[1], g, 3) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[2], b, 3) << what << " at " << x << "," << y;
+    }
+
+    // The deciphered text of a save file of the data folder; empty when it is missing or does not decipher.
+    std::string ReadSave(int slot) {
+        std::ifstream in(dir + "/data/save_config_" + std::to_string(slot) + ".xml", std::ios::binary);
+        std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Vorn::SmartPtr<Vorn::RawCrypto> cipher = new Vorn::RawCrypto(SaveKey().c_str());
+        std::vector<unsigned char> plain;
+        if (Vorn::EncryptedFormat::Decode(*cipher, stored.data(), int(stored.size()), plain) !=
+            Vorn::EncryptedFormat::Result::Ok)
+            return "";
+        return std::string(plain.begin(), plain.end());
+    }
+
+    // The default save key, as the content sets it.
+    static std::string SaveKey() {
+        std::ifstream in(ZENTAROK_DEFAULTCONFIG);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string marker = "<key name=\"savekey\" type=\"string\">";
+        std::size_t at = text.find(marker);
+        if (at == std::string::npos)
+            return "";
+        at += marker.size();
+        return text.substr(at, text.find('<', at) - at);
+    }
+
+    // Key presses that type a console line and enter it.
+    static std::string TypeLine(long frame, const std::string& line) {
+        std::string script;
+        for (char c : line) {
+            std::string key = c == ' ' ? "space" : std::string(1, c);
+            script += std::to_string(frame) + " keydown " + key + "\n" + std::to_string(frame) + " keyup " + key + "\n";
+            ++frame;
+        }
+        script += std::to_string(frame) + " keydown enter\n" + std::to_string(frame) + " keyup enter\n";
+        return script;
     }
 
     std::string program;
     std::string dir;
 };
 
-TEST_F(ProgramRun, HeadlessRunsTheFramesWithScriptedInputAndWritesTheLastOne) {
-    WriteFile("input.txt", "# touches, a move, a focus loss of two frames\n"
-                           "1 touchdown 0 50 50\n"
-                           "2 touchdown 1 200 120\n"
-                           "4 touchmove 0 100 60\n"
-                           "6 focus out\n"
-                           "6 touchdown 2 300 20\n" // dropped: the application is paused
-                           "8 focus in\n");
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=320x200", "VORN_FRAMES=10",
-                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
+    // At frame 30 (half a second) the logo plate, 480 x 200, stands centred on black.
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=30",
+                                 "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
-    EXPECT_EQ(image.width, 320);
-    EXPECT_EQ(image.height, 200);
-    // Ten frames ran; frames 6 and 7 were paused, so the last one is the eighth drawn: background step 7.
-    ExpectColor(image, 5, 195, 32 + 7 * 3, 96, 224 - 7 * 3, "background");
-    ExpectColor(image, 100, 60, 255, 255, 255, "touch 0 after its move");
-    ExpectColor(image, 50, 45, 32 + 7 * 3, 96, 224 - 7 * 3, "where touch 0 was");
-    ExpectColor(image, 200, 120, 255, 0, 0, "touch 1");
-    ExpectColor(image, 219, 139, 255, 0, 0, "touch 1's corner");
-    ExpectColor(image, 300, 20, 32 + 7 * 3, 96, 224 - 7 * 3, "the touch while paused");
-}
+    ExpectColor(image, 5, 5, 0, 0, 0, "black around the logo");
+    ExpectColor(image, 512, 327, 250, 140, 30, "the logo's bar");
 
-TEST_F(ProgramRun, AScriptedExitEndsTheRunAndTheFrameBeforeItIsWritten) {
-    WriteFile("input.txt", "0 touchdown 0 20 20\n3 exit\n");
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=600x1024", "VORN_FRAMES=1000",
-                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    // At frame 300 (five seconds) the main menu: its backdrop and its band.
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=300",
+                             "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
-    Image image;
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
-    // A portrait screen is rebuilt landscape for angle 0.
     EXPECT_EQ(image.width, 1024);
     EXPECT_EQ(image.height, 600);
-    ExpectColor(image, 500, 500, 32 + 2 * 3, 96, 224 - 2 * 3, "background of frame 2");
-    ExpectColor(image, 20, 20, 255, 255, 255, "touch 0");
+    ExpectColor(image, 5, 595, 14, 12, 40, "the menu's backdrop");
+    ExpectColor(image, 500, 365, 200, 80, 30, "the menu's band");
+}
+
+TEST_F(ProgramRun, ATooSmallScreenShowsTheNoticeAndATapEndsTheProgram) {
+    // The notice (its prompt blinks, so where it stands at a frame depends on the machine's pace).
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=400x240", "VORN_FRAMES=45",
+                                 "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    auto litRows = [&](int top, int bottom) {
+        int lit = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 400; ++x)
+                lit += image.At(x, y)[0] > 128;
+        return lit;
+    };
+    EXPECT_GT(litRows(80, 160), 200) << "the notice in white across the middle";
+    ExpectColor(image, 2, 2, 0, 0, 0, "the black screen");
+
+    // A move and a release do nothing; the press ends the program long before its frame limit (an hour).
+    WriteFile("input.txt", "20 touchmove 0 30 30\n"
+                           "21 touchup 0 30 30\n"
+                           "40 touchdown 0 30 30\n");
+    status = Run({"timeout", "120", program},
+                 {"VORN_PLATFORM=headless", "VORN_SCREEN=400x240", "VORN_FRAMES=216000",
+                  "VORN_INPUT=" + dir + "/input.txt"});
+    ASSERT_EQ(status, 0) << Output();
+    // Nothing was loaded, so nothing was saved.
+    EXPECT_EQ(ReadSave(0), "");
+}
+
+TEST_F(ProgramRun, FocusLossInTheMenuSavesAndTheNextStartLoadsTheSave) {
+    ASSERT_EQ(SaveKey().size(), 53u);
+    // First run: the console adds cash in the menu, then the window loses focus.
+    WriteFile("input.txt", "300 keydown tilde\n300 keyup tilde\n" + TypeLine(301, "addcash 250") +
+                               "320 keydown tilde\n320 keyup tilde\n"
+                               "330 focus out\n");
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_FRAMES=340", "VORN_INPUT=" + dir + "/input.txt"});
+    ASSERT_EQ(status, 0) << Output();
+    std::string first = ReadSave(0);
+    EXPECT_NE(first.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<key name=\"firstrun\" type=\"bool\">false</key>"), std::string::npos) << first;
+    EXPECT_EQ(first.find("savekey"), std::string::npos) << "the key is never saved";
+    // The end of the run saved once more, into the next file.
+    EXPECT_NE(ReadSave(1), "");
+
+    // Second run: the cash of the first is there, and the next save goes to the third file.
+    WriteFile("input.txt", "300 focus out\n");
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_FRAMES=310", "VORN_INPUT=" + dir + "/input.txt"});
+    ASSERT_EQ(status, 0) << Output();
+    std::string second = ReadSave(2);
+    EXPECT_NE(second.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << second;
 }
 
 TEST_F(ProgramRun, ABadInputScriptStopsTheProgramWithAReason) {
@@ -158,38 +240,25 @@ TEST_F(ProgramRun, ABadInputScriptStopsTheProgramWithAReason) {
     EXPECT_NE(Output().find("line 2"), std::string::npos) << Output();
 }
 
-TEST_F(ProgramRun, SdlOpensARealWindowTakesScriptedInputAndExitsOnClose) {
+TEST_F(ProgramRun, SdlOpensARealWindowAndClosingItSavesAndExits) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     // SDL's D-Bus library keeps a block to the end of the process; that is not ours to free.
     WriteFile("lsan.supp", "leak:libdbus-1.so\n");
-    // Space reaches the application; tilde opens the developer console and a second tilde closes it again.
-    WriteFile("input.txt", "1 touchdown 0 100 100\n"
-                           "2 keydown space\n"
-                           "2 keyup space\n"
-                           "3 keydown tilde\n"
-                           "3 keyup tilde\n"
-                           "4 keydown tilde\n"
-                           "4 keyup tilde\n"
-                           "5 touchmove 0 150 120\n"
-                           "6 focus out\n"
-                           "7 focus in\n"
-                           "9 exit\n");
+    // The window is closed once the start-up data is in (three seconds at most): the end saves.
+    WriteFile("input.txt", "180 exit\n");
     int status = Run({"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", program},
-                     {"VORN_PLATFORM=sdl", "VORN_SCREEN=400x300", "VORN_INPUT=" + dir + "/input.txt",
+                     {"VORN_PLATFORM=sdl", "VORN_SCREEN=800x480", "VORN_INPUT=" + dir + "/input.txt",
                       "VORN_SCREENSHOT=" + dir + "/last.png", "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"});
     std::string output = Output();
     if (status != 0 && output.find("xvfb-run: error") != std::string::npos)
         GTEST_SKIP() << "no virtual X server: " << output;
     ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("stand-in: key 27"), std::string::npos) << output;
     Image image;
     ASSERT_TRUE(ReadPng(dir + "/last.png", image)) << output;
-    EXPECT_EQ(image.width, 400);
-    EXPECT_EQ(image.height, 300);
-    ExpectColor(image, 150, 120, 255, 255, 255, "touch 0 after its move");
-    const unsigned char* corner = image.At(2, 297);
-    EXPECT_EQ(corner[1], 96) << "background";
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 480);
+    EXPECT_NE(ReadSave(0), "") << output;
 }
 
 } // namespace

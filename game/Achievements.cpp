@@ -1,0 +1,3 @@
+#include "game/Achievements.h"
+
+Achievements* Achievements::s_instance = nullptr;

@@ -1,0 +1,3 @@
+#include "game/CashTimer.h"
+
+CashTimer* CashTimer::s_instance = nullptr;

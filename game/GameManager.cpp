@@ -1,0 +1,3 @@
+#include "game/GameManager.h"
+
+GameManager* GameManager::s_instance = nullptr;

@@ -1,0 +1,180 @@
+#include "game/KrellixAIApplication.h"
+
+#include "engine/application/AppGlobals.h"
+#include "engine/application/AssetDict.h"
+#include "engine/base/AllocPool.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/surface/Surface.h"
+#include "engine/network/Network.h"
+#include "engine/sound/EffectWideStereo.h"
+#include "engine/sound/Mixer.h"
+#include "engine/system/Registry.h"
+#include "engine/system/TextDict.h"
+#include "engine/vfs/Vfs.h"
+
+#include <algorithm>
+#include "game/Achievements.h"
+#include "game/AnalyticsManager.h"
+#include "game/AudioManager.h"
+#include "game/AudioProfile.h"
+#include "game/AudioSession.h"
+#include "game/CashTimer.h"
+#include "game/GameCenterManager.h"
+#include "game/Mission.h"
+#include "game/OnlineServices.h"
+#include "game/Shop.h"
+#include "game/VibraController.h"
+#include "game/job/InitJob.h"
+#include "game/job/UnsupportedJob.h"
+
+namespace KrellixAI {
+namespace {
+
+// Small-object pools reserved before any job or asset exists: (block size, block count).
+constexpr std::size_t kPools[][2] = {{8, 4096},  {12, 24576}, {16, 16384}, {32, 3072}, {64, 32768}, {96, 8192},
+                                     {128, 1024}, {192, 256},  {256, 32},   {384, 72},  {512, 28}};
+
+// 0x400: touches with ids of 256 and above reach the game; 0x80 and 0x200 have no effect here.
+constexpr int kBaseFlags = 0x600;
+constexpr int kGameFlags = 0x480;
+
+} // namespace
+
+KrellixAIApplication* KrellixAIApplication::Create() { return new KrellixAIApplication(); }
+
+KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
+    Vorn::g_applicationName = "Zentarok";
+    shop = new Shop();
+    missions = new Mission();
+    cashTimer = new CashTimer();
+    // The pools are the process's: an application made a second time (tests) does not reserve them again.
+    static bool poolsReserved = false;
+    Vorn::AllocPool* pool = Vorn::AllocPool::GetInstance();
+    if (pool && !poolsReserved) {
+        poolsReserved = true;
+        for (const auto& p : kPools)
+            pool->AddPool(p[0], p[1]);
+    }
+    flags |= kGameFlags;
+    AudioSession::Init(nullptr);
+    AudioSession::SetInterruptionCallback(&KrellixAIApplication::OnAudioInterruption);
+    // The server sync is configured by the start-up loader, once the settings that name its server are read.
+}
+
+int KrellixAIApplication::ResolutionClassFor(int smallerSide, bool* lowVerticalSpace) {
+    for (int c = 2; c >= 0; --c) {
+        if (float(smallerSide) >= float(kClassMinimum[c])) {
+            *lowVerticalSpace = float(smallerSide) < float(kClassLowBelow[c]);
+            return c;
+        }
+    }
+    *lowVerticalSpace = false;
+    return -1;
+}
+
+float KrellixAIApplication::GameScaleFor(int resolutionClass) {
+    return resolutionClass == 2 ? 2.0f : resolutionClass == 1 ? 1.5f : 1.0f;
+}
+
+void KrellixAIApplication::BackgroundSizeFor(int resolutionClass, float size[2]) {
+    static constexpr float kSizes[3][2] = {{480, 320}, {1024, 480}, {1280, 800}};
+    const float* row = kSizes[resolutionClass == 2 ? 2 : resolutionClass == 1 ? 1 : 0];
+    size[0] = row[0];
+    size[1] = row[1];
+}
+
+int KrellixAIApplication::GetResolutionClass() {
+    auto* app = static_cast<KrellixAIApplication*>(PlaybookApplication::s_instance);
+    return app ? app->resolutionClass : -1;
+}
+
+float KrellixAIApplication::GetGameScale(const KrellixAIApplication* app) {
+    return GameScaleFor(app ? app->resolutionClass : -1);
+}
+
+void KrellixAIApplication::GetBackgroundSize(float size[2]) { BackgroundSizeFor(GetResolutionClass(), size); }
+
+void KrellixAIApplication::SetDisplaySize(int width, int height) {
+    displaySize[0] = width;
+    displaySize[1] = height;
+    screenSize[0] = std::max(width, height);
+    screenSize[1] = std::min(width, height);
+    resolutionClass = ResolutionClassFor(screenSize[1], &lowVerticalSpace);
+}
+
+void KrellixAIApplication::MountFileSystem() {
+    static constexpr const char* kArtSets[3] = {"data-normal.pak", "data-android.pak", "data-retina.pak"};
+    Vorn::VfsInit();
+    Vorn::MountPak("data.pak", "", 0);
+    Vorn::MountPak(kArtSets[resolutionClass == 2 ? 2 : resolutionClass == 1 ? 1 : 0], "", 1);
+    Vorn::MountNative("save/", "save/", 3);
+    Vorn::MountNative("../movie/", "movie/", 1);
+}
+
+void KrellixAIApplication::CreateMixer() {
+    AudioProfile profile = AudioProfile::ForDeviceModel(Vorn::GetDeviceModel());
+    if (profile.reducedAudio)
+        Vorn::g_registry->SetBool("/internal/reduvero", true);
+    Vorn::AudioFormat format;
+    format.channels = profile.channels;
+    format.rate = profile.rate;
+    Vorn::MixerConfig config;
+    config.bufferBytes = profile.bufferBytes;
+    config.maxChannels = 4;
+    Vorn::SmartPtr<Vorn::Mixer> mixer = new Vorn::Mixer(format, config);
+    if (profile.wideStereo)
+        mixer->AddEffect(new Vorn::EffectWideStereo(format, 0.25f, 0.09f));
+    Vorn::g_mixer = mixer;
+    Vorn::g_registry->SetBool("/internal/vibra", profile.vibration);
+}
+
+void KrellixAIApplication::Initialize() {
+    GameCenterManager::GetInstance();
+    TapjoyManager::GetInstance()->Init();
+    AirpushManager::GetInstance()->Init();
+    AnalyticsManager::StartupHook();
+    AnalyticsManager::ActivityHook();
+    ReminderPopup::Init();
+
+    Vorn::Surface* surface = GetDisplay() ? GetDisplay()->GetSurface() : nullptr;
+    SetDisplaySize(surface ? surface->width : 0, surface ? surface->height : 0);
+
+    MountFileSystem();
+    Vorn::DebugOverlay::Create();
+    RegisterCommands();
+    Vorn::g_textDict = new Vorn::TextDict();
+    Vorn::g_assetDict = new Vorn::AssetDict();
+    Vorn::g_registry = new Vorn::Registry();
+    CreateMixer();
+
+    AnalyticsManager::Init();
+    AnalyticsManager::PostInitHook();
+    Vorn::Network::Init();
+    ScanInputAreas();
+    audioManager = new AudioManager();
+    vibraController = new VibraController();
+    Vorn::g_registry->SetBool("/internal/updatechecked", false);
+    Vorn::g_registry->SetBool("/internal/amazon", false);
+    Vorn::g_registry->SetBool("/internal/talvesh", false);
+
+    if (resolutionClass < 0)
+        EnterFirstJob(new UnsupportedJob());
+    else
+        EnterFirstJob(new InitJob(this));
+    audioManager->SetOtherAudioPlaying(AudioSession::IsOtherAudioPlaying());
+}
+
+void KrellixAIApplication::EnterFirstJob(Job* job) {
+    currentJob = job;
+    currentJob->Initialize();
+}
+
+void KrellixAIApplication::OnStartupLoaded(int saveSlot, const Vorn::NarrowString& newPlacement,
+                                           Achievements* banner) {
+    nextSaveSlot = saveSlot;
+    placement = newPlacement;
+    launchHookPending = true;
+    achievements = banner;
+}
+
+} // namespace KrellixAI

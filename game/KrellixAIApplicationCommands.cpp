@@ -1,0 +1,145 @@
+// The game's developer-console commands. All run on the main thread, from the console's input handling.
+
+#include "game/KrellixAIApplication.h"
+
+#include "game/GameManager.h"
+#include "game/Shop.h"
+#include "game/job/GameplayJob.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace KrellixAI {
+namespace {
+
+KrellixAIApplication* App(void* user) { return static_cast<KrellixAIApplication*>(user); }
+
+// Leading spaces, an optional sign, digits; no digits give 0. Out-of-range values are held at the int limits.
+int ReadAmount(const Vorn::NarrowString& text) {
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
+}
+
+// cash + amount without overflow.
+int AddClamped(int cash, int amount) {
+    long long sum = (long long)cash + amount;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+}
+
+} // namespace
+
+void KrellixAIApplication::RegisterCommands() {
+    Vorn::DebugOverlay* console = Vorn::g_debugOverlay.Get();
+    if (!console)
+        return;
+    struct Entry {
+        const char* name;
+        Vorn::DebugOverlay::CommandCallback callback;
+        const char* help;
+    };
+    static constexpr Entry kCommands[] = {
+        {"lua", &LuaCallbackEntry, "execute lua command"},
+        {"luastack", &LuaStackEntry, "dump lua stack"},
+        {"obstacles", &SwitchObstacleRendering, "switch obstacle rendering"},
+        {"obstaclesqt", &SwitchObstaclesQTRendering, "turn on/off obstacles quad tree nodes rendering"},
+        {"triggers", &SwitchTriggersRendering, "switch triggers regions rendering"},
+        {"dump", &DumpMenuState, "dump menu state"},
+        {"map", &SwitchMap, "load map"},
+        {"addcash", &AddCash, "add cash [amount]"},
+        {"zerocash", &ZeroCash, "reset cash"},
+        {"win", &Win, "win level"},
+        {"addpoints", &AddPoints, "add poinst [amount]"},
+    };
+    for (const Entry& e : kCommands)
+        console->AddCommand(e.name, e.callback, this, e.help);
+}
+
+void KrellixAIApplication::LuaCallbackEntry(void* user, const Vorn::NarrowString& arguments,
+                                            Vorn::DebugOverlay::Connection* connection) {
+    // Lua runs with the program's full rights: only the person at the local console may send it.
+    if (connection) {
+        if (Vorn::g_debugOverlay)
+            Vorn::g_debugOverlay->Print("lua is available on the local console only.", connection);
+        return;
+    }
+    App(user)->consoleQueue.push_back(arguments);
+}
+
+void KrellixAIApplication::LuaStackEntry(void*, const Vorn::NarrowString&,
+                                         Vorn::DebugOverlay::Connection* connection) {
+    if (!GameManager::s_instance)
+        return;
+    if (connection) {
+        if (Vorn::g_debugOverlay)
+            Vorn::g_debugOverlay->Print(
+                "Lua stack dump not reliable on remote debug sessions due to race condition.", connection);
+        return;
+    }
+    if (Vorn::Lua* lua = GameManager::s_instance->GetLua())
+        lua->DumpStack();
+}
+
+void KrellixAIApplication::SwitchObstacleRendering(void*, const Vorn::NarrowString&,
+                                                   Vorn::DebugOverlay::Connection*) {
+    if (GameManager* manager = GameManager::s_instance)
+        manager->debugObstacles = !manager->debugObstacles;
+}
+
+void KrellixAIApplication::SwitchObstaclesQTRendering(void*, const Vorn::NarrowString&,
+                                                      Vorn::DebugOverlay::Connection*) {
+    if (GameManager* manager = GameManager::s_instance)
+        manager->debugQuadTree = !manager->debugQuadTree;
+}
+
+void KrellixAIApplication::SwitchTriggersRendering(void*, const Vorn::NarrowString&,
+                                                   Vorn::DebugOverlay::Connection*) {
+    if (GameManager* manager = GameManager::s_instance)
+        manager->debugTriggers = !manager->debugTriggers;
+}
+
+void KrellixAIApplication::DumpMenuState(void* user, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*) {
+    if (Job* job = App(user)->GetCurrentJob())
+        job->DumpMenuState();
+}
+
+void KrellixAIApplication::SwitchMap(void* user, const Vorn::NarrowString& arguments,
+                                     Vorn::DebugOverlay::Connection*) {
+    auto* gameplay = dynamic_cast<GameplayJob*>(App(user)->GetCurrentJob());
+    if (gameplay && gameplay->IsLoaded())
+        gameplay->LoadLevel(arguments);
+}
+
+void KrellixAIApplication::AddCash(void* user, const Vorn::NarrowString& arguments,
+                                   Vorn::DebugOverlay::Connection*) {
+    if (Shop* shop = App(user)->GetShop())
+        shop->SetCashValue(AddClamped(shop->GetCash(), ReadAmount(arguments)));
+}
+
+void KrellixAIApplication::ZeroCash(void* user, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*) {
+    if (Shop* shop = App(user)->GetShop())
+        shop->SetCashValue(0);
+}
+
+void KrellixAIApplication::Win(void*, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*) {
+    if (!GameManager::s_instance)
+        return;
+    if (Vorn::Lua* lua = GameManager::s_instance->GetLua()) {
+        if (lua->Call("GameWon", 0, 0))
+            lua_pop(lua->GetState(), 1);
+    }
+}
+
+void KrellixAIApplication::AddPoints(void*, const Vorn::NarrowString& arguments, Vorn::DebugOverlay::Connection*) {
+    if (!GameManager::s_instance)
+        return;
+    if (Stats* stats = GameManager::s_instance->GetStats())
+        stats->AddPoints(ReadAmount(arguments));
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,209 @@
+// The application's frame step, input routing, focus handling, saving and end.
+
+#include "game/KrellixAIApplication.h"
+
+#include "engine/application/InputArea.h"
+#include "engine/base/Console.h"
+#include "engine/graphics/surface/Surface.h"
+#include "engine/network/Network.h"
+#include "engine/system/Registry.h"
+#include "game/Achievements.h"
+#include "game/AnalyticsManager.h"
+#include "game/AudioManager.h"
+#include "game/AudioSession.h"
+#include "game/CashTimer.h"
+#include "game/GameCenterManager.h"
+#include "game/GameManager.h"
+#include "game/GameSettings.h"
+#include "game/Mission.h"
+#include "game/OnlineServices.h"
+#include "game/SaveFiles.h"
+#include "game/ServerSync.h"
+#include "game/Shop.h"
+#include "game/VibraController.h"
+#include "platform/EngineClock.h"
+
+#include <cstdio>
+
+namespace KrellixAI {
+
+KrellixAIApplication::~KrellixAIApplication() {
+    Save();
+    // The jobs go before the services: a job still loading waits for its loader here, and that loader uses the
+    // audio manager, the shop, the missions and the server sync.
+    pendingJob = nullptr;
+    currentJob = nullptr;
+    AnalyticsManager::Shutdown();
+    GameCenterManager::Destroy();
+    AnalyticsManager::ShutdownHook();
+    AirpushManager::Destroy();
+    AnalyticsManager::ShutdownHook();
+    AnalyticsManager::ShutdownHook();
+    ReminderPopup::Shutdown();
+    ServerSync::Destroy();
+    placement.clear();
+    cashTimer = nullptr;
+    missions = nullptr;
+    vibraController = nullptr;
+    audioManager = nullptr;
+    shop = nullptr;
+    achievements = nullptr;
+    consoleQueue.clear();
+    if (Vorn::Network::GetInstance())
+        Vorn::Network::ReleaseInstance();
+}
+
+void KrellixAIApplication::Update(float dt) {
+    if (launchHookPending) {
+        AnalyticsManager::LaunchHook();
+        launchHookPending = false;
+    }
+    if (!placement.empty()) {
+        AnalyticsManager::PlacementHook(placement.c_str());
+        placement.clear();
+    }
+    if (musicRecheckTimer > 0) {
+        musicRecheckTimer -= dt;
+        if (musicRecheckTimer <= 0 && audioManager)
+            audioManager->SetOtherAudioPlaying(AudioSession::IsOtherAudioPlaying());
+    }
+    if (pendingJob) {
+        ServerSync::GetInstance()->Sync();
+        currentJob = pendingJob;
+        pendingJob = nullptr;
+        currentJob->Initialize();
+    }
+    if (dt > 0.1f)
+        dt = 0.1f;
+    if (cashTimer)
+        cashTimer->Update(dt);
+    std::uint64_t start = Vorn::GetTimeMs();
+    while (GameManager::s_instance && !consoleQueue.empty()) {
+        Vorn::NarrowString code = consoleQueue.front();
+        consoleQueue.pop_front();
+        if (Vorn::Lua* lua = GameManager::s_instance->GetLua())
+            lua->RunString(code.c_str());
+    }
+    if (currentJob)
+        currentJob->Update(dt);
+    std::uint64_t end = Vorn::GetTimeMs();
+    std::snprintf(frameTimeText, sizeof frameTimeText, "%c %f ms", char(168), double(end - start));
+}
+
+void KrellixAIApplication::Render(Vorn::Surface* target) {
+    target->Clear(0);
+    if (currentJob)
+        currentJob->Render(target);
+}
+
+void KrellixAIApplication::OnKeyDown(int key) {
+    if (currentJob)
+        currentJob->OnKeyDown(key);
+}
+
+void KrellixAIApplication::OnKeyUp(int key) {
+    if (currentJob)
+        currentJob->OnKeyUp(key);
+}
+
+void KrellixAIApplication::OnTouchDown(int x, int y, int id) {
+    if (currentJob)
+        currentJob->OnTouchDown(x, y, id);
+}
+
+void KrellixAIApplication::OnTouchUp(int x, int y, int id) {
+    if (currentJob)
+        currentJob->OnTouchUp(x, y, id);
+}
+
+void KrellixAIApplication::OnTouchMove(int x, int y, int id) {
+    if (id >= 256 && id <= 511)
+        id = -1;
+    if (currentJob)
+        currentJob->OnTouchMove(x, y, id);
+}
+
+void KrellixAIApplication::OnResize(int width, int height) {
+    if (currentJob)
+        currentJob->OnResize(width, height);
+}
+
+void KrellixAIApplication::ScanInputAreas() {
+    touchPadPresent = false;
+    if (!(flags & kHighTouchIds))
+        return;
+    for (const Vorn::InputArea& area : GetInputAreas()) {
+        if (area.id == 512) {
+            touchPadPresent = true;
+            touchPadWidth = area.width;
+            touchPadHeight = area.height;
+            return;
+        }
+    }
+}
+
+void KrellixAIApplication::OnInputAreasChanged() {
+    ScanInputAreas();
+    if (currentJob)
+        currentJob->OnInputAreasChanged();
+}
+
+void KrellixAIApplication::OnFocusChanged(bool active) {
+    if (!pendingJob && currentJob)
+        currentJob->OnFocusChanged(active);
+    // The desktop can end the program without another word once the window is in the background.
+    if (!active)
+        Save();
+    if (active) {
+        if (networkTimeRequested && cashTimer)
+            cashTimer->RequestNetworkTime();
+        if (audioManager)
+            audioManager->SetOtherAudioPlaying(AudioSession::IsOtherAudioPlaying());
+    }
+    if (!IsMovieDone()) {
+        if (active) {
+            ResumeMovie();
+            AnalyticsManager::MovieResumeHook();
+        } else {
+            PauseMovie();
+        }
+    } else if (active) {
+        AnalyticsManager::ResumeHook();
+        AnalyticsManager::ActivityHook();
+    } else {
+        AnalyticsManager::PauseHook();
+        AnalyticsManager::ActivityHook();
+    }
+}
+
+void* KrellixAIApplication::OnAudioInterruption(void* data) {
+    if (auto* app = static_cast<KrellixAIApplication*>(PlaybookApplication::s_instance))
+        app->musicRecheckTimer = 0.25f;
+    return data;
+}
+
+void KrellixAIApplication::RequestNetworkTime() {
+    networkTimeRequested = true;
+    if (cashTimer)
+        cashTimer->RequestNetworkTime();
+}
+
+void KrellixAIApplication::SwitchJob(Job* job) {
+    // The new reference is taken before the old one goes, so switching to the pending job keeps it alive.
+    Vorn::SmartPtr<Job> next = job;
+    pendingJob = next;
+}
+
+void KrellixAIApplication::Save() {
+    if (startupLoaderRunning || !Vorn::g_registry || !Vorn::g_registry->GetBool("/internal/dataloaded"))
+        return;
+    const char* key = Vorn::g_registry->GetString(GameSettings::kSaveKeyPath);
+    if (!key || !*key) {
+        Vorn::ConsolePrint("save: no save key is set (%s); nothing written", GameSettings::kSaveKeyPath);
+        return;
+    }
+    SaveFiles::Write(*Vorn::g_registry, nextSaveSlot, key, Vorn::GetTime());
+    nextSaveSlot = (nextSaveSlot + 1) % BACKUP_SAVE_NUM;
+}
+
+} // namespace KrellixAI

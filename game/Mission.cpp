@@ -1,0 +1,3 @@
+#include "game/Mission.h"
+
+Mission* Mission::s_instance = nullptr;

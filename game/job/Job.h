@@ -1,0 +1,33 @@
+#pragma once
+// Job: one screen or phase of the game (start-up, unsupported device, main menu, a level, the end-game plate, the
+// hop between levels). Exactly one job is current: the application hands it every frame, the drawing and all
+// input. Jobs never call each other; a job asks the application to switch (KrellixAIApplication::SwitchJob), and
+// the switch happens at the start of the next application update. A job holds nothing until Initialize; its
+// destructor runs when the application releases it, and waits for any loader thread it started.
+// Main thread only.
+
+#include "engine/base/RefCounter.h"
+
+namespace Vorn {
+class Surface;
+}
+
+class Job : public Vorn::RefCounter {
+public:
+    ~Job() override = default;
+
+    virtual void Initialize() = 0;
+    virtual void Render(Vorn::Surface* target) = 0;
+    // dt in seconds, at most 0.1.
+    virtual void Update(float dt) = 0;
+    virtual void OnKeyDown(int key) {}
+    virtual void OnKeyUp(int key) {}
+    virtual void OnTouchUp(int x, int y, int id) {}
+    virtual void OnTouchDown(int x, int y, int id) {}
+    // id is -1 for the touches 256 to 511.
+    virtual void OnTouchMove(int x, int y, int id) {}
+    virtual void OnResize(int width, int height) {}
+    virtual void OnFocusChanged(bool active) {}
+    virtual void OnInputAreasChanged() {}
+    virtual void DumpMenuState() {}
+};
