@@ -44,6 +44,7 @@ struct alignas(64) AllocPool::Pool {
     std::size_t stride;     // distance between blocks: blockSize rounded up to the alignment
     std::size_t blockCount;
     std::size_t batch;      // blocks a thread's cache takes or gives back at once
+    std::size_t cacheLimit; // blocks a thread's cache holds at most: two batches
     std::uintptr_t first;   // address of the first block
     std::uintptr_t last;    // address of the last block
 
@@ -236,6 +237,7 @@ bool AllocPool::AddPool(std::size_t blockSize, std::size_t count)
     pool->blockCount = count;
     // Small pools lend a thread few blocks, so one thread cannot hold a whole pool in its cache.
     pool->batch = std::clamp<std::size_t>(count / 16, 1, kMaxBatch);
+    pool->cacheLimit = 2 * pool->batch;
     pool->first = first;
     pool->last = first + slabSize - stride;
     slots[slot].store(pool, std::memory_order_release);
@@ -270,10 +272,8 @@ void AllocPool::RebuildSizeTable()
     }
 }
 
-std::size_t AllocPool::SlotForSize(std::size_t size) const
+std::size_t AllocPool::SlotForLargeSize(std::size_t size) const
 {
-    if (size < kTableBytes)
-        return sizeTable[size >> 2].load(std::memory_order_acquire);
     if (size >= largestBlock.load(std::memory_order_acquire))
         return kNoPool;
     std::lock_guard<std::mutex> adding(addMutex);
@@ -284,16 +284,15 @@ std::size_t AllocPool::SlotForSize(std::size_t size) const
     return kNoPool;
 }
 
-std::size_t AllocPool::SlotOf(const void* block) const
+inline const AllocPool::Pool* AllocPool::Find(const void* block, std::size_t& slot) const
 {
-    const std::size_t count = slotCount.load(std::memory_order_acquire);
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
     // Below the range the subtraction wraps to a huge slot; null, with no range yet, gives one beyond count.
-    const std::size_t slot =
-        (reinterpret_cast<std::uintptr_t>(block) - rangeBegin.load(std::memory_order_relaxed)) >> kSlotShift;
-    if (slot >= count)
-        return kNoPool;
+    slot = (address - rangeBegin.load(std::memory_order_relaxed)) >> kSlotShift;
+    if (slot >= slotCount.load(std::memory_order_acquire))
+        return nullptr;
     const Pool* pool = slots[slot].load(std::memory_order_acquire);
-    return reinterpret_cast<std::uintptr_t>(block) <= pool->last ? slot : kNoPool;
+    return address <= pool->last ? pool : nullptr;
 }
 
 AllocPool::ThreadCache* AllocPool::CacheOfThisThread()
@@ -317,9 +316,12 @@ AllocPool::ThreadCache* AllocPool::CacheOfThisThread()
     return &cache;
 }
 
+// The fast paths of Alloc and Free are a table look-up and a pop or push on this thread's bin; everything else
+// is in functions of its own, so these stay small leaf functions.
 void* AllocPool::Alloc(std::size_t size)
 {
-    const std::size_t slot = SlotForSize(size);
+    const std::size_t slot =
+        size < kTableBytes ? sizeTable[size >> 2].load(std::memory_order_acquire) : SlotForLargeSize(size);
     if (slot == kNoPool)
         return nullptr;
     ThreadCache& cache = t_cache;
@@ -353,40 +355,39 @@ void* AllocPool::AllocSlow(std::size_t slot)
 
 bool AllocPool::Free(void* block)
 {
-    const std::size_t slot = SlotOf(block);
-    if (slot == kNoPool)
+    std::size_t slot;
+    const Pool* pool = Find(block, slot);
+    if (!pool)
         return false;
     ThreadCache& cache = t_cache;
-    if (cache.serial == serial) {
-        ThreadCache::Bin& bin = cache.bins[slot];
-        bin.Push(block);
-        if (bin.count.load(std::memory_order_relaxed) > 2 * slots[slot].load(std::memory_order_relaxed)->batch)
-            FlushBin(slot);
-        return true;
-    }
-    FreeSlow(slot, block);
+    if (cache.serial != serial)
+        return FreeSlow(slot, block);
+    ThreadCache::Bin& bin = cache.bins[slot];
+    bin.Push(block);
+    if (bin.count.load(std::memory_order_relaxed) > pool->cacheLimit)
+        return FlushBin(slot);
     return true;
 }
 
-void AllocPool::FreeSlow(std::size_t slot, void* block)
+bool AllocPool::FreeSlow(std::size_t slot, void* block)
 {
     ThreadCache* cache = CacheOfThisThread();
     if (!cache) {
         slots[slot].load(std::memory_order_acquire)->Give(block, block, 1);
-        return;
+        return true;
     }
     cache->bins[slot].Push(block);
-    FlushBin(slot);
+    return FlushBin(slot);
 }
 
-void AllocPool::FlushBin(std::size_t slot)
+bool AllocPool::FlushBin(std::size_t slot)
 {
     // Keeps the most recently freed batch (warm in the cache) and gives the older blocks back in one chain.
     Pool* pool = slots[slot].load(std::memory_order_acquire);
     ThreadCache::Bin& bin = t_cache.bins[slot];
     const std::size_t count = bin.count.load(std::memory_order_relaxed);
-    if (count <= 2 * pool->batch)
-        return;
+    if (count <= pool->cacheLimit)
+        return true;
     void* keptTail = bin.head;
     for (std::size_t i = 1; i < pool->batch; ++i)
         keptTail = NextOf(keptTail);
@@ -397,12 +398,14 @@ void AllocPool::FlushBin(std::size_t slot)
     SetNext(keptTail, nullptr);
     bin.count.store(std::uint32_t(pool->batch), std::memory_order_relaxed);
     pool->Give(head, tail, count - pool->batch);
+    return true;
 }
 
 std::size_t AllocPool::GetBlockSize(const void* block) const
 {
-    const std::size_t slot = SlotOf(block);
-    return slot == kNoPool ? 0 : slots[slot].load(std::memory_order_acquire)->blockSize;
+    std::size_t slot;
+    const Pool* pool = Find(block, slot);
+    return pool ? pool->blockSize : 0;
 }
 
 std::size_t AllocPool::GetPoolCount() const

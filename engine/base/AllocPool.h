@@ -71,12 +71,12 @@ private:
     static constexpr std::size_t kTableBytes = 4096;
     static constexpr std::uint8_t kNoPool = 0xFF;
 
-    std::size_t SlotForSize(std::size_t size) const; // kNoPool when no pool serves it
-    std::size_t SlotOf(const void* block) const;      // kNoPool when the block is in none
-    ThreadCache* CacheOfThisThread();                 // null once the thread's exit has returned its cache
+    std::size_t SlotForLargeSize(std::size_t size) const; // kNoPool when no pool serves it
+    const Pool* Find(const void* block, std::size_t& slot) const; // null when the block is in no pool
+    ThreadCache* CacheOfThisThread();                      // null once the thread's exit has returned its cache
     void* AllocSlow(std::size_t slot);
-    void FreeSlow(std::size_t slot, void* block);
-    void FlushBin(std::size_t slot);
+    bool FreeSlow(std::size_t slot, void* block);
+    bool FlushBin(std::size_t slot);
     void RebuildSizeTable();
 
     // Fixed once set; read by every thread without a lock.
