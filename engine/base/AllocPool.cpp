@@ -317,22 +317,40 @@ AllocPool::ThreadCache* AllocPool::CacheOfThisThread()
 }
 
 // The fast paths of Alloc and Free are a table look-up and a pop or push on this thread's bin; everything else
-// is in functions of its own, so these stay small leaf functions.
+// is in functions of its own (reached by tail calls), so these stay small leaf functions.
+inline void* AllocPool::TakeCached(std::size_t slot)
+{
+    ThreadCache& cache = t_cache;
+    if (cache.serial != serial)
+        return nullptr;
+    ThreadCache::Bin& bin = cache.bins[slot];
+    void* block = bin.head;
+    if (block) {
+        bin.head = NextOf(block);
+        bin.count.store(bin.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    return block;
+}
+
 void* AllocPool::Alloc(std::size_t size)
 {
-    const std::size_t slot =
-        size < kTableBytes ? sizeTable[size >> 2].load(std::memory_order_acquire) : SlotForLargeSize(size);
+    if (size >= kTableBytes)
+        return AllocLarge(size);
+    const std::size_t slot = sizeTable[size >> 2].load(std::memory_order_acquire);
     if (slot == kNoPool)
         return nullptr;
-    ThreadCache& cache = t_cache;
-    if (cache.serial == serial) {
-        ThreadCache::Bin& bin = cache.bins[slot];
-        if (void* block = bin.head) {
-            bin.head = NextOf(block);
-            bin.count.store(bin.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-            return block;
-        }
-    }
+    if (void* block = TakeCached(slot))
+        return block;
+    return AllocSlow(slot);
+}
+
+void* AllocPool::AllocLarge(std::size_t size)
+{
+    const std::size_t slot = SlotForLargeSize(size);
+    if (slot == kNoPool)
+        return nullptr;
+    if (void* block = TakeCached(slot))
+        return block;
     return AllocSlow(slot);
 }
 

@@ -74,6 +74,8 @@ private:
     std::size_t SlotForLargeSize(std::size_t size) const; // kNoPool when no pool serves it
     const Pool* Find(const void* block, std::size_t& slot) const; // null when the block is in no pool
     ThreadCache* CacheOfThisThread();                      // null once the thread's exit has returned its cache
+    void* TakeCached(std::size_t slot); // a block from this thread's bin, null when empty or not this instance's
+    void* AllocLarge(std::size_t size);
     void* AllocSlow(std::size_t slot);
     bool FreeSlow(std::size_t slot, void* block);
     bool FlushBin(std::size_t slot);

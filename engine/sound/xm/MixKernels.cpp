@@ -39,10 +39,12 @@ std::int64_t MixRunPortable(std::int32_t* out, int count, const std::int16_t* da
     return position;
 }
 
-void ToPcmPortable(const std::int32_t* accumulator, std::int16_t* out, int count)
+void DrainPortable(std::int32_t* accumulator, std::int16_t* out, int count)
 {
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k) {
         out[k] = std::int16_t(std::clamp(accumulator[k], -32768, 32767));
+        accumulator[k] = 0;
+    }
 }
 
 #if defined(__x86_64__)
@@ -183,22 +185,25 @@ MixRun Select()
     return HasAvx2() ? MixRunAvx2 : MixRunPortable;
 }
 
-__attribute__((target("avx2"))) void ToPcmAvx2(const std::int32_t* accumulator, std::int16_t* out, int count)
+__attribute__((target("avx2"))) void DrainAvx2(std::int32_t* accumulator, std::int16_t* out, int count)
 {
     // A saturating pack is the clamp; it interleaves the two halves' 64-bit groups, which the permute undoes.
     int k = 0;
     for (; k + 16 <= count; k += 16) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(accumulator + k));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(accumulator + k + 8));
+        __m256i* at = reinterpret_cast<__m256i*>(accumulator + k);
+        const __m256i low = _mm256_loadu_si256(at);
+        const __m256i high = _mm256_loadu_si256(at + 1);
+        _mm256_storeu_si256(at, _mm256_setzero_si256());
+        _mm256_storeu_si256(at + 1, _mm256_setzero_si256());
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), packed);
     }
-    ToPcmPortable(accumulator + k, out + k, count - k);
+    DrainPortable(accumulator + k, out + k, count - k);
 }
 
-ToPcmRun SelectToPcm()
+DrainRun SelectDrain()
 {
-    return HasAvx2() ? ToPcmAvx2 : ToPcmPortable;
+    return HasAvx2() ? DrainAvx2 : DrainPortable;
 }
 
 #else
@@ -219,14 +224,14 @@ MixRun Select()
     return MixRunPortable;
 }
 
-void ToPcmAvx2(const std::int32_t* accumulator, std::int16_t* out, int count)
+void DrainAvx2(std::int32_t* accumulator, std::int16_t* out, int count)
 {
-    ToPcmPortable(accumulator, out, count);
+    DrainPortable(accumulator, out, count);
 }
 
-ToPcmRun SelectToPcm()
+DrainRun SelectDrain()
 {
-    return ToPcmPortable;
+    return DrainPortable;
 }
 
 #endif

@@ -25,10 +25,11 @@ std::int64_t MixRunAvx2(std::int32_t* out, int count, const std::int16_t* data, 
 // The fastest of the two this processor runs.
 MixRun Select();
 
-// Writes the accumulator's count values as 16-bit samples, each clamped to -32768..32767.
-using ToPcmRun = void (*)(const std::int32_t* accumulator, std::int16_t* out, int count);
-void ToPcmPortable(const std::int32_t* accumulator, std::int16_t* out, int count);
-void ToPcmAvx2(const std::int32_t* accumulator, std::int16_t* out, int count);
-ToPcmRun SelectToPcm();
+// Writes the accumulator's count values as 16-bit samples, each clamped to -32768..32767, and zeroes them for
+// the next block (one pass over the accumulator instead of two).
+using DrainRun = void (*)(std::int32_t* accumulator, std::int16_t* out, int count);
+void DrainPortable(std::int32_t* accumulator, std::int16_t* out, int count);
+void DrainAvx2(std::int32_t* accumulator, std::int16_t* out, int count);
+DrainRun SelectDrain();
 
 } // namespace Vorn::ModulePlayer::MixKernels

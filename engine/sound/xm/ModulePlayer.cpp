@@ -44,7 +44,7 @@ inline std::int32_t MixOne(const std::int16_t* data, std::size_t dataLength, std
 
 } // namespace
 
-ModulePlayer::ModulePlayer() : mixRun(MixKernels::Select()), toPcm(MixKernels::SelectToPcm()) {
+ModulePlayer::ModulePlayer() : mixRun(MixKernels::Select()), drain(MixKernels::SelectDrain()) {
     std::memset(accumulator, 0, sizeof(accumulator));
 }
 
@@ -132,7 +132,7 @@ int ModulePlayer::Render(std::int16_t* output, int n) {
         return 0;
     while (n > 0) {
         const int block = std::min(n, kBlock);
-        std::memset(accumulator, 0, sizeof(std::int32_t) * std::size_t(block));
+        // The accumulator is zero here: from the constructor, then from the previous block's drain.
         int done = 0;
         while (done < block) {
             while (samplesLeft <= 0) {
@@ -147,7 +147,7 @@ int ModulePlayer::Render(std::int16_t* output, int n) {
             samplesLeft -= segment;
             done += segment;
         }
-        toPcm(accumulator, output, block);
+        drain(accumulator, output, block);
         output += block;
         n -= block;
     }

@@ -116,7 +116,7 @@ private:
     // Rendering works in blocks of this many samples so the accumulator is a fixed member.
     static constexpr int kBlock = 1024;
     const MixKernels::MixRun mixRun; // the inner loop this processor runs fastest
-    const MixKernels::ToPcmRun toPcm;
+    const MixKernels::DrainRun drain;
     std::int32_t accumulator[kBlock];
 };
 

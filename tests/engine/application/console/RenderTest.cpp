@@ -183,8 +183,9 @@ TEST_F(ConsoleRender, PoolStatsBars) {
         if (pool->GetPoolInfo(i, info) && info.blockSize == 4000)
             first = i;
     }
-    if (first == pool->GetPoolCount())
+    if (first == pool->GetPoolCount()) {
         ASSERT_TRUE(pool->AddPool(4000, 4));   // larger than anything else, so it is listed last
+    }
     std::vector<void*> blocks;
     for (int i = 0; i < 4; ++i)
         blocks.push_back(pool->Alloc(3990));

@@ -49,7 +49,7 @@ TEST(MixKernels, VectorLoopWritesWhatThePortableLoopWrites) {
     }
 }
 
-TEST(MixKernels, VectorClampWritesWhatThePortableClampWrites) {
+TEST(MixKernels, VectorDrainWritesWhatThePortableDrainWrites) {
     if (!MixKernels::HasAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 random(11);
@@ -58,10 +58,13 @@ TEST(MixKernels, VectorClampWritesWhatThePortableClampWrites) {
         const std::int32_t edges[] = {-32769, -32768, -32767, 0, 32766, 32767, 32768, INT32_MIN, INT32_MAX};
         for (std::size_t k = 0; k < accumulator.size(); ++k)
             accumulator[k] = k % 3 == 0 ? edges[random() % std::size(edges)] : std::int32_t(random());
+        std::vector<std::int32_t> copy = accumulator;
         std::vector<std::int16_t> expected(accumulator.size() + 1, 7), actual = expected;
-        MixKernels::ToPcmPortable(accumulator.data(), expected.data(), count);
-        MixKernels::ToPcmAvx2(accumulator.data(), actual.data(), count);
+        MixKernels::DrainPortable(accumulator.data(), expected.data(), count);
+        MixKernels::DrainAvx2(copy.data(), actual.data(), count);
         EXPECT_EQ(actual, expected) << count; // the element after the last stays untouched in both
+        EXPECT_EQ(copy, std::vector<std::int32_t>(accumulator.size(), 0)) << count;
+        EXPECT_EQ(accumulator, copy) << count;
     }
 }
 
