@@ -1,5 +1,6 @@
 #include "engine/sound/xm/ModulePlayer.h"
 
+#include "engine/sound/xm/MixKernels.h"
 #include "engine/sound/xm/PatternReader.h"
 
 #include <algorithm>
@@ -33,20 +34,19 @@ std::int32_t Gain(const ModulePlayer::Channel& c) {
     return std::int32_t(std::clamp<std::int64_t>(g, 0, 65535));
 }
 
-// ((4096 - f) * a + f * b) / 4096 with an arithmetic shift, written with one multiply: 4096 * a is a multiple
-// of 4096, so the shift of the sum equals a plus the shift of f * (b - a).
-inline std::int32_t Interpolate(const std::int16_t* data, std::int64_t position) {
-    const std::size_t i = std::size_t(position >> 12);
-    const std::int32_t f = std::int32_t(position & 4095);
-    const std::int32_t a = data[i];
-    return a + ((f * (data[i + 1] - a)) >> 12);
+// The interpolating mix with its checks: a run of one sample, also where the vector loop stops short.
+inline std::int32_t MixOne(const std::int16_t* data, std::size_t dataLength, std::int64_t position,
+                           std::int32_t gain) {
+    std::int32_t out = 0;
+    MixKernels::MixRunPortable(&out, 1, data, dataLength, position, 0, gain);
+    return out;
 }
-
-inline std::int32_t Scale(std::int32_t g, std::int32_t s) { return (g * ((g * s) >> 16)) >> 16; }
 
 } // namespace
 
-ModulePlayer::ModulePlayer() { std::memset(accumulator, 0, sizeof(accumulator)); }
+ModulePlayer::ModulePlayer() : mixRun(MixKernels::Select()), drain(MixKernels::SelectDrain()) {
+    std::memset(accumulator, 0, sizeof(accumulator));
+}
 
 ModulePlayer::~ModulePlayer() { Stop(); }
 
@@ -132,7 +132,7 @@ int ModulePlayer::Render(std::int16_t* output, int n) {
         return 0;
     while (n > 0) {
         const int block = std::min(n, kBlock);
-        std::memset(accumulator, 0, sizeof(std::int32_t) * std::size_t(block));
+        // The accumulator is zero here: from the constructor, then from the previous block's drain.
         int done = 0;
         while (done < block) {
             while (samplesLeft <= 0) {
@@ -147,8 +147,7 @@ int ModulePlayer::Render(std::int16_t* output, int n) {
             samplesLeft -= segment;
             done += segment;
         }
-        for (int k = 0; k < block; ++k)
-            output[k] = std::int16_t(std::clamp(accumulator[k], -32768, 32767));
+        drain(accumulator, output, block);
         output += block;
         n -= block;
     }
@@ -186,6 +185,7 @@ void ModulePlayer::MixChannel(int index, std::int32_t* acc, int n) {
     }
 
     const std::int16_t* data = s->data.data();
+    const std::size_t dataLength = s->data.size();
     int j = 0;
     while (j < n) {
         // Samples that stay below the limit need no checks (the data holds one sample past the end).
@@ -196,11 +196,8 @@ void ModulePlayer::MixChannel(int index, std::int32_t* acc, int n) {
             safe = n - j;
         else
             safe = std::min<std::int64_t>((limit - 1 - position) / step, n - j);
-        // One induction variable: the output pointer (this loop is where rendering spends its time).
-        for (std::int32_t *out = acc + j, *end = out + safe; out != end; ++out) {
-            position += step;
-            *out += Scale(g, Interpolate(data, position));
-        }
+        // This run is where rendering spends its time.
+        position = mixRun(acc + j, int(safe), data, dataLength, position, std::int32_t(step), g);
         j += int(safe);
         if (j == n)
             break;
@@ -211,10 +208,12 @@ void ModulePlayer::MixChannel(int index, std::int32_t* acc, int n) {
                 c.position = position;
                 return;
             }
-            // One division, not a loop of subtractions, so a short loop under a fast step costs nothing.
-            position = loopStart + (position - loopStart) % loopLength;
+            // Mostly one loop length back; one division, not a loop of subtractions, when a fast step passed
+            // several (a short loop under a fast step costs nothing).
+            position = position - loopLength < limit ? position - loopLength
+                                                     : loopStart + (position - loopStart) % loopLength;
         }
-        acc[j++] += Scale(g, Interpolate(data, position));
+        acc[j++] += MixOne(data, dataLength, position, g);
     }
     c.position = position;
 }

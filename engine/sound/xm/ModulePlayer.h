@@ -10,6 +10,7 @@
 // (inside the mixer's channel mutex). The song is not owned and must outlive the player.
 
 #include "engine/sound/xm/CModuleSong.h"
+#include "engine/sound/xm/MixKernels.h"
 
 #include <cstdint>
 #include <vector>
@@ -114,6 +115,8 @@ private:
 
     // Rendering works in blocks of this many samples so the accumulator is a fixed member.
     static constexpr int kBlock = 1024;
+    const MixKernels::MixRun mixRun; // the inner loop this processor runs fastest
+    const MixKernels::DrainRun drain;
     std::int32_t accumulator[kBlock];
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -180,6 +181,105 @@ TEST(AllocPool, ThreadsShareThePoolsSafely)
         ASSERT_TRUE(pools->GetPoolInfo(i, info));
         EXPECT_EQ(info.inUse, 0u) << info.blockSize;
     }
+}
+
+// Blocks freed on another thread than the one that took them, and blocks left in the threads' caches at their
+// exit, all find their way back: afterwards every block of every pool can be taken again.
+TEST(AllocPool, BlocksCachedByThreadsReturnToTheirPools)
+{
+    AllocPool pools;
+    ASSERT_TRUE(pools.AddPool(16, 4096));
+    ASSERT_TRUE(pools.AddPool(64, 100));
+    ASSERT_TRUE(pools.AddPool(256, 5)); // smaller than a thread's batch from a large pool
+    constexpr int kThreads = 4;
+    std::vector<std::vector<void*>> handedOver(kThreads);
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+        producers.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                void* kept = pools.Alloc(static_cast<std::size_t>(i % 3 == 0 ? 40 : 8));
+                void* passing = pools.Alloc(static_cast<std::size_t>(i % 2 == 0 ? 1 : 50));
+                pools.Free(kept); // stays in this thread's cache
+                if (passing)
+                    handedOver[static_cast<std::size_t>(t)].push_back(passing);
+            }
+            if (void* big = pools.Alloc(200))
+                pools.Free(big);
+        });
+    }
+    for (std::thread& thread : producers)
+        thread.join();
+    // Each consumer frees what another thread took.
+    std::vector<std::thread> consumers;
+    for (int t = 0; t < kThreads; ++t)
+        consumers.emplace_back([&, t] {
+            for (void* block : handedOver[static_cast<std::size_t>((t + 1) % kThreads)])
+                EXPECT_TRUE(pools.Free(block));
+        });
+    for (std::thread& thread : consumers)
+        thread.join();
+
+    const std::size_t counts[] = {4096, 100, 5};
+    const std::size_t requests[] = {8, 40, 200};
+    for (std::size_t i = 0; i < 3; ++i) {
+        AllocPool::PoolInfo info{};
+        ASSERT_TRUE(pools.GetPoolInfo(i, info));
+        EXPECT_EQ(info.inUse, 0u) << info.blockSize;
+        std::set<void*> all;
+        for (std::size_t n = 0; n < counts[i]; ++n) {
+            void* block = pools.Alloc(requests[i]);
+            ASSERT_NE(block, nullptr) << "pool " << i << " lost block " << n;
+            ASSERT_TRUE(all.insert(block).second);
+        }
+        EXPECT_EQ(pools.Alloc(requests[i]), nullptr);
+        ASSERT_TRUE(pools.GetPoolInfo(i, info));
+        EXPECT_EQ(info.inUse, counts[i]);
+        for (void* block : all)
+            pools.Free(block);
+    }
+}
+
+// A thread may use several instances; each block goes back to its own, and an instance may go while a thread
+// still caches its blocks.
+TEST(AllocPool, ThreadsMoveBetweenInstances)
+{
+    auto first = std::make_unique<AllocPool>();
+    AllocPool second;
+    ASSERT_TRUE(first->AddPool(32, 256));
+    ASSERT_TRUE(second.AddPool(32, 256));
+    std::thread([&] {
+        for (int i = 0; i < 100; ++i) {
+            void* a = first->Alloc(20);
+            void* b = second.Alloc(20);
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(first->GetBlockSize(b), 0u);
+            EXPECT_FALSE(first->Free(b));
+            EXPECT_TRUE(second.Free(b));
+            EXPECT_TRUE(first->Free(a));
+        }
+        first->Free(first->Alloc(20)); // cached when the instance goes
+        first.reset();
+        void* c = second.Alloc(20);
+        EXPECT_TRUE(second.Free(c));
+    }).join();
+    AllocPool::PoolInfo info{};
+    ASSERT_TRUE(second.GetPoolInfo(0, info));
+    EXPECT_EQ(info.inUse, 0u);
+}
+
+TEST(AllocPool, PoolCountIsBounded)
+{
+    AllocPool pools;
+    for (std::size_t i = 0; i < AllocPool::kMaxPools; ++i)
+        ASSERT_TRUE(pools.AddPool(256 * (i + 1), 2)) << i;
+    EXPECT_FALSE(pools.AddPool(8, 2));
+    EXPECT_FALSE(pools.AddPool(16, AllocPool::kMaxSlabBytes / 16 + 1));
+    // Requests above the size table still find the largest pools.
+    void* block = pools.Alloc(256 * AllocPool::kMaxPools - 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(pools.GetBlockSize(block), 256 * AllocPool::kMaxPools);
+    EXPECT_TRUE(pools.Free(block));
+    EXPECT_EQ(pools.Alloc(256 * AllocPool::kMaxPools), nullptr);
 }
 
 TEST(AllocPool, ProcessInstanceIsMadeOnce)

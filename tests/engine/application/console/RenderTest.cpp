@@ -176,8 +176,16 @@ TEST_F(ConsoleRender, FatalErrorScreen) {
 TEST_F(ConsoleRender, PoolStatsBars) {
     AllocPool* pool = AllocPool::CreateInstance();
     ASSERT_NE(pool, nullptr);
+    // The process keeps its pools for good: a repeated run finds the one an earlier run added.
     std::size_t first = pool->GetPoolCount();
-    ASSERT_TRUE(pool->AddPool(4000, 4));   // larger than anything else, so it is listed last
+    for (std::size_t i = 0; i < pool->GetPoolCount(); ++i) {
+        AllocPool::PoolInfo info{};
+        if (pool->GetPoolInfo(i, info) && info.blockSize == 4000)
+            first = i;
+    }
+    if (first == pool->GetPoolCount()) {
+        ASSERT_TRUE(pool->AddPool(4000, 4));   // larger than anything else, so it is listed last
+    }
     std::vector<void*> blocks;
     for (int i = 0; i < 4; ++i)
         blocks.push_back(pool->Alloc(3990));

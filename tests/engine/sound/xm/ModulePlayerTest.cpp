@@ -471,3 +471,35 @@ TEST(ModulePlayer, OrderRangeLoopsWithinItself) {
     p.player.SetOrderRange(-1, 1000);
     EXPECT_EQ(p.player.GetOrderPosition(), 0);
 }
+
+// The rendered PCM of each test module, pinned as a checksum: the mixing loop may change how it computes (a
+// vector kernel picked for the processor), never what it writes.
+TEST(ModulePlayer, RenderedOutputIsPinned) {
+    struct Case {
+        std::string name;
+        Module module;
+    };
+    std::vector<Case> cases;
+    for (NamedModule& named : AllModules())
+        cases.push_back({named.name, named.module});
+    cases.push_back({"busy16", BusyModule(16)});
+    cases.push_back({"busy32", BusyModule(32)});
+    const std::uint64_t expected[] = {
+        0x992d57c4f2975950ull, 0xbb4435666a0f9c45ull, 0x1442d970989b4bbdull, 0x16a136f9a6461b36ull,
+        0x8126a2d7ac647376ull, 0x4eefc8998da63a6bull, 0xc36ae6586219820dull,
+    };
+    ASSERT_EQ(std::size(expected), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Playing p(cases[i].module);
+        ASSERT_TRUE(p.loaded) << cases[i].name;
+        std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the samples' bytes
+        for (int chunk = 0; chunk < 90; ++chunk) { // 90 x 977 samples: about four seconds, odd block edges
+            for (std::int16_t sample : p.Render(977)) {
+                const auto bits = std::uint16_t(sample);
+                hash = (hash ^ (bits & 0xFF)) * 1099511628211ull;
+                hash = (hash ^ (bits >> 8)) * 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(hash, expected[i]) << cases[i].name;
+    }
+}
