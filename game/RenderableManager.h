@@ -4,6 +4,7 @@
 // by world x ascending; equal positions end in no defined order), draws them in that order, so lower objects
 // cover higher ones, and empties the list. What is drawn before Render lies beneath every renderable.
 //
+// The sort is on one integer key per entry (y, then x, in float order), so it never reads through the pointers.
 // Storage for kReserved entries is set aside at construction and grows when a frame needs more, so an ordinary
 // frame allocates nothing and an unusually full one still draws everything.
 //
@@ -45,9 +46,13 @@ private:
         Renderable* renderable;
     };
     static uint64_t SortKey(float y, float x);
+    // Sorts visible by key: a least-significant-digit radix sort through scratch (no comparisons to mispredict,
+    // no allocation while the reservation holds); short lists go through std::sort.
+    void SortVisible();
 
     std::vector<Renderable*> queue;
     std::vector<Entry> visible;
+    std::vector<Entry> scratch;
 };
 
 } // namespace KrellixAI

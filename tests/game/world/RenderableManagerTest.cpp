@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace KrellixAI;
 using WorldTest::Probe;
@@ -104,6 +105,48 @@ TEST_F(DrawList, AFrameBeyondTheReservationDrawsEverything) {
     ASSERT_EQ(log.size(), size_t(count));
     EXPECT_EQ(log.front(), std::to_string(count - 1));
     EXPECT_EQ(log.back(), "0");
+}
+
+} // namespace
+
+namespace {
+
+// Renders into a shared log of positions, to check the order of long lists.
+class Spot : public Renderable {
+public:
+    Spot(float px, float py, std::vector<std::pair<float, float>>* drawn) : log(drawn) {
+        x = px;
+        y = py;
+    }
+    void Render(Vorn::Surface*, const int*, float) override { log->emplace_back(y, x); }
+    std::vector<std::pair<float, float>>* log;
+};
+
+// Long lists, with negative, fractional, equal and huge positions, come out in float order of (y, x).
+TEST(DrawListOrder, LongListsFollowFloatOrder) {
+    std::mt19937 random(11);
+    const float picks[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -1e30f, 1e30f, 3.0e38f, 99.5f, 100.0f, -2.25f};
+    for (int count : {300, 5000}) {
+        std::vector<std::pair<float, float>> drawn;
+        std::vector<std::unique_ptr<Spot>> spots;
+        RenderableManager list;
+        for (int i = 0; i < count; ++i) {
+            float x = i % 3 ? float(int(random() % 2000) - 1000) * 0.25f : picks[random() % 11];
+            float y = i % 5 ? float(int(random() % 600) - 300) * 0.5f : picks[random() % 11];
+            spots.push_back(std::make_unique<Spot>(x, y, &drawn));
+            list.Add(spots.back().get());
+        }
+        int camera[2] = {0, 0};
+        list.Render(nullptr, camera);
+        ASSERT_EQ(drawn.size(), size_t(count));
+        for (int i = 1; i < count; ++i) {
+            const auto& a = drawn[size_t(i - 1)];
+            const auto& b = drawn[size_t(i)];
+            ASSERT_FALSE(b.first < a.first || (b.first == a.first && b.second < a.second))
+                << count << " entries, at " << i << ": (" << a.first << ", " << a.second << ") before (" << b.first
+                << ", " << b.second << ")";
+        }
+    }
 }
 
 } // namespace
