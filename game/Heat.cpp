@@ -19,14 +19,14 @@ Heat::Heat() : shader(Vorn::OpenGLShader::KIND_PLAIN) { shader.SetSource(VertexS
 
 void Heat::Apply(Vorn::Surface* src, Vorn::Surface* dst, int x, int y, const Vorn::Rect& srcRect) {
     Vorn::OpenGLBatcher* batcher = Vorn::SurfaceBatcher();
-    if (!batcher || !src || !dst || !src->pixelData || !dst->pixelData || !heatMap || !heatMap->pixelData)
+    // The heat map must be a texture (a render target or a loaded image) to be bound beside the source.
+    if (!batcher || !src || !dst || !src->pixelData || !dst->pixelData || !heatMap || !heatMap->pixelData ||
+        heatMap->pixelData->kind != Vorn::PixelData::KIND_TEXTURE)
         return;
     batcher->SetShader(&shader);
     shader.Use();
     shader.SetUniform1i("heat", 2);
-    // The heat map is a texture (a render target or an uploaded image); memory images are uploaded on binding.
-    if (heatMap->pixelData->kind == Vorn::PixelData::KIND_TEXTURE)
-        batcher->BindTexture(2, static_cast<Vorn::PixelDataGL*>(heatMap->pixelData.Get()), heatMap->flags);
+    batcher->BindTexture(2, static_cast<Vorn::PixelDataGL*>(heatMap->pixelData.Get()), heatMap->flags);
     DrawHeatQuad(batcher, src, dst, x, y, srcRect);
 }
 

@@ -149,6 +149,8 @@ void Map::SetType(int newType) {
         pendingTimedEvent = !story && info.survivalLabel ? info.survivalLabel : "";
     }
     BuildTileVariants();
+    if (typeListener)
+        typeListener(type);
 }
 
 void Map::StartPendingMusic() {

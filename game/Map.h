@@ -12,10 +12,10 @@
 // map size changes afterwards), so a type and size always give the same layout.
 //
 // What the map needs of the game manager comes through seams it sets: the draw list for static objects and iso
-// sets (SetDrawList), the decal pass between background images and static objects (SetDecalRenderer), and the
-// music and analytics of SetType (SetMusicPlayer, SetTimedEventStarter). SetType only records the music and the
-// timed event; they start on the main thread, in StartPendingMusic (also run by Update), since the level's script
-// runs SetType on the loading thread.
+// sets (SetDrawList), the decal pass between background images and static objects (SetDecalRenderer), the
+// music and analytics of SetType (SetMusicPlayer, SetTimedEventStarter) and a listener told of every type
+// (SetTypeListener). SetType only records the music and the timed event; they start on the main thread, in
+// StartPendingMusic (also run by Update), since the level's script runs SetType on the loading thread.
 //
 // Threads: built and loaded on the level-loading thread (SetType may run there); Update, Render and later script
 // calls on the main thread. The hand-over of pending music is locked.
@@ -105,6 +105,8 @@ public:
     void SetDecalRenderer(std::function<void(Vorn::Surface*, const int*)> renderer) { decalRenderer = std::move(renderer); }
     void SetMusicPlayer(std::function<void(const Vorn::NarrowString&)> player) { musicPlayer = std::move(player); }
     void SetTimedEventStarter(std::function<void(const Vorn::NarrowString&)> starter) { timedEventStarter = std::move(starter); }
+    // Told the type after every SetType, on the thread that ran it (the game manager's own reaction to a type).
+    void SetTypeListener(std::function<void(int)> listener) { typeListener = std::move(listener); }
     // Starts the music and timed event SetType recorded (main thread).
     void StartPendingMusic();
 
@@ -142,6 +144,7 @@ private:
     std::function<void(Vorn::Surface*, const int*)> decalRenderer;
     std::function<void(const Vorn::NarrowString&)> musicPlayer;
     std::function<void(const Vorn::NarrowString&)> timedEventStarter;
+    std::function<void(int)> typeListener;
     std::mutex pendingMutex;
     Vorn::NarrowString pendingMusic;
     Vorn::NarrowString pendingTimedEvent;

@@ -141,6 +141,13 @@ TEST_F(MapTest, MusicAndSurvivalBookkeepingPerType) {
     }
 }
 
+TEST_F(MapTest, TheTypeListenerHearsEveryType) {
+    std::vector<int> heard;
+    map->SetTypeListener([&heard](int type) { heard.push_back(type); });
+    Run("Map:SetType(MapType.Ice) Map:SetType(12)");
+    EXPECT_EQ(heard, (std::vector<int>{3, 12}));
+}
+
 // The tile variants are the map generator's outputs in column order, seeded with 0 every time.
 TEST_F(MapTest, TileLayoutFollowsMt19937SeededWithZero) {
     TilePngs(16, 8);
