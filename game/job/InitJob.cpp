@@ -8,6 +8,7 @@
 #include "game/AnalyticsManager.h"
 #include "game/AudioManager.h"
 #include "game/GameSettings.h"
+#include "game/GfxAsset.h"
 #include "game/KrellixAIApplication.h"
 #include "game/Mission.h"
 #include "game/SaveFiles.h"
@@ -126,6 +127,7 @@ void InitJob::Load() {
     placement = "launch";
     AnalyticsManager::PostInitHook();
     // The sprite pivot table is read here, after the saves and before the banner.
+    GfxAsset::LoadPivotDb("pivot.db");
     banner = new Achievements();
     loaded.store(true, std::memory_order_release);
 }
