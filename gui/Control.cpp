@@ -75,14 +75,29 @@ void Control::SetRepresentation(const char* name) {
 }
 
 int Control::GetEffectiveAlpha() const {
-    if (compositing && renderingOwnSurface)
-        return 255;
-    Control* parent = GetParentItem();
-    if (!parent)
-        return alpha;
-    if (alpha != 255)
-        return parent->GetEffectiveAlpha() * alpha / 255;
-    return parent->GetEffectiveAlpha();
+    // Up to the control that decides alone (the root, or a compositing control drawing into its own surface),
+    // then back down applying each alpha: truncation makes the order matter. An explicit stack, as a script can
+    // build a chain deeper than the native stack; 64 bits and saturation, as alphas are stored unclamped.
+    NodeStack<Control> chain;
+    const Control* c = this;
+    int64_t effective;
+    for (;;) {
+        if (c->compositing && c->renderingOwnSurface) {
+            effective = 255;
+            break;
+        }
+        const Control* parent = c->GetParentItem();
+        if (!parent) {
+            effective = c->alpha;
+            break;
+        }
+        chain.Push(const_cast<Control*>(c));
+        c = parent;
+    }
+    for (; !chain.Empty(); chain.Pop())
+        if (chain.Top()->alpha != 255)
+            effective = SaturateInt(effective * chain.Top()->alpha / 255);
+    return int(effective);
 }
 
 bool Control::IsVisible() const {
@@ -118,11 +133,12 @@ void MeasureRepresentation(Node<Graphic>* tree, int& w, int& h) {
                   if (u.w <= 0 || u.h <= 0) {
                       u = g;
                   } else if (g.w > 0 && g.h > 0) {
-                      int right = std::max(u.x + u.w, g.x + g.w), bottom = std::max(u.y + u.h, g.y + g.h);
+                      int64_t right = std::max(int64_t(u.x) + u.w, int64_t(g.x) + g.w);
+                      int64_t bottom = std::max(int64_t(u.y) + u.h, int64_t(g.y) + g.h);
                       u.x = std::min(u.x, g.x);
                       u.y = std::min(u.y, g.y);
-                      u.w = right - u.x;
-                      u.h = bottom - u.y;
+                      u.w = SaturateInt(right - u.x);
+                      u.h = SaturateInt(bottom - u.y);
                   }
                   return true;
               });

@@ -10,6 +10,7 @@
 #include "gui/Node.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace Mivo {
 
@@ -70,21 +71,47 @@ public:
     Node<T>* node = nullptr;
 };
 
-// Round half away from zero, where a rectangle needs integers.
-inline int RoundCoord(float v) {
-    return v > 0 ? int(v + 0.5f) : int(v - 0.5f);
+// A float coordinate as an int, saturated to the int range (NaN gives 0): positions are floats that scripts and
+// layouts set freely, and converting one outside the range is undefined.
+inline int SaturateCoord(float v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return int(v);
 }
 
-// R cut by C: the overlap, never with a negative size.
+// Round half away from zero, where a rectangle needs integers; saturated as above.
+inline int RoundCoord(float v) {
+    return SaturateCoord(v > 0 ? v + 0.5f : v - 0.5f);
+}
+
+// A 64-bit result of rectangle arithmetic, saturated back to the int range.
+inline int SaturateInt(int64_t v) {
+    return v > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+           : v < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                 : int(v);
+}
+
+// R cut by C: the overlap, never with a negative size. Edges are summed in 64 bits, so huge sizes cannot wrap.
 inline Vorn::Rect CutRect(const Vorn::Rect& r, const Vorn::Rect& c) {
     Vorn::Rect out;
     out.x = r.x > c.x ? r.x : c.x;
     out.y = r.y > c.y ? r.y : c.y;
-    int right = (r.x + r.w < c.x + c.w ? r.x + r.w : c.x + c.w) - out.x;
-    int bottom = (r.y + r.h < c.y + c.h ? r.y + r.h : c.y + c.h) - out.y;
-    out.w = right > 0 ? right : 0;
-    out.h = bottom > 0 ? bottom : 0;
+    int64_t rRight = int64_t(r.x) + r.w, cRight = int64_t(c.x) + c.w;
+    int64_t rBottom = int64_t(r.y) + r.h, cBottom = int64_t(c.y) + c.h;
+    int64_t right = (rRight < cRight ? rRight : cRight) - out.x;
+    int64_t bottom = (rBottom < cBottom ? rBottom : cBottom) - out.y;
+    out.w = right > 0 ? SaturateInt(right) : 0;
+    out.h = bottom > 0 ? SaturateInt(bottom) : 0;
     return out;
+}
+
+// Whether (x, y) lies in R, edges included; the far edges in 64 bits.
+inline bool HoldsPoint(const Vorn::Rect& r, int x, int y) {
+    return r.x <= x && x <= int64_t(r.x) + r.w && r.y <= y && y <= int64_t(r.y) + r.h;
 }
 
 // R cut to the area (0, 0, w, h) of a surface.

@@ -25,7 +25,7 @@ void Rectangle::Render(Vorn::Surface* target, int alpha) {
     float x = float(RoundCoord(GetAbsX())), y = float(RoundCoord(GetAbsY()));
     Vorn::Color c = color;
     if (alpha != 255)
-        c.a = uint8_t((int(color.a) * alpha) / 255);
+        c.a = uint8_t(int64_t(color.a) * alpha / 255);   // alphas are stored unclamped
     if (filled)
         target->FillRectangle(x, y, x + float(width), y + float(height), c);
     else

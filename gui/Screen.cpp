@@ -4,6 +4,7 @@
 #include "gui/Control.h"
 #include "gui/GuiClasses.h"
 #include "gui/NodePool.h"
+#include "gui/TreeBuilder.h"
 
 #include <algorithm>
 
@@ -131,10 +132,10 @@ Control* Screen::HitTest(int x, int y) {
                   if (!c->touchable)
                       return true;
                   Vorn::Rect b = c->GetBounds();
-                  if (!(b.x <= x && x <= b.x + b.w && b.y <= y && y <= b.y + b.h))
+                  if (!HoldsPoint(b, x, y))
                       return true;
-                  Vorn::Rect r = c->GetClipRect(Vorn::Rect{0, 0, x + 1, y + 1});
-                  if (r.x <= x && x <= r.x + r.w && r.y <= y && y <= r.y + r.h)
+                  Vorn::Rect r = c->GetClipRect(Vorn::Rect{0, 0, SaturateInt(int64_t(x) + 1), SaturateInt(int64_t(y) + 1)});
+                  if (HoldsPoint(r, x, y))
                       result = c;
                   return true;
               });
@@ -176,12 +177,25 @@ void Screen::RemoveControl(Control* control) {
         return;
     if (!node->parent && !IsDetachedHere(node))
         return;   // a control this screen does not own
+    for (TreeBuilder* builder : builders)
+        if (builder->IsBuildingInto(node))
+            builder->Abort(builder->file + ": item '" + node->name + "' was removed while its layout was being built");
     Unregister(node);
     if (node->parent)
         node->Unlink();
     else
         ReleaseDetached(node);
     delete node;
+}
+
+void Screen::AddBuilder(TreeBuilder* builder) {
+    builders.push_back(builder);
+}
+
+void Screen::RemoveBuilder(TreeBuilder* builder) {
+    auto it = std::find(builders.begin(), builders.end(), builder);
+    if (it != builders.end())
+        builders.erase(it);
 }
 
 void Screen::AdoptDetached(Node<Control>* node) {

@@ -29,6 +29,7 @@
 namespace Mivo {
 
 class Control;
+class TreeBuilder;
 
 class Screen : public Vorn::RefCounter, public Vorn::LunarObject {
 public:
@@ -53,8 +54,12 @@ public:
     // Enters the control under its node's name unless the name is empty or taken.
     void RegisterControl(Control* control);
     void SetRepresentationAll(const char* name);
-    // Unregisters every name of the control's subtree and deletes it. The root is refused.
+    // Unregisters every name of the control's subtree and deletes it. The root is refused. A build running on
+    // this screen that is adding to that subtree is aborted first (a layout expression may remove its parent).
     void RemoveControl(Control* control);
+    // The builds running on this screen (TreeBuilder adds and removes itself).
+    void AddBuilder(TreeBuilder* builder);
+    void RemoveBuilder(TreeBuilder* builder);
 
     // The tree as console lines, after "MIVO menu state dump".
     void DumpState();
@@ -90,6 +95,7 @@ private:
     Vorn::SmartPtr<Vorn::Lua> lua;
     std::map<Vorn::NarrowString, Control*> names;
     std::vector<Node<Control>*> detached;
+    std::vector<TreeBuilder*> builders;
 };
 
 } // namespace Mivo

@@ -39,7 +39,7 @@ void SimpleText::Render(Vorn::Surface* target, int alpha) {
     if (!font || !font->sheet || !screenText || !screenText->list)
         return;
     font->sheet->alpha = uint8_t(alpha);
-    screenText->Render(target, int(GetAbsX()), int(GetAbsY()), screenText->list);
+    screenText->Render(target, SaturateCoord(GetAbsX()), SaturateCoord(GetAbsY()), screenText->list);
 }
 
 void SimpleText::SetText(const char* newText, bool raw) {

@@ -86,12 +86,13 @@ Vorn::SmartPtr<Vorn::ScreenText> TextBox::Layout(const Vorn::NarrowString& id) {
 }
 
 void TextBox::RefreshText() {
-    textHeight = 0;
+    int64_t total = 0;
     for (TextBlock& block : blocks) {
         block.screenText = Layout(block.id);
         if (block.screenText)
-            textHeight += block.screenText->height;
+            total += block.screenText->height;
     }
+    textHeight = SaturateInt(total);
 }
 
 bool TextBox::SetText(int index, const char* id) {
@@ -124,7 +125,7 @@ Vorn::Rect TextBox::GetSize() {
 }
 
 Vorn::Rect TextBox::GetBounds() {
-    return Vorn::Rect{int(GetAbsX()), int(GetAbsY()), int(width), int(height)};
+    return Vorn::Rect{SaturateCoord(GetAbsX()), SaturateCoord(GetAbsY()), int(width), int(height)};
 }
 
 void TextBox::Render(Vorn::Surface* target, Vorn::Rect clipRect) {
@@ -133,15 +134,18 @@ void TextBox::Render(Vorn::Surface* target, Vorn::Rect clipRect) {
         return;
     if (font && font->sheet)
         font->sheet->alpha = uint8_t(drawAlpha);
-    int ax = int(GetAbsX()), ay = int(GetAbsY());
+    int ax = SaturateCoord(GetAbsX()), ay = SaturateCoord(GetAbsY());
     target->clip = CutToArea(GetClipRect(clipRect), target->width, target->height);
-    int y = ay - textPosition;
+    // In 64 bits: the text position and the heights are script values.
+    int64_t y = int64_t(ay) - textPosition;
     for (const TextBlock& block : blocks) {
         if (!block.screenText)
             continue;
-        int h = block.screenText->height;
-        if (ay < y + h && y < ay + int(height) && block.screenText->list)
-            block.screenText->Render(target, ax, y, block.screenText->list);
+        int64_t h = block.screenText->height;
+        // Blocks wholly above or below the target show nothing; skipping them keeps y in the int range.
+        bool onTarget = y + h > 0 && y < target->height;
+        if (ay < y + h && y < int64_t(ay) + height && onTarget && block.screenText->list)
+            block.screenText->Render(target, ax, int(y), block.screenText->list);
         y += h;
     }
 }

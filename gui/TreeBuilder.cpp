@@ -22,7 +22,22 @@ void SetTerminateCallback(TerminateCallback hook) {
     g_terminate = hook;
 }
 
-TreeBuilder::TreeBuilder(Screen* builderScreen, const char* path) : screen(builderScreen), file(path ? path : "") {}
+TreeBuilder::TreeBuilder(Screen* builderScreen, const char* path) : screen(builderScreen), file(path ? path : "") {
+    if (screen)
+        screen->AddBuilder(this);
+}
+
+TreeBuilder::~TreeBuilder() {
+    if (screen)
+        screen->RemoveBuilder(this);
+}
+
+bool TreeBuilder::IsBuildingInto(const Node<Control>* subtree) const {
+    for (const Node<Control>* node : path)
+        if (subtree->Contains(node))
+            return true;
+    return false;
+}
 
 Vorn::Xml* TreeBuilder::GetRepresentationFile(const Vorn::NarrowString& path) {
     auto it = cache.find(path);
@@ -123,14 +138,18 @@ Node<Control>* LoadControlTree(TreeBuilder& builder, const Vorn::XmlIt& element,
     if (parent)
         Node<Control>::AppendChild(parent, node);
 
+    // Once a child's expressions have aborted the build, node may be gone: it is not touched again.
     ++builder.depth;
+    builder.EnterNode(node);
     for (Vorn::XmlIt child = ChildrenOf(element); child.IsValid(); child.Next()) {
         if (builder.IsAborted() || Terminated(builder, child))
             break;
         LoadControlTree(builder, child, node);
     }
+    builder.LeaveNode();
     --builder.depth;
-    return node;
+    // After an abort an attached node may have been removed; a parentless one is the caller's and stays alive.
+    return builder.IsAborted() && parent ? nullptr : node;
 }
 
 Node<Graphic>* LoadGraphicTree(TreeBuilder& builder, const Vorn::XmlIt& element, Node<Graphic>* parent) {
@@ -182,11 +201,13 @@ bool InsertFromXml(TreeBuilder& builder, const char* path, Node<Control>* parent
         Vorn::ConsolePrint("GUI layout %s: missing or not well formed; nothing built", path);
         return true;
     }
+    builder.EnterNode(parent);
     for (Vorn::XmlIt item(document->GetRoot(), "item"); item.IsValid(); item.Next()) {
         LoadControlTree(builder, item, parent);
         if (builder.IsAborted())
             break;
     }
+    builder.LeaveNode();
     return !builder.IsAborted();
 }
 

@@ -31,6 +31,7 @@
 #include "gui/Node.h"
 
 #include <map>
+#include <vector>
 
 namespace Mivo {
 
@@ -45,8 +46,11 @@ using OverrideSet = std::map<Vorn::NarrowString, Vorn::XmlIt>;
 
 class TreeBuilder {
 public:
-    // file is the path being built, for error lines.
+    // file is the path being built, for error lines. A builder with a screen is known to it while it lives.
     TreeBuilder(Screen* screen, const char* file);
+    ~TreeBuilder();
+    TreeBuilder(const TreeBuilder&) = delete;
+    TreeBuilder& operator=(const TreeBuilder&) = delete;
 
     // Parses path once per builder (control building keeps its representation files here).
     Vorn::Xml* GetRepresentationFile(const Vorn::NarrowString& path);
@@ -55,6 +59,12 @@ public:
 
     bool IsAborted() const { return aborted; }
     const Vorn::NarrowString& GetError() const { return error; }
+
+    // The control nodes the build is adding to, outermost first: layout expressions run while they are held,
+    // and a removal of one of them (or of an ancestor) aborts the build before they are freed.
+    void EnterNode(Node<Control>* node) { path.push_back(node); }
+    void LeaveNode() { path.pop_back(); }
+    bool IsBuildingInto(const Node<Control>* subtree) const;
 
     std::map<Vorn::NarrowString, Vorn::SmartPtr<Vorn::Xml>> cache;
     const OverrideSet* overrides = nullptr;
@@ -65,6 +75,7 @@ public:
 private:
     bool aborted = false;
     Vorn::NarrowString error;
+    std::vector<Node<Control>*> path;
 };
 
 // The build-abort hook: asked before each item and each child; non-zero stops. Nothing sets it in the game.
@@ -72,7 +83,8 @@ using TerminateCallback = int (*)(TreeBuilder* builder, const Vorn::XmlIt& eleme
 extern TerminateCallback g_terminate;
 void SetTerminateCallback(TerminateCallback hook);
 
-// The new node (appended to parent when given), or null when the element builds nothing.
+// The new node (appended to parent when given), or null when the element builds nothing or, with a parent,
+// when the build was aborted.
 Node<Control>* LoadControlTree(TreeBuilder& builder, const Vorn::XmlIt& element, Node<Control>* parent);
 Node<Graphic>* LoadGraphicTree(TreeBuilder& builder, const Vorn::XmlIt& element, Node<Graphic>* parent);
 

@@ -4,6 +4,7 @@
 #include "engine/base/RefCounter.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace Vorn {
@@ -16,8 +17,11 @@ public:
     SmartPtr(T* p) noexcept : ptr(p) { if (ptr) ptr->AddRef(); }
     SmartPtr(const SmartPtr& other) noexcept : SmartPtr(other.ptr) {}
     SmartPtr(SmartPtr&& other) noexcept : ptr(other.ptr) { other.ptr = nullptr; }
+    // A handle of a derived type converts implicitly; one of a base type only explicitly
+    // (static_cast<SmartPtr<Derived>>(base)), where the caller vouches that the object is of that type.
     template <class U>
-    SmartPtr(const SmartPtr<U>& other) noexcept : SmartPtr(static_cast<T*>(other.Get())) {}
+    explicit(!std::is_convertible_v<U*, T*>) SmartPtr(const SmartPtr<U>& other) noexcept
+        : SmartPtr(static_cast<T*>(other.Get())) {}
     ~SmartPtr() { if (ptr) ptr->Release(); }
 
     // Takes the new reference before dropping the old one, so assigning a handle its own pointee is harmless.

@@ -18,16 +18,23 @@
 // Check returns the object of a T userdata and null for anything else, raising nothing: a T userdata is a full
 // userdata the size of a LunarCell whose class tag is T's (only the binding makes userdata of that shape with
 // that tag, and telling it by its cell takes two library calls, where comparing metatables takes five - the
-// difference is most of a method call's overhead). Lua errors raised inside
-// methods unwind C++ frames (the library is built as C++), so locals' destructors run.
+// difference is most of a method call's overhead). "__gc" and "__tostring" check the same way, so a foreign
+// userdata handed to them (the debug library can) is never read past its block.
+// Each method is a C function of its own (MethodThunk<I>, entry I of T::methods), so a call fetches no upvalue;
+// only the methods past the first kDirectThunks of a longer table share thunk, which finds its entry in an
+// upvalue. Lua errors raised inside methods unwind C++ frames (the library is built as C++), so locals'
+// destructors run.
 // Same threading as the state.
 
 #include "engine/system/Lua.h"
 #include "engine/system/LunarObject.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace Vorn {
 
@@ -68,10 +75,15 @@ public:
         lua_newtable(L);
         lua_setmetatable(L, methodsTable);
 
-        for (const MethodEntry* entry = T::methods; entry->name; ++entry) {
-            lua_pushlightuserdata(L, const_cast<MethodEntry*>(entry));
-            lua_pushcclosure(L, thunk, 1);
-            lua_setfield(L, methodsTable, entry->name);
+        static constexpr auto direct = DirectThunks(std::make_index_sequence<kDirectThunks>{});
+        for (int i = 0; T::methods[i].name; ++i) {
+            if (i < kDirectThunks) {
+                lua_pushcfunction(L, direct[i]);
+            } else {
+                lua_pushlightuserdata(L, const_cast<MethodEntry*>(&T::methods[i]));
+                lua_pushcclosure(L, thunk, 1);
+            }
+            lua_setfield(L, methodsTable, T::methods[i].name);
         }
         lua_pop(L, 2);
     }
@@ -120,12 +132,8 @@ public:
 
     // The object in the T userdata at index, else null (a foreign value, another class, a dead object).
     static T* Check(lua_State* L, int index) {
-        // A light userdata also has an address but a length of 0; strings and tables have no address here.
-        void* block = lua_touserdata(L, index);
-        if (!block || lua_objlen(L, index) != sizeof(LunarCell))
-            return nullptr;
-        const LunarCell* cell = static_cast<const LunarCell*>(block);
-        return cell->classTag == static_cast<const void*>(T::className) ? static_cast<T*>(cell->object) : nullptr;
+        LunarCell* cell = CheckCell(L, index);
+        return cell ? static_cast<T*>(cell->object) : nullptr;
     }
 
     // Calls the method name of the object whose userdata sits below nargs arguments. Returns the number of
@@ -157,19 +165,26 @@ public:
         return lua_gettop(L) - base + 1;
     }
 
-    // The C function behind every method: checks self, removes it and calls the member function.
+    // The C function behind the methods past the first kDirectThunks: checks self, removes it and calls the
+    // member function of the entry in upvalue 1.
     static int thunk(lua_State* L) {
-        T* obj = Check(L, 1);
-        if (!obj)
-            return luaL_error(L, "not a valid %s userdata", T::className);
-        lua_remove(L, 1);
+        T* obj = CheckSelf(L);
         const MethodEntry* entry = static_cast<const MethodEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
         return (obj->*(entry->method))(L);
     }
 
-    // "__gc": deletes a Lua-owned object; a native-owned one is only let go.
+    // The C function behind the method of entry I: the same as thunk, but the entry is known at compile time,
+    // so a call fetches no upvalue. A bound call is mostly this overhead.
+    template <int I>
+    static int MethodThunk(lua_State* L) {
+        T* obj = CheckSelf(L);
+        return (obj->*(T::methods[I].method))(L);
+    }
+
+    // "__gc": deletes a Lua-owned object; a native-owned one is only let go. Anything but a T userdata (the
+    // debug library can hand one over) is left alone.
     static int gc_T(lua_State* L) {
-        LunarCell* cell = static_cast<LunarCell*>(lua_touserdata(L, 1));
+        LunarCell* cell = CheckCell(L, 1);
         if (!cell || !cell->object)
             return 0;
         bool nativeOwned = false;
@@ -189,7 +204,7 @@ public:
 
     // "__tostring": the class name and the object's address, "Name (0x...)".
     static int tostring_T(lua_State* L) {
-        LunarCell* cell = static_cast<LunarCell*>(lua_touserdata(L, 1));
+        LunarCell* cell = CheckCell(L, 1);
         char address[32];
         std::snprintf(address, sizeof address, "%p", cell ? cell->object : nullptr);
         lua_pushfstring(L, "%s (%s)", T::className, address);
@@ -197,6 +212,34 @@ public:
     }
 
 private:
+    // Methods with a thunk of their own; a longer table works, its further methods go through thunk.
+    static constexpr int kDirectThunks = 64;
+
+    template <std::size_t... I>
+    static constexpr std::array<lua_CFunction, sizeof...(I)> DirectThunks(std::index_sequence<I...>) {
+        return {&MethodThunk<int(I)>...};
+    }
+
+    // The cell of the T userdata at index, else null. A light userdata also has an address but a length of 0;
+    // strings and tables have no address here; a userdata of another size or class tag is not read past.
+    static LunarCell* CheckCell(lua_State* L, int index) {
+        void* block = lua_touserdata(L, index);
+        if (!block || lua_objlen(L, index) != sizeof(LunarCell))
+            return nullptr;
+        LunarCell* cell = static_cast<LunarCell*>(block);
+        return cell->classTag == static_cast<const void*>(T::className) ? cell : nullptr;
+    }
+
+    // self of a method call, removed from the stack; raises "not a valid %s userdata" (calling nothing) when
+    // index 1 is not a live T.
+    static T* CheckSelf(lua_State* L) {
+        T* obj = Check(L, 1);
+        if (!obj)
+            luaL_error(L, "not a valid %s userdata", T::className);
+        lua_remove(L, 1);
+        return obj;
+    }
+
     // Leaves metatable[name] on the stack, creating it as a table that is its own metatable with the given
     // "__mode" when it does not exist yet.
     static void SubTable(lua_State* L, int metatable, const char* name, const char* mode) {

@@ -8,28 +8,26 @@ namespace Vorn {
 
 namespace {
 
-std::mutex g_hookMutex;
+// Recursive: the hook runs under it (so removing a hook waits for the calls of it that are running, and the
+// console that installed it can be freed once removal returns), and a hook may report or install a hook itself.
+std::recursive_mutex g_hookMutex;
 ScriptErrorHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 
 } // namespace
 
 void SetScriptErrorHook(ScriptErrorHook hook, void* user) {
-    std::lock_guard<std::mutex> guard(g_hookMutex);
+    std::lock_guard<std::recursive_mutex> guard(g_hookMutex);
     g_hook = hook;
     g_hookUser = user;
 }
 
 void ReportScriptError(const char* chunkName, const char* message) {
-    ScriptErrorHook hook;
-    void* user;
     {
-        std::lock_guard<std::mutex> guard(g_hookMutex);
-        hook = g_hook;
-        user = g_hookUser;
+        std::lock_guard<std::recursive_mutex> guard(g_hookMutex);
+        if (g_hook)
+            g_hook(g_hookUser);
     }
-    if (hook)
-        hook(user);   // outside the lock: the hook may print or install another hook
     ConsolePrint("Fatal error reading file %s", chunkName ? chunkName : "?");
     ConsolePrint("%s", message ? message : "(error with no message)");
 }

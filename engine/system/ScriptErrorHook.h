@@ -3,7 +3,9 @@
 // calls the script error hook (which the console and the application install: it shows the console and sets
 // pause bit 2 of the mixer, so the sound stops while the error is on screen), then prints the lines through
 // ConsolePrint. Until a hook is installed the lines alone go out. Any thread may report; the hook runs on the
-// reporting thread and must be safe there (loader threads run scripts too).
+// reporting thread and must be safe there (loader threads run scripts too). Hooks run one at a time under the
+// hook's lock, and SetScriptErrorHook waits for a running call to finish: once it returns, the old hook and its
+// user are never called again. So a hook must not wait for another thread that reports or installs a hook.
 
 namespace Vorn {
 

@@ -5,6 +5,9 @@
 
 #include "gui/Graphic.h"
 
+#include <climits>
+#include <cmath>
+
 using namespace VornTest;
 
 namespace {
@@ -164,4 +167,50 @@ TEST_F(ControlTest, AddRepresentationSelectsOnlyADefault) {
     ASSERT_EQ(RunLua(screen, "c = root:InsertControl('c') c:AddRepresentation('default', 'nope.xml')"), "");
     EXPECT_EQ(EvalLua(screen, "c:GetRepresentation()"), "default");
     EXPECT_EQ(EvalLua(screen, "c:GetWidth()"), "0");
+}
+
+// Positions, sizes and alphas are stored as scripts and layouts give them; what is computed from them saturates
+// instead of overflowing (UndefinedBehaviorSanitizer aborts on an overflow).
+TEST_F(ControlTest, HugeValuesSaturateInsteadOfOverflowing) {
+    const struct {
+        float v;
+        int rounded;
+    } coords[] = {{3000000000.0f, INT_MAX}, {-3000000000.0f, INT_MIN}, {1e30f, INT_MAX}, {2.5f, 3}, {-2.5f, -3},
+                  {NAN, 0}};
+    for (const auto& c : coords)
+        EXPECT_EQ(Mivo::RoundCoord(c.v), c.rounded) << c.v;
+
+    Vorn::Rect wide{INT_MAX - 5, -10, INT_MAX, INT_MAX};
+    EXPECT_EQ(Mivo::CutRect(wide, Vorn::Rect{0, 0, INT_MAX, 100}), (Vorn::Rect{INT_MAX - 5, 0, 5, 100}));
+    EXPECT_EQ(Mivo::CutRect(Vorn::Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, wide),
+              (Vorn::Rect{INT_MAX - 5, -10, 0, 9}));
+    EXPECT_TRUE(Mivo::HoldsPoint(wide, INT_MAX, 0));
+
+    ASSERT_EQ(Insert("l.xml", "<l><item name='far'><x>3000000000</x><y>-3000000000</y><r file='wide.xml'/><clip/>"
+                              "<touchable>true</touchable><alpha>2000000000</alpha><c><item name='inner'>"
+                              "<alpha>2000000000</alpha><relative/><x>3000000000</x></item></c></item></l>"), "");
+    Mivo::Control* far = Find("far");
+    EXPECT_EQ(far->x, 3000000000.0f);   // stored as given
+    EXPECT_EQ(far->GetBounds(), (Vorn::Rect{INT_MAX, INT_MIN, 100, 40}));
+    EXPECT_EQ(Find("inner")->GetEffectiveAlpha(), INT_MAX);
+    EXPECT_EQ(Find("inner")->GetClipRect(Vorn::Rect{0, 0, INT_MAX, INT_MAX}).w, 0);
+    EXPECT_EQ(screen->HitTest(INT_MAX, INT_MAX), nullptr);
+    ASSERT_EQ(RunLua(screen, "screen:GetControl('inner'):SetAlpha(-2000000000)"), "");
+    EXPECT_EQ(Find("inner")->GetEffectiveAlpha(), INT_MIN);
+}
+
+// The effective alpha walks up without recursing: a chain deeper than the native stack allows works.
+TEST_F(ControlTest, EffectiveAlphaOfAVeryDeepChain) {
+    Mivo::Node<Mivo::Control>* parent = screen->GetRoot();
+    parent->item->alpha = 255;
+    int expected = 255;
+    for (int i = 0; i < 300000; ++i) {
+        auto* node = new Mivo::Node<Mivo::Control>("", new Mivo::Control());
+        node->item->alpha = i % 2 ? 254 : 256;   // never 255, so no level is a tail call a compiler could loop
+        expected = expected * node->item->alpha / 255;
+        Mivo::Node<Mivo::Control>::AppendChild(parent, node);
+        parent = node;
+    }
+    parent->item->alpha = 200;
+    EXPECT_EQ(parent->item->GetEffectiveAlpha(), expected * 200 / 255);
 }

@@ -206,3 +206,33 @@ TEST_F(TreeBuilderTest, CompositingMakesASurfaceOfTheGivenSize) {
     EXPECT_TRUE(Find("bad")->compositing);
     EXPECT_FALSE(Find("bad")->compositingSurface);
 }
+
+// Layout expressions are script: one that removes the control being built into (or an ancestor of it) stops
+// the build, and nothing touches the removed controls afterwards (AddressSanitizer reports it if anything does).
+TEST_F(TreeBuilderTest, ExpressionRemovingTheParentBeingBuiltStopsTheBuild) {
+    const struct {
+        const char* removed;   // the control whose removal the expression asks for
+        const char* layout;
+    } cases[] = {
+        {"parent", "<l><item name='parent'><c><item name='child'><x>screen:RemoveControl(screen:GetControl("
+                   "'parent')) or 1</x></item><item name='later'/></c></item><item name='sibling'/></l>"},
+        {"outer", "<l><item name='outer'><c><item name='parent'><c><item name='child'><y>screen:RemoveControl("
+                  "screen:GetControl('outer')) or 2</y></item></c></item></c></item></l>"},
+        {"holder", "<l><item name='child'><x>screen:RemoveControl(screen:GetControl('holder')) or 3</x></item>"
+                   "<item name='later'/></l>"},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture console;
+        ASSERT_EQ(RunLua(screen, "screen:GetControl('root'):InsertControl('holder')"), "");
+        files->Write("l.xml", c.layout);
+        std::string error = RunLua(screen, "screen:GetControl('holder'):InsertFromXml('l.xml')");
+        EXPECT_NE(error.find("removed"), std::string::npos) << c.removed << ": " << error;
+        EXPECT_EQ(Find(c.removed), nullptr) << c.removed;
+        EXPECT_EQ(Find("child"), nullptr) << c.removed;
+        EXPECT_EQ(Find("later"), nullptr) << c.removed;
+        EXPECT_EQ(Find("sibling"), nullptr) << c.removed;
+        EXPECT_EQ(lua_gettop(screen->GetLua()->GetState()), 0);
+        RunLua(screen, "local h = screen:GetControl('holder') if h then screen:RemoveControl(h) end");
+        EXPECT_TRUE(screen->GetRoot()->children.empty()) << c.removed;
+    }
+}

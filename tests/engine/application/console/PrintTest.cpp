@@ -6,6 +6,7 @@
 #include "engine/base/Console.h"
 #include "engine/system/ScriptErrorHook.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace Vorn;
@@ -124,4 +125,23 @@ TEST_F(ConsolePrinting, ScriptErrorOpensTheConsole) {
     EXPECT_TRUE(console->IsOpen());
     console->Update(0.016f);   // the mixer pause is applied on the main thread (no mixer here)
     EXPECT_EQ(console->GetLines().back(), "boom");
+}
+
+// A console released on the main thread while a loader thread reports script errors is never called after it is
+// freed (AddressSanitizer reports the use if it is).
+TEST_F(ConsolePrinting, ConsoleReleasedWhileAnotherThreadReportsIsNeverUsedAfterFree) {
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        while (!stop.load())
+            ReportScriptError("loader.lua", "boom");
+    });
+    for (int i = 0; i < 200; ++i) {
+        g_debugOverlay = nullptr;
+        DebugOverlay::Create();
+    }
+    stop = true;
+    loader.join();
+    console = g_debugOverlay.Get();
+    ReportScriptError("menu.lua", "last");
+    EXPECT_EQ(console->GetLines().back(), "last");
 }

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 using Vorn::Lua;
 using Vorn::NarrowString;
@@ -413,4 +416,70 @@ TEST_F(LuaHostFiles, BaseLibraryFileLoadersGoThroughTheFileSystemAsText) {
     ASSERT_EQ(lua_gettop(lua.state), 2);
     EXPECT_EQ(lua_tointeger(lua.state, 1), 9);
     EXPECT_TRUE(lua_isnil(lua.state, 2));
+}
+
+namespace {
+
+// A hook that holds its caller until told to finish.
+struct BlockingHook {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> finish{false};
+    std::atomic<bool> calledAfterRemoval{false};
+    std::atomic<bool> removed{false};
+
+    static void Entry(void* user) {
+        auto* self = static_cast<BlockingHook*>(user);
+        if (self->removed.load())
+            self->calledAfterRemoval = true;
+        self->entered = true;
+        for (int i = 0; i < 5000 && !self->finish.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (self->removed.load())
+            self->calledAfterRemoval = true;   // its owner may already be freed
+    }
+};
+
+} // namespace
+
+// The owner of a hook frees it once its removal returns, so removal must wait for a call that is running.
+TEST(ScriptErrorHook, RemovalWaitsForARunningCall) {
+    SystemTest::ConsoleCapture console;
+    BlockingHook hook;
+    Vorn::SetScriptErrorHook(&BlockingHook::Entry, &hook);
+    std::thread reporter([] { Vorn::ReportScriptError("loader.lua", "boom"); });
+    while (!hook.entered.load())
+        std::this_thread::yield();
+    std::thread remover([&] {
+        Vorn::SetScriptErrorHook(nullptr, nullptr);
+        hook.removed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    hook.finish = true;
+    reporter.join();
+    remover.join();
+    EXPECT_FALSE(hook.calledAfterRemoval);
+    EXPECT_TRUE(hook.removed);
+    EXPECT_TRUE(console.Contains("boom"));
+}
+
+// A hook may report again or install another hook from inside its call.
+TEST(ScriptErrorHook, HookMayReportAndReinstall) {
+    SystemTest::ConsoleCapture console;
+    g_hookCalls = 0;
+    static int nested = 0;
+    nested = 0;
+    Vorn::SetScriptErrorHook(
+        [](void*) {
+            ++g_hookCalls;
+            if (nested++ == 0)
+                Vorn::ReportScriptError("inner.lua", "inner");
+            Vorn::SetScriptErrorHook(CountingHook, nullptr);
+        },
+        nullptr);
+    Vorn::ReportScriptError("outer.lua", "outer");
+    Vorn::ReportScriptError("third.lua", "third");
+    Vorn::SetScriptErrorHook(nullptr, nullptr);
+    EXPECT_EQ(g_hookCalls, 3);
+    EXPECT_TRUE(console.Contains("inner"));
+    EXPECT_TRUE(console.Contains("third"));
 }

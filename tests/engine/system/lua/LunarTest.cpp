@@ -331,3 +331,30 @@ TEST_F(LunarBinding, CallMethodResultsAndErrors) {
     lua_pop(L, 1);
     EXPECT_STREQ(lua_tostring(L, 1), "below");
 }
+
+// "__gc" and "__tostring" handed a value that is not a T userdata (the debug library can) leave it alone and
+// read nothing past its block (AddressSanitizer reports it if they do).
+TEST_F(LunarBinding, GcAndToStringCheckTheClassToo) {
+    Other* other = new Other;
+    Lunar<Other>::Push(L, other, Lunar<Other>::kLuaOwned);
+    lua_setfield(L, LUA_GLOBALSINDEX, "other");
+    lua_pushcfunction(L, Lunar<Widget>::gc_T);
+    lua_setfield(L, LUA_GLOBALSINDEX, "widgetGc");
+    lua_pushcfunction(L, Lunar<Widget>::tostring_T);
+    lua_setfield(L, LUA_GLOBALSINDEX, "widgetToString");
+    lua_pushcfunction(L, [](lua_State* S) {
+        lua_newuserdata(S, 1);
+        return 1;
+    });
+    lua_setfield(L, LUA_GLOBALSINDEX, "tiny");
+
+    Run("widgetGc(other) widgetGc(tiny()) widgetGc(1) widgetGc()");
+    lua_getfield(L, LUA_GLOBALSINDEX, "other");
+    EXPECT_EQ(Lunar<Other>::Check(L, -1), other);   // neither deleted as a Widget nor cut off from its userdata
+    lua_pop(L, 1);
+
+    Run("a, b, c = widgetToString(other), widgetToString(tiny()), widgetToString(1)");
+    EXPECT_TRUE(Bool("a == b and b == c and string.find(a, 'Widget (', 1, true) == 1"));
+    Run("other = nil");
+    Collect();   // Other's own "__gc" deletes it
+}
