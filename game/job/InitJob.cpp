@@ -127,7 +127,7 @@ void InitJob::Load() {
     placement = "launch";
     AnalyticsManager::PostInitHook();
     // The sprite pivot table is read here, after the saves and before the banner.
-    GfxAsset::LoadPivotDb("pivot.db");
+    KrellixAI::GfxAsset::LoadPivotDb("pivot.db");
     banner = new Achievements();
     loaded.store(true, std::memory_order_release);
 }
