@@ -76,14 +76,18 @@ public:
         lua_setmetatable(L, methodsTable);
 
         static constexpr auto direct = DirectThunks(std::make_index_sequence<kDirectThunks>{});
-        for (int i = 0; T::methods[i].name; ++i) {
+        // The table ends at its null name, not at its declared length; the empty asm hides that length from the
+        // optimiser, which would otherwise warn about the indices past it that the loop never reaches.
+        const MethodEntry* entries = T::methods;
+        asm("" : "+r"(entries));
+        for (int i = 0; entries[i].name; ++i) {
             if (i < kDirectThunks) {
                 lua_pushcfunction(L, direct[i]);
             } else {
-                lua_pushlightuserdata(L, const_cast<MethodEntry*>(&T::methods[i]));
+                lua_pushlightuserdata(L, const_cast<MethodEntry*>(&entries[i]));
                 lua_pushcclosure(L, thunk, 1);
             }
-            lua_setfield(L, methodsTable, T::methods[i].name);
+            lua_setfield(L, methodsTable, entries[i].name);
         }
         lua_pop(L, 2);
     }
@@ -175,10 +179,13 @@ public:
 
     // The C function behind the method of entry I: the same as thunk, but the entry is known at compile time,
     // so a call fetches no upvalue. A bound call is mostly this overhead.
+    // Thunks are made for every slot up to kDirectThunks whatever the table's length (only real entries are ever
+    // registered), so the entry is read through a pointer rather than by indexing the array past its length.
     template <int I>
     static int MethodThunk(lua_State* L) {
         T* obj = CheckSelf(L);
-        return (obj->*(T::methods[I].method))(L);
+        const MethodEntry* entries = T::methods;
+        return (obj->*(entries[I].method))(L);
     }
 
     // "__gc": deletes a Lua-owned object; a native-owned one is only let go. Anything but a T userdata (the

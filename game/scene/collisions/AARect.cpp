@@ -66,7 +66,6 @@ bool AARect::ContainsPoint(const Vector<float>& p) const {
 }
 
 void AARect::SetFrom(const BoundingArea& other) {
-    Vector<float> otherMin, otherMax;
     switch (other.kind) {
     case AREA_AARECT: Set(other.centre, static_cast<const AARect&>(other).halfSize); break;
     case AREA_CIRCLE: {

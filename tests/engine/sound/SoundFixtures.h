@@ -65,7 +65,9 @@ inline void PutU32(Bytes& b, std::uint32_t v) {
     PutU16(b, v >> 16);
 }
 inline void PutText(Bytes& b, const char* text) {
-    b.insert(b.end(), text, text + 4);
+    // Byte by byte: GCC 12 misreads a range insert into a growing vector as an overflow (-Wstringop-overflow).
+    for (int i = 0; i < 4; ++i)
+        b.push_back(std::uint8_t(text[i]));
 }
 
 // The bytes of 16-bit samples.
