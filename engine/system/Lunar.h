@@ -180,11 +180,13 @@ public:
     // The C function behind the method of entry I: the same as thunk, but the entry is known at compile time,
     // so a call fetches no upvalue. A bound call is mostly this overhead.
     // Thunks are made for every slot up to kDirectThunks whatever the table's length (only real entries are ever
-    // registered), so the entry is read through a pointer rather than by indexing the array past its length.
+    // registered); the empty asm hides the table's declared length from the compilers' bounds warnings, at the
+    // cost of nothing (the address is loaded into a register either way).
     template <int I>
     static int MethodThunk(lua_State* L) {
         T* obj = CheckSelf(L);
         const MethodEntry* entries = T::methods;
+        asm("" : "+r"(entries));
         return (obj->*(entries[I].method))(L);
     }
 
