@@ -14,4 +14,10 @@ cmake --build "$build" --target threaded_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 # llvmpipe's rasterizer threads are not built with the sanitizer; one thread keeps its work on the caller's.
 export LP_NUM_THREADS=0
-cd "$build" && ctest --output-on-failure -L threads -j "$(nproc)" --timeout 300
+# ThreadSanitizer's fixed shadow layout clashes with the wide address randomisation of newer kernels ("unexpected
+# memory mapping"); without randomisation it fits everywhere. Where the personality call is refused, run as is.
+no_aslr=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  no_aslr=(setarch "$(uname -m)" -R)
+fi
+cd "$build" && "${no_aslr[@]}" ctest --output-on-failure -L threads -j "$(nproc)" --timeout 300

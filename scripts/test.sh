@@ -7,9 +7,19 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 
+# Each stage's output also goes to a log, so the end of the run can repeat what failed: a CI page often keeps only
+# the last lines.
+logs=build/logs
+mkdir -p "$logs"
 failed=()
-bash scripts/test-threads.sh || failed+=("ThreadSanitizer tests (scripts/test-threads.sh)")
-bash scripts/fuzz.sh 5 || failed+=("fuzz targets (scripts/fuzz.sh)")
+run_stage() {
+  local name=$1 log=$2
+  shift 2
+  "$@" 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$name|$log")
+}
+run_stage "ThreadSanitizer tests (scripts/test-threads.sh)" "$logs/threads.log" bash scripts/test-threads.sh
+run_stage "fuzz targets (scripts/fuzz.sh)" "$logs/fuzz.log" bash scripts/fuzz.sh 5
 
 build=build/test
 launcher=()
@@ -27,9 +37,14 @@ suite() {
   export LP_NUM_THREADS=0
   (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 }
-suite || failed+=("test suite (AddressSanitizer and UndefinedBehaviorSanitizer)")
+run_stage "test suite (AddressSanitizer and UndefinedBehaviorSanitizer)" "$logs/suite.log" suite
 
-for stage in "${failed[@]}"; do
-  echo "test: FAILED: $stage"
+for entry in "${failed[@]}"; do
+  stage=${entry%|*}
+  log=${entry##*|}
+  echo "test: FAILED: $stage; what it reported (whole log: $log):"
+  grep -E -A12 "WARNING: ThreadSanitizer|ERROR: AddressSanitizer|runtime error:|FATAL|error:|FAILED|Failed|Timeout" "$log" \
+    | grep -v "^--$" | head -n 80
+  tail -n 15 "$log"
 done
 [ ${#failed[@]} -eq 0 ]
