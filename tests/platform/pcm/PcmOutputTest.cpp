@@ -94,19 +94,20 @@ TEST_F(HeadlessPcm, CaptureStopsGrowingAtTheCapacityButKeepsCounting) {
     HeadlessAudioSink::SetCapacity(HeadlessAudioSink::kDefaultCapacity);
 }
 
-// A simulated card holds two buffers: writing ten buffers of 50 ms each cannot finish in much less than the
-// eight that have to be played first, and the first two go straight in.
+// A simulated card holds two buffers: writing ten buffers of 200 ms each cannot finish in much less than the
+// eight that have to be played first, and the first two go straight in (well under one buffer's time, even on
+// a loaded machine under a sanitizer).
 TEST_F(HeadlessPcm, WritesArePacedAtTheStreamsRate) {
-    const int rate = 8000, bufferBytes = 800; // 400 mono frames: 50 ms
+    const int rate = 8000, bufferBytes = 3200; // 1600 mono frames: 200 ms
     auto pcm = Platform::HeadlessPcmOutput::Open({1, rate, bufferBytes});
     std::vector<std::uint8_t> bytes = Ramp(bufferBytes);
     Clock::time_point start = Clock::now();
     pcm->Write(bytes.data(), bufferBytes);
     pcm->Write(bytes.data(), bufferBytes);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(150));
     for (int i = 2; i < 10; ++i)
         pcm->Write(bytes.data(), bufferBytes);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(399));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1599));
     EXPECT_EQ(HeadlessAudioSink::TotalBytes(), 10u * bufferBytes);
 }
 

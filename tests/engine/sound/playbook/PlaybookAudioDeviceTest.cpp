@@ -140,15 +140,15 @@ TEST_F(PlaybookAudioDeviceTest, IdleDeviceDoesNotSpin) {
     ASSERT_TRUE(empty->Start(silent));
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     double cpu = ProcessCpuSeconds() - cpuBefore;
-    EXPECT_LT(cpu, 0.1);
+    EXPECT_LT(cpu, 0.2); // one spinning thread alone would burn 0.35 s
     EXPECT_GE(silent->reads.load(), 2);
     EXPECT_LE(silent->reads.load(), 40);
     EXPECT_EQ(HeadlessAudioSink::TotalBytes(), 0u);
-    // Releasing wakes the waiting threads at once.
+    // Releasing wakes the waiting threads at once (the bound leaves room for a loaded machine).
     auto start = std::chrono::steady_clock::now();
     none = nullptr;
     empty = nullptr;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
 TEST_F(PlaybookAudioDeviceTest, ReleaseStopsPullingBeforeTheOutputCloses) {
