@@ -4,11 +4,14 @@
 #include "platform/headless/HeadlessVibration.h"
 #include "platform/sdl/SdlVibration.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,43 @@ TEST(SdlVibrationTest, IntensityAndDurationAreHeldToWhatAControllerTakes) {
         EXPECT_EQ(Platform::Sdl::RumbleStrength(c.value), c.strength) << c.value;
         EXPECT_EQ(Platform::Sdl::RumbleMilliseconds(c.value), c.ms) << c.value;
     }
+}
+
+// A virtual game controller whose rumble motors record what SDL asked of them.
+struct RumbleLog {
+    std::vector<std::pair<unsigned, unsigned>> calls;
+    static int Record(void* user, Uint16 low, Uint16 high) {
+        static_cast<RumbleLog*>(user)->calls.push_back({low, high});
+        return 0;
+    }
+};
+
+TEST(SdlVibrationTest, AnAttachedControllerRumblesAtTheIntensityAndStops) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    RumbleLog log;
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.userdata = &log;
+    desc.Rumble = &RumbleLog::Record;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    if (!SDL_IsGameController(index))
+        GTEST_SKIP() << "this SDL makes no controller of a virtual joystick";
+
+    Platform::Sdl::Rumble(0.5f, 0.5f);
+    Platform::Sdl::Rumble(0.25f, 2.0f);
+    Platform::Sdl::Rumble(0.0f, 1.0f);   // no time: nothing
+    Platform::Sdl::StopRumble();
+    using Calls = std::vector<std::pair<unsigned, unsigned>>;
+    EXPECT_EQ(log.calls, (Calls{{32768, 32768}, {65535, 65535}, {0, 0}}));
+
+    Platform::Sdl::ShutdownRumble();
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 TEST(SdlVibrationTest, WithoutAControllerRequestsDoNothing) {

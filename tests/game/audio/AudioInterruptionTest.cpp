@@ -32,10 +32,11 @@ protected:
         AudioFixture::TearDown();
     }
 
-    bool Playing() {
+    // True when nothing reaches the sink for a time in which a playing device writes several blocks.
+    bool Silent() {
         std::uint64_t before = HeadlessAudioSink::TotalBytes();
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        return HeadlessAudioSink::TotalBytes() > before;
+        return HeadlessAudioSink::TotalBytes() == before;
     }
 
     Vorn::SmartPtr<KrellixAI::KrellixAIApplication> app;
@@ -55,7 +56,7 @@ TEST_F(AudioInterruptionTest, EachInterruptionReleasesTheDeviceAndTheLoopPlaysOn
         WaitForBlocks(2);
         c.begin();
         EXPECT_FALSE(Vorn::g_mixer->HasDevice()) << c.what;
-        EXPECT_FALSE(Playing()) << c.what;
+        EXPECT_TRUE(Silent()) << c.what;
         EXPECT_TRUE(manager->IsLooping(SFX_SHIELD1)) << c.what;
 
         c.end();
@@ -73,9 +74,10 @@ TEST_F(AudioInterruptionTest, FocusReturningDuringAMovieKeepsTheSoundOffUntilThe
     app->SetFocus(false);
     app->SetFocus(true);
     EXPECT_FALSE(Vorn::g_mixer->HasDevice());
-    EXPECT_FALSE(Playing());
+    EXPECT_TRUE(Silent());
     manager->Pause(false);
-    EXPECT_TRUE(Playing());
+    EXPECT_TRUE(Vorn::g_mixer->HasDevice());
+    WaitForBlocks(2);
 }
 
 TEST_F(AudioInterruptionTest, TheDesktopSessionNeverReportsOtherAudioSoTheMusicFollowsItsSetting) {
