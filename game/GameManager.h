@@ -5,6 +5,7 @@
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/Stats.h"
 
@@ -18,6 +19,11 @@ public:
 
     Vorn::Lua* GetLua() const { return lua.Get(); }
     Stats* GetStats() const { return stats.Get(); }
+    // Where the player stands; false while there is no player.
+    bool GetPlayerPosition(Vector<float>* position) const {
+        (void)position;
+        return false;
+    }
 
     static GameManager* s_instance;
 

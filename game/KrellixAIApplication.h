@@ -5,8 +5,9 @@
 // pixels; smaller is an unsupported device), mounts the packages and the save and movie folders, makes fresh
 // engine globals, the mixer, the audio manager and the vibration controller, registers the developer commands
 // and enters the first job. Each frame: a pending job switch, the frame time capped at 0.1 s, the free-cash
-// timer, queued console Lua (only while a level's game manager exists), then the current job. Input goes to the
-// current job (touch moves with ids 256 to 511 as id -1). Losing focus saves; the application's end saves too.
+// timer, the vibration loop's step, queued console Lua (only while a level's game manager exists), then the
+// current job. Input goes to the current job (touch moves with ids 256 to 511 as id -1). Losing focus saves; the
+// application's end saves too.
 //
 // Saves (SaveFiles.h) rotate through save/config_0..2.xml, encrypted with the save-key setting; nothing is written
 // while the start-up data is not loaded. Main thread only, except the three screen getters, which loader threads

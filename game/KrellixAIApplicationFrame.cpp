@@ -77,6 +77,9 @@ void KrellixAIApplication::Update(float dt) {
         dt = 0.1f;
     if (cashTimer)
         cashTimer->Update(dt);
+    // Each frame steps the vibration loop; without it a loop would give its first pulse only and never end.
+    if (VibraController* vibra = VibraController::GetInstance())
+        vibra->Update(dt);
     std::uint64_t start = Vorn::GetTimeMs();
     while (GameManager::s_instance && !consoleQueue.empty()) {
         Vorn::NarrowString code = consoleQueue.front();

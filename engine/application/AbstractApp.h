@@ -62,7 +62,8 @@ public:
     virtual void OnInputAreasChanged() {}
     virtual void Exit() {}
     virtual bool OpenUrl(const WideString& url) { return false; }
-    virtual void Vibrate(int effect, float strength) {}
+    // The device's vibration: for `seconds` at `intensity` (1 = full strength), and stop.
+    virtual void Vibrate(float seconds, float intensity) {}
     virtual void StopVibration() {}
     virtual void SetFocus(bool focused);
     virtual void PostRender(Surface* target) {}

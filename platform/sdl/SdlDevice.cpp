@@ -4,6 +4,7 @@
 #include "platform/EventQueue.h"
 #include "platform/RunState.h"
 #include "platform/sdl/SdlKeyMap.h"
+#include "platform/sdl/SdlVibration.h"
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
@@ -247,6 +248,7 @@ void Shutdown() {
     if (!g_started)
         return;
     g_started = false;
+    ShutdownRumble();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // The last user of SDL also ends what SDL started on the side (its D-Bus connection); audio may still run.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)

@@ -6,6 +6,7 @@
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
 #include "platform/UrlOpener.h"
+#include "platform/Vibration.h"
 
 namespace Vorn {
 
@@ -124,5 +125,9 @@ bool PlaybookApplication::OpenUrl(const WideString& url) {
     // A text that cannot be encoded converts to nothing, which the opener refuses.
     return Platform::OpenUrl(utf8);
 }
+
+void PlaybookApplication::Vibrate(float seconds, float intensity) { Platform::Vibrate(seconds, intensity); }
+
+void PlaybookApplication::StopVibration() { Platform::StopVibration(); }
 
 } // namespace Vorn

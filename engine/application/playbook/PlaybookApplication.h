@@ -47,6 +47,9 @@ public:
 
     void Exit() override { quit = true; }
     bool OpenUrl(const WideString& url) override;
+    // The device layer's vibration (Platform::Vibrate, Platform::StopVibration).
+    void Vibrate(float seconds, float intensity) override;
+    void StopVibration() override;
 
     bool IsQuitting() const { return quit; }
     void SetPausedWait(int ms) { pausedWaitMs = ms; }
