@@ -26,4 +26,10 @@ void AudioManager::StopMusic() {}
 
 void AudioManager::PlayMusicFile(const char*) {}
 
+void AudioManager::PlaySoundAt(int, const Vector<float>&) {}
+
+void AudioManager::PlayLoopedSound(int) {}
+
+void AudioManager::StopLoopedSound(int) {}
+
 void AudioManager::RegisterLua(AudioManager*, Vorn::Lua*) {}

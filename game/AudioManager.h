@@ -6,6 +6,7 @@
 // LoadSounds runs on the start-up loader thread; everything else on the main thread.
 
 #include "engine/base/RefCounter.h"
+#include "engine/graphics/surface/Vector.h"
 
 namespace Vorn {
 class Lua;
@@ -24,6 +25,10 @@ public:
     void StopAllLoopedSounds();
     void StopMusic();
     void PlayMusicFile(const char* fileName);
+    // One sound (Sfx id) at a world position; a looping sound started once per id, and its stop.
+    void PlaySoundAt(int sfx, const Vector<float>& position);
+    void PlayLoopedSound(int sfx);
+    void StopLoopedSound(int sfx);
     static void RegisterLua(AudioManager* manager, Vorn::Lua* lua);
 
     static AudioManager* s_instance;
