@@ -92,6 +92,10 @@ public:
     bool IsSqueezer() const { return type == SqueezerSimple || type == SqueezerTurning; }
     bool IsRemoved() const { return removed; }
 
+    // The body's pushes stay reachable beside the Lua methods of the same names.
+    using RigidBody::ApplyForce;
+    using RigidBody::ApplyImpulse;
+
     // Lua methods.
     int GetType(lua_State* L);
     int GetBehavior(lua_State* L);
