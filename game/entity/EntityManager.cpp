@@ -89,8 +89,14 @@ void EntityManager::Update(float dt) {
 }
 
 void EntityManager::Render(Vorn::Surface* target, const int* camera) {
-    if (!target)
-        return;
+    if (target)
+        DrawShadowsAndMarkers(target, camera);
+    GameManager* game = GameManager::s_instance;
+    if (game && game->renderables)
+        entities.ForEach([&](Entity* entity) { game->renderables->Add(entity); });
+}
+
+void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* camera) {
     const Vorn::Rect& clip = target->clip;
     if (shadowImage) {
         shadowImage->alpha = 255;
@@ -118,9 +124,6 @@ void EntityManager::Render(Vorn::Surface* target, const int* camera) {
             target->BlitAdditive(left, top, spawnMarkerImage, spawnMarkerImage->clip);
         }
     }
-    GameManager* game = GameManager::s_instance;
-    if (game && game->renderables)
-        entities.ForEach([&](Entity* entity) { game->renderables->Add(entity); });
 }
 
 Entity* EntityManager::AddEntity(float x, float y, int type) {

@@ -129,6 +129,7 @@ private:
     void RegisterLua();
     void ArmMissions();
     void PlayDeathSound(const Entity* entity) const;
+    void DrawShadowsAndMarkers(Vorn::Surface* target, const int* camera);
     // The death of an entity found at 0 hit points or below (the reaper's step 2).
     void HandleDeath(Entity* entity);
     void CreditKill(Entity* entity);

@@ -24,6 +24,7 @@ namespace EntityTests {
 
 using KrellixAI::Entity;
 using KrellixAI::EntityManager;
+namespace Sfx = KrellixAI::Sfx;
 
 struct Sound {
     KrellixAI::SoundRequest request;
