@@ -38,8 +38,19 @@ EntityManager::EntityManager(Vorn::Lua* luaState) : worldScale(Renderable::s_gam
     RegisterLua();
 }
 
-// Entities go first (their effects may be counted elsewhere), then the groups and images with the members.
-EntityManager::~EntityManager() = default;
+// The game manager must not keep pointers into a manager that is gone; the members free the entities, groups
+// and images.
+EntityManager::~EntityManager() {
+    GameManager* game = GameManager::s_instance;
+    if (!game)
+        return;
+    entities.ForEach([&](Entity* entity) {
+        if (entity == game->player)
+            game->player = nullptr;
+    });
+    if (game->entityManager == this)
+        game->entityManager = nullptr;
+}
 
 Entity* EntityManager::GetPlayer() const {
     Entity* player = nullptr;

@@ -186,3 +186,10 @@ TEST_F(Manager, PlayerMovementMethods) {
     EXPECT_EQ(Run("EntityManager:SetupEntityBehaviors() EntityManager:UpdateBehaviors()"), "");
     EXPECT_NE(Run("EntityManager:Add(1, 2)"), "");
 }
+
+TEST_F(Manager, GoingManagerLeavesTheGameNoPointersIntoIt) {
+    game->player = manager->AddEntity(0, 0, Entity::Player);
+    manager = nullptr;
+    EXPECT_EQ(game->player, nullptr);
+    EXPECT_EQ(game->entityManager, nullptr);
+}
