@@ -5,6 +5,7 @@
 // by the count. Needs krellix.
 
 #include "engine/application/AssetDict.h"
+#include "engine/base/Console.h"
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/OpenGL.h"
 #include "engine/graphics/batcher/Batcher.h"
@@ -26,6 +27,8 @@ namespace {
 // A level of count monsters of every kind but the player, each type with one 8-direction walk set.
 struct BenchLevel {
     explicit BenchLevel(int count) {
+        // The frame asset has no pivot file: its line on the console is of no interest here.
+        Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);
         Vorn::g_assetDict = new Vorn::AssetDict();
         Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(32, 32, Vorn::PF_RGBA8888);
         image = new Vorn::Surface(pixels.Get());
@@ -61,6 +64,7 @@ struct BenchLevel {
         manager = nullptr;
         game = nullptr;
         Vorn::g_assetDict = nullptr;
+        Vorn::SetConsoleSink(nullptr, nullptr);
     }
 
     RenderableManager drawList;

@@ -7,6 +7,7 @@
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
+#include "engine/base/WeakPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/AnimationSet.h"
@@ -16,6 +17,8 @@ namespace Vorn {
 class Surface;
 }
 namespace KrellixAI {
+class EffectRage;
+class EffectShield;
 class Entity;
 class EntityManager;
 class RenderableManager;
@@ -76,6 +79,9 @@ public:
     ExplosionManager* explosionManager = nullptr;
     ParticleSystem* particleSystem = nullptr;
     Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[kEntityTypes][kAnimationSlots];
+    // The player's rage and shield overlays, switched by the game; they die with the player entity.
+    Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
+    Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
     float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
     float weaponBoostTimer = 0;
     bool paused = false;

@@ -24,6 +24,11 @@ EffectShield::EffectShield(Entity* entity, Vorn::AnimatedSurface* shieldAnimatio
     owner = entity;
 }
 
+EffectShield::~EffectShield() {
+    if (active)
+        StopLoopedEntitySound(loopingSound);
+}
+
 void EffectShield::SetActive(bool on) {
     if (on == active)
         return;
@@ -33,8 +38,10 @@ void EffectShield::SetActive(bool on) {
         if (animation)
             animation->SetFrame(0);
         PlayLoopedEntitySound(sound);
+        loopingSound = sound;
     } else {
-        StopLoopedEntitySound(sound);
+        // The sound that was started, even if the level changed since.
+        StopLoopedEntitySound(loopingSound >= 0 ? loopingSound : sound);
         fading = true;
         clock = 0;
     }

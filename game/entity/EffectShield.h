@@ -16,6 +16,8 @@ public:
     static constexpr int kShieldLevels = 4;
 
     EffectShield(Entity* owner, Vorn::AnimatedSurface* animation, float scale);
+    // A shield that goes while on (with its player) stops its sound rather than leave it looping.
+    ~EffectShield() override;
 
     // Switching to the current state does nothing.
     void SetActive(bool on);
@@ -34,6 +36,7 @@ private:
     float clock = 0;
     bool active = false;
     bool fading = false;
+    int loopingSound = -1;   // the sound started when switched on
 };
 
 } // namespace KrellixAI

@@ -160,7 +160,7 @@ void Entity::Render(Vorn::Surface* target, const int* camera, float scale) {
     int iy = TruncateToInt(sy);
     for (const Vorn::SmartPtr<EntityEffect>& effect : effects)
         effect->RenderBack(target, ix, iy);
-    if (AnimationSet* set = animations[currentAnimation & 3].Get()) {
+    if (AnimationSet* set = target ? animations[currentAnimation & 3].Get() : nullptr) {
         if (GfxAsset* frame = set->GetFrame(look, frameIndex))
             frame->Blit(target, sx, sy);
     }

@@ -189,3 +189,21 @@ TEST_F(Effects, RageRunsOnlyWhileOnAndRestartsItsFace) {
     rage->SetActive(true);
     EXPECT_EQ(face->current, 0);
 }
+
+TEST_F(Effects, GamesHandlesOnRageAndShieldReadAsGoneOnceThePlayerIs) {
+    Entity* e = Player();
+    auto* rage = new EffectRage(e, Animation(2, 0.1f, true), Animation(2, 0.1f, true), 2.0f);
+    auto* shield = new EffectShield(e, Animation(2, 0.1f, true), 2.0f);
+    e->AddEffect(rage);
+    e->AddEffect(shield);
+    game->rageEffect = rage;
+    game->shieldEffect = shield;
+    game->shieldEffect.Lock()->SetActive(true);
+    manager->RemoveEntity(e);
+    EXPECT_FALSE(game->rageEffect.Lock());
+    EXPECT_FALSE(game->shieldEffect.Lock());
+    // The shield was on: its looping sound stops with it.
+    ASSERT_FALSE(g_sounds.empty());
+    EXPECT_EQ(g_sounds.back().request, SoundRequest::LoopStop);
+    EXPECT_EQ(g_sounds.back().sfx, 71);
+}
