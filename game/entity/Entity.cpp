@@ -148,7 +148,7 @@ void Entity::Update(float dt) {
     if (!IsResting())
         pendingMovement += velocity * dt;
 
-    unsigned elapsedMs = static_cast<unsigned>(dt * 1000.0f);
+    unsigned elapsedMs = dt > 0 && dt < 1e6f ? static_cast<unsigned>(dt * 1000.0f) : 0u;
     stateMachine.Update(this, elapsedMs);
     stateMachine.UpdateStates(this, elapsedMs);
 }

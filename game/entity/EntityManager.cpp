@@ -15,6 +15,7 @@ namespace KrellixAI {
 namespace {
 
 constexpr float kSameSpot = 0.01f;   // closer than this on both axes counts as the same point
+constexpr int kMaxJitterPasses = 64;
 
 Vorn::SmartPtr<Vorn::Surface> LoadImage(const char* name) {
     return Vorn::g_assetDict ? Vorn::g_assetDict->Get<Vorn::Surface>(name) : nullptr;
@@ -140,8 +141,10 @@ void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* came
 Entity* EntityManager::AddEntity(float x, float y, int type) {
     if (type < Entity::Player || type > Entity::HoundShooting)
         return nullptr;
-    for (bool moved = true; moved;) {
-        moved = false;
+    // Far from the origin a unit of jitter may not change a float at all: the passes are bounded, and the last
+    // point stands.
+    for (int pass = 0, moved = 1; moved && pass < kMaxJitterPasses; ++pass) {
+        moved = 0;
         entities.ForEach([&](Entity* other) {
             if (moved || std::fabs(other->x - x) >= kSameSpot || std::fabs(other->y - y) >= kSameSpot)
                 return;
@@ -149,7 +152,7 @@ Entity* EntityManager::AddEntity(float x, float y, int type) {
             float r2 = float(Vorn::g_rng.GetFloat());
             x = x - 1 + 2 * r1;
             y = y - 1 + 2 * r2;
-            moved = true;
+            moved = 1;
         });
     }
     GameManager* game = GameManager::s_instance;

@@ -47,6 +47,13 @@ TEST_F(Manager, EntitiesAtTheSamePointAreMovedApart) {
         EXPECT_FALSE(std::fabs(p->x - q->x) < 0.01f && std::fabs(p->y - q->y) < 0.01f);
 }
 
+TEST_F(Manager, SamePointFarFromTheOriginEndsItsSearch) {
+    manager->AddEntity(1e30f, 1e30f, Entity::HoundSimple);
+    Entity* second = manager->AddEntity(1e30f, 1e30f, Entity::HoundSimple);
+    EXPECT_EQ(second->x, 1e30f);
+    EXPECT_EQ(manager->Count(), 2);
+}
+
 TEST_F(Manager, SpawnGroupSpawnsAtPointEightSecondsAndCountsUntilOneSecond) {
     ASSERT_EQ(Run(R"(
         EntityManager:SpawnTickFinished()
