@@ -115,6 +115,15 @@ public:
     int ApplyImpulse(lua_State* L);
     int ApplyForce(lua_State* L);
 
+    // A method of an entity that was removed but is not freed yet (inside a walk) raises the error a freed one
+    // does, so a script sees the same whenever it removed the entity.
+    template <int (Entity::*Method)(lua_State*)>
+    int Live(lua_State* L) {
+        if (removed)
+            return luaL_error(L, "not a valid %s userdata", className);
+        return (this->*Method)(L);
+    }
+
     static void Push(lua_State* L, Entity* entity);   // borrowed
     static const char className[];
     static const Vorn::Lunar<Entity>::MethodEntry methods[];

@@ -246,6 +246,22 @@ TEST_F(Reaper, MonsterKilledScriptMayRemoveAndAddEntitiesDuringThePass) {
     EXPECT_EQ(Top(), 0);
 }
 
+TEST_F(Reaper, HandleOfAnEntityRemovedDuringThePassFailsAtOnce) {
+    ASSERT_EQ(Run(R"(
+        victim = EntityManager:Add(500, 500, EntityType.FishThrowing)
+        function MonsterKilled()
+            EntityManager:Remove(victim)
+            ok, message = pcall(function() return victim:GetHitPoints() end)
+            ok = tostring(ok)
+        end
+    )"), "");
+    Dying(Entity::HoundSimple);
+    manager->GrimReaper();
+    EXPECT_EQ(Global("ok"), "false");
+    EXPECT_NE(Global("message").find("not a valid Entity userdata"), std::string::npos);
+    EXPECT_EQ(manager->Count(), 0);
+}
+
 TEST_F(Reaper, FailingMonsterKilledLeavesTheStackBalanced) {
     ASSERT_EQ(Run("function MonsterKilled() error('boom') end"), "");
     Dying(Entity::HoundSimple);
