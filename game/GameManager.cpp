@@ -1,3 +1,46 @@
 #include "game/GameManager.h"
 
+#include "game/entity/Entity.h"
+
 GameManager* GameManager::s_instance = nullptr;
+
+float GameManager::GetDamageFactor(int kind, int entityType) {
+    if (entityType != KrellixAI::Entity::Player)
+        return 1.0f;
+    if (kind == 9)
+        return 0.5f;
+    if (kind == KrellixAI::Entity::kDamageFishGlop)
+        return 4.0f;
+    return 1.0f;
+}
+
+float GameManager::GetContactDamageFactor(int, int rammedType) {
+    return rammedType == KrellixAI::Entity::Player ? 1.0f : 0.1f;
+}
+
+void GameManager::KillPlayer(KrellixAI::Entity* entity) {
+    entity->Die();
+    if (player == entity)
+        player = nullptr;
+}
+
+void GameManager::KillMonster(KrellixAI::Entity* entity) {
+    entity->Die();
+    if (!lua || !lua->IsValid())
+        return;
+    // A missing function or a script error leaves its message as the one value: drop it.
+    int top = lua_gettop(lua->state);
+    lua->Call("MonsterKilled", 0, 0);
+    lua_settop(lua->state, top);
+}
+
+void GameManager::AddDirectionalDeath(KrellixAI::Entity* entity) {
+    entity->deathState = 2;
+}
+
+bool GameManager::GetPlayerPosition(Vector<float>* position) const {
+    if (!player)
+        return false;
+    *position = Vector<float>(player->x, player->y);
+    return true;
+}

@@ -1,16 +1,38 @@
 #pragma once
-// GameManager: the world of one level, with its own Lua state. Only what the shell reaches exists yet: the
-// current instance (null outside a level), its gameplay Lua state, its score record and the three debug-drawing
-// switches of the developer console. The gameplay core fills in the rest. Main thread only.
+// GameManager: the world of one level, with its own Lua state. Only what the shell and the entities reach exists
+// yet: the current instance (null outside a level), its gameplay Lua state, its score record, the three
+// debug-drawing switches of the developer console, the managers and the player the entities reach through it,
+// and the death, damage and effect hooks the entities call. The gameplay core fills in the rest (the hooks are
+// virtual so that it, and tests, can stand in). Main thread only.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
+#include "engine/base/WeakPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
+#include "game/AnimationSet.h"
 #include "game/Stats.h"
+
+namespace Vorn {
+class Surface;
+}
+namespace KrellixAI {
+class EffectRage;
+class EffectShield;
+class Entity;
+class EntityManager;
+class RenderableManager;
+} // namespace KrellixAI
+class ObstacleManager;
+class PickupManager;
+class ExplosionManager;
+class ParticleSystem;
 
 class GameManager : public Vorn::RefCounter {
 public:
+    static constexpr int kEntityTypes = 13;
+    static constexpr int kAnimationSlots = 4;
+
     GameManager() { s_instance = this; }
     ~GameManager() override {
         if (s_instance == this)
@@ -20,10 +42,27 @@ public:
     Vorn::Lua* GetLua() const { return lua.Get(); }
     Stats* GetStats() const { return stats.Get(); }
     // Where the player stands; false while there is no player.
-    bool GetPlayerPosition(Vector<float>* position) const {
-        (void)position;
-        return false;
-    }
+    bool GetPlayerPosition(Vector<float>* position) const;
+
+    // Damage factor of a kind on an entity type: 1 for monsters; for the player 0.5 for the saw, 4 for fish glop.
+    virtual float GetDamageFactor(int kind, int entityType);
+    // 1 when the rammed entity is the player, else 0.1.
+    virtual float GetContactDamageFactor(int rammerType, int rammedType);
+    virtual void AddImpactAnimation(const Vector<float>& position, const Vector<float>& velocity, bool blood,
+                                    bool second) {}
+    // One-shot copy of an animation at a world position (a decal at its end with the flag).
+    virtual void AddAnimation(Vorn::Surface* animation, const Vector<float>& position, bool keepAsDecal) {}
+    virtual void AddExplosionMark(const Vector<float>& position) {}
+    virtual void AddSplats(const Vector<float>& position, int count) {}
+    virtual void ShowTutorial2() {}
+    // The player's death: Entity::Die and no player from then on.
+    virtual void KillPlayer(KrellixAI::Entity* entity);
+    // A credited monster death: Entity::Die, then the script's "MonsterKilled".
+    virtual void KillMonster(KrellixAI::Entity* entity);
+    // A death without credit: death state 2.
+    virtual void AddDirectionalDeath(KrellixAI::Entity* entity);
+    // Paused with the in-game menu open (kill timers stand still).
+    bool IsPausedInMenu() const { return paused && inGameMenu; }
 
     static GameManager* s_instance;
 
@@ -32,4 +71,21 @@ public:
     bool debugObstacles = false;
     bool debugQuadTree = false;
     bool debugTriggers = false;
+
+    // Reached by the entities; owned by the gameplay core once it exists (raw until then).
+    KrellixAI::Entity* player = nullptr;   // cleared when the player dies or is removed
+    KrellixAI::EntityManager* entityManager = nullptr;
+    KrellixAI::RenderableManager* renderables = nullptr;
+    ObstacleManager* obstacleManager = nullptr;
+    PickupManager* pickupManager = nullptr;
+    ExplosionManager* explosionManager = nullptr;
+    ParticleSystem* particleSystem = nullptr;
+    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[kEntityTypes][kAnimationSlots];
+    // The player's rage and shield overlays, switched by the game; they die with the player entity.
+    Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
+    Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
+    float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
+    float weaponBoostTimer = 0;
+    bool paused = false;
+    bool inGameMenu = false;
 };

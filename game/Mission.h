@@ -20,6 +20,9 @@ public:
     // Reads and refills the mission slots.
     void Load() {}
     static void RegisterLua(Mission* missions, Vorn::Lua* lua) {}
+    // Whether the mission type sits in an active slot that is not done; marks its slot done.
+    bool IsTypeActive(int missionType) const { return false; }
+    void Accomplish(int missionType) {}
 
     static Mission* s_instance;
 };

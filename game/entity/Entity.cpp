@@ -1,0 +1,197 @@
+#include "game/entity/Entity.h"
+
+#include "game/FloatToInt.h"
+#include "game/GameManager.h"
+#include "game/entity/CommonStates.h"
+
+#include <cmath>
+
+namespace KrellixAI {
+
+namespace {
+
+// The first behaviour state of each monster type, entered after the spawn wait.
+const char* FirstState(int type) {
+    switch (type) {
+    case Entity::OctopusSimple:
+    case Entity::OctopusShotAware:
+    case Entity::OctopusChaser:
+        return "OctopusMove";
+    case Entity::SqueezerSimple:
+    case Entity::SqueezerTurning:
+        return "SqueezerSeek";
+    case Entity::FishSimple:
+    case Entity::FishThrowing:
+        return "FishMove";
+    case Entity::FloaterSimple:
+        return "FloaterMove";
+    case Entity::FloaterElectric:
+        return "ElectricMove";
+    case Entity::HoundSimple:
+        return "HoundMove";
+    case Entity::HoundShooting:
+        return "HoundMoveAvoid";
+    default:
+        return nullptr;
+    }
+}
+
+struct Wobble {
+    float phase, amplitude, period;
+};
+
+// Per type: phase, amplitude and period (in animation frames) of the speed wobble; period 0 leaves it unset.
+const Wobble kWobble[Entity::kTypeCount] = {
+    {0, 0, 0},     {0, 0, 0},      {0.5f, 0.55f, 12}, {0.5f, 0.55f, 12}, {2.0f, 0.75f, 12},
+    {-1.0f, 0.35f, 4}, {1.0f, 0.2f, 4}, {0, 0, 7},   {0, 0, 7},         {0, 0, 0},
+    {0, 0, 0},     {0, 0, 0},      {0.3f, 1.0f, 11},
+};
+
+} // namespace
+
+Entity::Entity() : stateMachine(EntityState::STATE_ID_IDLE) {
+    x = 0;
+    y = 0;
+}
+
+Entity::Entity(int entityType, float px, float py, const Vector<float>& lookValue, const EntityTypeData& row)
+    : type(entityType), look(lookValue), target(1, 0), movementDirection(1, 0),
+      stateMachine(EntityState::STATE_ID_IDLE) {
+    x = px;
+    y = py;
+    hitPoints = row.hitPoints;
+    maxHitPoints = row.hitPoints;
+    SetUpType(row);
+}
+
+void Entity::SetUpType(const EntityTypeData&) {
+    if (type < 1 || type >= kTypeCount)
+        return;
+    if (GameManager* game = GameManager::s_instance) {
+        for (int slot = 0; slot < kAnimationSlots; ++slot)
+            animations[slot] = game->animationSets[type][slot];
+    }
+    if (type == Player) {
+        animating = false;
+        behavior = 1;
+        GameManager* game = GameManager::s_instance;
+        if (game && game->GetStats())
+            hitPoints = game->GetStats()->GetPlayerHP();
+        slowFactor = 0.7f;
+        return;
+    }
+    if (type == SqueezerTurning)
+        slowFactor = 0.4f;
+    // The behaviour states of each kind register here beside the spawn wait; until a kind has them, its monsters
+    // stay in the spawn wait (a change to a name that is not registered is ignored).
+    RegisterOwnedState("CommonSpawn", new CommonStates::Spawn(FirstState(type)));
+    stateMachine.ChangeState("CommonSpawn");
+    const Wobble& w = kWobble[type];
+    wobble.phase = w.phase;
+    wobble.amplitude = w.amplitude;
+    if (w.period > 0)
+        wobble.SetPeriod(w.period);
+}
+
+void Entity::RegisterOwnedState(const char* name, EntityState* state) {
+    if (!stateMachine.RegisterState(name, state))
+        delete state;
+}
+
+Entity::~Entity() {
+    for (const auto& entry : stateMachine.GetStates())
+        delete entry.second;
+    // An effect someone else still counts must not reach this entity any more.
+    for (const Vorn::SmartPtr<EntityEffect>& effect : effects)
+        effect->owner = nullptr;
+}
+
+void Entity::AdvanceFrame(float dt) {
+    if (!animating)
+        return;
+    frameTimer += dt;
+    int count = animations[currentAnimation & 3] ? animations[currentAnimation & 3]->GetFrameCount() : 1;
+    while (frameTime < frameTimer) {
+        frameTimer -= frameTime;
+        if (looping) {
+            frameIndex = count > 0 ? (frameIndex + 1) % count : 0;
+        } else {
+            if (frameIndex >= count - 1)
+                break;
+            ++frameIndex;
+        }
+    }
+}
+
+void Entity::Update(float dt) {
+    AdvanceFrame(dt);
+
+    // By index: an effect's update may add effects to this list.
+    for (std::size_t i = 0; i < effects.size();) {
+        if (effects[i]->Update(dt)) {
+            ++i;
+            continue;
+        }
+        Vorn::SmartPtr<EntityEffect> ended = effects[i];
+        effects.erase(effects.begin() + std::ptrdiff_t(i));
+        ended->owner = nullptr;
+    }
+
+    if (ramCooldown > 0)
+        ramCooldown -= dt;
+    if (glopTimer > 0)
+        glopTimer -= dt;
+    if (slowDownTimer > 0)
+        slowDownTimer -= dt;
+
+    Integrate(dt);
+    if (!IsResting())
+        pendingMovement += velocity * dt;
+
+    unsigned elapsedMs = dt > 0 && dt < 1e6f ? static_cast<unsigned>(dt * 1000.0f) : 0u;
+    stateMachine.Update(this, elapsedMs);
+    stateMachine.UpdateStates(this, elapsedMs);
+}
+
+void Entity::Render(Vorn::Surface* target, const int* camera, float scale) {
+    float sx = scale * x - float(camera[0]);
+    float sy = scale * y - float(camera[1]);
+    int ix = TruncateToInt(sx);
+    int iy = TruncateToInt(sy);
+    for (const Vorn::SmartPtr<EntityEffect>& effect : effects)
+        effect->RenderBack(target, ix, iy);
+    if (AnimationSet* set = target ? animations[currentAnimation & 3].Get() : nullptr) {
+        if (GfxAsset* frame = set->GetFrame(look, frameIndex))
+            frame->Blit(target, sx, sy);
+    }
+    for (const Vorn::SmartPtr<EntityEffect>& effect : effects)
+        effect->RenderFront(target, ix, iy);
+}
+
+bool Entity::SetAnimation(int index) {
+    if (index == currentAnimation)
+        return false;
+    currentAnimation = index;
+    frameIndex = 0;
+    frameTimer = 0;
+    return true;
+}
+
+Vorn::SmartPtr<AnimationSet> Entity::GetAnimation() const {
+    return animations[currentAnimation & 3];
+}
+
+void Entity::LookAt(int px, int py) {
+    Vector<float> d(float(px) - x, float(py) - y);
+    float length = std::sqrt(d.x * d.x + d.y * d.y);
+    look = length > 0 ? d / length : Vector<float>();
+}
+
+void Entity::AddEffect(EntityEffect* effect) {
+    if (!effect)
+        return;
+    effect->owner = this;
+    effects.emplace_back(effect);
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,135 @@
+// Entity::Hit, IgnoresShot, OnRammed, OnObstacleHit and SetObstacleProximity: how the rest of the game acts on
+// an entity.
+#include "game/entity/Entity.h"
+
+#include "engine/base/RNG.h"
+#include "engine/system/Registry.h"
+#include "game/GameManager.h"
+#include "game/Mission.h"
+#include "game/entity/EntityManager.h"
+#include "game/entity/EntitySound.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KrellixAI {
+
+namespace {
+
+constexpr int kMissionPhlegm = 94;
+constexpr int kPhlegmTarget = 9;   // accomplished when the stored count + 1 is above this
+
+bool AllowHurtSound() {
+    GameManager* game = GameManager::s_instance;
+    return game && game->entityManager && game->entityManager->AllowHurtSound();
+}
+
+bool IsMissionActive(int missionType) {
+    return Mission::s_instance && Mission::s_instance->IsTypeActive(missionType);
+}
+
+void CountPhlegmHit() {
+    if (!Vorn::g_registry)
+        return;
+    const char* key = "/krellix/mission/phlegm";
+    int count = Vorn::g_registry->GetInt(key) + 1;
+    if (count > kPhlegmTarget)
+        Mission::s_instance->Accomplish(kMissionPhlegm);
+    else
+        Vorn::g_registry->SetInt(key, count);
+}
+
+} // namespace
+
+void Entity::PlayHurtSound(int firstSfx, int choices) const {
+    int sfx = firstSfx + int(Vorn::g_rng.GetInt() % unsigned(choices));
+    PlayEntitySound(sfx, Vector<float>(x, y));
+}
+
+void Entity::Hit(int kind, float amount) {
+    lastDamageKind = kind;
+    GameManager* game = GameManager::s_instance;
+    if (kind == kDamageFishGlop) {
+        glopTimer = 0.5f;
+        slowDownTimer = 4.0f;
+        if (game && game->player == this && IsMissionActive(kMissionPhlegm))
+            CountPhlegmHit();
+    }
+    if (amount == 0)
+        return;
+
+    // A rolling squeezer shrugs off most of a shot (but not fire or electricity) and ricochets it.
+    if ((behavior == 6 || behavior == 7) && kind != kDamageFlamer && kind != kDamageElectricity) {
+        hitPoints -= amount * (game ? game->rollingHitFactor : 1.0f);
+        if (AllowHurtSound())
+            PlayHurtSound(Sfx::RICOCHET1, 3);
+        return;
+    }
+
+    hitPoints -= (game ? game->GetDamageFactor(kind, type) : 1.0f) * amount;
+    // The player's silent electricity hit does not ask the throttle, so it never takes another hit's sound.
+    if (type == Player && kind == kDamageElectricity)
+        return;
+    if (!AllowHurtSound())
+        return;
+    if (type == FishSimple || type == FishThrowing)
+        PlayHurtSound(Sfx::FISH_HIT1, 2);
+    else
+        PlayHurtSound(Sfx::OCTOPUS_HIT1, 3);
+}
+
+bool Entity::IgnoresShot(const Entity* shotOwner, int shotType) const {
+    return shotOwner == this || (shotType == kDamageFishGlop && glopTimer > 0);
+}
+
+void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
+    if (!IsStatic()) {
+        velocity = impulse * inverseMass;
+        flags &= uint8_t(~RESTING);
+    }
+    if (ramCooldown > 0)
+        return;
+    ramCooldown = 1.0f;
+    if (IsSqueezer()) {
+        ChangeState("SqueezerBump");
+        return;
+    }
+    GameManager* game = GameManager::s_instance;
+    float ramDamage = 0;
+    if (game && game->entityManager && rammer)
+        ramDamage = game->entityManager->GetTypeData(rammer->type).ramDamage;
+    hitPoints -= ramDamage * (game ? game->GetContactDamageFactor(rammer ? rammer->type : 0, type) : 1.0f);
+
+    // The sound follows the shared throttle; the blood shows on every damaging ram, whatever the throttle says.
+    if (AllowHurtSound())
+        PlayHurtSound(Sfx::OCTOPUS_HIT1, 2);
+    if (!game)
+        return;
+    Vector<float> towardRammer;
+    if (rammer) {
+        Vector<float> d(rammer->x - x, rammer->y - y);
+        float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (length > 0)
+            towardRammer = d / length;
+    }
+    float speed = 1.0f + 0.5f * float(Vorn::g_rng.GetFloat());
+    game->AddImpactAnimation(Vector<float>(x, y), towardRammer * speed, true, false);
+}
+
+void Entity::OnObstacleHit(const Vector<float>&, const Vector<float>&) {
+    if (IsSqueezer())
+        ChangeState("SqueezerBump");
+}
+
+void Entity::SetObstacleProximity(float proximity) {
+    proximity = std::clamp(proximity, 0.0f, 1.0f);
+    obstacleTurnAngle = proximity * float(M_PI / 4);
+    if (proximity == 1.0f) {
+        friendAvoidance = Vector<float>();
+        shotAvoidance = Vector<float>();
+        extraOffset = Vector<float>();
+        pendingMovement = Vector<float>();
+    }
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,164 @@
+#pragma once
+// EntityManager: owns every entity of a level (the player and the monsters), the per-type data rows the game
+// script sets, the delayed spawn groups, the player's movement state and the mission flags of the kill
+// counters. The game manager steps it (Update, every fixed step of 1/60 s) and draws it (Render, every frame);
+// everything else is driven by the game script through the Lua class "EntityManager".
+//
+// Removal: entities live in a LiveList. RemoveEntity (also the script's Remove) takes an entity out at once (it
+// is no longer visited, counted or handed out) and frees it at once outside the manager's walks, or after the
+// running walk when a script or callback removes it from inside one (Update, GrimReaper, or a walk taken with
+// Walk); the script's iterators step over removed entities. The game manager's player pointer is cleared when
+// the player entity goes.
+//
+// Lua: registers "Entity", "EntityIterator" and "EntityManager", sets the global "EntityManager" (borrowed) and
+// builds the table "EntityType". Built on the gameplay job's loading thread; everything else on the main thread.
+
+#include "engine/base/RefCounter.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Surface.h"
+#include "engine/graphics/surface/Vector.h"
+#include "engine/system/Lua.h"
+#include "engine/system/Lunar.h"
+#include "game/LiveList.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityTypeData.h"
+
+#include <list>
+#include <vector>
+
+namespace KrellixAI {
+
+struct SpawnEntry {
+    float x;
+    float y;
+    int32_t type;
+};
+
+struct SpawnGroup {
+    std::vector<SpawnEntry> entries;   // in the order queued
+    float timer = 0;                   // seconds since the group was closed
+    Vector<float> centre;              // mean position of the entries
+    bool spawned = false;
+};
+
+class EntityManager : public Vorn::RefCounter, public Vorn::LunarObject {
+public:
+    static constexpr int kNoKillMissions = 2;
+    static constexpr int kKillMissions = 46;
+    static constexpr int kBehaviors = 11;
+    static constexpr float kSpawnDelay = 0.8f;    // a closed group spawns after this
+    static constexpr float kMarkerTime = 1.0f;    // and its marker shows this long
+
+    explicit EntityManager(Vorn::Lua* lua);
+    ~EntityManager() override;
+    EntityManager(const EntityManager&) = delete;
+    EntityManager& operator=(const EntityManager&) = delete;
+
+    // The first player entity, or null.
+    Entity* GetPlayer() const;
+    // The fixed step: no-kill mission clocks, the hurt-sound countdown, every entity, the spawn groups.
+    void Update(float dt);
+    // Shadows and spawn markers at once, then every entity into the game manager's draw list.
+    void Render(Vorn::Surface* target, const int* camera);
+    // A new entity of type (1 to 12) at (x, y), moved off any entity already there; null for another type.
+    Entity* AddEntity(float x, float y, int type);
+    // The type's death sound, then out of the list (freed at once, or after the running walk).
+    void RemoveEntity(Entity* entity);
+    // The hurt-sound throttle: true at most once per 0.10 to 0.15 s for all entities together.
+    bool AllowHurtSound();
+    // The movers and the steering pass; they come with the steering behaviours.
+    void Move(Entity* entity, const Vector<float>& steering, float turnRate, float speed) {}
+    void UpdateBehaviors(float dt) {}
+    // The reaping pass: deaths, credit, kill counters, drops and removal of the dead.
+    void GrimReaper();
+
+    void AddDelayed(float x, float y, int type);
+    // Closes the open spawn group (nothing when it is empty).
+    void SpawnTickFinished();
+    // Live entities plus the entries of every closed group still shown.
+    int Count() const;
+    // The row of type; a zero row for a type outside 0 to 12.
+    const EntityTypeData& GetTypeData(int type) const;
+    void SetEntityData(int type, const EntityTypeData& row);   // ignored outside 0 to 12
+
+    // Calls visit(entity) for each live entity, in order; removals from inside wait until the walk is over.
+    template <class Visit>
+    void Walk(Visit&& visit) {
+        entities.Walk([&](Entity* entity) {
+            visit(entity);
+            return true;
+        });
+    }
+    const LiveList<Entity>& GetEntities() const { return entities; }
+    const std::list<SpawnGroup>& GetSpawnGroups() const { return spawnGroups; }
+
+    // Lua methods.
+    int Add(lua_State* L);
+    int AddDelayed(lua_State* L);
+    int Remove(lua_State* L);
+    int GetIterator(lua_State* L);
+    int Count(lua_State* L);
+    int GrimReaper(lua_State* L);
+    int SetEntityData(lua_State* L);
+    int SetupEntityBehaviors(lua_State* L);
+    int SetPlayerAnimSpeed(lua_State* L);
+    int PlayerLookDirectionChanged(lua_State* L);
+    int UpdateBehaviors(lua_State* L);
+    int SpawnTickFinished(lua_State* L);
+
+    static const char className[];
+    static const Vorn::Lunar<EntityManager>::MethodEntry methods[];
+
+    // The player's movement state (the movers), the throttle, and the kill clocks and mission flags.
+    bool playerHeld = false;
+    float playerSpeedFactor = 1.0f;
+    float worldScale;
+    Vector<float> playerVelocity;
+    float walkDistance = 0;
+    int32_t walkFrame = 0;
+    int32_t aimHoldSteps = 0;
+    float playerAcceleration = 0.3f;
+    float walkStep = 0;
+    bool unstoppable = false;
+    float hurtSoundCountdown = 0;
+    bool armedNoKill[kNoKillMissions] = {};
+    float timeSinceKill = 0;
+    bool armedKills[kKillMissions] = {};
+
+private:
+    void RegisterLua();
+    void ArmMissions();
+    void PlayDeathSound(const Entity* entity) const;
+    void DrawShadowsAndMarkers(Vorn::Surface* target, const int* camera);
+    // The death of an entity found at 0 hit points or below (the reaper's step 2).
+    void HandleDeath(Entity* entity);
+    void CreditKill(Entity* entity);
+    void CountKillMissions(const Entity* entity);
+    void DropPickups(const Entity* entity, const EntityTypeData& row);
+
+    LiveList<Entity> entities;
+    Vorn::SmartPtr<Vorn::Surface> shadowImage;
+    Vorn::SmartPtr<Vorn::Surface> spawnMarkerImage;
+    Vorn::SmartPtr<Vorn::Surface> spawnAnimation;
+    EntityTypeData typeData[Entity::kTypeCount];
+    SpawnGroup openGroup;
+    std::list<SpawnGroup> spawnGroups;
+    Vorn::SmartPtr<Vorn::Lua> lua;
+};
+
+// A Lua-side cursor over the entities (owned by Lua). GetNext gives the entity under it and moves on; nothing at
+// the end, and nothing once the manager is gone.
+class EntityIterator : public Vorn::LunarObject {
+public:
+    explicit EntityIterator(LiveList<Entity>* list) : cursor(list) {}
+
+    int GetNext(lua_State* L);
+
+    static const char className[];
+    static const Vorn::Lunar<EntityIterator>::MethodEntry methods[];
+
+private:
+    LiveList<Entity>::Cursor cursor;
+};
+
+} // namespace KrellixAI

@@ -1,0 +1,32 @@
+#pragma once
+// The sounds entities and their effects play, through the game's audio manager (nothing without one). A probe
+// may watch every request (tests read the choices of sound this way). Main thread only.
+
+#include "engine/graphics/surface/Vector.h"
+
+namespace KrellixAI {
+
+namespace Sfx {
+constexpr int DEATH1 = 0;
+constexpr int RICOCHET1 = 22;
+constexpr int OCTOPUS_HIT1 = 34;
+constexpr int FISH_DEATH1 = 56;
+constexpr int FISH_EXPLOSION = 59;
+constexpr int ROLLER_DEATH = 60;
+constexpr int FISH_HIT1 = 63;
+constexpr int SHIELD1 = 71;
+constexpr int FLOATER_DIE1 = 77;
+constexpr int FLOATER_ELECTRIC_DIE = 79;
+constexpr int HOUND_DIE1 = 80;
+constexpr int HOUND_SHOOTING_DIE = 82;
+} // namespace Sfx
+
+enum class SoundRequest { Once, LoopStart, LoopStop };
+using SoundProbe = void (*)(SoundRequest request, int sfx, const Vector<float>& at);
+
+void PlayEntitySound(int sfx, const Vector<float>& at);
+void PlayLoopedEntitySound(int sfx);
+void StopLoopedEntitySound(int sfx);
+void SetEntitySoundProbe(SoundProbe probe);
+
+} // namespace KrellixAI

@@ -1,0 +1,18 @@
+#pragma once
+// ParticleSystem: updates and draws the particles and emitters of a level. Only what the entities call exists
+// yet: AddEmitter, which owns the emitter (and, until particles exist, deletes it at once, as a disabled system
+// does). ParticleEmitter: the base of emitters, updated each frame until done. Main thread only.
+
+#include "engine/base/RefCounter.h"
+
+class ParticleEmitter {
+public:
+    virtual ~ParticleEmitter() = default;
+    // One frame of dt seconds; false once done.
+    virtual bool Update(float dt) = 0;
+};
+
+class ParticleSystem : public Vorn::RefCounter {
+public:
+    virtual void AddEmitter(ParticleEmitter* emitter) { delete emitter; }
+};
