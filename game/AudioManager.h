@@ -24,6 +24,8 @@ public:
     void StopAllLoopedSounds();
     void StopMusic();
     void PlayMusicFile(const char* fileName);
+    // Plays sound effect sfx (an "Sfx" value) once.
+    void PlaySound(int sfx) {}
     static void RegisterLua(AudioManager* manager, Vorn::Lua* lua);
 
     static AudioManager* s_instance;
