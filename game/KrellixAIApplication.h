@@ -22,11 +22,8 @@
 
 #include <deque>
 
-class Achievements;
 class AudioManager;
 class CashTimer;
-class Mission;
-class Shop;
 class VibraController;
 
 namespace Mivo {
@@ -35,6 +32,10 @@ class Screen;
 }
 
 namespace KrellixAI {
+
+class Achievements;
+class Mission;
+class Shop;
 
 class KrellixAIApplication : public Vorn::PlaybookApplication {
 public:
