@@ -91,8 +91,7 @@ GameCenterManager* GameCenterManager::GetInstance() {
     if (!g_gameCenterManager) {
         auto* manager = new GameCenterManager();
         GameCenterPopup::Attach(manager);
-        manager->primary = GameCenter::Create(0);
-        manager->primary->AddObserver(manager);
+        manager->SetPrimary(GameCenter::Create(0));
         g_gameCenterManager = manager;
     }
     return g_gameCenterManager;
@@ -106,6 +105,24 @@ void GameCenterManager::Destroy() {
 GameCenterManager::~GameCenterManager() {
     GameCenter::Release(primary);
     GameCenter::Release(second);
+}
+
+void GameCenterManager::SetPrimary(GameCenter* backend) {
+    if (backend == primary)
+        return;
+    if (primary)
+        GameCenter::Release(primary);
+    primary = backend;
+    if (primary)
+        primary->AddObserver(this);
+}
+
+void GameCenterManager::SetSecond(GameCenter* backend) {
+    if (backend == second)
+        return;
+    if (second)
+        GameCenter::Release(second);
+    second = backend;
 }
 
 bool GameCenterManager::Initialize() {

@@ -66,8 +66,10 @@ public:
 
     GameCenter* GetPrimary() const { return primary; }
     GameCenter* GetSecond() const { return second; }
-    // For tests and for a platform with a second service: takes ownership.
-    void SetSecond(GameCenter* backend) { second = backend; }
+    // Put other backends in place (a platform with real services, tests): the manager owns them and releases the
+    // ones they replace; it observes the primary.
+    void SetPrimary(GameCenter* backend);
+    void SetSecond(GameCenter* backend);
     const GameCenterLocalDb& GetLocalCache() const { return localCache; }
     // The user the local cache files entries under.
     Vorn::NarrowString GetUserName() const;

@@ -47,6 +47,15 @@ Shop::~Shop() {
     InAppProductsDb::Release(productsDb);
 }
 
+void Shop::SetStore(InAppStore* newStore) {
+    if (!newStore || newStore == store)
+        return;
+    store->RemoveTransactionsObserver(this);
+    InAppStore::Release(store);
+    store = newStore;
+    store->AddTransactionsObserver(this);
+}
+
 void Shop::Load() {
     Vorn::Registry* registry = Vorn::g_registry;
     if (!registry)

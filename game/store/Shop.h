@@ -70,6 +70,9 @@ public:
     bool IsPurchasePending() const { return purchasePending; }
     float GetPurchaseTimeout() const { return purchaseTimeout; }
     InAppStore* GetStore() const { return store; }
+    // Puts another store in place (one that answers later, a platform's real one): the shop owns it, releases
+    // the one it replaces and observes it.
+    void SetStore(InAppStore* newStore);
     InAppProductsDb* GetProductsDb() const { return productsDb; }
     // The state of the shop's script calls; null before a registration and after that state closed.
     lua_State* GetScriptState() const { return scriptState; }
