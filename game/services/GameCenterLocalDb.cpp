@@ -180,11 +180,17 @@ bool GameCenterLocalDb::Load(const char* path) {
     if (!file)
         return false;
     int length = file->Length();
-    if (length < int(sizeof kMagic) + 1 + 4 + 4 || length > kMaxFileBytes)
+    if (length < 0 || length > kMaxFileBytes)
         return Refuse(path, "wrong size");
     std::string bytes(size_t(length), '\0');
-    if (file->Read(bytes.data(), length) != length)
+    if (length > 0 && file->Read(bytes.data(), length) != length)
         return Refuse(path, "short read");
+    return LoadFromBytes(bytes, path);
+}
+
+bool GameCenterLocalDb::LoadFromBytes(const std::string& bytes, const char* path) {
+    if (bytes.size() < sizeof kMagic + 1 + 4 + 4 || bytes.size() > size_t(kMaxFileBytes))
+        return Refuse(path, "wrong size");
     size_t body = bytes.size() - 4;
     Reader check(bytes.data() + body, 4);
     uint32_t stored = 0;

@@ -13,6 +13,7 @@
 #include "engine/base/NarrowString.h"
 
 #include <map>
+#include <string>
 #include <utility>
 
 namespace KrellixAI {
@@ -45,6 +46,8 @@ public:
     bool Save(const char* path = kDefaultPath) const;
     // Replaces the cache by the file's; false, the cache unchanged, for a missing or damaged file.
     bool Load(const char* path = kDefaultPath);
+    // The same from a file's bytes; origin names them in console lines.
+    bool LoadFromBytes(const std::string& bytes, const char* origin);
 
     bool IsEmpty() const { return achievements.empty() && scores.empty(); }
 

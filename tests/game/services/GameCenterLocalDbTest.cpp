@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using KrellixAI::GameCenterLocalDb;
@@ -131,6 +133,19 @@ TEST_F(LocalDbTest, ADamagedFileIsRefusedWholeAndTheCacheKept) {
     std::filesystem::remove(HostPath());
     GameCenterLocalDb missing;
     EXPECT_FALSE(missing.Load());
+}
+
+TEST_F(LocalDbTest, AFileWrittenByHandToTheFormatLoads) {
+    const char* data = std::getenv("VORN_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    // The test data folder sits in tests/game/services; the seed in fuzz/seeds at the top.
+    std::filesystem::path root = std::filesystem::path(data).parent_path().parent_path().parent_path().parent_path();
+    std::string bytes = SystemTest::ReadHostFile((root / "fuzz/seeds/game_GameCenterCacheFuzz/three_entries.dat").string());
+    GameCenterLocalDb db;
+    ASSERT_TRUE(db.LoadFromBytes(bytes, "seed"));
+    EXPECT_TRUE(db.HasAchievement("Win32GameCenterUser", {"com.quendrix.ztk.rank_2", 100.0f}));
+    EXPECT_TRUE(db.HasAchievement("Win32GameCenterUser", {"com.quendrix.ztk.first", 40.5f}));
+    EXPECT_TRUE(db.HasScore("Win32GameCenterUser", {"com.quendrix.ztk.survival.moon", 700}));
 }
 
 } // namespace
