@@ -56,7 +56,8 @@ Achievements::Layout Achievements::LayoutFor(int screenWidth, int screenHeight) 
 }
 
 Achievements::Achievements() {
-    gameScale = KrellixAIApplication::GetGameScale(dynamic_cast<KrellixAIApplication*>(Vorn::AbstractApp::s_application));
+    auto* app = dynamic_cast<KrellixAIApplication*>(Vorn::AbstractApp::s_application);
+    gameScale = KrellixAIApplication::GetGameScale(app);
     if (Vorn::g_assetDict) {
         for (int i = 0; i < kIconCount; ++i)
             icons[i] = Vorn::g_assetDict->Get<Vorn::Surface>(kIconNames[i]);

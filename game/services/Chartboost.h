@@ -1,5 +1,6 @@
 #pragma once
-// Chartboost: an advertising service of interstitials. Its local backend, Win32Chartboost, does nothing; nothing on this platform creates one. Main thread only.
+// Chartboost: an advertising service of interstitials. Its local backend, Win32Chartboost, does nothing;
+// nothing on this platform creates one. Main thread only.
 
 namespace KrellixAI {
 

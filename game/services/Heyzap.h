@@ -1,5 +1,6 @@
 #pragma once
-// Heyzap: an advertising service that shows offers at checkpoints. Its local backend, Win32Heyzap, does nothing; nothing on this platform creates one. Main thread only.
+// Heyzap: an advertising service that shows offers at checkpoints. Its local backend, Win32Heyzap, does
+// nothing; nothing on this platform creates one. Main thread only.
 
 namespace KrellixAI {
 

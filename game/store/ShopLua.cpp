@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kSentinelKey = "KrellixAI.ShopStateSentinel";
 
 // An optional flag: only a boolean counts; anything else (nil, a number) is true.
-bool OptionalFlag(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN ? lua_toboolean(L, index) : true; }
+bool OptionalFlag(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TBOOLEAN ? lua_toboolean(L, index) != 0 : true;
+}
 
 } // namespace
 

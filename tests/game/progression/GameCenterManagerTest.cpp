@@ -124,7 +124,8 @@ TEST_F(GameCenterManagerTest, ASignInResubmitsTheStoredMasteryAndRankAchievement
     manager->SubmitAchievements();
     EXPECT_TRUE(TakeLog().empty());   // not signed in
     manager->GetPrimary()->SetAuthenticated(true);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"second achievement 1682032 100", "second achievement 1682482 100"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"second achievement 1682032 100", "second achievement 1682482 100"}));
     manager->GetPrimary()->SetAuthenticated(false);
     EXPECT_TRUE(TakeLog().empty());
 }

@@ -33,7 +33,9 @@ protected:
     std::vector<int> Slots() const {
         return {missions->GetSlotType(0), missions->GetSlotType(1), missions->GetSlotType(2)};
     }
-    std::vector<bool> Done() const { return {missions->IsSlotDone(0), missions->IsSlotDone(1), missions->IsSlotDone(2)}; }
+    std::vector<bool> Done() const {
+        return {missions->IsSlotDone(0), missions->IsSlotDone(1), missions->IsSlotDone(2)};
+    }
 
     Vorn::SmartPtr<Mission> missions;
 };
@@ -159,7 +161,7 @@ TEST_F(MissionTest, TheLuaClassReadsAndRefillsTheSlots) {
     Run(lua.Get(), "Mission:Accomplished(MissionType.PlayWithBothVPad + 0.7)");
     EXPECT_EQ(Eval(lua.Get(), "Mission:IsActive(MissionType.PlayWithBothVPad)"), "false");
     EXPECT_EQ(Eval(lua.Get(), "table.concat({Mission:GetMissions()}, ',')"), "0,89,2");
-    EXPECT_EQ(Eval(lua.Get(), "table.concat({tostring(select(1, Mission:GetDone())), tostring(select(3, Mission:GetDone()))}, ',')"),
+    EXPECT_EQ(Eval(lua.Get(), "tostring(select(1, Mission:GetDone())) .. ',' .. tostring(select(3, Mission:GetDone()))"),
               "false,true");
     Run(lua.Get(), "Mission:Generate()");
     EXPECT_EQ(Eval(lua.Get(), "table.concat({Mission:GetMissions()}, ',')"), "0,89,43");

@@ -54,7 +54,8 @@ protected:
         lua->OpenLibs(Vorn::Lua::kLibString);
         Run(lua.Get(), kRecorder);
         Vorn::Lunar<Vorn::Registry>::Register(lua.Get());
-        Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get(), Vorn::Lunar<Vorn::Registry>::kNativeOwned);
+        Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get(),
+                                          Vorn::Lunar<Vorn::Registry>::kNativeOwned);
         lua->SetGlobal("registry");
         return lua;
     }

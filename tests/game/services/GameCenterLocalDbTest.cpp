@@ -140,7 +140,8 @@ TEST_F(LocalDbTest, AFileWrittenByHandToTheFormatLoads) {
     ASSERT_NE(data, nullptr);
     // The test data folder sits in tests/game/services; the seed in fuzz/seeds at the top.
     std::filesystem::path root = std::filesystem::path(data).parent_path().parent_path().parent_path().parent_path();
-    std::string bytes = SystemTest::ReadHostFile((root / "fuzz/seeds/game_GameCenterCacheFuzz/three_entries.dat").string());
+    std::string bytes =
+        SystemTest::ReadHostFile((root / "fuzz/seeds/game_GameCenterCacheFuzz/three_entries.dat").string());
     GameCenterLocalDb db;
     ASSERT_TRUE(db.LoadFromBytes(bytes, "seed"));
     EXPECT_TRUE(db.HasAchievement("Win32GameCenterUser", {"com.quendrix.ztk.rank_2", 100.0f}));

@@ -40,7 +40,8 @@ TEST(GameCenterBackend, ObserversAreKeptOnceAndToldInTheOrderTheyCame) {
     EXPECT_FALSE(backend->AddObserver(&a));
     backend->SetAuthenticated(true);
     backend->RaiseStatus3(7);
-    EXPECT_EQ(log, (std::vector<std::string>{"a auth 1", "a sees signed in", "b auth 1", "a status3 7", "b status3 7"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a auth 1", "a sees signed in", "b auth 1", "a status3 7",
+                                             "b status3 7"}));
     EXPECT_TRUE(backend->RemoveObserver(&a));
     EXPECT_FALSE(backend->RemoveObserver(&a));
     log.clear();

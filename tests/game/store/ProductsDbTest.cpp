@@ -12,7 +12,9 @@ using KrellixAI::InAppProductsDb;
 
 class Recorder : public InAppProductsDb::Observer {
 public:
-    void OnProductIds(const std::vector<Vorn::NarrowString>& list) override { ids.insert(ids.end(), list.begin(), list.end()); }
+    void OnProductIds(const std::vector<Vorn::NarrowString>& list) override {
+        ids.insert(ids.end(), list.begin(), list.end());
+    }
     void OnProducts(const std::vector<InAppProductsDb::Product>& list) override {
         products.insert(products.end(), list.begin(), list.end());
     }

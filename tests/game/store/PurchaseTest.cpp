@@ -138,7 +138,8 @@ TEST_F(PurchaseTest, TheLatestAmountOfAProductIsCreditedAndAPopupAlreadyShownKee
     EXPECT_EQ(TakeCalls(lua.Get())[1], "CheckShopLock");
     Answer("cancelled");
     shop->PurchaseVirtualCash("com.quendrix.zt.1000", 1000);
-    EXPECT_EQ(TakeCalls(lua.Get()), (std::vector<std::string>{"ShopLock", "ShowPopup transaction caneled ShopInAppPopup"}));
+    EXPECT_EQ(TakeCalls(lua.Get()),
+              (std::vector<std::string>{"ShopLock", "ShowPopup transaction caneled ShopInAppPopup"}));
 }
 
 TEST_F(PurchaseTest, ASaleOfAProductNobodyAskedForCreditsNothingAndEndsThePurchase) {
