@@ -177,4 +177,19 @@ TEST_F(ShopTest, AScriptStateThatEndsIsNeverCalledAgain) {
     EXPECT_EQ(shop->GetScriptState(), lua->GetState());
 }
 
+TEST_F(ShopTest, PurchasesAreReportedUnderTheItemsDisplayNames) {
+    Vorn::g_registry->SetBool("/config/analyticslog", true);
+    Shop::RegisterLua(shop.Get(), lua.Get());
+    SystemTest::ConsoleCapture console;
+    Run(lua.Get(), "Shop:Buy(ShopItem.Pistol, true, false) Shop:Buy(ShopItem.PistolAmmo, false, false) "
+                   "Shop:Buy(ShopItem.HealthKit, true, false)");
+    std::vector<std::string> events;
+    for (const std::string& line : console.Lines())
+        if (line.find("analytics") != std::string::npos)
+            events.push_back(line);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].find("Item Plasma bought"), std::string::npos);
+    EXPECT_NE(events[1].find("Item Health kit bought"), std::string::npos);
+}
+
 } // namespace
