@@ -36,7 +36,8 @@ const Vorn::Lunar<Shop>::MethodEntry Shop::methods[] = {
 };
 
 int Shop::OnScriptStateClosed(lua_State* L) {
-    if (s_instance && s_instance->scriptState == L)
+    auto* registered = static_cast<lua_State**>(lua_touserdata(L, 1));
+    if (registered && s_instance && s_instance->scriptState == *registered)
         s_instance->scriptState = nullptr;
     return 0;
 }
@@ -54,17 +55,25 @@ void Shop::RegisterLua(Shop* shop, Vorn::Lua* lua) {
         Vorn::Lua::EnumAdd(text, ShopItems::ScriptName(item), item);
     lua->EnumEnd(text);
 
+    // The sentinel remembers the registering thread and keeps it alive (in its environment), so the shop's
+    // pointer stays good until the whole state closes, even when it was registered from a coroutine.
     lua_getfield(L, LUA_REGISTRYINDEX, kSentinelKey);
-    bool hasSentinel = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (!hasSentinel) {
-        lua_newuserdata(L, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_newuserdata(L, sizeof(lua_State*));
         lua_newtable(L);
         lua_pushcfunction(L, &Shop::OnScriptStateClosed);
         lua_setfield(L, -2, "__gc");
         lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
         lua_setfield(L, LUA_REGISTRYINDEX, kSentinelKey);
     }
+    *static_cast<lua_State**>(lua_touserdata(L, -1)) = L;
+    lua_newtable(L);
+    lua_pushthread(L);
+    lua_rawseti(L, -2, 1);
+    lua_setfenv(L, -2);
+    lua_pop(L, 1);
     shop->scriptState = L;
     shop->store->AddTransactionsObserver(shop);
 }

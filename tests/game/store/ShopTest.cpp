@@ -192,4 +192,33 @@ TEST_F(ShopTest, PurchasesAreReportedUnderTheItemsDisplayNames) {
     EXPECT_NE(events[1].find("Item Health kit bought"), std::string::npos);
 }
 
+// Registers the global shop into the calling thread's state, as a screen built from a script would.
+int RegisterShopHere(lua_State* L) {
+    Vorn::Lua borrowed(L);
+    Shop::RegisterLua(Shop::s_instance, &borrowed);
+    return 0;
+}
+
+TEST_F(ShopTest, ARegistrationFromACoroutineStaysGoodUntilTheStateCloses) {
+    {
+        Vorn::SmartPtr<Vorn::Lua> menu = NewScriptState();
+        menu->RegisterFunction("RegisterShopHere", &RegisterShopHere);
+        Run(menu.Get(), R"(
+            seen = setmetatable({}, {__mode = "k"})
+            local co = coroutine.create(function() RegisterShopHere() end)
+            seen[co] = true
+            coroutine.resume(co)
+            ShopLock = record('ShopLock'))");
+        ASSERT_NE(shop->GetScriptState(), nullptr);
+        EXPECT_NE(shop->GetScriptState(), menu->GetState());
+        // The finished coroutine is garbage to the script, but the shop still holds it: it must stay alive.
+        Run(menu.Get(), "collectgarbage('collect') collectgarbage('collect')");
+        EXPECT_EQ(Eval(menu.Get(), "next(seen) ~= nil"), "true");
+        shop->LockShop(false);
+        EXPECT_EQ(TakeCalls(menu.Get()), (std::vector<std::string>{"ShopLock"}));
+    }
+    EXPECT_EQ(shop->GetScriptState(), nullptr);
+    shop->LockShop(false);
+}
+
 } // namespace
