@@ -11,7 +11,7 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/AnimationSet.h"
-#include "game/Stats.h"
+#include "game/progression/Stats.h"
 
 namespace Vorn {
 class Surface;
@@ -40,7 +40,7 @@ public:
     }
 
     Vorn::Lua* GetLua() const { return lua.Get(); }
-    Stats* GetStats() const { return stats.Get(); }
+    KrellixAI::Stats* GetStats() const { return stats.Get(); }
     // Where the player stands; false while there is no player.
     bool GetPlayerPosition(Vector<float>* position) const;
 
@@ -67,7 +67,22 @@ public:
     static GameManager* s_instance;
 
     Vorn::SmartPtr<Vorn::Lua> lua;
-    Vorn::SmartPtr<Stats> stats;
+    Vorn::SmartPtr<KrellixAI::Stats> stats;
+    // What perks switch on in the level (set by the statistics; the gameplay core reads them).
+    bool slaughter = false;
+    bool sniper = false;
+    bool unstoppable = false;
+    float weaponBoostDuration = 5.0f;
+    float medkitHeal = 0.3f;
+    int weaponBoostsGiven = 0;
+    void ApplyWeaponBoost() { ++weaponBoostsGiven; }
+    // The HUD's mission banner for slot 1, 2 or 3 (the HUD comes with the player interface).
+    int missionBannersShown = 0;
+    int lastMissionBannerSlot = 0;
+    void ShowMissionAccomplished(int slot) {
+        ++missionBannersShown;
+        lastMissionBannerSlot = slot;
+    }
     bool debugObstacles = false;
     bool debugQuadTree = false;
     bool debugTriggers = false;

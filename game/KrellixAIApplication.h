@@ -23,11 +23,8 @@
 
 #include <deque>
 
-class Achievements;
 class AudioManager;
 class CashTimer;
-class Mission;
-class Shop;
 class VibraController;
 
 namespace Mivo {
@@ -36,6 +33,10 @@ class Screen;
 }
 
 namespace KrellixAI {
+
+class Achievements;
+class Mission;
+class Shop;
 
 class KrellixAIApplication : public Vorn::PlaybookApplication {
 public:

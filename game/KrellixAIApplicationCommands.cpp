@@ -3,7 +3,7 @@
 #include "game/KrellixAIApplication.h"
 
 #include "game/GameManager.h"
-#include "game/Shop.h"
+#include "game/store/Shop.h"
 #include "game/job/GameplayJob.h"
 
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include "game/FloatToInt.h"
 #include "game/GameManager.h"
 #include "game/RenderableManager.h"
-#include "game/Mission.h"
+#include "game/progression/Mission.h"
 #include "game/entity/EntitySound.h"
 
 #include <cmath>

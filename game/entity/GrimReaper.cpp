@@ -5,7 +5,7 @@
 #include "engine/base/RNG.h"
 #include "engine/system/Registry.h"
 #include "game/GameManager.h"
-#include "game/Mission.h"
+#include "game/progression/Mission.h"
 #include "game/PickupManager.h"
 #include "game/entity/KillMissions.h"
 #include "game/obstacle/ObstacleManager.h"

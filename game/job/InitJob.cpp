@@ -4,19 +4,23 @@
 #include "engine/base/Console.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
-#include "game/Achievements.h"
+#include "game/progression/Achievements.h"
 #include "game/AnalyticsManager.h"
 #include "game/AudioManager.h"
 #include "game/GameSettings.h"
 #include "game/GfxAsset.h"
 #include "game/KrellixAIApplication.h"
-#include "game/Mission.h"
+#include "game/progression/Mission.h"
 #include "game/SaveFiles.h"
 #include "game/ServerSync.h"
-#include "game/Shop.h"
+#include "game/store/Shop.h"
 #include "game/job/MainMenuJob.h"
 
 #include <algorithm>
+
+using KrellixAI::Achievements;
+using KrellixAI::Mission;
+using KrellixAI::Shop;
 
 namespace {
 

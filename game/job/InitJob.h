@@ -17,9 +17,8 @@
 #include <atomic>
 #include <memory>
 
-class Achievements;
-
 namespace KrellixAI {
+class Achievements;
 class KrellixAIApplication;
 }
 
@@ -62,5 +61,5 @@ private:
     // Results of the loader, handed to the application after the join.
     int nextSaveSlot = 0;
     Vorn::NarrowString placement;
-    Vorn::SmartPtr<Achievements> banner;
+    Vorn::SmartPtr<KrellixAI::Achievements> banner;
 };

@@ -2,11 +2,14 @@
 
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
-#include "game/Achievements.h"
+#include "game/progression/Achievements.h"
 #include "game/KrellixAIApplication.h"
-#include "game/Shop.h"
+#include "game/store/Shop.h"
 #include "game/job/GameplayJob.h"
 #include "gui/Screen.h"
+
+using KrellixAI::Achievements;
+using KrellixAI::Shop;
 
 MainMenuJob::MainMenuJob(KrellixAI::KrellixAIApplication* application) : app(application) {}
 

@@ -7,7 +7,7 @@
 #include "engine/system/Registry.h"
 #include "game/ExplosionManager.h"
 #include "game/GameManager.h"
-#include "game/Mission.h"
+#include "game/progression/Mission.h"
 #include "game/PickupManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntitySound.h"
@@ -114,7 +114,7 @@ protected:
         Vorn::g_registry = new Vorn::Registry();
         game = new RecordingGame();
         game->lua = new Vorn::Lua();
-        game->stats = new Stats();
+        game->stats = new KrellixAI::Stats();
         game->pickupManager = &pickups;
         game->explosionManager = &explosions;
         game->particleSystem = &particles;

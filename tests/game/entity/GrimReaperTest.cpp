@@ -55,7 +55,7 @@ TEST_F(Reaper, KindsOfDeath) {
     EXPECT_EQ(game->player, nullptr);
     // Only the credited kill scores, gives experience and shows the tutorial.
     EXPECT_EQ(game->stats->GetScore(), 100);
-    EXPECT_EQ(game->stats->GetXp(), 5);
+    EXPECT_EQ(game->stats->experience, 5);
     EXPECT_EQ(game->tutorials, 1);
     EXPECT_EQ(pickups.calls.size(), 1u);
     EXPECT_EQ(manager->Count(), 1);
@@ -72,10 +72,10 @@ TEST_F(Reaper, OverkillAtMinusFive) {
     } cases[] = {{-5, 7, 4, 9}, {-4.9f, 5, 2, 4}, {0, 5, 2, 4}};
     for (const Case& c : cases) {
         game->splats.clear();
-        int xpBefore = game->stats->GetXp();
+        int xpBefore = game->stats->experience;
         Dying(Entity::HoundSimple, c.hitPoints);
         manager->GrimReaper();
-        EXPECT_EQ(game->stats->GetXp() - xpBefore, c.xp) << c.hitPoints;
+        EXPECT_EQ(game->stats->experience - xpBefore, c.xp) << c.hitPoints;
         ASSERT_EQ(game->splats.size(), 1u);
         EXPECT_GE(game->splats[0], c.minSplats) << c.hitPoints;
         EXPECT_LE(game->splats[0], c.maxSplats) << c.hitPoints;
@@ -169,12 +169,12 @@ TEST_F(Reaper, OrbAndCashDrops) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "orbs " << c.orbs << " chance " << c.dropChance);
-        Vorn::SmartPtr<Stats> stats = new Stats();
+        Vorn::SmartPtr<KrellixAI::Stats> stats = new KrellixAI::Stats();
         game->stats = stats;
         if (c.orbPerk)
-            stats->SetPerk(24);
+            stats->ApplyPerk(24);
         if (c.greedPerk)
-            stats->SetPerk(26);
+            stats->ApplyPerk(26);
         Vorn::SmartPtr<ObstacleManager> obstacles = new ObstacleManager(game->lua);
         if (c.blocked)
             obstacles->AddCircle(100, 200, 5, true);

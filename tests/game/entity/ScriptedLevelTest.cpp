@@ -48,7 +48,7 @@ TEST_F(ScriptedLevel, AWaveSpawnsIsWornDownAndIsReapedWithCredit) {
     EXPECT_EQ(manager->Count(), 1);
     EXPECT_EQ(game->player, manager->GetPlayer());
     EXPECT_EQ(game->stats->GetScore(), 250);
-    EXPECT_EQ(game->stats->GetXp(), 50);
+    EXPECT_EQ(game->stats->experience, 50);
     EXPECT_EQ(pickups.calls.size(), 5u);   // one orb each, no cash
     EXPECT_EQ(Top(), 0);
     game->obstacleManager = nullptr;

@@ -2,7 +2,7 @@
 
 #include "game/CashTimer.h"
 #include "game/GameManager.h"
-#include "game/Shop.h"
+#include "game/store/Shop.h"
 #include "game/job/UnsupportedJob.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
@@ -156,7 +156,7 @@ TEST_F(ApplicationFrame, LevelCommandsDoNothingOutsideALevelAndToggleInOne) {
     KrellixAIApplication::LuaStackEntry(app.Get(), "", nullptr);
     Vorn::SmartPtr<GameManager> manager = new GameManager();
     manager->lua = new Vorn::Lua();
-    manager->stats = new Stats();
+    manager->stats = new KrellixAI::Stats();
     manager->lua->RunString("won = 0 function GameWon() won = won + 1 end");
     KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
     KrellixAIApplication::SwitchObstaclesQTRendering(app.Get(), "", nullptr);

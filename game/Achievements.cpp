@@ -1,3 +1,0 @@
-#include "game/Achievements.h"
-
-Achievements* Achievements::s_instance = nullptr;

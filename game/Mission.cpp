@@ -1,3 +1,0 @@
-#include "game/Mission.h"
-
-Mission* Mission::s_instance = nullptr;

@@ -1,0 +1,146 @@
+#include "game/progression/Stats.h"
+
+#include "engine/base/Console.h"
+#include "game/GameManager.h"
+#include "game/progression/Mission.h"
+#include "game/progression/ScriptCall.h"
+
+#include <algorithm>
+
+namespace KrellixAI {
+
+namespace {
+
+Vorn::Lua* GameScript() { return GameManager::s_instance ? GameManager::s_instance->GetLua() : nullptr; }
+
+// A perk's game-script function; an error or a missing function is no concern of the stats.
+void CallPerkScript(const char* name) { CallScript(GameScript(), name, 0, 0); }
+
+} // namespace
+
+Stats::Stats() { railgunMissionArmed = Mission::s_instance && Mission::s_instance->IsTypeActive(kRailgunMission); }
+
+float Stats::DecayRate(int entityCount) {
+    if (entityCount <= 30)
+        return 0.0006f;
+    if (entityCount >= 130)
+        return 0.002f;
+    return 0.0006f + float(entityCount - 30) * 0.000014f;
+}
+
+int Stats::GetRoundedMultiplier() const { return int(multiplier + 0.5f); }
+
+void Stats::Update(float dt, int entityCount) {
+    multiplierDecay += DecayRate(entityCount) * dt;
+    // The whole accumulated decay comes off every frame: the longer without an orb, the faster the fall.
+    multiplier = std::max(1.0f, multiplier - multiplierDecay);
+    if (chainTimer > 0.0f) {
+        chainTimer -= dt;
+        if (chainTimer <= 0.0f)
+            chainCounter = 1;
+    }
+}
+
+void Stats::AddPoints(int points) {
+    ++chainCounter;
+    chainTimer = kChainSeconds;
+    score += points * GetRoundedMultiplier();
+    if (railgunMissionArmed && chainCounter > kRailgunChain && CallScriptForBool(GameScript(), "IsRailgun")) {
+        railgunMissionArmed = false;
+        if (Mission::s_instance)
+            Mission::s_instance->Accomplish(kRailgunMission);
+    }
+}
+
+void Stats::AddXp(int gained) {
+    experience += gained;
+    // The sentinel is never passed: the level stays inside the list.
+    while (level < int(thresholds.size()) - 1 && experience > thresholds[level]) {
+        ++level;
+        ++pendingPerkPicks;
+    }
+}
+
+float Stats::GetLevelProgress() const {
+    int index = std::min(level, int(thresholds.size()) - 1);
+    int span = thresholds[index] - thresholds[index - 1];
+    if (span == 0)
+        return 0.0f;
+    return float(thresholds[index] - experience) / float(span);
+}
+
+void Stats::IncreaseMultiplier() {
+    multiplierDecay = 0.0f;
+    multiplier = float(GetRoundedMultiplier() + 1);
+    bestMultiplier = std::max(bestMultiplier, int(multiplier));
+}
+
+void Stats::AddThreshold(int value) { thresholds.insert(thresholds.end() - 1, value); }
+
+void Stats::ApplyPerk(int perk) {
+    if (perk < 0 || perk >= PerkCount) {
+        Vorn::ConsolePrint("stats: no perk %d", perk);
+        return;
+    }
+    perks[perk] = true;
+    --pendingPerkPicks;
+    GameManager* game = GameManager::s_instance;
+    switch (perk) {
+    case Runner1: case Runner2: case Runner3:
+        CallPerkScript("PerkRunner");
+        break;
+    case AmmoManiac1: case AmmoManiac2:
+        CallPerkScript("PerkAmmoManiac");
+        break;
+    case AmmoManiac3:
+        CallPerkScript("PerkAmmoManiac3");
+        CallPerkScript("PerkAmmoManiac");
+        break;
+    case FastHands1: case FastHands2: case FastHands3:
+        CallPerkScript("PerkFastHands");
+        break;
+    case ComeGetSome1: case ComeGetSome2: case ComeGetSome3:
+        CallPerkScript("PerkComeGetSome");
+        break;
+    case Slaughter:
+        if (game)
+            game->slaughter = true;
+        break;
+    case Regeneration:
+        CallPerkScript("PerkRegeneration");
+        break;
+    case Unstoppable:
+        if (game)
+            game->unstoppable = true;
+        break;
+    case Rage:
+        CallPerkScript("PerkRage");
+        break;
+    case BonusItems:
+        CallPerkScript("PerkBonusItems");
+        break;
+    case Endoskeleton1: case Endoskeleton2: case Endoskeleton3:
+        CallPerkScript("PerkEndoskeleton");
+        break;
+    case Sniper:
+        CallPerkScript("PerkSniper");
+        if (game)
+            game->sniper = true;
+        break;
+    case ColdVengeance:
+        if (game) {
+            game->weaponBoostDuration *= 2.0f;
+            game->ApplyWeaponBoost();
+        }
+        break;
+    case FirstAid:
+        if (game)
+            game->medkitHeal *= 2.0f;
+        break;
+    default:
+        // ToughSkin, OrbExtender, MonsterVision, Greed: the flag alone, read where they act.
+        break;
+    }
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,221 @@
+#include "game/store/Shop.h"
+
+#include "engine/base/Console.h"
+#include "engine/system/Registry.h"
+#include "game/AnalyticsManager.h"
+#include "game/progression/GameSave.h"
+#include "game/progression/ScriptCall.h"
+#include "game/store/InAppProductsDb.h"
+#include "game/store/TapjoyManager.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace KrellixAI {
+
+Shop* Shop::s_instance = nullptr;
+
+namespace {
+
+void ItemPath(char (&path)[48], int item) { std::snprintf(path, sizeof path, Shop::kItemPathFormat, item); }
+
+void LogItemBought(int item) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Item %s bought", ShopItems::DisplayName(item));
+    AnalyticsManager::LogEvent(text);
+}
+
+} // namespace
+
+int Shop::AddToCash(int amount) const {
+    // Overflow is no balance anyone earned: the sum stops at the ends of the range.
+    long long sum = (long long)cash + amount;
+    return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : int(sum));
+}
+
+Shop::Shop() {
+    store = InAppStore::Create();
+    productsDb = InAppProductsDb::Create();
+    s_instance = this;
+}
+
+Shop::~Shop() {
+    if (s_instance == this)
+        s_instance = nullptr;
+    store->RemoveTransactionsObserver(this);
+    InAppStore::Release(store);
+    InAppProductsDb::Release(productsDb);
+}
+
+void Shop::SetStore(InAppStore* newStore) {
+    if (!newStore || newStore == store)
+        return;
+    store->RemoveTransactionsObserver(this);
+    InAppStore::Release(store);
+    store = newStore;
+    store->AddTransactionsObserver(this);
+}
+
+void Shop::Load() {
+    Vorn::Registry* registry = Vorn::g_registry;
+    if (!registry)
+        return;
+    registry->TryGetInt(kCashPath, &cash);
+    for (int item = 0; item < ShopItemCount; ++item) {
+        char path[48];
+        ItemPath(path, item);
+        int count = counts[item];
+        // A negative stock is no stock a purchase could make: a damaged save, kept out.
+        if (registry->TryGetInt(path, &count)) {
+            if (count >= 0)
+                counts[item] = count;
+            else
+                Vorn::ConsolePrint("shop: %s holds %d; ignored", path, count);
+        }
+    }
+    for (const char* weapon : kUpgradeWeapons) {
+        char path[64];
+        std::snprintf(path, sizeof path, kUpgradePathFormat, weapon);
+        int level = 0;
+        if (!registry->TryGetInt(path, &level))
+            registry->SetInt(path, 0);
+    }
+}
+
+void Shop::SetCashValue(int value) {
+    cash = value;
+    if (Vorn::g_registry)
+        Vorn::g_registry->SetInt(kCashPath, value);
+}
+
+int Shop::GetItemCount(int item) const { return ShopItems::IsValid(item) ? counts[item] : 0; }
+
+void Shop::SetCount(int item, int count) {
+    counts[item] = count;
+    char path[48];
+    ItemPath(path, item);
+    if (Vorn::g_registry)
+        Vorn::g_registry->SetInt(path, count);
+}
+
+bool Shop::UseItem(int item, bool save) {
+    if (!ShopItems::IsValid(item)) {
+        Vorn::ConsolePrint("shop: no item %d to use", item);
+        return false;
+    }
+    if (counts[item] == 0)
+        return false;
+    SetCount(item, counts[item] - 1);
+    if (save)
+        SaveGame();
+    return true;
+}
+
+bool Shop::BuyItem(int item, bool log, bool save) {
+    if (!ShopItems::IsValid(item)) {
+        Vorn::ConsolePrint("shop: no item %d to buy", item);
+        return false;
+    }
+    if (item == Cash)
+        return false;
+    SetCount(item, counts[item] + 1);
+    if (log)
+        LogItemBought(item);
+    if (save)
+        SaveGame();
+    return true;
+}
+
+void Shop::Update(float dt) {
+    if (!shopOpen || !purchasePending || !(purchaseTimeout > 0.0f))
+        return;
+    purchaseTimeout -= dt;
+    if (purchaseTimeout <= 0.0f)
+        OnPurchaseTimeout();
+}
+
+void Shop::OnFocusChanged(bool gained) {
+    if (!shopOpen || !gained)
+        return;
+    TapjoyManager::GetInstance()->RequestPoints();
+    if (purchasePending)
+        purchaseTimeout = kPurchaseTimeoutSeconds;
+}
+
+void Shop::CallScriptHook(const char* name) {
+    if (!scriptState)
+        return;
+    Vorn::Lua lua(scriptState);
+    CallScript(&lua, name, 0, 0);
+}
+
+void Shop::LockShop(bool second) { CallScriptHook(second ? "ShopLock2" : "ShopLock"); }
+
+void Shop::UnlockShop(bool second) { CallScriptHook(second ? "ShopUnlock2" : "ShopUnlock"); }
+
+void Shop::UpdateCash() { CallScriptHook("UpdateCash"); }
+
+bool Shop::IsShopLocked() {
+    if (!scriptState)
+        return false;
+    Vorn::Lua lua(scriptState);
+    return CallScriptForBool(&lua, "CheckShopLock");
+}
+
+void Shop::ShowPopup(const Vorn::NarrowString& text) {
+    if (scriptState) {
+        Vorn::Lua lua(scriptState);
+        lua_pushstring(scriptState, text.c_str());
+        lua_pushstring(scriptState, "ShopInAppPopup");
+        CallScript(&lua, "ShowPopup", 2, 0);
+    }
+    popupShown = true;
+}
+
+void Shop::OnPurchaseTimeout() {
+    UnlockShop(false);
+    purchasePending = false;
+}
+
+const char* Shop::PointsBracket(int points) {
+    if (points > 1000)
+        return "1001 - inf";
+    if (points > 500)
+        return "501 - 1000";
+    if (points > 400)
+        return "401 - 500";
+    if (points > 300)
+        return "301 - 400";
+    if (points > 250)
+        return "251 - 300";
+    if (points > 200)
+        return "201 - 250";
+    if (points > 150)
+        return "151 - 200";
+    if (points > 100)
+        return "101 - 150";
+    if (points <= 50)
+        return "0 - 50";
+    return "51 - 100";
+}
+
+void Shop::OnPointsReceived(int points) {
+    if (points == 0 || !shopOpen)
+        return;
+    Vorn::NarrowString event("Tajoy earned: ");
+    event += PointsBracket(points);
+    AnalyticsManager::LogEvent(event.c_str());
+    SetCashValue(AddToCash(points));
+    LockShop(true);
+    if (popupShown)
+        UnlockShop(true);
+    UpdateCash();
+    Vorn::NarrowString message("congratulations! you just earned ");
+    message.AppendInt(points);
+    message += " monster cash";
+    ShowPopup(message);
+    TapjoyManager::GetInstance()->SpendPoints(points);
+    SaveGame();
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,205 @@
+// Statistics of a level run: score at the rounded multiplier, orbs and decay, kill chains, experience levels,
+// perks.
+
+#include "game/GameManager.h"
+#include "game/progression/Mission.h"
+#include "game/progression/Stats.h"
+#include "tests/game/progression/ProgressionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using KrellixAI::Stats;
+
+class StatsTest : public ProgressionTest::Fixture {};
+
+TEST_F(StatsTest, AFreshRecordStartsAtLevelOneWithTheBareThresholds) {
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    EXPECT_EQ(stats->level, 1);
+    EXPECT_EQ(stats->score, 0);
+    EXPECT_EQ(stats->multiplier, 1.0f);
+    EXPECT_EQ(stats->chainCounter, 1);
+    EXPECT_EQ(stats->bestMultiplier, 1);
+    EXPECT_EQ(stats->GetThresholds(), (std::vector<int>{0, Stats::kThresholdSentinel}));
+    stats->AddXp(250000000);
+    EXPECT_FLOAT_EQ(stats->GetLevelProgress(), 0.75f);
+}
+
+TEST_F(StatsTest, TheDecayRateFollowsTheEntityCount) {
+    struct Case {
+        int entities;
+        float rate;
+    } cases[] = {{0, 0.0006f}, {30, 0.0006f}, {31, 0.000614f}, {129, 0.001986f}, {130, 0.002f}, {500, 0.002f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Stats::DecayRate(c.entities), c.rate, 1e-7f) << c.entities;
+}
+
+TEST_F(StatsTest, OrbsRaiseTheMultiplierByWholeStepsAndItDecaysBackToOne) {
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    for (float expected : {2.0f, 3.0f, 4.0f}) {
+        stats->IncreaseMultiplier();
+        EXPECT_EQ(stats->multiplier, expected);
+    }
+    EXPECT_EQ(stats->bestMultiplier, 4);
+    // The whole accumulated decay comes off every frame, so it falls ever faster.
+    stats->Update(1.0f, 10);
+    EXPECT_NEAR(stats->multiplier, 4.0f - 0.0006f, 1e-6f);
+    stats->Update(1.0f, 10);
+    EXPECT_NEAR(stats->multiplier, 4.0f - 0.0006f - 0.0012f, 1e-6f);
+    for (int frame = 0; frame < 1200; ++frame)
+        stats->Update(1.0f / 60.0f, 10);
+    EXPECT_EQ(stats->multiplier, 1.0f);
+    EXPECT_EQ(stats->bestMultiplier, 4);
+}
+
+TEST_F(StatsTest, PointsAreScoredAtTheRoundedMultiplier) {
+    struct Case {
+        float multiplier;
+        int score;
+    } cases[] = {{1.0f, 10}, {2.4f, 20}, {2.5f, 30}, {3.49f, 30}};
+    for (const Case& c : cases) {
+        Vorn::SmartPtr<Stats> stats = new Stats();
+        stats->multiplier = c.multiplier;
+        stats->AddPoints(10);
+        EXPECT_EQ(stats->score, c.score) << c.multiplier;
+    }
+}
+
+TEST_F(StatsTest, ExperienceThatPassesTwoThresholdsGivesTwoLevelsAndEqualingOneGivesNone) {
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    stats->AddThreshold(100);
+    stats->AddThreshold(300);
+    stats->AddThreshold(600);
+    EXPECT_EQ(stats->GetThresholds(), (std::vector<int>{0, 100, 300, 600, Stats::kThresholdSentinel}));
+    stats->AddXp(100);
+    EXPECT_EQ(stats->level, 1);
+    EXPECT_EQ(stats->pendingPerkPicks, 0);
+    stats->AddXp(250);
+    EXPECT_EQ(stats->level, 3);
+    EXPECT_EQ(stats->pendingPerkPicks, 2);
+    EXPECT_FLOAT_EQ(stats->GetLevelProgress(), (600.0f - 350.0f) / 300.0f);
+    // The sentinel is never passed.
+    stats->AddXp(Stats::kThresholdSentinel);
+    EXPECT_EQ(stats->level, 4);
+    EXPECT_EQ(stats->experience, Stats::kThresholdSentinel + 350);
+}
+
+TEST_F(StatsTest, TheChainRunsOutAfterHalfASecondWithoutAKill) {
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    stats->AddPoints(1);
+    stats->AddPoints(1);
+    EXPECT_EQ(stats->chainCounter, 3);
+    stats->Update(0.3f, 1);
+    EXPECT_EQ(stats->chainCounter, 3);
+    stats->Update(0.2f, 1);
+    EXPECT_EQ(stats->chainCounter, 1);
+}
+
+// A game manager with a gameplay script whose perk and railgun functions record their calls.
+class StatsInLevel : public ProgressionTest::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        missions = new KrellixAI::Mission();
+        game = new GameManager();
+        game->lua = NewScriptState();
+        Run(game->lua.Get(), R"(
+            railgun = true
+            function IsRailgun() calls[#calls + 1] = "IsRailgun" return railgun end
+            for _, name in ipairs({"PerkRunner", "PerkAmmoManiac", "PerkAmmoManiac3", "PerkFastHands",
+                                   "PerkComeGetSome", "PerkRegeneration", "PerkRage", "PerkBonusItems",
+                                   "PerkEndoskeleton", "PerkSniper"}) do
+              _G[name] = record(name)
+            end
+        )");
+    }
+    void TearDown() override {
+        game = nullptr;
+        missions = nullptr;
+        Fixture::TearDown();
+    }
+    // Puts the railgun multikill mission into slot 1.
+    void ArmRailgunMission() {
+        Vorn::g_registry->SetInt("/krellix/mission/1", Stats::kRailgunMission);
+        missions->Load();
+    }
+
+    Vorn::SmartPtr<KrellixAI::Mission> missions;
+    Vorn::SmartPtr<GameManager> game;
+};
+
+TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission) {
+    ArmRailgunMission();
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    ASSERT_TRUE(stats->railgunMissionArmed);
+    for (int kill = 0; kill < 3; ++kill)
+        stats->AddPoints(5);
+    EXPECT_TRUE(missions->IsTypeActive(Stats::kRailgunMission));
+    EXPECT_TRUE(TakeCalls(game->lua.Get()).empty());
+    stats->AddPoints(5);
+    EXPECT_EQ(TakeCalls(game->lua.Get()), (std::vector<std::string>{"IsRailgun"}));
+    EXPECT_FALSE(missions->IsTypeActive(Stats::kRailgunMission));
+    EXPECT_FALSE(stats->railgunMissionArmed);
+    EXPECT_EQ(game->missionBannersShown, 1);
+    EXPECT_EQ(game->lastMissionBannerSlot, 1);
+    stats->AddPoints(5);
+    EXPECT_TRUE(TakeCalls(game->lua.Get()).empty());
+}
+
+TEST_F(StatsInLevel, AGapInTheChainOrAnotherWeaponKeepsTheMultikillMissionOpen) {
+    ArmRailgunMission();
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    for (int kill = 0; kill < 3; ++kill)
+        stats->AddPoints(5);
+    stats->Update(0.5f, 1);
+    stats->AddPoints(5);
+    EXPECT_EQ(stats->chainCounter, 2);
+    Run(game->lua.Get(), "railgun = false");
+    for (int kill = 0; kill < 3; ++kill)
+        stats->AddPoints(5);
+    EXPECT_TRUE(missions->IsTypeActive(Stats::kRailgunMission));
+    EXPECT_TRUE(stats->railgunMissionArmed);
+}
+
+TEST_F(StatsInLevel, PerksSetTheirFlagCallTheirScriptsAndSwitchTheGameEffects) {
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    struct Case {
+        int perk;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {KrellixAI::Runner2, {"PerkRunner"}},
+        {KrellixAI::AmmoManiac3, {"PerkAmmoManiac3", "PerkAmmoManiac"}},
+        {KrellixAI::Endoskeleton3, {"PerkEndoskeleton"}},
+        {KrellixAI::Sniper, {"PerkSniper"}},
+        {KrellixAI::Slaughter, {}},
+        {KrellixAI::Greed, {}},
+    };
+    for (const Case& c : cases) {
+        stats->ApplyPerk(c.perk);
+        EXPECT_TRUE(stats->HasPerk(c.perk)) << c.perk;
+        EXPECT_EQ(TakeCalls(game->lua.Get()), c.calls) << c.perk;
+    }
+    EXPECT_TRUE(game->sniper);
+    EXPECT_TRUE(game->slaughter);
+    // No pick was pending: the count goes negative, the flags are set all the same.
+    EXPECT_EQ(stats->pendingPerkPicks, -6);
+
+    stats->ApplyPerk(KrellixAI::ColdVengeance);
+    stats->ApplyPerk(KrellixAI::FirstAid);
+    stats->ApplyPerk(KrellixAI::Unstoppable);
+    EXPECT_EQ(game->weaponBoostDuration, 10.0f);
+    EXPECT_EQ(game->weaponBoostsGiven, 1);
+    EXPECT_FLOAT_EQ(game->medkitHeal, 0.6f);
+    EXPECT_TRUE(game->unstoppable);
+
+    ProgressionTest::Fixture::Run(game->lua.Get(), "PerkRage = nil function PerkRunner() error('broken') end");
+    stats->ApplyPerk(KrellixAI::Rage);
+    stats->ApplyPerk(KrellixAI::Runner1);
+    EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);
+    stats->ApplyPerk(KrellixAI::PerkCount);
+    stats->ApplyPerk(-1);
+    EXPECT_EQ(stats->pendingPerkPicks, -11);
+}
+
+} // namespace
