@@ -19,5 +19,7 @@ public:
 
 namespace ReminderPopup {
 inline void Init() {}
+// A reminder of the next free cash; the desktop has no notification service.
+inline void Schedule() {}
 inline void Shutdown() {}
 } // namespace ReminderPopup
