@@ -12,7 +12,7 @@
 #include "game/KrellixAIApplication.h"
 #include "game/Mission.h"
 #include "game/SaveFiles.h"
-#include "game/ServerSync.h"
+#include "game/network/ServerSync.h"
 #include "game/Shop.h"
 #include "game/job/MainMenuJob.h"
 
@@ -92,7 +92,8 @@ void InitJob::ConfigureServerSync() {
         url += server;
         url += kSyncDownloadPath;
     }
-    ServerSync::GetInstance()->Init(kSyncScriptPath, url);
+    const char* key = Vorn::g_registry->GetString(GameSettings::kSaveKeyPath);
+    ServerSync::GetInstance()->Init(kSyncScriptPath, url, key ? key : "");
 }
 
 void InitJob::MarkFirstRun() {
