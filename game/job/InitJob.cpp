@@ -92,8 +92,7 @@ void InitJob::ConfigureServerSync() {
         url += server;
         url += kSyncDownloadPath;
     }
-    const char* key = Vorn::g_registry->GetString(GameSettings::kSaveKeyPath);
-    ServerSync::GetInstance()->Init(kSyncScriptPath, url, key ? key : "");
+    ServerSync::GetInstance()->Init(kSyncScriptPath, url);
 }
 
 void InitJob::MarkFirstRun() {

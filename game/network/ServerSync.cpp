@@ -9,6 +9,7 @@
 #include "engine/vfs/EncryptedFormat.h"
 #include "engine/vfs/RawCrypto.h"
 #include "engine/vfs/Vfs.h"
+#include "game/GameSettings.h"
 #include "game/network/SyncScriptSandbox.h"
 #include "platform/EngineClock.h"
 
@@ -56,6 +57,11 @@ void ServerSync::Init(const char* localScriptPath, const Vorn::NarrowString& dow
     url = downloadUrl;
     key = scriptKey;
     initialised = true;
+}
+
+void ServerSync::Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl) {
+    const char* saveKey = Vorn::g_registry ? Vorn::g_registry->GetString(GameSettings::kSaveKeyPath) : nullptr;
+    Init(localScriptPath, downloadUrl, saveKey ? saveKey : "");
 }
 
 void ServerSync::Sync() {

@@ -40,6 +40,8 @@ public:
 
     // Configures the synchroniser; only the first call counts. An empty URL leaves it off; key deciphers the script.
     void Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl, const Vorn::NarrowString& key);
+    // The same with the save key of the settings (GameSettings::kSaveKeyPath) as the key.
+    void Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl);
     // Starts a download when configured, none is running and more than kSyncInterval s passed since the last one.
     void Sync();
     // Runs the stored script in lua's state; false when neither copy opens.

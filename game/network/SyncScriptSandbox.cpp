@@ -31,15 +31,37 @@ void CountInstructions(lua_State* L, lua_Debug*) {
         luaL_error(L, "the data script ran too long");
 }
 
-// Sets the instruction budget for one protected run and puts back the state's own hook afterwards.
+// The state's own allocator, wrapped so that sandboxed code cannot grow the state by more than kMemoryBudget.
+struct MemoryBudget {
+    lua_Alloc inner;
+    void* innerUser;
+    long long grown = 0;
+};
+
+void* LimitedAlloc(void* user, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto* budget = static_cast<MemoryBudget*>(user);
+    long long change = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
+    if (change > 0 && budget->grown + change > kMemoryBudget)
+        return nullptr;   // Lua turns this into a memory error; shrinking never fails, as Lua requires
+    void* result = budget->inner(budget->innerUser, block, oldSize, newSize);
+    if (result || newSize == 0)
+        budget->grown += change;
+    return result;
+}
+
+// Sets the instruction and memory budgets for one protected run and puts back the state's own hook and allocator
+// afterwards.
 class BudgetGuard {
 public:
     explicit BudgetGuard(lua_State* L)
         : L(L), hook(lua_gethook(L)), mask(lua_gethookmask(L)), count(lua_gethookcount(L)), saved(t_budgetLeft) {
         t_budgetLeft = kInstructionBudget;
         lua_sethook(L, &CountInstructions, LUA_MASKCOUNT, kHookInterval);
+        memory.inner = lua_getallocf(L, &memory.innerUser);
+        lua_setallocf(L, &LimitedAlloc, &memory);
     }
     ~BudgetGuard() {
+        lua_setallocf(L, memory.inner, memory.innerUser);
         lua_sethook(L, hook, mask, count);
         t_budgetLeft = saved;
     }
@@ -52,6 +74,7 @@ private:
     int mask;
     int count;
     long saved;
+    MemoryBudget memory;
 };
 
 // pcall for sandboxed code: the budget's error passes through, so a loop of pcalls cannot outlast the budget.

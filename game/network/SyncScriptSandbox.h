@@ -13,7 +13,8 @@
 //   is never saved; the host scripts read the data there). Any other key raises a Lua error.
 // No io, os, debug, package, require, load, loadstring, loadfile, dofile, getfenv, setfenv, getmetatable,
 // setmetatable, rawget, rawset, collectgarbage, coroutine, xpcall or print. Every run and call has an instruction
-// budget, so a script that loops for ever ends with an error instead of freezing the game.
+// budget and a memory budget, so a script that loops for ever or eats memory ends with an error instead of
+// freezing or exhausting the game.
 // The environment of the last Run stays in the state's registry for HasFunction and Call.
 // Same threading as the state.
 
@@ -23,8 +24,9 @@
 namespace SyncScriptSandbox {
 
 constexpr const char* kRegistryPrefix = "/internal/serversync/";
-// Virtual-machine instructions one run or call may execute.
+// Virtual-machine instructions one run or call may execute, and the bytes by which it may grow the state.
 constexpr int kInstructionBudget = 50000000;
+constexpr long long kMemoryBudget = 64ll * 1024 * 1024;
 
 // Loads and runs the chunk in a new restricted environment; errors go to the developer console. False when it
 // did not load or failed while running.

@@ -326,6 +326,8 @@ TEST_F(Sync, AHostileScriptReachesNothingButItsOwnKeys) {
         "registry:GetString('/config/savekey')",
         "while true do end",
         "while true do pcall(function() while true do end end) end",
+        "local s = 'x' while true do s = s .. s end",
+        "string.rep('x', 2 ^ 30)",
     };
     for (const char* attempt : attempts) {
         // Tried while the script runs and again in its update function.
