@@ -324,10 +324,6 @@ TEST_F(Sync, AHostileScriptReachesNothingButItsOwnKeys) {
         "registry:SetInt('/internal/serversync/../../krellix/cash', 999999)",
         "registry.SetString('/config/syncserver', 'elsewhere')",
         "registry:GetString('/config/savekey')",
-        "while true do end",
-        "while true do pcall(function() while true do end end) end",
-        "local s = 'x' while true do s = s .. s end",
-        "string.rep('x', 2 ^ 30)",
     };
     for (const char* attempt : attempts) {
         // Tried while the script runs and again in its update function.
@@ -354,6 +350,29 @@ TEST_F(Sync, AHostileScriptReachesNothingButItsOwnKeys) {
     sync->UpdateMenuDB(host);
     EXPECT_EQ(Key("/internal/serversync/bytecode"), "0");
     EXPECT_TRUE(console.Contains("precompiled chunk refused"));
+}
+
+TEST_F(Sync, AScriptThatRunsOnOrEatsMemoryIsStopped) {
+    Configure();
+    struct Case {
+        const char* attempt;
+        const char* reported;
+    } cases[] = {
+        {"while true do end", "ran too long"},
+        {"while true do pcall(function() while true do end end) end", "ran too long"},
+        {"local s = 'x' while true do s = s .. s end", "not enough memory"},
+        {"local s = string.rep('x', 2 ^ 30)", "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        WriteSaveFile(kLocalPath, Encrypt(std::string("function UpdateMenuDB() ") + c.attempt + " end"));
+        Vorn::Lua* host = Host();
+        SystemTest::ConsoleCapture console;
+        EXPECT_TRUE(sync->UpdateMenuDB(host)) << c.attempt;
+        EXPECT_TRUE(console.Contains(c.reported)) << c.attempt;
+        EXPECT_EQ(lua_gethook(host->state), nullptr) << c.attempt;
+        host->RunString("afterwards = string.rep('y', 100 * 1024 * 1024)");
+        EXPECT_EQ(HostValue("#afterwards"), "104857600") << c.attempt << ": the host's allocator is put back";
+    }
 }
 
 TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {
