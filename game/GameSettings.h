@@ -10,5 +10,7 @@ namespace GameSettings {
 constexpr const char* kSaveKeyPath = "/config/savekey";
 // String: host (and optional port) of the content server for the synced data script; empty turns the sync off.
 constexpr const char* kSyncServerPath = "/config/syncserver";
+// String: host (and optional ":port") of the SNTP server the free-cash timer asks; empty turns network time off.
+constexpr const char* kTimeServerPath = "/config/timeserver";
 
 } // namespace GameSettings

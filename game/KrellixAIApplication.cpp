@@ -18,7 +18,7 @@
 #include "game/AudioManager.h"
 #include "game/AudioProfile.h"
 #include "game/AudioSession.h"
-#include "game/CashTimer.h"
+#include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
 #include "game/progression/Mission.h"
 #include "game/services/AirpushManager.h"
@@ -49,6 +49,7 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
     shop = new Shop();
     missions = new Mission();
     cashTimer = new CashTimer();
+    cashTimer->SetSaveHook([](void* app) { static_cast<KrellixAIApplication*>(app)->Save(); }, this);
     // The pools are the process's: an application made a second time (tests) does not reserve them again.
     static bool poolsReserved = false;
     Vorn::AllocPool* pool = Vorn::AllocPool::GetInstance();

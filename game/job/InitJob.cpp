@@ -12,7 +12,7 @@
 #include "game/KrellixAIApplication.h"
 #include "game/progression/Mission.h"
 #include "game/SaveFiles.h"
-#include "game/ServerSync.h"
+#include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
 #include "game/job/MainMenuJob.h"
 

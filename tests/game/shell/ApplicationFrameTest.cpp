@@ -1,6 +1,6 @@
 // The application's frame step, input routing, focus handling and developer commands.
 
-#include "game/CashTimer.h"
+#include "game/network/CashTimer.h"
 #include "game/GameManager.h"
 #include "game/store/Shop.h"
 #include "game/job/UnsupportedJob.h"

@@ -6,7 +6,7 @@
 #include "game/job/IntermediateJob.h"
 #include "game/job/MainMenuJob.h"
 #include "game/job/UnsupportedJob.h"
-#include "game/ServerSync.h"
+#include "game/network/ServerSync.h"
 #include "gui/Screen.h"
 #include "tests/game/shell/ShellTestSupport.h"
 

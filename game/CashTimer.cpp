@@ -1,3 +1,0 @@
-#include "game/CashTimer.h"
-
-CashTimer* CashTimer::s_instance = nullptr;

@@ -1,0 +1,210 @@
+#include "game/network/CashTimer.h"
+
+#include "engine/base/Console.h"
+#include "engine/system/Registry.h"
+#include "game/GameSettings.h"
+#include "game/services/ReminderPopup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+CashTimer* CashTimer::s_instance = nullptr;
+
+namespace {
+
+// The real time that passes also while the machine sleeps (the game may be in the background for days), in
+// milliseconds; only differences mean anything.
+std::int64_t RealTimeMs() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// "host" or "host:port" of the time-server setting; false for an empty host or a bad port.
+bool SplitServer(const char* setting, Vorn::NarrowString& host, std::uint16_t& port) {
+    host = setting;
+    port = Vorn::NtpRequest::kDefaultPort;
+    const char* colon = std::strrchr(setting, ':');
+    if (colon) {
+        char* end = nullptr;
+        long value = std::strtol(colon + 1, &end, 10);
+        if (colon[1] == '\0' || *end != '\0' || value < 1 || value > 65535)
+            return false;
+        port = static_cast<std::uint16_t>(value);
+        host = Vorn::NarrowString(setting, static_cast<std::size_t>(colon - setting));
+    }
+    return !host.empty();
+}
+
+} // namespace
+
+CashTimer::CashTimer() { s_instance = this; }
+
+CashTimer::~CashTimer() {
+    StopQuery();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void CashTimer::SetSaveHook(SaveHook hook, void* user) {
+    saveHook = hook;
+    saveUser = user;
+}
+
+void CashTimer::StopQuery() {
+    if (thread) {
+        if (request)
+            request->Cancel();
+        thread->Join();
+        thread.reset();
+    }
+    request = nullptr;
+}
+
+void CashTimer::RequestNetworkTime() {
+    ++networkTimeRequests;
+    StopQuery();
+    epoch = 0;
+    fraction = 0.0f;
+    valid = false;
+    resultReady.store(false, std::memory_order_relaxed);   // a result not yet taken is dropped
+
+    const char* setting = Vorn::g_registry ? Vorn::g_registry->GetString(GameSettings::kTimeServerPath) : nullptr;
+    if (!setting || !*setting)
+        return;   // network time is off
+    Vorn::NarrowString host;
+    std::uint16_t port = 0;
+    if (!SplitServer(setting, host, port)) {
+        Vorn::ConsolePrint("free cash: the time server setting \"%s\" is not host[:port]", setting);
+        return;
+    }
+    request = new Vorn::NtpRequest(host.c_str(), port);
+    queryFinished.store(false, std::memory_order_relaxed);
+    queryStartedMs = RealTimeMs();
+    thread = std::make_unique<Vorn::Thread>();
+    if (!thread->Start(&CashTimer::NetworkEntry, this)) {
+        Vorn::ConsolePrint("free cash: no thread for the network-time query");
+        thread.reset();
+        request = nullptr;
+    }
+}
+
+void CashTimer::NetworkEntry(void* timer) {
+    CashTimer* self = static_cast<CashTimer*>(timer);
+    if (self->request->Run()) {
+        self->receivedTime = self->request->GetSeconds();
+        self->resultReady.store(true, std::memory_order_release);
+    }
+    self->queryFinished.store(true, std::memory_order_release);
+}
+
+void CashTimer::ReapQuery() {
+    if (!thread)
+        return;
+    if (queryFinished.load(std::memory_order_acquire)) {
+        thread->Join();
+        thread.reset();
+    } else if (request && RealTimeMs() - queryStartedMs > kQueryTimeoutMs) {
+        request->Cancel();   // seen within about 0.1 s; the thread is joined by a later frame
+    }
+}
+
+bool CashTimer::IsPlausible(std::uint32_t seconds) const {
+    std::int64_t time = seconds;
+    int saved = 0;
+    std::int64_t lastTrusted = -1;
+    if (anchored)
+        lastTrusted = anchorTime;
+    else if (Vorn::g_registry && Vorn::g_registry->TryGetInt(kLastTrustedPath, &saved))
+        lastTrusted = static_cast<std::uint32_t>(saved);
+    if (lastTrusted >= 0 && time + kBackwardSlack < lastTrusted) {
+        Vorn::ConsolePrint("free cash: the network time runs backwards (%lld s before the last trusted time); "
+                           "ignored",
+                           static_cast<long long>(lastTrusted - time));
+        return false;
+    }
+    // Between runs the real time that passed is unknown (the device clock is not trusted), so only within a run
+    // can a jump ahead be measured.
+    if (anchored) {
+        std::int64_t elapsed = (RealTimeMs() - anchorRealMs) / 1000;
+        if (time > lastTrusted + elapsed + kForwardSlack) {
+            Vorn::ConsolePrint("free cash: the network time jumps %lld s ahead of the real time since the last "
+                               "trusted time; ignored",
+                               static_cast<long long>(time - lastTrusted - elapsed));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CashTimer::TakeNetworkTime(std::uint32_t seconds) {
+    if (!IsPlausible(seconds))
+        return;
+    epoch = seconds;
+    anchored = true;
+    anchorTime = seconds;
+    anchorRealMs = RealTimeMs();
+    if (!Vorn::g_registry) {
+        valid = true;
+        return;
+    }
+    Vorn::Registry& registry = *Vorn::g_registry;
+    registry.SetInt(kLastTrustedPath, static_cast<std::int32_t>(seconds));
+    int next = 0;
+    if (registry.TryGetInt(kFreeCashPath, &next)) {
+        nextFreeCash = next;
+    } else {
+        nextFreeCash = static_cast<std::int32_t>(epoch + kFirstWait);
+        registry.SetInt(kFreeCashPath, nextFreeCash);
+        registry.SetInt(kStagePath, 0);
+        registry.SetInt(kAmountPath, kFirstAmount);
+        KrellixAI::ReminderPopup::Schedule();
+        if (saveHook)
+            saveHook(saveUser);
+    }
+    valid = true;
+}
+
+void CashTimer::Update(float dt) {
+    if (resultReady.load(std::memory_order_acquire)) {
+        resultReady.store(false, std::memory_order_relaxed);
+        TakeNetworkTime(receivedTime);
+    }
+    ReapQuery();
+    if (!valid)
+        return;
+    fraction += dt;
+    while (fraction > 1.0f) {
+        fraction -= 1.0f;
+        ++epoch;
+    }
+}
+
+std::int32_t CashTimer::GetWaitTime() const {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(nextFreeCash) - epoch);
+}
+
+void CashTimer::RequestNext() {
+    struct Step {
+        int wait;
+        int amount;
+        bool writesStage;
+    };
+    static constexpr Step kSteps[] = {{86400, 500, true}, {259200, 800, true}, {86400, 250, false}};
+    if (Vorn::g_registry) {
+        Vorn::Registry& registry = *Vorn::g_registry;
+        int stage = registry.GetInt(kStagePath);
+        if (stage >= 0 && stage <= 2) {
+            const Step& step = kSteps[stage];
+            nextFreeCash = static_cast<std::int32_t>(epoch + static_cast<std::uint32_t>(step.wait));
+            registry.SetInt(kFreeCashPath, nextFreeCash);
+            registry.SetInt(kAmountPath, step.amount);
+            if (step.writesStage)
+                registry.SetInt(kStagePath, 2);
+        }
+    }
+    KrellixAI::ReminderPopup::Schedule();
+}
+
+int CashTimer::GetCash() const { return Vorn::g_registry ? Vorn::g_registry->GetInt(kAmountPath) : 0; }

@@ -1,0 +1,108 @@
+#pragma once
+// CashTimer: the free-cash timer, which trusts only network time, never the device clock.
+//
+// It keeps a clock of its own (the epoch, Unix seconds) seeded by one SNTP query on a worker thread and advanced
+// by frame time, and a schedule of free cash in the saved registry keys "/krellix/freecash" (next free-cash
+// time), "/krellix/freecashstage" and "/krellix/freecashamount". The main-menu script reads it and claims the
+// cash through the Lua class "CashTimer"; paying out is the script's business.
+//
+// The time server is the setting GameSettings::kTimeServerPath; empty means no network time (the timer then never
+// becomes correct). A reply counts only when it passes the SNTP client's checks and is plausible against the last
+// trusted time: more than kBackwardSlack seconds before it, or (within one run) more than the elapsed real time
+// plus kForwardSlack after it, and the timer stays without time. A query that gets no answer is cancelled after
+// kQueryTimeoutMs, so it never holds its thread or a later join for long.
+//
+// Main thread only, except NetworkEntry (the query thread), which shares only the received time, the result-ready
+// and finished flags (atomics) and the request's cancel flag.
+
+#include "engine/base/RefCounter.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/base/Thread.h"
+#include "engine/network/NtpRequest.h"
+#include "engine/system/Lunar.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CashTimer : public Vorn::RefCounter, public Vorn::LunarObject {
+public:
+    static constexpr const char* kFreeCashPath = "/krellix/freecash";
+    static constexpr const char* kStagePath = "/krellix/freecashstage";
+    static constexpr const char* kAmountPath = "/krellix/freecashamount";
+    // The newest network time accepted (Unix seconds, saved), so a server that runs backwards is noticed across
+    // runs.
+    static constexpr const char* kLastTrustedPath = "/krellix/lasttrustedtime";
+
+    static constexpr int kFirstWait = 28800;
+    static constexpr int kFirstAmount = 500;
+    // Servers disagree by moments and the epoch lags on long frames: a few minutes either way are not a jump.
+    static constexpr std::int64_t kBackwardSlack = 300;
+    static constexpr std::int64_t kForwardSlack = 600;
+    static constexpr int kQueryTimeoutMs = 15000;
+
+    // Called when the first schedule has been written (the application saves the game).
+    using SaveHook = void (*)(void* user);
+
+    CashTimer();
+    ~CashTimer() override;
+    CashTimer(const CashTimer&) = delete;
+    CashTimer& operator=(const CashTimer&) = delete;
+
+    static CashTimer* GetInstance() { return s_instance; }
+    void SetSaveHook(SaveHook hook, void* user);
+
+    // Drops the current clock and starts a new query (a running one is cancelled and joined first).
+    void RequestNetworkTime();
+    // Once per frame with the capped frame time: takes a query's result, advances the clock.
+    void Update(float dt);
+    bool IsCorrect() const { return valid; }
+    std::uint32_t GetEpoch() const { return epoch; }
+    // Next free-cash time minus the epoch; zero or less once the cash is due.
+    std::int32_t GetWaitTime() const;
+    // One step of the schedule, then the reminder hook.
+    void RequestNext();
+    int GetCash() const;
+    bool IsQueryRunning() const { return thread != nullptr; }
+    int GetNetworkTimeRequests() const { return networkTimeRequests; }
+
+    static void NetworkEntry(void* timer);
+
+    // Lua methods (no arguments).
+    int LuaIsCorrect(lua_State* L);
+    int LuaGetWaitTime(lua_State* L);
+    int LuaRequestNext(lua_State* L);
+    int LuaCash(lua_State* L);
+    int LuaEpoch(lua_State* L);
+    static const char className[];
+    static const Vorn::Lunar<CashTimer>::MethodEntry methods[];
+
+private:
+    // Cancels and joins a running query and releases its request.
+    void StopQuery();
+    // Joins the query thread once it has ended; cancels it when it has waited too long.
+    void ReapQuery();
+    void TakeNetworkTime(std::uint32_t seconds);
+    bool IsPlausible(std::uint32_t seconds) const;
+
+    static CashTimer* s_instance;
+
+    std::atomic<bool> resultReady{false};
+    bool valid = false;
+    std::uint32_t receivedTime = 0;   // written by the query thread before resultReady
+    std::uint32_t epoch = 0;
+    std::int32_t nextFreeCash = 0;
+    float fraction = 0.0f;
+    std::unique_ptr<Vorn::Thread> thread;
+    std::atomic<bool> queryFinished{false};
+    std::int64_t queryStartedMs = 0;
+    Vorn::SmartPtr<Vorn::NtpRequest> request;
+
+    bool anchored = false;             // a time was trusted in this run
+    std::uint32_t anchorTime = 0;
+    std::int64_t anchorRealMs = 0;     // the real-time clock when it was
+
+    SaveHook saveHook = nullptr;
+    void* saveUser = nullptr;
+    int networkTimeRequests = 0;
+};

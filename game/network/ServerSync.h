@@ -1,0 +1,93 @@
+#pragma once
+// ServerSync: the periodic download of the maker's data script, and its running in the main-menu, gameplay and
+// in-game-menu Lua states followed by one update function per state.
+//
+// Off unless a server is configured (the setting GameSettings::kSyncServerPath; InitJob builds the URL). At most
+// once per kSyncInterval seconds (by "/krellix/lastsynctime") Sync starts a download thread. The body must be a
+// whole 2xx answer (the HTTP client's checks) in the encrypted-file format under the save key, deciphering to Lua
+// source text; only then is the local copy replaced, after a byte copy of the old copy (when it passes the format
+// check) to the backup path. A failed or short write leaves the old copy. RunScript runs the local copy, or else
+// the backup, only in the restricted environment of SyncScriptSandbox. Destroy stops a running download: every
+// network wait is bounded by a time-out (kNetworkTimeoutMs) and the thread checks a stop flag between pieces of the body.
+//
+// Threads: Init and Destroy on the main thread; Sync on the start-up loader thread or the main thread (one at a
+// time, with the registry); the Update* operations on the thread that owns the given Lua state. The files and the
+// running of the script are under one mutex; the download thread touches no registry.
+
+#include "engine/base/NarrowString.h"
+#include "engine/base/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Vorn {
+class Lua;
+}
+
+class ServerSync {
+public:
+    static constexpr const char* kLastSyncTimePath = "/krellix/lastsynctime";
+    static constexpr int kSyncInterval = 28800;
+    static constexpr int kNetworkTimeoutMs = 5000;
+    static constexpr int kMaxScriptBytes = 4 * 1024 * 1024;
+
+    static ServerSync* GetInstance();
+    // Stops and joins a running download and deletes the singleton.
+    static void Destroy();
+
+    // Configures the synchroniser; only the first call counts. An empty URL leaves it off; key deciphers the script.
+    void Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl, const Vorn::NarrowString& key);
+    // The same with the save key of the settings (GameSettings::kSaveKeyPath) as the key.
+    void Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl);
+    // Starts a download when configured, none is running and more than kSyncInterval s passed since the last one.
+    void Sync();
+    // Runs the stored script in lua's state; false when neither copy opens.
+    bool RunScript(Vorn::Lua* lua);
+    // Run the script, then its "UpdateVersion" (which must exist, else false), "UpdateMenuDB",
+    // "UpdadateIngameDB" or "UpdateItemDB"; false when not configured or no script ran.
+    bool UpdateVersion(Vorn::Lua* lua);
+    bool UpdateMenuDB(Vorn::Lua* lua);
+    bool UpdateIngameDB(Vorn::Lua* lua);
+    bool UpdateItemDB(Vorn::Lua* lua);
+
+    bool IsConfigured() const { return initialised && !url.empty(); }
+    bool IsDownloadRunning() const { return downloadRunning.load(std::memory_order_acquire); }
+    const Vorn::NarrowString& GetUrl() const { return url; }
+    const Vorn::NarrowString& GetLocalPath() const { return localPath; }
+    const Vorn::NarrowString& GetBackupPath() const { return backupPath; }
+    int GetSyncRequests() const { return syncRequests; }
+    // Before Sync: the bound of every network wait (kNetworkTimeoutMs unless set).
+    void SetNetworkTimeout(int ms) { networkTimeoutMs = ms; }
+    // Waits for a running download to end (tests and Destroy).
+    void WaitForDownload();
+
+    static void DownloadEntry(void* sync);
+
+private:
+    ServerSync() = default;
+    ~ServerSync();
+
+    void Download();
+    // The body of the answer, or false (the reason printed); stops early when asked to.
+    bool Fetch(std::vector<std::uint8_t>& body);
+    // Whether body is an encrypted Lua source text under the key.
+    bool IsUsableScript(const std::vector<std::uint8_t>& body) const;
+    void Store(const std::vector<std::uint8_t>& body);
+    void BackupFile();
+    bool RunThenCall(Vorn::Lua* lua, const char* function);
+
+    Vorn::NarrowString localPath;
+    Vorn::NarrowString backupPath;
+    Vorn::NarrowString url;
+    Vorn::NarrowString key;
+    bool initialised = false;
+    std::atomic<bool> downloadRunning{false};
+    std::atomic<bool> stopDownload{false};
+    std::unique_ptr<Vorn::Thread> thread;
+    std::mutex fileMutex;
+    int networkTimeoutMs = kNetworkTimeoutMs;
+    int syncRequests = 0;
+};

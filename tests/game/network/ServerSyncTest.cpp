@@ -1,0 +1,412 @@
+// The server sync against a loopback web server: when it downloads, what it stores, what it refuses, and how the
+// script it runs is kept away from everything but its own data.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/network/Network.h"
+#include "engine/system/Lua.h"
+#include "engine/system/Registry.h"
+#include "engine/vfs/EncryptedFormat.h"
+#include "engine/vfs/RawCrypto.h"
+#include "engine/vfs/Vfs.h"
+#include "engine/vfs/VfsMount.h"
+#include "game/network/ServerSync.h"
+#include "platform/EngineClock.h"
+#include "tests/engine/network/LoopbackServer.h"
+#include "tests/engine/system/SystemTestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kKey = "TestKey0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+constexpr const char* kLocalPath = "save/ServerSyncZTK.lua";
+constexpr const char* kBackupPath = "save/ServerSyncZTK.lua.bkp";
+constexpr const char* kServerPath = "/zentarok/sync_data/ServerSyncZTK.dat";
+
+std::string Encrypt(const std::string& text, const char* key = kKey) {
+    Vorn::SmartPtr<Vorn::RawCrypto> cipher = new Vorn::RawCrypto(key);
+    std::vector<unsigned char> stored = Vorn::EncryptedFormat::Encode(*cipher, text.data(), int(text.size()));
+    return std::string(stored.begin(), stored.end());
+}
+
+// A whole HTTP answer with a body of that many bytes announced.
+std::string Answer(const std::string& status, const std::string& body, std::size_t announced) {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+           std::to_string(announced) + "\r\nConnection: close\r\n\r\n" + body;
+}
+std::string Answer(const std::string& body) { return Answer("200 OK", body, body.size()); }
+
+// Serves whatever answer the test sets for any request; a stalling server sends it and then waits for the end.
+class DataServer {
+public:
+    DataServer()
+        : server([this](int fd) {
+              server.RecordRequest(NetTest::ReadRequestHead(fd));
+              std::string text;
+              bool stall;
+              {
+                  std::lock_guard<std::mutex> lock(mutex);
+                  text = answer;
+                  stall = stalls;
+              }
+              NetTest::SendAll(fd, text);
+              if (stall)
+                  server.WaitForStop();
+          }) {}
+
+    void Set(const std::string& text, bool stall = false) {
+        std::lock_guard<std::mutex> lock(mutex);
+        answer = text;
+        stalls = stall;
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(server.Port()) + kServerPath; }
+    int Requests() { return int(server.Requests().size()); }
+    std::string FirstRequest() { return server.Requests().empty() ? "" : server.Requests().front(); }
+
+private:
+    std::mutex mutex;
+    std::string answer;
+    bool stalls = false;
+    NetTest::TcpServer server;
+};
+
+constexpr const char* kGoodScript = R"(
+    version = "1.6"
+    function UpdateVersion() registry:SetString("/internal/serversync/version", version) end
+    function UpdateMenuDB() registry:SetInt("/internal/serversync/menu", 1) end
+    function UpdadateIngameDB() registry:SetInt("/internal/serversync/ingame", 1) end
+    function UpdateItemDB() registry.SetInt("/internal/serversync/items", 1) end
+)";
+
+class Sync : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemTest::UseTestFolders();
+        for (const auto& entry : std::filesystem::directory_iterator(SystemTest::UseTestFolders().data))
+            std::filesystem::remove_all(entry.path());
+        Vorn::VfsInit();
+        Vorn::MountNative("save/", "save/", Vorn::VfsMount::kSaveFolder | Vorn::VfsMount::kContinueOnMiss);
+        Vorn::Network::Init();
+        Vorn::g_registry = new Vorn::Registry();
+        Vorn::g_registry->SetInt("/krellix/cash", 300);
+        Vorn::g_registry->SetString("/config/syncserver", "127.0.0.1");
+        ServerSync::Destroy();
+        sync = ServerSync::GetInstance();
+    }
+    void TearDown() override {
+        ServerSync::Destroy();
+        lua = nullptr;
+        Vorn::g_registry = nullptr;
+        Vorn::Network::ReleaseInstance();
+        Vorn::VfsShutdown();
+    }
+
+    void Configure() {
+        sync->Init(kLocalPath, server.Url(), kKey);
+        sync->SetNetworkTimeout(1000);
+    }
+    void SyncAndWait() {
+        sync->Sync();
+        sync->WaitForDownload();
+    }
+    // A menu-like host state: its own globals, among them stand-ins of what a data script must never reach.
+    Vorn::Lua* Host() {
+        lua = new Vorn::Lua();
+        for (unsigned lib : {Vorn::Lua::kLibBase, Vorn::Lua::kLibTable, Vorn::Lua::kLibString, Vorn::Lua::kLibMath,
+                             Vorn::Lua::kLibDebug})
+            lua->OpenLibs(lib);
+        lua->RunString("reached = {} "
+                       "io = {open = function() reached.io = true end} "
+                       "os = {execute = function() reached.os = true end} "
+                       "callback = {Save = function() reached.save = true end, "
+                       "            ResetData = function() reached.reset = true end}");
+        return lua.Get();
+    }
+    // The host's global name as text ("nil" when unset).
+    std::string HostValue(const char* expression) {
+        lua_State* L = lua->state;
+        std::string code = std::string("hostValue = tostring(") + expression + ")";
+        lua->RunString(code.c_str());
+        lua_getglobal(L, "hostValue");
+        std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_pop(L, 1);
+        return text;
+    }
+    static std::optional<std::string> ReadSaveFile(const char* path) {
+        Vorn::SmartPtr<Vorn::File> file = Vorn::OpenFile(path);
+        if (!file)
+            return std::nullopt;
+        std::string bytes(std::size_t(std::max(0, file->Length())), '\0');
+        int got = bytes.empty() ? 0 : file->Read(bytes.data(), int(bytes.size()));
+        bytes.resize(std::size_t(std::max(0, got)));
+        return bytes;
+    }
+    static void WriteSaveFile(const char* path, const std::string& bytes) {
+        Vorn::SmartPtr<Vorn::File> file = Vorn::OpenFileForWrite(path);
+        ASSERT_TRUE(file);
+        file->Write(bytes.data(), int(bytes.size()));
+        ASSERT_TRUE(file->Close());
+    }
+    std::string Key(const char* path) {
+        const char* text = Vorn::g_registry->GetString(path);
+        if (text)
+            return text;
+        return std::to_string(Vorn::g_registry->GetInt(path));
+    }
+
+    DataServer server;
+    ServerSync* sync = nullptr;
+    Vorn::SmartPtr<Vorn::Lua> lua;
+};
+
+TEST_F(Sync, AGoodScriptIsStoredAndEachUpdateRunsItsFunction) {
+    Configure();
+    std::string body = Encrypt(kGoodScript);
+    server.Set(Answer(body));
+    int before = Vorn::GetTime();
+    SyncAndWait();
+    EXPECT_EQ(server.FirstRequest().rfind(std::string("GET ") + kServerPath + " HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(ReadSaveFile(kLocalPath), body);
+    EXPECT_GE(Vorn::g_registry->GetInt(ServerSync::kLastSyncTimePath), before);
+
+    Vorn::Lua* host = Host();
+    EXPECT_TRUE(sync->UpdateVersion(host));
+    EXPECT_TRUE(sync->UpdateMenuDB(host));
+    EXPECT_TRUE(sync->UpdateIngameDB(host));
+    EXPECT_TRUE(sync->UpdateItemDB(host));
+    EXPECT_EQ(Key("/internal/serversync/version"), "1.6");
+    EXPECT_EQ(Key("/internal/serversync/menu"), "1");
+    EXPECT_EQ(Key("/internal/serversync/ingame"), "1");
+    EXPECT_EQ(Key("/internal/serversync/items"), "1");
+    EXPECT_EQ(HostValue("version"), "nil") << "the script's globals stay in its own environment";
+    EXPECT_EQ(HostValue("UpdateMenuDB"), "nil");
+}
+
+TEST_F(Sync, UpdateVersionNeedsTheFunctionAlthoughTheScriptRan) {
+    Configure();
+    WriteSaveFile(kLocalPath, Encrypt("registry:SetBool('/internal/serversync/ran', true)"));
+    Vorn::Lua* host = Host();
+    EXPECT_FALSE(sync->UpdateVersion(host));
+    EXPECT_EQ(Key("/internal/serversync/ran"), "0") << "a bool reads as 0 through GetInt";
+    EXPECT_TRUE(Vorn::g_registry->GetBool("/internal/serversync/ran"));
+    EXPECT_TRUE(sync->UpdateMenuDB(host)) << "a missing update function is ignored";
+}
+
+TEST_F(Sync, ADownloadIsDueOnlyAfterEightHours) {
+    Configure();
+    server.Set(Answer(Encrypt(kGoodScript)));
+    int now = Vorn::GetTime();
+    struct Case {
+        const char* what;
+        std::optional<int> last;
+        bool downloads;
+    } cases[] = {
+        {"never synced", std::nullopt, true},
+        // A second of margin on each side of the limit: the clock may tick between the test and the sync.
+        {"7:59:59 ago", now - 28799, false},
+        {"8:00:02 ago", now - 28802, true},
+        {"in the future", now + 1000, false},
+    };
+    for (const Case& c : cases) {
+        Vorn::g_registry = new Vorn::Registry();
+        if (c.last)
+            Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, *c.last);
+        int before = server.Requests();
+        SyncAndWait();
+        EXPECT_EQ(server.Requests() - before, c.downloads ? 1 : 0) << c.what;
+        if (c.downloads) {
+            EXPECT_GE(Vorn::g_registry->GetInt(ServerSync::kLastSyncTimePath), now) << c.what;
+        }
+    }
+}
+
+TEST_F(Sync, WithoutAServerNothingIsFetchedOrRunAndTheFirstInitHolds) {
+    sync->Init(kLocalPath, "", kKey);
+    sync->Init("save/other.lua", server.Url(), kKey);
+    EXPECT_FALSE(sync->IsConfigured());
+    EXPECT_EQ(sync->GetLocalPath(), kLocalPath);
+    EXPECT_EQ(sync->GetBackupPath(), kBackupPath);
+    WriteSaveFile(kLocalPath, Encrypt(kGoodScript));
+    SyncAndWait();
+    EXPECT_EQ(server.Requests(), 0);
+    EXPECT_FALSE(sync->UpdateMenuDB(Host()));
+    EXPECT_EQ(Key("/internal/serversync/menu"), "0");
+}
+
+TEST_F(Sync, FailedDownloadsLeaveTheOldCopy) {
+    Configure();
+    std::string old = Encrypt(kGoodScript);
+    Vorn::Lua* compiler = Host();
+    compiler->RunString("bytecode = string.dump(function() callback.Save() end)");
+    lua_getglobal(compiler->state, "bytecode");
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(compiler->state, -1, &length);
+    std::string bytecode(bytes, length);
+    lua_pop(compiler->state, 1);
+    std::string good = Encrypt("function UpdateMenuDB() end");
+    struct Case {
+        const char* what;
+        std::string answer;
+    } cases[] = {
+        {"not found", Answer("404 Not Found", good, good.size())},
+        {"a truncated body", Answer("200 OK", good.substr(0, 8), good.size())},
+        {"an error page with a 200", Answer("<html>busy</html>")},
+        {"a script under another key", Answer(Encrypt("function UpdateMenuDB() end", "AnotherKey"))},
+        {"precompiled code", Answer(Encrypt(bytecode))},
+        {"a silent server", ""},
+    };
+    for (const Case& c : cases) {
+        WriteSaveFile(kLocalPath, old);
+        Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, 0);
+        server.Set(c.answer, c.answer.empty());
+        int before = server.Requests();
+        SyncAndWait();
+        EXPECT_EQ(server.Requests() - before, 1) << c.what;
+        EXPECT_EQ(ReadSaveFile(kLocalPath), old) << c.what;
+        EXPECT_FALSE(ReadSaveFile(kBackupPath)) << c.what << ": nothing was stored, so nothing backed up";
+    }
+}
+
+TEST_F(Sync, TheBackupIsACopyOfTheLastGoodScriptAndIsRunWhenTheCopyIsGone) {
+    Configure();
+    std::string first = Encrypt("function UpdateMenuDB() registry:SetInt('/internal/serversync/menu', 1) end");
+    std::string second = Encrypt("function UpdateMenuDB() registry:SetInt('/internal/serversync/menu', 2) end");
+    WriteSaveFile(kLocalPath, first);
+    server.Set(Answer(second));
+    SyncAndWait();
+    EXPECT_EQ(ReadSaveFile(kLocalPath), second);
+    EXPECT_EQ(ReadSaveFile(kBackupPath), first);
+
+    // A damaged copy is not backed up over the good backup.
+    WriteSaveFile(kLocalPath, "damaged");
+    Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, 0);
+    SyncAndWait();
+    EXPECT_EQ(ReadSaveFile(kBackupPath), first);
+    EXPECT_EQ(ReadSaveFile(kLocalPath), second);
+
+    std::filesystem::remove(SystemTest::UseTestFolders().data + "save_ServerSyncZTK.lua");
+    ASSERT_FALSE(ReadSaveFile(kLocalPath));
+    EXPECT_TRUE(sync->UpdateMenuDB(Host()));
+    EXPECT_EQ(Key("/internal/serversync/menu"), "1");
+    std::filesystem::remove(SystemTest::UseTestFolders().data + "save_ServerSyncZTK.lua.bkp");
+    EXPECT_FALSE(sync->UpdateMenuDB(Host())) << "neither copy";
+}
+
+TEST_F(Sync, AHostileScriptReachesNothingButItsOwnKeys) {
+    Configure();
+    const char* attempts[] = {
+        "io.open('/tmp/zentarok-sync', 'w')",
+        "os.execute('true')",
+        "debug.sethook()",
+        "debug.getregistry()",
+        "getfenv(0).callback.Save()",
+        "setfenv(2, {})",
+        "loadstring('callback.Save()')()",
+        "load(function() return nil end)",
+        "require('menu/mainmenu')",
+        "dofile('save/ServerSyncZTK.lua')",
+        "callback:ResetData()",
+        "rawset(_G, 'leak', 1)",
+        "getmetatable('').__index.upper = nil",
+        "string.upper = nil",
+        "leak = 1",
+        "string.dump(UpdateMenuDB)",
+        "registry:SetInt('/krellix/cash', 999999)",
+        "registry:SetInt('/internal/serversync/../../krellix/cash', 999999)",
+        "registry.SetString('/config/syncserver', 'elsewhere')",
+        "registry:GetString('/config/savekey')",
+    };
+    for (const char* attempt : attempts) {
+        // Tried while the script runs and again in its update function.
+        WriteSaveFile(kLocalPath, Encrypt(std::string("pcall(function() ") + attempt +
+                                          " end) function UpdateMenuDB() " + attempt + " end"));
+        Vorn::Lua* host = Host();
+        EXPECT_TRUE(sync->UpdateMenuDB(host)) << attempt;
+        EXPECT_EQ(HostValue("next(reached)"), "nil") << attempt;
+        EXPECT_EQ(HostValue("leak"), "nil") << attempt;
+        EXPECT_EQ(HostValue("string.upper('a')"), "A") << attempt;
+        EXPECT_EQ(Key("/krellix/cash"), "300") << attempt;
+        EXPECT_EQ(Key("/config/syncserver"), "127.0.0.1") << attempt;
+        EXPECT_EQ(lua_gethook(host->state), nullptr) << attempt << ": the host's hook is put back";
+    }
+    // Precompiled code stored locally is not run at all.
+    Vorn::Lua* host = Host();
+    host->RunString("bytecode = string.dump(function() registry:SetInt('/internal/serversync/bytecode', 1) end)");
+    lua_getglobal(host->state, "bytecode");
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(host->state, -1, &length);
+    WriteSaveFile(kLocalPath, Encrypt(std::string(bytes, length)));
+    lua_pop(host->state, 1);
+    SystemTest::ConsoleCapture console;
+    sync->UpdateMenuDB(host);
+    EXPECT_EQ(Key("/internal/serversync/bytecode"), "0");
+    EXPECT_TRUE(console.Contains("precompiled chunk refused"));
+}
+
+TEST_F(Sync, AScriptThatRunsOnOrEatsMemoryIsStopped) {
+    Configure();
+    struct Case {
+        const char* attempt;
+        const char* reported;
+    } cases[] = {
+        {"while true do end", "ran too long"},
+        {"while true do pcall(function() while true do end end) end", "ran too long"},
+        {"local s = 'x' while true do s = s .. s end", "not enough memory"},
+        {"local s = string.rep('x', 2 ^ 30)", "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        WriteSaveFile(kLocalPath, Encrypt(std::string("function UpdateMenuDB() ") + c.attempt + " end"));
+        Vorn::Lua* host = Host();
+        SystemTest::ConsoleCapture console;
+        EXPECT_TRUE(sync->UpdateMenuDB(host)) << c.attempt;
+        EXPECT_TRUE(console.Contains(c.reported)) << c.attempt;
+        EXPECT_EQ(lua_gethook(host->state), nullptr) << c.attempt;
+        host->RunString("afterwards = string.rep('y', 100 * 1024 * 1024)");
+        EXPECT_EQ(HostValue("#afterwards"), "104857600") << c.attempt << ": the host's allocator is put back";
+    }
+}
+
+TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {
+    Configure();
+    std::string body = Encrypt(kGoodScript);
+    struct Case {
+        const char* what;
+        std::string answer;
+    } cases[] = {
+        {"a server that never answers", ""},
+        {"a server that stops mid-body", Answer("200 OK", body.substr(0, 8), body.size())},
+    };
+    for (const Case& c : cases) {
+        ServerSync::Destroy();
+        sync = ServerSync::GetInstance();
+        Configure();
+        Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, 0);
+        server.Set(c.answer, true);
+        int before = server.Requests();
+        sync->Sync();
+        EXPECT_TRUE(sync->IsDownloadRunning()) << c.what;
+        Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, 0);
+        sync->Sync();   // one download at a time
+        auto asked = Clock::now() + std::chrono::seconds(5);
+        while (server.Requests() == before && Clock::now() < asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        auto start = Clock::now();
+        ServerSync::Destroy();
+        sync = nullptr;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << c.what;
+        EXPECT_EQ(server.Requests() - before, 1) << c.what;
+        EXPECT_FALSE(ReadSaveFile(kLocalPath)) << c.what;
+    }
+    sync = ServerSync::GetInstance();
+}
+
+} // namespace
