@@ -5,6 +5,10 @@
 
 #include "engine/base/RefCounter.h"
 
+namespace Vorn {
+class Lua;
+}
+
 class CashTimer : public Vorn::RefCounter {
 public:
     CashTimer() { s_instance = this; }
@@ -19,6 +23,8 @@ public:
     void RequestNetworkTime() { ++networkTimeRequests; }
     bool IsCorrect() const { return false; }
     int GetNetworkTimeRequests() const { return networkTimeRequests; }
+    // Registers the Lua class "CashTimer" and publishes the timer as the global "CashTimer".
+    static void RegisterLua(CashTimer* timer, Vorn::Lua* lua) {}
 
 private:
     static CashTimer* s_instance;
