@@ -81,6 +81,7 @@ void DownloadJob::Initialize() {
 }
 
 void DownloadJob::StartThread(void (*entry)(void*)) {
+    passRunning = true;
     thread = std::make_unique<Vorn::Thread>();
     if (!thread->Start(entry, this)) {
         thread.reset();
@@ -93,6 +94,7 @@ void DownloadJob::JoinThread() {
         thread->Join();
         thread.reset();
     }
+    passRunning = false;
 }
 
 void DownloadJob::VerifyEntry(void* job) { static_cast<DownloadJob*>(job)->Verify(); }
@@ -214,7 +216,7 @@ void DownloadJob::ShowProgress(int index, int count, int tableIndex) {
 void DownloadJob::Update(float dt) {
     int index = currentIndex.load(std::memory_order_acquire);
     if (phase == 0) {
-        if (thread && index == fileCount) {
+        if (passRunning && index == fileCount) {
             JoinThread();
             phase = 1;
             if (missing.empty()) {
@@ -232,11 +234,11 @@ void DownloadJob::Update(float dt) {
                 MenuApp::CallScript(screen->GetLua(), "SetPromptText", 1);
                 MenuApp::CallScript(screen->GetLua(), "StartPrompt", 0);
             }
-        } else if (thread) {
+        } else if (passRunning) {
             ShowProgress(index, fileCount, index);
         }
     } else if (phase == 2) {
-        if (thread && index == fileCount) {
+        if (passRunning && index == fileCount) {
             JoinThread();
             fileCount = int(config.files.size());
             phase = 0;
@@ -245,7 +247,7 @@ void DownloadJob::Update(float dt) {
             currentIndex.store(0, std::memory_order_release);
             StartThread(&DownloadJob::VerifyEntry);
         } else {
-            // Past the end (no thread, every file done) the last file stays on show; with none, no name.
+            // Past the end the last file stays on show; with none, no name (and no read past the list).
             int shown = index < fileCount ? index : fileCount - 1;
             ShowProgress(index, fileCount, shown >= 0 ? missing[std::size_t(shown)] : -1);
         }

@@ -76,7 +76,6 @@ public:
     int GetFileCount() const { return fileCount; }
     int GetCurrentIndex() const { return currentIndex.load(std::memory_order_acquire); }
     const std::vector<int>& GetMissing() const { return missing; }
-    bool IsWorking() const { return thread != nullptr; }
     Mivo::Screen* GetScreen() const { return screen.Get(); }
 
     // --- Lua class "DownloadJob" ----------------------------------------------------------------------------
@@ -97,6 +96,7 @@ private:
     float gameScale = 0;
     Vorn::SmartPtr<Mivo::Screen> screen;
     std::unique_ptr<Vorn::Thread> thread;
+    bool passRunning = false;   // a check or download pass started and not yet joined (it may have run inline)
     int fileCount = 0;
     std::atomic<int> currentIndex{0};
     std::atomic<int> percent{0};

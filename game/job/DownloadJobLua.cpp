@@ -15,7 +15,7 @@ const Vorn::Lunar<DownloadJob>::MethodEntry DownloadJob::methods[] = {
 
 // Only an answer to the prompt starts a download: while a pass runs a second call is ignored.
 int DownloadJob::PerformDownload(lua_State*) {
-    if (thread || phase != 1)
+    if (passRunning || phase != 1)
         return 0;
     phase = 2;
     fileCount = int(missing.size());
