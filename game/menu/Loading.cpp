@@ -142,8 +142,9 @@ void Loading::Render(Vorn::Surface* target) {
     if (logo)
         target->BlitRotated(logo, 0.75f * W - 0.5f * float(logo->width) * e, 0, 0, Vector<float>(e, e),
                             Vector<float>(0, 0), 0, Vorn::Rect{0, 0, logo->width, logo->height});
-    if (!firstLoading && hintText && hintText->list) {
-        font->sheet->alpha = 255;
+    Vorn::Surface* glyphs = font ? font->sheet.Get() : nullptr;
+    if (!firstLoading && hintText && hintText->list && glyphs) {
+        glyphs->alpha = 255;
         hintText->Render(target, int(0.75f * W - 0.5f * textWidth), int((H - float(hintText->height)) * 0.5f),
                          hintText->list);
     }
@@ -160,8 +161,8 @@ void Loading::Render(Vorn::Surface* target) {
     }
     if (IsLoaded()) {
         if (Quiet()) {
-            if (promptText && promptText->list) {
-                font->sheet->alpha = uint8_t(std::clamp(int(promptAlpha), 0, 255));
+            if (promptText && promptText->list && glyphs) {
+                glyphs->alpha = uint8_t(std::clamp(int(promptAlpha), 0, 255));
                 promptText->Render(target, int(0.729f * W - 0.03f * W - float(promptText->width)),
                                    int(H - 0.078125f * H - 0.5f * float(promptText->height)), promptText->list);
             }
