@@ -106,6 +106,8 @@ public:
     CashTimer* GetCashTimer() const { return cashTimer.Get(); }
     AudioManager* GetAudioManager() const { return audioManager.Get(); }
     bool IsTouchPadPresent() const { return touchPadPresent; }
+    // The analytics placement the next update hands on (the menus' Lua method "Playhaven").
+    void SetPlacement(const Vorn::NarrowString& text) { placement = text; }
     const char* GetFrameTimeText() const { return frameTimeText; }
     std::size_t GetQueuedConsoleCommands() const { return consoleQueue.size(); }
     float GetMusicRecheckTimer() const { return musicRecheckTimer; }

@@ -23,20 +23,25 @@ GLYPHS = {
 }
 
 
-def write_png(path, width, height, rows):
-    """rows: list of bytes objects, each width * 3 bytes of RGB."""
+def write_png(path, width, height, rows, alpha=False):
+    """rows: list of bytes objects, each width * 3 bytes of RGB (width * 4 of RGBA with alpha)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     raw = b"".join(b"\x00" + row for row in rows)
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(png)
+
+
+def render_rows(width, height, pixel):
+    """PNG rows of pixel(x, y), which gives a tuple of 3 (RGB) or 4 (RGBA) channel values 0-255."""
+    return [b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height)]
 
 
 def text_mask(text, scale):

@@ -3,22 +3,45 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
 #include "game/progression/Achievements.h"
+#include "game/AudioManager.h"
+#include "game/network/CashTimer.h"
+#include "game/progression/GameCenterManager.h"
 #include "game/KrellixAIApplication.h"
+#include "game/progression/Mission.h"
+#include "game/store/TapjoyManager.h"
+#include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
-#include "game/job/GameplayJob.h"
+#include "game/VibraController.h"
+#include "game/menu/Loading.h"
+#include "game/menu/MenuApp.h"
 #include "gui/Screen.h"
 
 using KrellixAI::Achievements;
+using KrellixAI::GameCenterManager;
+using KrellixAI::Mission;
 using KrellixAI::Shop;
+using KrellixAI::TapjoyManager;
 
-MainMenuJob::MainMenuJob(KrellixAI::KrellixAIApplication* application) : app(application) {}
+std::atomic<bool> MainMenuJob::s_scoreServicePending{true};
+
+MainMenuJob::MainMenuJob(KrellixAI::KrellixAIApplication* application)
+    : app(application), loading(new Loading(0)), audioManager(AudioManager::s_instance) {}
 
 MainMenuJob::~MainMenuJob() {
+    TapjoyManager::GetInstance()->SetShopOpen(false);
     if (preload)
         preload->Join();
 }
 
 void MainMenuJob::Initialize() {
+    if (audioManager) {
+        audioManager->StopMusic();
+        audioManager->PlayMusicFile(kMusic);
+    }
+    chairBase[0] = kChairBaseX;
+    chairBase[1] = kChairBaseY;
+    chairOffset[0] = kChairOffsetX;
+    chairOffset[1] = kChairOffsetY;
     preload = std::make_unique<Vorn::Thread>();
     if (!preload->Start(&MainMenuJob::PreloadEntry, this)) {
         preload.reset();
@@ -33,28 +56,52 @@ void MainMenuJob::Preload() {
     Vorn::Lua* lua = screen->GetLua();
     lua->OpenLibs(Vorn::Lua::kLibMath);
     lua->OpenLibs(Vorn::Lua::kLibString);
-    if (app)
-        app->RegisterLuaGlobals(lua);
+    AudioManager::RegisterLua(audioManager.Get(), lua);
+    VibraController::RegisterLua(VibraController::GetInstance(), lua);
+    MenuApp::RegisterGlobals(lua);
     Vorn::Lunar<MainMenuJob>::Register(lua);
     Vorn::Lunar<MainMenuJob>::Push(lua->GetState(), this);
     lua->SetGlobal("callback");
-    if (Vorn::g_registry) {
-        Vorn::Lunar<Vorn::Registry>::Register(lua);
-        Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get());
-        lua->SetGlobal("registry");
-    }
+    MenuApp::PublishRegistry(lua);
+    CashTimer::RegisterLua(CashTimer::GetInstance(), lua);
+    Shop::RegisterLua(Shop::s_instance, lua);
+    Mission::RegisterLua(Mission::s_instance, lua);
+    GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), lua);
     lua->RunFile(kScript);
+    ServerSync::GetInstance()->UpdateMenuDB(lua);
+    UpdateHelpVisibility();
+    // The last write of the thread: everything above is visible to the main thread once it sees the flag.
     preloadDone.store(true, std::memory_order_release);
+}
+
+void MainMenuJob::UpdateHelpVisibility() {
+    if (!screen)
+        return;
+    lua_pushboolean(screen->GetLua()->GetState(), app && app->IsTouchPadPresent());
+    MenuApp::CallScript(screen->GetLua(), "SetXperiaHelpVisible", 1);
+}
+
+void MainMenuJob::CheckForUpdate() {
+    bool checked = false;
+    if (!screen || !Vorn::g_registry || (Vorn::g_registry->TryGetBool("/internal/updatechecked", &checked) && checked))
+        return;
+    lua_pushstring(screen->GetLua()->GetState(), kVersion);
+    MenuApp::CallScript(screen->GetLua(), "CheckUpdateAvailable", 1);
+    Vorn::g_registry->SetBool("/internal/updatechecked", true);
 }
 
 void MainMenuJob::Update(float dt) {
     if (Achievements* banner = Achievements::GetInstance())
         banner->Update(dt);
     if (preload) {
+        if (loading)
+            loading->Update(dt);
         if (!preloadDone.load(std::memory_order_acquire))
             return;
         preload->Join();
         preload.reset();
+        loading = nullptr;
+        OnPreloadJoined();
     }
     if (screen)
         screen->Update(dt);
@@ -62,30 +109,47 @@ void MainMenuJob::Update(float dt) {
         Shop::s_instance->Update(dt);
 }
 
+void MainMenuJob::OnPreloadJoined() {
+    if (s_scoreServicePending.exchange(false)) {
+        if (GameCenterManager* scores = GameCenterManager::GetInstance())
+            scores->Initialize();
+    }
+    CashTimer* timer = CashTimer::GetInstance();
+    if (app && (!timer || !timer->IsCorrect()))
+        app->RequestNetworkTime();
+    if (screen && ServerSync::GetInstance()->UpdateVersion(screen->GetLua()))
+        CheckForUpdate();
+}
+
 void MainMenuJob::Render(Vorn::Surface* target) {
-    if (Mivo::Screen* menu = GetScreen())
-        menu->Render(target);
+    if (preload) {
+        if (loading)
+            loading->Render(target);
+    } else if (screen) {
+        screen->Render(target);
+    }
     if (Achievements* banner = Achievements::GetInstance())
         banner->Render(target);
 }
 
+// Input that arrives during the preload is dropped; the loading screen does not take it either.
 void MainMenuJob::OnKeyDown(int key) {
     if (Mivo::Screen* menu = GetScreen())
         menu->OnKeyDown(unsigned(key));
 }
 
 void MainMenuJob::OnTouchUp(int x, int y, int id) {
-    if (Mivo::Screen* menu = GetScreen())
+    if (Mivo::Screen* menu = TouchTarget(id))
         menu->OnTouchUp(x, y, id);
 }
 
 void MainMenuJob::OnTouchDown(int x, int y, int id) {
-    if (Mivo::Screen* menu = GetScreen())
+    if (Mivo::Screen* menu = TouchTarget(id))
         menu->OnTouchDown(x, y, id);
 }
 
 void MainMenuJob::OnTouchMove(int x, int y, int id) {
-    if (Mivo::Screen* menu = GetScreen())
+    if (Mivo::Screen* menu = TouchTarget(id))
         menu->OnTouchMove(x, y, id);
 }
 
@@ -94,43 +158,12 @@ void MainMenuJob::OnFocusChanged(bool active) {
         Shop::s_instance->OnFocusChanged(active);
 }
 
+void MainMenuJob::OnInputAreasChanged() {
+    if (IsPreloaded())
+        UpdateHelpVisibility();
+}
+
 void MainMenuJob::DumpMenuState() {
     if (Mivo::Screen* menu = GetScreen())
         menu->DumpState();
-}
-
-// --- Lua methods ------------------------------------------------------------------------------------------
-
-const char MainMenuJob::className[] = "MainMenuJob";
-
-const Vorn::Lunar<MainMenuJob>::MethodEntry MainMenuJob::methods[] = {
-    {"StartGame", &MainMenuJob::StartGame},
-    {"Save", &MainMenuJob::Save},
-    {"ExitApplication", &MainMenuJob::ExitApplication},
-    {"GetControlSize", &MainMenuJob::GetControlSize},
-    {nullptr, nullptr},
-};
-
-// StartGame(map file): the level follows at the next frame.
-int MainMenuJob::StartGame(lua_State* L) {
-    const char* map = luaL_checkstring(L, 1);
-    if (app)
-        app->SwitchJob(new GameplayJob(map));
-    return 0;
-}
-
-int MainMenuJob::Save(lua_State*) {
-    if (app)
-        app->Save();
-    return 0;
-}
-
-int MainMenuJob::ExitApplication(lua_State*) {
-    if (app)
-        app->Exit();
-    return 0;
-}
-
-int MainMenuJob::GetControlSize(lua_State* L) {
-    return KrellixAI::KrellixAIApplication::GetControlSize(screen.Get(), L);
 }

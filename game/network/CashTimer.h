@@ -65,6 +65,8 @@ public:
     int GetCash() const;
     bool IsQueryRunning() const { return thread != nullptr; }
     int GetNetworkTimeRequests() const { return networkTimeRequests; }
+    // Registers the Lua class "CashTimer" in lua and publishes timer as its global "CashTimer".
+    static void RegisterLua(CashTimer* timer, Vorn::Lua* lua);
 
     static void NetworkEntry(void* timer);
 

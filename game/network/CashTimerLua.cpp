@@ -12,6 +12,14 @@ const Vorn::Lunar<CashTimer>::MethodEntry CashTimer::methods[] = {
     {nullptr, nullptr},
 };
 
+void CashTimer::RegisterLua(CashTimer* timer, Vorn::Lua* lua) {
+    if (!timer || !lua || !lua->IsValid())
+        return;
+    Vorn::Lunar<CashTimer>::Register(lua);
+    Vorn::Lunar<CashTimer>::Push(lua->state, timer, Vorn::Lunar<CashTimer>::kNativeOwned);
+    lua->SetGlobal("CashTimer");
+}
+
 // IsCorrect() -> true once a trusted network time is known.
 int CashTimer::LuaIsCorrect(lua_State* L) {
     lua_pushboolean(L, IsCorrect());

@@ -12,22 +12,27 @@ namespace KrellixAI {
 
 class Tapjoy {
 public:
-    // A featured app: the reward amount, four texts (price first, icon address fourth), a number and three texts
-    // (title first).
+    // A featured app the offer wall proposes (the loading screen advertises it).
     struct FeaturedApp {
-        int amount = 0;
-        Vorn::NarrowString texts[4];
-        int number = 0;
-        Vorn::NarrowString moreTexts[3];
+        int cashAmount = 0;
+        Vorn::NarrowString price;
+        Vorn::NarrowString text2;
+        Vorn::NarrowString text3;
+        Vorn::NarrowString iconAddress;
+        int value5 = 0;
+        Vorn::NarrowString title;
+        Vorn::NarrowString storeAddress;
+        Vorn::NarrowString appId;
     };
 
+    // Receives the service's answers, on the main thread; an observer overrides what it listens to.
     class TapjoyObserver {
     public:
-        virtual void OnServiceNoticeA(int value) = 0;
-        virtual void OnPointsReceived(int points) = 0;
-        virtual void OnServiceNoticeB(int a, int b) = 0;
-        virtual void OnFeaturedApp(const FeaturedApp& app) = 0;
-        virtual void OnFeaturedAppUnavailable() = 0;
+        virtual void OnServiceNoticeA(int value) {}
+        virtual void OnPointsReceived(int points) {}
+        virtual void OnServiceNoticeB(int a, int b) {}
+        virtual void OnFeaturedApp(const FeaturedApp& app) {}
+        virtual void OnFeaturedAppUnavailable() {}
 
     protected:
         ~TapjoyObserver() = default;

@@ -6,6 +6,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/EncryptedFormat.h"
 #include "engine/vfs/RawCrypto.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,15 @@ protected:
     void TearDown() override {
         for (const char* name : {"/input.txt", "/last.png", "/lsan.supp", "/out.txt"})
             unlink((dir + name).c_str());
-        for (const char* name : {"save_config_0.xml", "save_config_1.xml", "save_config_2.xml"})
-            unlink((dir + "/data/" + name).c_str());
+        RemoveSaves();
         rmdir((dir + "/data").c_str());
         rmdir(dir.c_str());
+    }
+
+    // Back to a first run.
+    void RemoveSaves() {
+        for (const char* name : {"save_config_0.xml", "save_config_1.xml", "save_config_2.xml"})
+            unlink((dir + "/data/" + name).c_str());
     }
 
     void WriteFile(const std::string& name, const std::string& text) {
@@ -179,6 +185,54 @@ TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
     EXPECT_EQ(image.height, 600);
     ExpectColor(image, 5, 595, 14, 12, 40, "the menu's backdrop");
     ExpectColor(image, 500, 365, 200, 80, 30, "the menu's band");
+}
+
+TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=300",
+                                 "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(VornTest::ReadPng(dir + "/last.png", rgba, w, h));
+    VornTest::ExpectGolden("main_menu", rgba, w, h);
+}
+
+// Start (a tap on the menu's first button) enters the level's loading screen: its plate, logo, a hint and the
+// auto-aim question of a first run. YES answers it; the level (still a black screen) follows and the answer is
+// in the save the end of the run writes.
+TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
+    const std::string start = "320 touchdown 0 340 297\n322 touchup 0 340 297\n";
+    WriteFile("input.txt", start);
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=420",
+                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    ExpectColor(image, 130, 340, 200, 80, 30, "the question's YES button");
+    ExpectColor(image, 390, 340, 200, 80, 30, "the question's NO button");
+    ExpectColor(image, 1000, 300, 0, 0, 0, "the strip right of the plate");
+    int hintPixels = 0;
+    for (int y = 260; y < 340; ++y)
+        for (int x = 560; x < 960; ++x)
+            hintPixels += image.At(x, y)[0] > 200 && image.At(x, y)[1] > 200 && image.At(x, y)[2] > 200;
+    EXPECT_GT(hintPixels, 300) << "a hint in white right of the middle";
+    int logoPixels = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 600; x < 930; ++x)
+            logoPixels += image.At(x, y)[2] > 200;
+    EXPECT_GT(logoPixels, 1000) << "the logo at the top right";
+
+    RemoveSaves();
+    WriteFile("input.txt", start + "430 touchdown 0 130 357\n432 touchup 0 130 357\n");
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=470",
+                             "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    for (int y : {10, 300, 590})
+        for (int x : {10, 130, 512, 760, 1000})
+            ExpectColor(image, x, y, 0, 0, 0, "the level's black screen");
+    std::string save = ReadSave(0);
+    EXPECT_NE(save.find("<key name=\"autoaim\" type=\"bool\">true</key>"), std::string::npos) << save;
 }
 
 TEST_F(ProgramRun, ATooSmallScreenShowsTheNoticeAndATapEndsTheProgram) {

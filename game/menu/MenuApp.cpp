@@ -1,0 +1,55 @@
+#include "game/menu/MenuApp.h"
+
+#include "engine/graphics/Display.h"
+#include "engine/graphics/surface/Surface.h"
+#include "engine/system/Lunar.h"
+#include "engine/system/Registry.h"
+#include "game/KrellixAIApplication.h"
+#include "platform/UrlOpener.h"
+
+namespace MenuApp {
+
+KrellixAI::KrellixAIApplication* Get() {
+    return dynamic_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance);
+}
+
+int DisplayWidth() {
+    Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;
+    if (app && app->GetDisplay() && app->GetDisplay()->GetSurface())
+        return app->GetDisplay()->GetSurface()->width;
+    if (KrellixAI::KrellixAIApplication* game = Get())
+        return game->GetScreenSize()[0];
+    return 0;
+}
+
+void RegisterGlobals(Vorn::Lua* lua) {
+    if (KrellixAI::KrellixAIApplication* app = Get())
+        app->RegisterLuaGlobals(lua);
+}
+
+void PublishRegistry(Vorn::Lua* lua) {
+    if (!Vorn::g_registry)
+        return;
+    Vorn::Lunar<Vorn::Registry>::Register(lua);
+    Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get());
+    lua->SetGlobal("registry");
+}
+
+bool OpenUrl(const Vorn::NarrowString& utf8) {
+    // The application's opener when there is one (it converts as the platform wants); the same rules apply.
+    if (Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance)
+        return app->OpenUrl(Vorn::WideString(utf8));
+    return Platform::OpenUrl(utf8);
+}
+
+void CallScript(Vorn::Lua* lua, const char* name, int nargs) {
+    if (lua->Call(name, nargs, 0))
+        lua_pop(lua->GetState(), 1);
+}
+
+void SetPlacement(const Vorn::NarrowString& text) {
+    if (KrellixAI::KrellixAIApplication* app = Get())
+        app->SetPlacement(text);
+}
+
+} // namespace MenuApp

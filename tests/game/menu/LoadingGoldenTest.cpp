@@ -1,0 +1,65 @@
+// The loading screen as the player sees it, drawn with the game's own plates, logo, dots and font on real GLES2
+// and compared with a golden picture: plate, logo, a hint, the dots and the prompt halfway through their blink.
+
+#include "engine/application/AssetDict.h"
+#include "engine/base/RNG.h"
+#include "engine/graphics/pixeldata/PixelFormat.h"
+#include "engine/graphics/surface/Surface.h"
+#include "engine/system/Registry.h"
+#include "engine/vfs/HostFolderMount.h"
+#include "engine/vfs/Vfs.h"
+#include "game/KrellixAIApplication.h"
+#include "game/menu/Loading.h"
+#include "tests/engine/graphics/GraphicsTest.h"
+#include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoadingGolden : public VornTest::GraphicsTest {
+protected:
+    void SetUp() override {
+        contextWidth = 1024;
+        contextHeight = 600;
+        GraphicsTest::SetUp();
+        if (IsSkipped())
+            return;
+        ShellTest::MountTestFolders();
+        Vorn::Mount(new Vorn::HostFolderMount(MENU_CONTENT_DIR));
+        Vorn::Mount(new Vorn::HostFolderMount(MENU_GENERATED_DIR));
+        Vorn::g_registry = new Vorn::Registry();
+        Vorn::g_assetDict = new Vorn::AssetDict();
+        app = KrellixAI::KrellixAIApplication::Create();
+        app->SetDisplaySize(1024, 600);
+    }
+    void TearDown() override {
+        app = nullptr;
+        Vorn::g_assetDict = nullptr;
+        Vorn::g_registry = nullptr;
+        Vorn::VfsShutdown();
+        GraphicsTest::TearDown();
+    }
+
+    Vorn::SmartPtr<KrellixAI::KrellixAIApplication> app;
+};
+
+TEST_F(LoadingGolden, ALaterLoadingScreenWithItsHintAndBlinkingPrompt) {
+    Vorn::g_rng.Seed(5);
+    Vorn::g_registry->SetBool("/internal/firstloading", false);
+    Vorn::SmartPtr<Loading> loading = new Loading(0);
+    loading->SetLoaded(true);
+    loading->SetDotPhase(4, 0.5f);
+    loading->Update(0);
+    ASSERT_EQ(loading->GetDotPhase(), 4);
+
+    Vorn::SmartPtr<Vorn::Surface> target = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
+    target->Clear(Vorn::Color{0, 0, 0, 255});
+    loading->Render(target);
+    std::vector<uint8_t> pixels =
+        VornTest::ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), 1024, 600);
+    VornTest::ExpectGolden("loading_screen", pixels, 1024, 600);
+}
+
+} // namespace
