@@ -15,6 +15,9 @@
 namespace Platform {
 namespace {
 
+// How far a playing movie moves on between its progress events.
+constexpr double kProgressSeconds = 0.1;
+
 bool StartsWith(const char* text, const char* prefix) {
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -177,6 +180,7 @@ public:
             volume = found == parameters.end() ? 100 : std::atoi(found->second.c_str());
         }
         playback.reset(new MoviePlayback(input, volume));
+        reportedPosition = 0;
         playback->SetSpeed(speed);
         playback->Start();
         renderer.overlay.Clear();
@@ -194,10 +198,21 @@ public:
         return true;
     }
 
-    // The end of the movie, or its failure (already on the console), stops it.
+    // The end of the movie, or its failure (already on the console), stops it. While it runs, its state is
+    // reported again as the position moves on, as the device's renderer reports progress: the loop acts on
+    // a touch during the movie when the next event comes.
     void Poll() {
-        if (playback && playback->GetStatus() != MoviePlayback::Status::Running)
+        if (!playback)
+            return;
+        if (playback->GetStatus() != MoviePlayback::Status::Running) {
             Stop();
+            return;
+        }
+        double position = playback->Position();
+        if (position - reportedPosition >= kProgressSeconds) {
+            reportedPosition = position;
+            SetState(MovieState::Playing);
+        }
     }
 
     void SetState(MovieState next) {
@@ -216,6 +231,7 @@ public:
     std::string input;
     int speed = 1000;
     std::unique_ptr<MoviePlayback> playback; // while the movie plays
+    double reportedPosition = 0;
     std::vector<Monitor*> monitors;
 };
 

@@ -3,7 +3,8 @@
 // tablet's renderer service: connect, create a named context, attach a video and an audio output and one
 // input (a "file://" URL), set the output volume and the speed, play, stop. A program that wants to hear how a
 // movie goes asks for events on the context's name: each state change (and the state at the time of asking)
-// arrives through the event queue as a media-renderer event carrying the caller's user data.
+// arrives through the event queue as a media-renderer event carrying the caller's user data; a playing movie
+// also reports "playing" again now and then as it moves on.
 //
 // The device's renderer decodes the movie off the main thread and shows it over every frame the window presents
 // until it stops: at its end, on Stop, or at once with a console line when the file cannot be played. A movie

@@ -71,14 +71,18 @@ std::vector<int> MediaStates(void* userData) {
 }
 
 // Pumps (and draws when there is a GL context) until the movie stops; the seconds it took, or -1 on time-out.
+// progress counts the "playing" events on the way.
 double RunUntilStopped(FfmpegMovieRenderer& renderer, Session& session, int width, int height,
-                       const std::function<void()>& afterDraw = nullptr) {
+                       const std::function<void()>& afterDraw = nullptr, int* progress = nullptr) {
     auto started = Clock::now();
     while (Clock::now() - started < std::chrono::seconds(20)) {
         renderer.PumpEvents();
-        for (int state : MediaStates(&session))
+        for (int state : MediaStates(&session)) {
             if (state == Platform::MEDIA_STOPPED)
                 return std::chrono::duration<double>(Clock::now() - started).count();
+            if (progress && state == Platform::MEDIA_PLAYING)
+                ++*progress;
+        }
         renderer.DrawOverFrame(width, height);
         if (afterDraw)
             afterDraw();
@@ -129,15 +133,21 @@ TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent
 
     // The 16:9 picture in the 4:3 buffer: 320x180 with black bands of 30 rows above and below.
     std::vector<Rgb> centres;
-    double seconds = RunUntilStopped(renderer, session, contextWidth, contextHeight, [&] {
-        Rgb centre = PixelAt(160, 120);
-        if (centres.empty() || !Near(centres.back(), centre, 10))
-            centres.push_back(centre);
-        EXPECT_TRUE(Near(PixelAt(160, 10), {0, 0, 0}, 0));
-        EXPECT_TRUE(Near(PixelAt(160, 229), {0, 0, 0}, 0));
-    });
+    int progress = 0;
+    double seconds = RunUntilStopped(
+        renderer, session, contextWidth, contextHeight,
+        [&] {
+            Rgb centre = PixelAt(160, 120);
+            if (centres.empty() || !Near(centres.back(), centre, 10))
+                centres.push_back(centre);
+            EXPECT_TRUE(Near(PixelAt(160, 10), {0, 0, 0}, 0));
+            EXPECT_TRUE(Near(PixelAt(160, 229), {0, 0, 0}, 0));
+        },
+        &progress);
     ASSERT_GE(seconds, 0) << "no stopped event";
     EXPECT_GE(seconds, kColourMovieSeconds - 0.1);
+    // Progress while it plays (about ten a second), so a touch during the movie is acted on soon.
+    EXPECT_GE(progress, 10);
 
     // Every colour of the movie, in its order (a picture may also show black before the first one).
     std::size_t next = 0;
