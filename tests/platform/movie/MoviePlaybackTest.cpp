@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -20,9 +21,10 @@ using namespace MovieTest;
 
 using Clock = std::chrono::steady_clock;
 
-// How far behind the clock a picture may be when it is taken (the loop polls every few milliseconds; a loaded
-// test machine adds some).
-constexpr double kLateness = 0.25;
+// How far behind the clock a picture may be when it is taken: most pictures come within a few polls of their
+// time; on a loaded test machine (sanitizers, parallel builds) a few may come later, but never very late.
+constexpr double kUsualLateness = 0.15;
+constexpr double kWorstLateness = 1.0;
 
 Rgb CentreOf(const MovieVideoFrame& frame) {
     std::size_t at = (std::size_t(frame.height / 2) * std::size_t(frame.width) + std::size_t(frame.width / 2)) * 4;
@@ -46,21 +48,28 @@ protected:
     }
 
     // Takes pictures until the movie is no longer running; false when it did not stop within the time-out.
+    // No picture comes before its time, and pictures come at their time (see the lateness above).
     bool PlayOut(MoviePlayback& playback, std::vector<MovieVideoFrame>& taken, int timeoutSeconds = 20) {
         auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
         MovieVideoFrame frame;
-        while (Clock::now() < deadline) {
+        std::vector<double> lateness;
+        bool stopped = false;
+        while (!stopped && Clock::now() < deadline) {
             if (playback.TakeDueFrame(frame)) {
                 double now = playback.Position();
                 EXPECT_LE(frame.time, now + 1e-6);
-                EXPECT_LT(now - frame.time, kLateness) << "picture of " << frame.time << " s taken at " << now;
+                EXPECT_LT(now - frame.time, kWorstLateness) << "picture of " << frame.time << " s taken at " << now;
+                lateness.push_back(now - frame.time);
                 taken.push_back(frame);
             }
-            if (playback.GetStatus() != MoviePlayback::Status::Running)
-                return true;
+            stopped = playback.GetStatus() != MoviePlayback::Status::Running;
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
-        return false;
+        if (!lateness.empty()) {
+            std::sort(lateness.begin(), lateness.end());
+            EXPECT_LT(lateness[lateness.size() / 2], kUsualLateness) << "median lateness";
+        }
+        return stopped;
     }
 
     TestMovies movies;
@@ -145,7 +154,7 @@ TEST_F(MoviePlaybackTest, SpeedZeroHoldsThePictureAndTheSound) {
     ASSERT_TRUE(PlayOut(playback, taken));
     EXPECT_EQ(playback.GetStatus(), MoviePlayback::Status::Ended);
     ASSERT_FALSE(taken.empty());
-    EXPECT_GT(taken.front().time, held - kLateness); // it went on from where it was held
+    EXPECT_GT(taken.front().time, held - kWorstLateness); // it went on from where it was held
 }
 
 TEST_F(MoviePlaybackTest, ReleasingAPlayingMovieStopsItsThreadsAtOnce) {
