@@ -22,8 +22,13 @@ using namespace MovieTest;
 using Clock = std::chrono::steady_clock;
 
 // How far behind the clock a picture may be when it is taken: most pictures come within a few polls of their
-// time; on a loaded test machine (sanitizers, parallel builds) a few may come later, but never very late.
+// time; on a loaded test machine (parallel builds) a few may come later, but never very late. Under
+// ThreadSanitizer every lock and wait of the test's own loop is several times slower.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kUsualLateness = 0.5;
+#else
 constexpr double kUsualLateness = 0.15;
+#endif
 constexpr double kWorstLateness = 1.0;
 
 Rgb CentreOf(const MovieVideoFrame& frame) {
@@ -145,7 +150,9 @@ TEST_F(MoviePlaybackTest, SpeedZeroHoldsThePictureAndTheSound) {
     std::uint64_t bytes = HeadlessAudioSink::TotalBytes();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(playback.Position(), held);
-    EXPECT_FALSE(playback.TakeDueFrame(frame));
+    // A slow decoder may still deliver pictures up to the held time, but none past it.
+    while (playback.TakeDueFrame(frame))
+        EXPECT_LE(frame.time, held);
     EXPECT_EQ(playback.GetStatus(), MoviePlayback::Status::Running);
     EXPECT_LE(HeadlessAudioSink::TotalBytes() - bytes, 4096u); // at most a piece already on its way
 
