@@ -175,9 +175,10 @@ TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
     ExpectColor(image, 5, 5, 0, 0, 0, "black around the logo");
     ExpectColor(image, 512, 327, 250, 140, 30, "the logo's bar");
 
-    // At frame 330 (five and a half seconds) the intro movie, 16:10 in the 1024 x 600 screen: black bands left
-    // and right, and the planet of the splash plate low in the middle.
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=330",
+    // At frame 345 (nearly six seconds; the movie's clock runs on the wall clock, so a slow run is further on) the
+    // intro movie, 16:10 in the 1024 x 600 screen: black bands left and right, and the planet of the splash plate
+    // low in the middle.
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=345",
                              "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
