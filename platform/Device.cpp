@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
+#include "platform/MovieRenderer.h"
 #include "platform/RunState.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessDevice.h"
@@ -28,6 +29,7 @@ void PumpEvents() {
         Headless::PumpEvents();
     else
         Sdl::PumpEvents();
+    MovieRenderer::Default().PumpEvents();
 }
 
 void WaitForEvents(int timeoutMs) {

@@ -3,10 +3,12 @@
 // tablet's renderer service: connect, create a named context, attach a video and an audio output and one
 // input (a "file://" URL), set the output volume and the speed, play, stop. A program that wants to hear how a
 // movie goes asks for events on the context's name: each state change (and the state at the time of asking)
-// arrives through the event queue as a media-renderer event carrying the caller's user data.
+// arrives through the event queue as a media-renderer event carrying the caller's user data; a playing movie
+// also reports "playing" again now and then as it moves on.
 //
-// This device has no video decoder: a movie that is played stops at once, so its "stopped" event is in the
-// queue as soon as events are requested and nothing ever waits on a movie.
+// The device's renderer decodes the movie off the main thread and shows it over every frame the window presents
+// until it stops: at its end, on Stop, or at once with a console line when the file cannot be played. A movie
+// that stops reports "stopped" like one that ended, so nothing ever waits on a movie.
 //
 // Handles are plain objects: destroying a context destroys it on the renderer (and stops it), destroying a
 // connection disconnects, destroying a monitor stops its events (and drops those not yet read). Destroy
@@ -65,6 +67,13 @@ public:
     virtual std::unique_ptr<MovieConnection> Connect() = 0;
     // Events of the newest live context of that name, each with userData; null when there is no such context.
     virtual std::unique_ptr<MovieEventMonitor> RequestEvents(const char* contextName, int flags, void* userData) = 0;
+
+    // Turns what happened to the movies since the last call (an end, a failure) into events; the device's
+    // event pump calls it once per pass.
+    virtual void PumpEvents() {}
+    // Draws the playing movie over the frame about to be shown, a buffer of this size with its GL context
+    // current; the window calls it just before each swap.
+    virtual void DrawOverFrame(int width, int height) { (void)width, (void)height; }
 };
 
 // Removes the media-renderer events with this user data that the loop has not read yet.

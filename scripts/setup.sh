@@ -10,6 +10,9 @@ packages=(
   liblua5.1-0-dev libpugixml-dev lzma-dev libmimalloc-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libvorbisidec-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # movies: decoded with FFmpeg's libraries; the ffmpeg tool encodes the game's movies at build time and the
+  # test movies at test time
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # oracles of the file-system tests and benchmarks: OpenSSL's Blowfish, liblzma's raw LZMA decoder

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessWindow.h"
 
 #include "engine/base/Console.h"
+#include "platform/MovieRenderer.h"
 #include "platform/RunSettings.h"
 #include "platform/RunState.h"
 
@@ -78,6 +79,7 @@ EGLSurface HeadlessWindow::CreateEglSurface(EGLDisplay display, EGLConfig config
 }
 
 bool HeadlessWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
+    MovieRenderer::Default().DrawOverFrame(width, height);
     GetRunState().CaptureIfLastFrame(width, height);
     bool swapped = eglSwapBuffers(display, surface) == EGL_TRUE;
     pacer.WaitForSwap();

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include "engine/base/Console.h"
+#include "platform/MovieRenderer.h"
 #include "platform/RunSettings.h"
 #include "platform/RunState.h"
 
@@ -116,6 +117,7 @@ EGLSurface SdlWindow::CreateEglSurface(EGLDisplay display, EGLConfig config) {
 bool SdlWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
     int width = 0, height = 0;
     GetBufferSize(width, height);
+    MovieRenderer::Default().DrawOverFrame(width, height);
     // The back buffer is undefined after a swap, so the last frame is read just before it.
     GetRunState().CaptureIfLastFrame(width, height);
     return eglSwapBuffers(display, surface) == EGL_TRUE;

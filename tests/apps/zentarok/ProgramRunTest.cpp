@@ -1,7 +1,7 @@
 // Runs the game as a person (or a test machine) would: headless with scripted input and a screenshot of the
 // last frame, and in a real SDL window on a virtual X server. Headless frames are paced at 60 a second, so frame
 // n comes no earlier than n / 60 seconds after the start: the start-up shows its logo for three seconds, then
-// (the intro movie being absent) the main menu follows.
+// the intro movie (four and a half seconds), then the main menu.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/EncryptedFormat.h"
@@ -126,6 +126,11 @@ protected:
         EXPECT_NEAR(p[2], b, 3) << what << " at " << x << "," << y;
     }
 
+    static void ExpectMainMenu(const Image& image) {
+        ExpectColor(image, 5, 595, 14, 12, 40, "the menu's backdrop");
+        ExpectColor(image, 500, 365, 200, 80, 30, "the menu's band");
+    }
+
     // The deciphered text of a save file of the data folder; empty when it is missing or does not decipher.
     std::string ReadSave(int slot) {
         std::ifstream in(dir + "/data/save_config_" + std::to_string(slot) + ".xml", std::ios::binary);
@@ -176,20 +181,50 @@ TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
     ExpectColor(image, 5, 5, 0, 0, 0, "black around the logo");
     ExpectColor(image, 512, 327, 250, 140, 30, "the logo's bar");
 
-    // At frame 300 (five seconds) the main menu: its backdrop and its band.
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=300",
+    // At frame 345 (nearly six seconds; the movie's clock runs on the wall clock, so a slow run is further on) the
+    // intro movie, 16:10 in the 1024 x 600 screen: black bands left and right, and the planet of the splash plate
+    // low in the middle.
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=345",
+                             "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    ExpectColor(image, 5, 300, 0, 0, 0, "the band left of the movie");
+    ExpectColor(image, 1018, 300, 0, 0, 0, "the band right of the movie");
+    const unsigned char* planet = image.At(512, 560);
+    EXPECT_GT(planet[0], 90) << "the planet's orange";
+    EXPECT_GT(planet[0], planet[1] + 40) << "the planet's orange";
+    EXPECT_GT(planet[1], planet[2]) << "the planet's orange";
+
+    // At frame 560 (over nine seconds) the movie has ended: the main menu, its backdrop and its band.
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=560",
                              "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
     EXPECT_EQ(image.width, 1024);
     EXPECT_EQ(image.height, 600);
-    ExpectColor(image, 5, 595, 14, 12, 40, "the menu's backdrop");
-    ExpectColor(image, 500, 365, 200, 80, 30, "the menu's band");
+    ExpectMainMenu(image);
 }
 
+TEST_F(ProgramRun, ATouchDuringTheIntroSkipsItToTheMainMenu) {
+    WriteFile("input.txt", "300 touchdown 0 500 300\n301 touchup 0 500 300\n");
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=330",
+                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    ExpectMainMenu(image);
+}
+
+// Two taps in the menu's empty corner: the first that falls in the intro skips it; the other lands on the menu's
+// backdrop or on the start-up logo, where a tap does nothing. So the menu is up well before frame 450 however long
+// the start-up took on this machine.
+const std::string kSkipTheIntro = "300 touchdown 0 5 595\n301 touchup 0 5 595\n"
+                                  "370 touchdown 0 5 595\n371 touchup 0 5 595\n";
+
 TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=300",
-                                 "VORN_SCREENSHOT=" + dir + "/last.png"});
+    WriteFile("input.txt", kSkipTheIntro);
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=450",
+                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
@@ -201,9 +236,9 @@ TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
 // auto-aim question of a first run. YES answers it; the level (still a black screen) follows and the answer is
 // in the save the end of the run writes.
 TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
-    const std::string start = "320 touchdown 0 340 297\n322 touchup 0 340 297\n";
+    const std::string start = kSkipTheIntro + "470 touchdown 0 340 297\n472 touchup 0 340 297\n";
     WriteFile("input.txt", start);
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=420",
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=570",
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
@@ -223,8 +258,8 @@ TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
     EXPECT_GT(logoPixels, 1000) << "the logo at the top right";
 
     RemoveSaves();
-    WriteFile("input.txt", start + "430 touchdown 0 130 357\n432 touchup 0 130 357\n");
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=470",
+    WriteFile("input.txt", start + "580 touchdown 0 130 357\n582 touchup 0 130 357\n");
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=620",
                              "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
@@ -267,10 +302,10 @@ TEST_F(ProgramRun, ATooSmallScreenShowsTheNoticeAndATapEndsTheProgram) {
 TEST_F(ProgramRun, FocusLossInTheMenuSavesAndTheNextStartLoadsTheSave) {
     ASSERT_EQ(SaveKey().size(), 53u);
     // First run: the console adds cash in the menu, then the window loses focus.
-    WriteFile("input.txt", "300 keydown tilde\n300 keyup tilde\n" + TypeLine(301, "addcash 250") +
-                               "320 keydown tilde\n320 keyup tilde\n"
-                               "330 focus out\n");
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_FRAMES=340", "VORN_INPUT=" + dir + "/input.txt"});
+    WriteFile("input.txt", "560 keydown tilde\n560 keyup tilde\n" + TypeLine(561, "addcash 250") +
+                               "580 keydown tilde\n580 keyup tilde\n"
+                               "590 focus out\n");
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_FRAMES=600", "VORN_INPUT=" + dir + "/input.txt"});
     ASSERT_EQ(status, 0) << Output();
     std::string first = ReadSave(0);
     EXPECT_NE(first.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << first;
@@ -280,8 +315,8 @@ TEST_F(ProgramRun, FocusLossInTheMenuSavesAndTheNextStartLoadsTheSave) {
     EXPECT_NE(ReadSave(1), "");
 
     // Second run: the cash of the first is there, and the next save goes to the third file.
-    WriteFile("input.txt", "300 focus out\n");
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_FRAMES=310", "VORN_INPUT=" + dir + "/input.txt"});
+    WriteFile("input.txt", "560 focus out\n");
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_FRAMES=570", "VORN_INPUT=" + dir + "/input.txt"});
     ASSERT_EQ(status, 0) << Output();
     std::string second = ReadSave(2);
     EXPECT_NE(second.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << second;

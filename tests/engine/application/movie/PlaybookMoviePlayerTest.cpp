@@ -1,14 +1,15 @@
 // The movie player: its failure table against a renderer that refuses chosen steps, the volume and URL it
-// sends, and a whole movie on the device's renderer (which has no decoder and stops at once).
+// sends, and a movie on the device's renderer, which stops a file it cannot play by itself.
 #include "engine/application/playbook/PlaybookMoviePlayer.h"
 
 #include "engine/base/SmartPtr.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
-#include "platform/NoDecoderMovieRenderer.h"
+#include "platform/FfmpegMovieRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,7 @@ class MoviePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv("VORN_APP_DIR");
+        setenv("VORN_PLATFORM", "headless", 1); // the movie's sound goes to the memory sink
         char pattern[] = "/tmp/vorn_movie_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -314,19 +316,27 @@ TEST_F(MoviePlayerTest, StopWithoutARequestOrBeforePlayDoesNothing) {
     EXPECT_TRUE(renderer.log.empty());
 }
 
-// On the device's renderer: the movie file is opened, the movie stops at once, and its "stopped" event with
-// the player as user data is already queued when Play returns; the loop's Stop then ends it.
-TEST_F(MoviePlayerTest, OnTheDeviceAMovieStopsAtOnce) {
+// On the device's renderer: a file that is no movie plays, then stops by itself; the "playing" and "stopped"
+// events carry the player as user data, and the loop's Stop then ends it.
+TEST_F(MoviePlayerTest, OnTheDeviceAnUnplayableMovieStopsByItself) {
     MakeMovie("intro movie.mp4");
-    Platform::NoDecoderMovieRenderer renderer;
+    Platform::FfmpegMovieRenderer renderer;
     SmartPtr<PlaybookMoviePlayer> player(new PlaybookMoviePlayer(renderer));
     ASSERT_TRUE(player->Play("intro movie.mp4", 80));
     EXPECT_FALSE(player->IsDone());
-    std::vector<Platform::Event> events = DrainQueue();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].domain, Platform::EventDomain::MediaRenderer);
-    EXPECT_EQ(events[0].code, Platform::MEDIA_STOPPED);
-    auto* target = static_cast<Vorn::MoviePlayerInterface*>(events[0].userData);
+    std::vector<Platform::Event> events;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((events.empty() || events.back().code != Platform::MEDIA_STOPPED) &&
+           std::chrono::steady_clock::now() < deadline) {
+        renderer.PumpEvents();
+        for (const Platform::Event& event : DrainQueue())
+            events.push_back(event);
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, Platform::MEDIA_PLAYING);
+    EXPECT_EQ(events[1].domain, Platform::EventDomain::MediaRenderer);
+    EXPECT_EQ(events[1].code, Platform::MEDIA_STOPPED);
+    auto* target = static_cast<Vorn::MoviePlayerInterface*>(events[1].userData);
     EXPECT_EQ(target, player.Get());
     target->Stop(true);
     EXPECT_TRUE(player->IsDone());
@@ -335,7 +345,7 @@ TEST_F(MoviePlayerTest, OnTheDeviceAMovieStopsAtOnce) {
 }
 
 TEST_F(MoviePlayerTest, OnTheDeviceAMissingMovieFailsWithoutEvents) {
-    Platform::NoDecoderMovieRenderer renderer;
+    Platform::FfmpegMovieRenderer renderer;
     SmartPtr<PlaybookMoviePlayer> player(new PlaybookMoviePlayer(renderer));
     EXPECT_FALSE(player->Play("missing.mp4", 80));
     EXPECT_TRUE(player->IsDone());
@@ -348,7 +358,7 @@ TEST_F(MoviePlayerTest, OnTheDeviceAMissingMovieFailsWithoutEvents) {
 TEST_F(MoviePlayerTest, AReleasedPlayerLeavesNoEventBehind) {
     MakeMovie("cs1.mp4");
     MakeMovie("cs2.mp4");
-    Platform::NoDecoderMovieRenderer renderer;
+    Platform::FfmpegMovieRenderer renderer;
     Platform::Event touch;
     touch.domain = Platform::EventDomain::Screen;
     touch.code = Platform::SCREEN_TOUCH_DOWN;

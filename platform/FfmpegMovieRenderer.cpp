@@ -1,8 +1,9 @@
-#include "platform/NoDecoderMovieRenderer.h"
+#include "platform/FfmpegMovieRenderer.h"
 
 #include "engine/base/Console.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
+#include "platform/movie/MoviePlayback.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,9 @@
 
 namespace Platform {
 namespace {
+
+// How far a playing movie moves on between its progress events.
+constexpr double kProgressSeconds = 0.1;
 
 bool StartsWith(const char* text, const char* prefix) {
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -79,7 +83,7 @@ void PushState(MovieState state, void* userData) {
 
 } // namespace
 
-class NoDecoderMovieRenderer::Monitor : public MovieEventMonitor {
+class FfmpegMovieRenderer::Monitor : public MovieEventMonitor {
 public:
     Monitor(Context* c, void* user) : context(c), userData(user) {}
     ~Monitor() override;
@@ -88,12 +92,14 @@ public:
     void* userData;
 };
 
-class NoDecoderMovieRenderer::Context : public MovieContext {
+class FfmpegMovieRenderer::Context : public MovieContext {
 public:
-    Context(NoDecoderMovieRenderer& r, const char* n) : renderer(r), name(n) { renderer.contexts.push_back(this); }
+    Context(FfmpegMovieRenderer& r, const char* n) : renderer(r), name(n) { renderer.contexts.push_back(this); }
 
     ~Context() override {
         Stop();
+        if (renderer.shownContext == this)
+            renderer.shownContext = nullptr;
         for (Monitor* monitor : monitors)
             monitor->context = nullptr;
         auto& all = renderer.contexts;
@@ -107,10 +113,23 @@ public:
             return -1;
         int id = nextOutput++;
         outputs[id] = MovieParameters();
+        if (video && videoOutput < 0)
+            videoOutput = id;
+        if (audio && audioOutput < 0)
+            audioOutput = id;
         return id;
     }
 
-    bool DetachOutput(int output) override { return outputs.erase(output) == 1; }
+    bool DetachOutput(int output) override {
+        if (output == videoOutput)
+            videoOutput = -1;
+        if (output == audioOutput) {
+            audioOutput = -1;
+            if (playback)
+                playback->SetVolume(0);
+        }
+        return outputs.erase(output) == 1;
+    }
 
     bool SetOutputParameters(int output, const MovieParameters& parameters) override {
         auto found = outputs.find(output);
@@ -121,6 +140,8 @@ public:
             return false;
         for (const auto& entry : parameters)
             found->second[entry.first] = entry.second;
+        if (playback && output == audioOutput && volume != parameters.end())
+            playback->SetVolume(std::atoi(volume->second.c_str()));
         return true;
     }
 
@@ -143,22 +164,55 @@ public:
         if (value < 0)
             return false;
         speed = value;
+        if (playback)
+            playback->SetSpeed(speed);
         return true;
     }
 
     bool Play() override {
-        if (input.empty() || outputs.empty())
+        if (input.empty() || outputs.empty() || state == MovieState::Playing)
             return false;
-        Vorn::ConsolePrint("movie: no video decoder on this device; \"%s\" ends at once", input.c_str());
+        // Without an audio output the movie is silent; without a volume it plays at full volume.
+        int volume = -1;
+        if (audioOutput >= 0) {
+            const MovieParameters& parameters = outputs[audioOutput];
+            auto found = parameters.find("volume");
+            volume = found == parameters.end() ? 100 : std::atoi(found->second.c_str());
+        }
+        playback.reset(new MoviePlayback(input, volume));
+        reportedPosition = 0;
+        playback->SetSpeed(speed);
+        playback->Start();
+        renderer.overlay.Clear();
+        renderer.pictureIsNew = false;
         SetState(MovieState::Playing);
-        SetState(MovieState::Stopped);
         return true;
     }
 
     bool Stop() override {
+        playback.reset();
+        if (renderer.shownContext == this)
+            renderer.shownContext = nullptr;
         if (state == MovieState::Playing)
             SetState(MovieState::Stopped);
         return true;
+    }
+
+    // The end of the movie, or its failure (already on the console), stops it. While it runs, its state is
+    // reported again as the position moves on, as the device's renderer reports progress: the loop acts on
+    // a touch during the movie when the next event comes.
+    void Poll() {
+        if (!playback)
+            return;
+        if (playback->GetStatus() != MoviePlayback::Status::Running) {
+            Stop();
+            return;
+        }
+        double position = playback->Position();
+        if (position - reportedPosition >= kProgressSeconds) {
+            reportedPosition = position;
+            SetState(MovieState::Playing);
+        }
     }
 
     void SetState(MovieState next) {
@@ -167,17 +221,21 @@ public:
             PushState(state, monitor->userData);
     }
 
-    NoDecoderMovieRenderer& renderer;
+    FfmpegMovieRenderer& renderer;
     std::string name;
     MovieState state = MovieState::Idle;
     std::map<int, MovieParameters> outputs;
     int nextOutput = 0;
+    int videoOutput = -1;
+    int audioOutput = -1;
     std::string input;
     int speed = 1000;
+    std::unique_ptr<MoviePlayback> playback; // while the movie plays
+    double reportedPosition = 0;
     std::vector<Monitor*> monitors;
 };
 
-NoDecoderMovieRenderer::Monitor::~Monitor() {
+FfmpegMovieRenderer::Monitor::~Monitor() {
     if (context) {
         auto& all = context->monitors;
         all.erase(std::remove(all.begin(), all.end(), this), all.end());
@@ -185,9 +243,9 @@ NoDecoderMovieRenderer::Monitor::~Monitor() {
     DropQueuedMovieEvents(userData);
 }
 
-class NoDecoderMovieRenderer::Connection : public MovieConnection {
+class FfmpegMovieRenderer::Connection : public MovieConnection {
 public:
-    explicit Connection(NoDecoderMovieRenderer& r) : renderer(r) {}
+    explicit Connection(FfmpegMovieRenderer& r) : renderer(r) {}
 
     std::unique_ptr<MovieContext> CreateContext(const char* name, unsigned mode) override {
         if (!name || !*name)
@@ -195,14 +253,14 @@ public:
         return std::unique_ptr<MovieContext>(new Context(renderer, name));
     }
 
-    NoDecoderMovieRenderer& renderer;
+    FfmpegMovieRenderer& renderer;
 };
 
-std::unique_ptr<MovieConnection> NoDecoderMovieRenderer::Connect() {
+std::unique_ptr<MovieConnection> FfmpegMovieRenderer::Connect() {
     return std::unique_ptr<MovieConnection>(new Connection(*this));
 }
 
-std::unique_ptr<MovieEventMonitor> NoDecoderMovieRenderer::RequestEvents(const char* contextName, int flags,
+std::unique_ptr<MovieEventMonitor> FfmpegMovieRenderer::RequestEvents(const char* contextName, int flags,
                                                                           void* userData) {
     if (!contextName)
         return nullptr;
@@ -218,9 +276,44 @@ std::unique_ptr<MovieEventMonitor> NoDecoderMovieRenderer::RequestEvents(const c
     return nullptr;
 }
 
+void FfmpegMovieRenderer::PumpEvents() {
+    // Pictures are taken here, every pass, whether or not a frame is drawn: a movie nobody shows still runs to
+    // its end. The newest context with a video output is the one on top; the others' pictures are dropped.
+    Context* top = nullptr;
+    for (auto it = contexts.rbegin(); it != contexts.rend() && !top; ++it)
+        if ((*it)->playback && (*it)->videoOutput >= 0)
+            top = *it;
+    for (Context* context : contexts) {
+        if (!context->playback)
+            continue;
+        if (context == top) {
+            if (context->playback->TakeDueFrame(picture))
+                pictureIsNew = true;
+        } else {
+            context->playback->TakeDueFrame(hiddenPicture);
+        }
+    }
+    shownContext = top;
+    // Stopping a context only pushes events; the list itself stays as it is.
+    for (Context* context : contexts)
+        context->Poll();
+    if (shownContext && !shownContext->playback)
+        shownContext = nullptr;
+}
+
+void FfmpegMovieRenderer::DrawOverFrame(int width, int height) {
+    if (!shownContext)
+        return;
+    if (pictureIsNew) {
+        overlay.SetPicture(picture);
+        pictureIsNew = false;
+    }
+    overlay.Draw(width, height);
+}
+
 MovieRenderer& MovieRenderer::Default() {
     // Never destroyed: a player released during static destruction may still reach it.
-    static NoDecoderMovieRenderer* renderer = new NoDecoderMovieRenderer;
+    static FfmpegMovieRenderer* renderer = new FfmpegMovieRenderer;
     return *renderer;
 }
 

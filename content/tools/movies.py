@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Makes the game's movies from its own start-up plates with the ffmpeg tool: the intro and the three story
+cut-scenes, a few seconds each, H.264 pictures and AAC sound in MP4, written so that each run gives the same bytes
+(one encoder thread, no time stamps or version strings in the files).
+
+Usage: movies.py PLATE_FOLDER FONT OUTPUT_FOLDER"""
+
+import os
+import subprocess
+import sys
+
+SIZE = "640x400"
+RATE = 25
+
+# A soft two-note chord that swells in and fades out over the movie (exprs is per channel).
+def chord(low, high, seconds):
+    envelope = f"min(1,t/0.6)*max(0,min(1,({seconds}-t)/0.8))"
+    wave = f"({envelope})*(0.18*sin(2*PI*{low}*t)+0.12*sin(2*PI*{high}*t))"
+    return f"aevalsrc=exprs='{wave}|{wave}':s=44100:d={seconds}"
+
+
+def encode(inputs, video_graph, audio_graph, output):
+    """inputs: ffmpeg input arguments; the graphs end in [v] and [a]."""
+    command = ["ffmpeg", "-nostdin", "-v", "error", "-y", *inputs,
+               "-filter_complex", f"{video_graph};{audio_graph}[a]",
+               "-map", "[v]", "-map", "[a]",
+               "-c:v", "libx264", "-preset", "veryfast", "-crf", "26", "-pix_fmt", "yuv420p", "-threads", "1",
+               "-c:a", "aac", "-b:a", "96k",
+               "-fflags", "+bitexact", "-flags", "+bitexact", "-map_metadata", "-1",
+               "-movflags", "+faststart", output]
+    subprocess.run(command, check=True)
+
+
+def intro(plates, output):
+    # The logo fades in and out over black, then the planet of the splash plate, slowly closing in.
+    video = (f"[0:v]pad=640:400:80:100:black,setsar=1,format=yuv420p,"
+             f"fade=t=in:st=0:d=0.6,fade=t=out:st=1.5:d=0.5[logo];"
+             f"[1:v]scale=640:400,zoompan=z='1+0.0015*on':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=1:s={SIZE}:fps={RATE},"
+             f"setsar=1,format=yuv420p,fade=t=in:st=0:d=0.5,fade=t=out:st=2.0:d=0.5[planet];"
+             f"[logo][planet]concat=n=2:v=1:a=0[v]")
+    inputs = ["-loop", "1", "-framerate", str(RATE), "-t", "2", "-i", os.path.join(plates, "logo.png"),
+              "-loop", "1", "-framerate", str(RATE), "-t", "2.5", "-i", os.path.join(plates, "splash.png")]
+    encode(inputs, video, chord(110, 165, 4.5), output)
+
+
+def cut_scene(plates, font, number, sector, hue, pan_x, output):
+    # The planet in another light, drifting sideways, with the sector the story reaches.
+    text = (f"drawtext=fontfile={font}:text='SECTOR {sector}':fontsize=40:fontcolor=white:"
+            f"x=(w-text_w)/2:y=h-90:alpha='min(1,max(0,(t-0.5)/0.5))'")
+    video = (f"[0:v]scale=640:400,hue=h={hue},"
+             f"zoompan=z='1.15':x='{pan_x}':y='ih/2-ih/zoom/2':d=1:s={SIZE}:fps={RATE},setsar=1,{text},"
+             f"format=yuv420p,fade=t=in:st=0:d=0.4,fade=t=out:st=2.6:d=0.4[v]")
+    inputs = ["-loop", "1", "-framerate", str(RATE), "-t", "3", "-i", os.path.join(plates, "splash.png")]
+    encode(inputs, video, chord(98 + 12 * number, 147 + 18 * number, 3), output)
+
+
+def main():
+    plates, font, output = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(output, exist_ok=True)
+    intro(plates, os.path.join(output, "android_intro.mp4"))
+    scenes = [(1, 1, 0, "(iw-iw/zoom)*on/75"), (2, 21, 120, "(iw-iw/zoom)*(1-on/75)"),
+              (3, 41, 240, "(iw-iw/zoom)*on/75")]
+    for number, sector, hue, pan_x in scenes:
+        cut_scene(plates, font, number, sector, hue, pan_x, os.path.join(output, f"android_cs{number}.mp4"))
+
+
+if __name__ == "__main__":
+    main()
