@@ -46,8 +46,17 @@ ATLAS_OF = {
 }
 
 LOOPING_POSES = {"Walk", "Wheelie", "Idle", "Rage"}
+# Pictures the code places by fixed pixel numbers rather than by the game scale: the off-screen arrows (pivot
+# (4.5, 14) at scale 1, (9, 28) above it) and the achievement icons (a 35-pixel strip on small screens, a 70-pixel
+# one from 800 pixels up, which the android class reaches too). Above scale 1 they are drawn at twice their size.
+DOUBLED_ABOVE_ONE = ("gfx/hud/weapon_arrow.png", "gfx/hud/item_arrow.png", "gfx/hud/enemy_arrow.png",
+                     "menu/gfx/achiev_")
 FONTS = {"font_big": 16, "font_small": 11, "font_small_green": 11}
 INFINITY = 0x221E
+
+
+# Drawn by tools/plates.py into data.pak, which every art set falls through to.
+PROVIDED_ELSEWHERE = {"plate/logo.", "plate/splash.@linear"}
 
 
 def direction_names(count):
@@ -80,6 +89,7 @@ class Art:
         self.groups = {}     # key -> group
         self.pivots = {}     # pivot key -> (x, y)
         self.files = {}      # loose path -> bytes
+        self.pivot_of = {}   # key of a trimmed frame -> its pivot
 
     def picture(self, key, group, make):
         if key not in self.pictures:
@@ -94,6 +104,13 @@ class Art:
         image = self.picture(("still", path), group or group_of(path), make)
         self.name(path, ("still", path))
         return image
+
+
+def trimmed(image):
+    """The picture cut down to its visible pixels, and where the cut-out stood in it: frames are stored trimmed
+    (about half the atlas area) and placed back by their pivots or animation offsets."""
+    box = image.getchannel("A").getbbox() or (0, 0, 1, 1)
+    return image.crop(box), box[0], box[1]
 
 
 def scaled(canvas, scale, degrees=0):
@@ -114,9 +131,14 @@ def write_animation(art, path, frames, loop, centre, group=None):
     stem = path[:-4]
     for i, (image, ms) in enumerate(frames):
         picture = "%s_%02d.png" % (stem, i + 1)
+        x, y = 0, 0
+        if centre:
+            # trimmed, with the offset that keeps the untrimmed frame's middle on the drawing point
+            cut, left, top = trimmed(image)
+            x, y = left - image.width // 2, top - image.height // 2
+            image = cut
         art.picture(("still", picture), group or group_of(path), lambda image=image: image)
         art.name(picture, ("still", picture))
-        x, y = (-(image.width // 2), -(image.height // 2)) if centre else (0, 0)
         entries.append((picture + "@linear", ms, x, y))
     art.files[path] = animation_xml(entries, loop)
     return frames[0][0]
@@ -132,11 +154,14 @@ def add_dirset(art, base, directions, frames):
             pose = (k - 1) * poses // frames
             t = pose / poses if anim in LOOPING_POSES else pose / max(1, poses - 1)
             key = (kind, anim, d, pose)
-            image = art.picture(key, group,
-                                lambda: scaled(creatures.draw(kind, anim, t), art.scale, int(d)))
+            if key not in art.pictures:
+                full = scaled(creatures.draw(kind, anim, t), art.scale, int(d))
+                image, left, top = trimmed(full)
+                art.picture(key, group, lambda: image)
+                art.pivot_of[key] = (full.width / 2 - left, full.height / 2 - top)
             path = "%s_%s_%03d.png" % (base, d, k)
             art.name(path, key)
-            art.pivots[path + ".pivot"] = (image.width / 2, image.height / 2)
+            art.pivots[path + ".pivot"] = art.pivot_of[key]
 
 
 def add_death(art, path):
@@ -163,8 +188,6 @@ def still_image(path, art, background):
         full = path if not path.endswith(".") else path + "png"
         if full == "plate/pause.png":
             return full, scaled(effects.pause_plate(art.scale), art.scale)
-        if full == "plate/logo.png":
-            return full, scaled(effects.menu_picture("menu/gfx2/zentarok_logo.png"), art.scale * 1.5)
         w, h = background
         if full == "plate/end.png":
             h *= 2
@@ -174,7 +197,8 @@ def still_image(path, art, background):
     cv = effects.still(path)
     if cv is None:
         raise SystemExit("generate.py: no drawing rule for %s" % path)
-    return path, scaled(cv, art.scale)
+    doubled = art.scale > 1 and path.startswith(DOUBLED_ABOVE_ONE)
+    return path, scaled(cv, 2.0 if doubled else art.scale)
 
 
 def strip_options(name):
@@ -185,6 +209,8 @@ def build(entries, set_name):
     klass, scale, background = SETS[set_name]
     art = Art(scale)
     for kind, name, args in entries:
+        if name in PROVIDED_ELSEWHERE:
+            continue
         if kind == "dirset":
             add_dirset(art, name, int(args[0]), int(args[1]))
         elif kind == "anim":
