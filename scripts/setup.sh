@@ -24,6 +24,8 @@ packages=(
   python3 xvfb xauth sox vorbis-tools libjpeg-turbo-progs xz-utils lua5.1
   # glyph sheets for the bitmap-font tests: vorntool font make renders DejaVu Sans with FreeType
   libfreetype-dev fonts-dejavu-core
+  # the content generator draws the art sets and synthesises the sounds with Debian's Python imaging and numpy
+  python3-pil python3-numpy
 )
 
 missing=()

@@ -1,5 +1,6 @@
-// "vorntool font make FONT OUT [--size=N] [--first=N] [--last=N] [--width=N]" renders the characters first..last
-// (and U+FFFD when the font has it) of a TrueType/OpenType font with FreeType into a greyscale glyph sheet
+// "vorntool font make FONT OUT [--size=N] [--first=N] [--last=N] [--width=N] [--extra=C,C,...]" renders the
+// characters first..last, the extra code points (decimal, e.g. 8734 for the infinity sign the HUD shows) and U+FFFD
+// when the font has it of a TrueType/OpenType font with FreeType into a greyscale glyph sheet
 // OUT.png and writes the engine's font description OUT.xml beside it: one cell per character, as wide as its
 // advance and as high as the font's line, so every glyph has the same height; the font's kerning pairs within the
 // range go into the "kerning" list (distance = how much closer the second character sits).
@@ -54,8 +55,29 @@ bool EncodeGreyPng(const std::vector<unsigned char>& image, int w, int h, std::v
     return true;
 }
 
+// "8734,9829" -> {8734, 9829}; "" -> {}. False on anything but code points 1..0x10FFFF separated by commas.
+bool ParseCodes(const std::string& text, std::vector<unsigned>& codes) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(',', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (word.empty() || word.size() > 7 || word.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long code = std::stoul(word);
+        if (code < 1 || code > 0x10FFFF)
+            return false;
+        codes.push_back(unsigned(code));
+        at = end + 1;
+        if (end + 1 == text.size())
+            return false; // a trailing comma
+    }
+    return true;
+}
+
 int Make(VornTool::Arguments& args) {
-    if (!args.ExpectPositional(2) || !args.ExpectOptions({"size", "first", "last", "width"}))
+    if (!args.ExpectPositional(2) || !args.ExpectOptions({"size", "first", "last", "width", "extra"}))
         return VornTool::kExitUsage;
     long long size, first, last, sheetWidth;
     if (!args.Integer("size", 16, 4, 256, size) || !args.Integer("first", 32, 1, 0x10FFFF, first) ||
@@ -87,7 +109,17 @@ int Make(VornTool::Arguments& args) {
     std::vector<unsigned> codes;
     for (long long c = first; c <= last; ++c)
         codes.push_back(unsigned(c));
-    if (FT_Get_Char_Index(face, 0xFFFD) && (0xFFFD < first || 0xFFFD > last))
+    std::vector<unsigned> extra;
+    if (!ParseCodes(args.Text("extra", ""), extra)) {
+        std::fprintf(stderr, "vorntool font make: --extra wants decimal code points separated by commas\n");
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return VornTool::kExitUsage;
+    }
+    for (unsigned code : extra)
+        if (std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    if (FT_Get_Char_Index(face, 0xFFFD) && std::find(codes.begin(), codes.end(), 0xFFFDu) == codes.end())
         codes.push_back(0xFFFD);
 
     std::vector<Glyph> glyphs;
@@ -182,5 +214,5 @@ int Make(VornTool::Arguments& args) {
 
 } // namespace
 
-VORNTOOL_COMMAND("font", "make", "FONT OUT [--size=N] [--first=N] [--last=N] [--width=N]",
+VORNTOOL_COMMAND("font", "make", "FONT OUT [--size=N] [--first=N] [--last=N] [--width=N] [--extra=C,C,...]",
                  "render a glyph sheet OUT.png and its font description OUT.xml from a TrueType font", Make);

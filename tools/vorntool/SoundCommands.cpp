@@ -96,30 +96,46 @@ int Decode(VornTool::Arguments& args) {
                                                                                   : VornTool::kExitFailed;
 }
 
-int EncodeRtac(VornTool::Arguments& args) {
-    if (!args.ExpectPositional(2) || !args.ExpectOptions({}))
-        return VornTool::kExitUsage;
-    Vorn::SmartPtr<Vorn::AudioSource> sound = OpenSound(args.Positional()[0], "encode-rtac");
+// One IN OUT pair of "sound encode-rtac".
+int EncodeOneRtac(const std::string& in, const std::string& out) {
+    Vorn::SmartPtr<Vorn::AudioSource> sound = OpenSound(in, "encode-rtac");
     if (!sound)
         return VornTool::kExitFailed;
     if (sound->GetLength() == 0) {
-        std::fprintf(stderr, "vorntool sound encode-rtac: %s has no length to encode\n", args.Positional()[0].c_str());
+        std::fprintf(stderr, "vorntool sound encode-rtac: %s has no length to encode\n", in.c_str());
         return VornTool::kExitFailed;
     }
     Vorn::SmartPtr<Vorn::AudioRTAC> encoded = Vorn::AudioRTAC::Encode(sound);
     if (!encoded) {
-        std::fprintf(stderr, "vorntool sound encode-rtac: %s cannot be encoded\n", args.Positional()[0].c_str());
+        std::fprintf(stderr, "vorntool sound encode-rtac: %s cannot be encoded\n", in.c_str());
         return VornTool::kExitFailed;
     }
     const std::vector<std::uint8_t> file = encoded->GetFileBytes();
-    return VornTool::WriteHostFile(args.Positional()[1], file.data(), file.size()) ? VornTool::kExitOk
-                                                                                  : VornTool::kExitFailed;
+    return VornTool::WriteHostFile(out, file.data(), file.size()) ? VornTool::kExitOk : VornTool::kExitFailed;
+}
+
+// Any number of pairs, so a sound bank is encoded by one run of the tool; stops at the first failure.
+int EncodeRtac(VornTool::Arguments& args) {
+    const std::vector<std::string>& words = args.Positional();
+    if (words.empty() || words.size() % 2 != 0) {
+        std::fprintf(stderr, "vorntool sound encode-rtac: wants pairs of IN OUT.rtac\n");
+        args.PrintUsage();
+        return VornTool::kExitUsage;
+    }
+    if (!args.ExpectOptions({}))
+        return VornTool::kExitUsage;
+    for (std::size_t i = 0; i < words.size(); i += 2) {
+        const int result = EncodeOneRtac(words[i], words[i + 1]);
+        if (result != VornTool::kExitOk)
+            return result;
+    }
+    return VornTool::kExitOk;
 }
 
 } // namespace
 
 VORNTOOL_COMMAND("sound", "decode", "IN OUT.wav [--max-seconds=N]",
                  "decode any sound the engine plays (.wav, .ogg, .rtac, .xm) into a 16-bit WAVE file", Decode);
-VORNTOOL_COMMAND("sound", "encode-rtac", "IN OUT.rtac",
-                 "encode a sound (a 16-bit WAVE, or any sound the engine plays) in the engine's compressed format",
+VORNTOOL_COMMAND("sound", "encode-rtac", "IN OUT.rtac [IN OUT.rtac ...]",
+                 "encode sounds (16-bit WAVE, or any sound the engine plays) in the engine's compressed format",
                  EncodeRtac);

@@ -254,7 +254,7 @@ TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
     int logoPixels = 0;
     for (int y = 10; y < 70; ++y)
         for (int x = 600; x < 930; ++x)
-            logoPixels += image.At(x, y)[2] > 200;
+            logoPixels += image.At(x, y)[0] > 200 && image.At(x, y)[1] > 170; // the gold lettering
     EXPECT_GT(logoPixels, 1000) << "the logo at the top right";
 
     RemoveSaves();
