@@ -55,18 +55,27 @@ public:
         lua_State* L = lua->state;
         if (!L)
             return;
-        lua_newtable(L);
+        // The table ends at its null name, not at its declared length; the empty asm hides that length from the
+        // optimiser, which would otherwise warn about the indices past it that the loops never reach.
+        const MethodEntry* entries = T::methods;
+        asm("" : "+r"(entries));
+        int methodCount = 0;
+        while (entries[methodCount].name)
+            ++methodCount;
+        // Twice the nodes the methods need: shorter collision chains for the lookup every call makes.
+        lua_createtable(L, 0, 2 * methodCount);
         int methodsTable = lua_gettop(L);
-        luaL_newmetatable(L, T::className);
-        int metatable = lua_gettop(L);
+        int metatable = NewMetatable(L);
 
         lua_pushvalue(L, methodsTable);
         lua_setfield(L, LUA_GLOBALSINDEX, T::className);
 
-        lua_pushvalue(L, methodsTable);
-        lua_setfield(L, metatable, "__metatable");
+        // "__index" first into the fresh metatable, so it sits in its own main node and every method lookup
+        // finds it with one probe; the table is sized for all its keys, so no later one moves it.
         lua_pushvalue(L, methodsTable);
         lua_setfield(L, metatable, "__index");
+        lua_pushvalue(L, methodsTable);
+        lua_setfield(L, metatable, "__metatable");
         lua_pushcfunction(L, tostring_T);
         lua_setfield(L, metatable, "__tostring");
         lua_pushcfunction(L, gc_T);
@@ -76,11 +85,7 @@ public:
         lua_setmetatable(L, methodsTable);
 
         static constexpr auto direct = DirectThunks(std::make_index_sequence<kDirectThunks>{});
-        // The table ends at its null name, not at its declared length; the empty asm hides that length from the
-        // optimiser, which would otherwise warn about the indices past it that the loop never reaches.
-        const MethodEntry* entries = T::methods;
-        asm("" : "+r"(entries));
-        for (int i = 0; entries[i].name; ++i) {
+        for (int i = 0; i < methodCount; ++i) {
             if (i < kDirectThunks) {
                 lua_pushcfunction(L, direct[i]);
             } else {
@@ -247,6 +252,22 @@ private:
             luaL_error(L, "not a valid %s userdata", T::className);
         lua_remove(L, 1);
         return obj;
+    }
+
+    // Every key the metatable ever holds: "__index", "__metatable", "__tostring", "__gc", "userdata", "do not trash".
+    static constexpr int kMetatableKeys = 6;
+
+    // Pushes T's metatable, made empty and sized for kMetatableKeys when the state has none yet (as
+    // luaL_newmetatable does, which makes it without room); its stack index.
+    static int NewMetatable(lua_State* L) {
+        luaL_getmetatable(L, T::className);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_createtable(L, 0, kMetatableKeys);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, LUA_REGISTRYINDEX, T::className);
+        }
+        return lua_gettop(L);
     }
 
     // Leaves metatable[name] on the stack, creating it as a table that is its own metatable with the given

@@ -158,6 +158,7 @@ void CompressedFile::FreeDecoder() {
 
 bool CompressedFile::Close() {
     readAhead.reset(); // before the table and the file its workers read go
+    wholeBlockDecoder.reset();
     readAheadTried = false;
     aheadData = nullptr;
     aheadBlock = -1;
@@ -259,6 +260,8 @@ int CompressedFile::Read(void* buffer, int count) {
         if (ahead) {
             std::memcpy(out, ahead + offset, static_cast<std::size_t>(chunk));
             got = chunk;
+        } else if (chunk == blockSize && DecodeWholeBlock(block, out)) {
+            got = chunk;
         } else {
             got = ReadStreaming(block, offset, out, chunk);
         }
@@ -288,6 +291,14 @@ const unsigned char* CompressedFile::AheadBlock(int block, int lastWanted) {
     aheadData = readAhead->Take(block, through);
     aheadBlock = aheadData ? block : -1;
     return aheadData;
+}
+
+bool CompressedFile::DecodeWholeBlock(int block, unsigned char* out) {
+    if (!(table[static_cast<std::size_t>(block)] & kCompressedBit))
+        return false; // a stored block is read straight into out anyway
+    if (!wholeBlockDecoder)
+        wholeBlockDecoder.reset(new (std::nothrow) BlockDecoder);
+    return wholeBlockDecoder && wholeBlockDecoder->Decode(layout, block, out);
 }
 
 // Reads chunk bytes of block from offset on the caller's thread, continuing the block's stream where it can;

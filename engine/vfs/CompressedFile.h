@@ -14,7 +14,8 @@
 //
 // Reading on sequentially (a whole block read through, or one read spanning several blocks) brings in
 // BlockReadAhead: the next blocks are decoded on worker threads while the reader copies the current one. Other
-// reads decode on the caller's thread, at most one block's worth, as before.
+// reads decode on the caller's thread, at most one block's worth, as before; a read of a whole block there
+// (the sequential reader on a single processor) decodes it straight into the caller's buffer.
 // One thread at a time (a pak serialises its readers with its own mutex).
 
 #include "engine/vfs/BlockDecoder.h"
@@ -64,6 +65,9 @@ private:
     // Block's bytes from the read-ahead when reading on sequentially; null otherwise (or when it does not decode).
     const unsigned char* AheadBlock(int block, int lastWanted);
     int ReadStreaming(int block, int offset, unsigned char* out, int chunk);
+    // A whole compressed block decoded straight into out (no copy through the dictionary); false when the
+    // block is stored or does not decode whole (the caller then reads it the ordinary way, which reports it).
+    bool DecodeWholeBlock(int block, unsigned char* out);
 
     CLzmaDec decoder;
     bool decoderReady = false;
@@ -84,6 +88,7 @@ private:
     std::string displayName;      // for error lines
 
     ContainerLayout layout;
+    std::unique_ptr<BlockDecoder> wholeBlockDecoder; // made on the first whole block read without read-ahead
     std::unique_ptr<BlockReadAhead> readAhead;
     bool readAheadTried = false;  // made once per open; null when it cannot help here
     const unsigned char* aheadData = nullptr; // aheadBlock's bytes, held from the read-ahead

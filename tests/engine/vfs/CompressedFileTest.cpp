@@ -192,6 +192,38 @@ TEST(CompressedFile, ABlockThatDoesNotDecodeEndsTheReadShort) {
     EXPECT_EQ(ReadAt(shortFile, 8192, 4096), Slice(content, 8192, 3996));
 }
 
+// A read of exactly one block after a seek gains nothing from reading ahead, so it decodes the block straight
+// into the caller's buffer (as every whole-block read does on a single processor): the same bytes in every
+// layout, and a damaged block still delivers nothing while its neighbours read.
+TEST(CompressedFile, AWholeBlockReadAloneGivesTheSameBytes) {
+    Bytes content = SampleContent(8192 * 4, 16);
+    struct Layout { const char* what; ContainerSpec spec; };
+    const Layout layouts[] = {
+        {"all compressed", {4096, 65536, false, {true}}},
+        {"mixed blocks", {4096, 65536, true, {true, false}}},
+        {"dictionary smaller than a block", {8192, 4096, false, {true}}},
+    };
+    for (const Layout& layout : layouts) {
+        SmartPtr<CompressedFile> file = OpenContainer(BuildContainer(content, layout.spec));
+        int size = layout.spec.blockSize;
+        for (int block : {2, 0, 3, 1, 1}) {
+            EXPECT_EQ(ReadAt(file, size * block, size), Slice(content, static_cast<std::size_t>(size * block), size))
+                << layout.what << " " << block;
+        }
+    }
+
+    Bytes container = BuildContainer(content, {4096, 65536, false, {true}});
+    std::size_t dataStart = Get32(container, 0);
+    std::size_t from = dataStart + (Get32(container, 17) & 0x7FFFFFFF);
+    std::size_t to = dataStart + (Get32(container, 21) & 0x7FFFFFFF);
+    for (std::size_t i = from + 1; i < to; ++i) // block 1: keep the first range-coder byte, scramble the rest
+        container[i] = static_cast<unsigned char>(i * 131 + 7);
+    SmartPtr<CompressedFile> file = OpenContainer(container);
+    EXPECT_TRUE(ReadAt(file, 4096, 4096).empty()) << "no made-up bytes";
+    EXPECT_EQ(ReadAt(file, 8192, 4096), Slice(content, 8192, 4096));
+    EXPECT_EQ(ReadAt(file, 0, 4096), Slice(content, 0, 4096));
+}
+
 TEST(CompressedFile, BitFlipsNeverCrash) {
     Bytes good = BuildContainer(SampleContent(4096 * 3, 8), {4096, 65536, true, {true, false}});
     std::mt19937 rng(9);
