@@ -11,6 +11,7 @@
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/particle/ParticleSystem.h"
+#include "game/RenderableManager.h"
 #include "game/shot/GrenadeShot.h"
 #include "game/shot/Mine.h"
 #include "game/shot/RipperShot.h"
