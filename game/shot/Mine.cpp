@@ -1,5 +1,6 @@
 #include "game/shot/Mine.h"
 
+#include "engine/graphics/anim/AnimatedSurface.h"
 #include "game/AudioManager.h"
 #include "game/GameManager.h"
 #include "game/shot/ShotExplosion.h"
@@ -14,6 +15,13 @@ namespace {
 
 float Fraction(float t) { return t - std::trunc(t); }
 
+// Each mine unfolds on its own clock: an animation is copied from its first frame, a still image shared.
+Vorn::Surface* OwnCopy(Vorn::Surface* animation) {
+    if (auto* animated = dynamic_cast<Vorn::AnimatedSurface*>(animation))
+        return new Vorn::AnimatedSurface(*animated);
+    return animation;
+}
+
 void PlayAt(int sfx, const Vector<float>& at) {
     if (AudioManager::s_instance)
         AudioManager::s_instance->PlaySoundAt(sfx, at);
@@ -24,7 +32,7 @@ void PlayAt(int sfx, const Vector<float>& at) {
 Mine::Mine(Entity* owner, const Vector<float>& position, float damage, int kind, Vorn::Surface* animation,
            GfxAsset* blink, GfxAsset* rest)
     : Shot(owner, position, Vector<float>(1, 0), 0, damage, 0, blink, kind, kLife, 1, false),
-      unfoldAnimation(animation), blinkImage(blink), restImage(rest) {}
+      unfoldAnimation(OwnCopy(animation)), blinkImage(blink), restImage(rest) {}
 
 void Mine::Update(float dt) {
     stateTimer += dt;

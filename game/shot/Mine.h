@@ -17,7 +17,7 @@ public:
     static constexpr int kSfxDetect = 70;
     static const ExplosionParams kExplosion;
 
-    // animation: the unfolding animation (shared surface, played at the mine's position); blink and rest images.
+    // animation: the unfolding animation (the mine plays its own copy at its position); blink and rest images.
     Mine(Entity* owner, const Vector<float>& position, float damage, int kind, Vorn::Surface* animation,
          GfxAsset* blinkImage, GfxAsset* restImage);
 
@@ -31,7 +31,7 @@ public:
     GfxAsset* CurrentImage() const;
 
     int32_t state = Unfolding;
-    Vorn::SmartPtr<Vorn::Surface> unfoldAnimation;
+    Vorn::SmartPtr<Vorn::Surface> unfoldAnimation;   // this mine's own copy
     Vorn::SmartPtr<GfxAsset> blinkImage;
     Vorn::SmartPtr<GfxAsset> restImage;
     float stateTimer = 0;

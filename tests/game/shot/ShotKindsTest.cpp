@@ -2,6 +2,7 @@
 // with which kind, how it ends.
 #include "tests/game/shot/ShotTestSupport.h"
 
+#include "engine/graphics/anim/AnimatedSurface.h"
 #include "game/shot/FlamerShot.h"
 #include "game/shot/HoundShot.h"
 
@@ -210,6 +211,25 @@ TEST_F(Kinds, MineArmsThenAnyoneNearTriggersItAndItExplodesOnce) {
     Ticks(3);
     EXPECT_EQ(explosions.calls.size(), 1u);
     EXPECT_EQ(shots->GetLiveShotCount(), 0u);
+}
+
+TEST_F(Kinds, EachMineUnfoldsOnItsOwnClock) {
+    std::vector<Vorn::AnimatedSurface::Frame> frames(4);
+    for (auto& frame : frames) {
+        frame.surface = new Vorn::Surface();
+        frame.time = 0.1f;
+    }
+    Vorn::SmartPtr<Vorn::AnimatedSurface> shared = new Vorn::AnimatedSurface(frames, false, nullptr);
+    shots->mineAnimation = shared.Get();
+    Fire(ShotType::Mine, Vector<float>(0, 0), Vector<float>(1, 0), 0);
+    auto* early = static_cast<KrellixAI::Mine*>(Last());
+    early->Update(0.25f);
+    Fire(ShotType::Mine, Vector<float>(50, 0), Vector<float>(1, 0), 0);
+    auto* late = static_cast<KrellixAI::Mine*>(Last());
+    EXPECT_NE(early->unfoldAnimation.Get(), late->unfoldAnimation.Get());
+    EXPECT_GT(static_cast<Vorn::AnimatedSurface*>(early->unfoldAnimation.Get())->current, 0);
+    EXPECT_EQ(static_cast<Vorn::AnimatedSurface*>(late->unfoldAnimation.Get())->current, 0);
+    EXPECT_EQ(shared->current, 0);
 }
 
 TEST_F(Kinds, MineBlinks) {
