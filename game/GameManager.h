@@ -55,6 +55,19 @@ public:
     virtual void AddExplosionMark(const Vector<float>& position) {}
     virtual void AddSplats(const Vector<float>& position, int count) {}
     virtual void ShowTutorial2() {}
+    // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
+    // Offset from a shooter's position to its muzzle for a look direction.
+    virtual Vector<float> GetMuzzleOffset(const Vector<float>& look) { return Vector<float>(0, 0); }
+    // One-shot animation at a world position drifting with a velocity.
+    virtual void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                    const Vector<float>& velocity, int flags) {}
+    virtual void AddPlayerLaunchEffect() {}
+    // The ricochet-sound throttle: true when a ricochet may sound now.
+    virtual bool CanPlayRicochetSound() { return true; }
+    // A picture left on the floor.
+    virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture) {}
+    // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
+    virtual KrellixAI::Entity* GetGridCell(int column, int row) const { return nullptr; }
     // The player's death: Entity::Die and no player from then on.
     virtual void KillPlayer(KrellixAI::Entity* entity);
     // A credited monster death: Entity::Die, then the script's "MonsterKilled".
@@ -101,6 +114,7 @@ public:
     Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
     float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
     float weaponBoostTimer = 0;
+    float shieldTimer = 0;
     bool paused = false;
     bool inGameMenu = false;
 };

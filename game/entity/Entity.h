@@ -13,6 +13,7 @@
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
+#include "engine/base/WeakPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lunar.h"
 #include "game/AnimationSet.h"
@@ -27,7 +28,10 @@
 
 namespace KrellixAI {
 
-class Entity : public Renderable, public RigidBody, public Vorn::LunarObject {
+class Shot;
+
+// Weakly referable: shots hold their owner and last target weakly, since an entity can die first.
+class Entity : public Renderable, public RigidBody, public Vorn::LunarObject, public Vorn::WeakRefCounter {
 public:
     enum Type {
         Player = 1,
@@ -78,6 +82,9 @@ public:
     void Hit(int kind, float amount);
     // True for the entity's own shots and, while the glop timer runs, for fish glop.
     bool IgnoresShot(const Entity* shotOwner, int shotType) const;
+    // The shot processing's filter: true when this entity is the shot's last target, or for fish glop while
+    // the glop timer runs.
+    bool IgnoresShot(const Shot& shot) const;
     // Contact with a rolling squeezer: the impulse sets the velocity; damage at most once per second.
     void OnRammed(Entity* rammer, const Vector<float>& impulse);
     // A rolling squeezer's step was stopped by an obstacle: squeezers bump.

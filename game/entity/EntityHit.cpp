@@ -8,6 +8,7 @@
 #include "game/progression/Mission.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntitySound.h"
+#include "game/shot/Shot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,10 @@ void Entity::Hit(int kind, float amount) {
 
 bool Entity::IgnoresShot(const Entity* shotOwner, int shotType) const {
     return shotOwner == this || (shotType == kDamageFishGlop && glopTimer > 0);
+}
+
+bool Entity::IgnoresShot(const Shot& shot) const {
+    return shot.GetLastHit() == this || (shot.kind == kDamageFishGlop && glopTimer > 0);
 }
 
 void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {

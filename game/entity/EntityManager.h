@@ -124,6 +124,7 @@ public:
     bool armedNoKill[kNoKillMissions] = {};
     float timeSinceKill = 0;
     bool armedKills[kKillMissions] = {};
+    bool playerElectricContact = false;   // an electric arc touched the player since the last electricity step
 
 private:
     void RegisterLua();

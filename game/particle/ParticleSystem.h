@@ -4,6 +4,7 @@
 // does). ParticleEmitter: the base of emitters, updated each frame until done. Main thread only.
 
 #include "engine/base/RefCounter.h"
+#include "game/particle/ParticleFunctor.h"
 
 class ParticleEmitter {
 public:
@@ -15,4 +16,6 @@ public:
 class ParticleSystem : public Vorn::RefCounter {
 public:
     virtual void AddEmitter(ParticleEmitter* emitter) { delete emitter; }
+    // Owns the particle (null is ignored); until particles are drawn it deletes it at once.
+    virtual void AddParticle(Particle* particle) { delete particle; }
 };

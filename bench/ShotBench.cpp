@@ -1,0 +1,132 @@
+// The shots' per-frame cost with a GL that does nothing (the CPU side alone), for 1,000 and 5,000 shots of
+// mixed kinds in a level of 300 monsters and 200 obstacles: Update is the shot manager's frame update (every
+// shot's own update, the shared animations, trail fading); Render is its frame (immediate glows and shadows,
+// trails, shots queued) plus the draw list drawing the shots. The counter ns_per_shot is the time divided by the
+// count. Needs krellix.
+
+#include "engine/application/AssetDict.h"
+#include "engine/base/Console.h"
+#include "engine/base/RNG.h"
+#include "engine/graphics/GLFunctions.h"
+#include "engine/graphics/OpenGL.h"
+#include "engine/graphics/batcher/Batcher.h"
+#include "engine/graphics/pixeldata/MemPixelData.h"
+#include "engine/graphics/pixeldata/PixelFormat.h"
+#include "engine/graphics/surface/Surface.h"
+#include "game/GameManager.h"
+#include "game/RenderableManager.h"
+#include "game/entity/EntityManager.h"
+#include "game/obstacle/ObstacleManager.h"
+#include "game/shot/ShotManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+using namespace KrellixAI;
+
+namespace {
+
+struct BenchLevel {
+    explicit BenchLevel(int count) {
+        // Missing pivot files print console lines of no interest here.
+        Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);
+        Vorn::g_assetDict = new Vorn::AssetDict();
+        Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(16, 16, Vorn::PF_RGBA8888);
+        image = new Vorn::Surface(pixels.Get());
+        Vorn::SmartPtr<GfxAsset> sprite = new GfxAsset("bench.png.pivot");
+        sprite->image = image;
+        sprite->pivot = Vector<float>(8, 8);
+        game = new GameManager();
+        game->lua = new Vorn::Lua();
+        game->renderables = &drawList;
+        entities = new EntityManager(game->lua);
+        game->entityManager = entities.Get();
+        obstacles = new ObstacleManager(game->lua);
+        game->obstacleManager = obstacles.Get();
+        EntityTypeData row;
+        row.hitPoints = 10;
+        for (int type = 0; type < Entity::kTypeCount; ++type)
+            entities->SetEntityData(type, row);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> across(0.0f, 1024.0f), down(0.0f, 600.0f), unit(0.0f, 1.0f);
+        for (int i = 0; i < 300; ++i)
+            entities->AddEntity(across(random), down(random), Entity::OctopusSimple + i % 11);
+        for (int i = 0; i < 200; ++i)
+            obstacles->AddCircle(across(random), down(random), 10, i % 5 == 0);
+        shots = new ShotManager(game->lua);
+        for (int kind = 0; kind < kShotTypeCount; ++kind)
+            shots->sprites[kind] = shots->boostedSprites[kind] = sprite;
+        for (int i = 0; i < 9; ++i)
+            shots->sawImages[i] = shots->boostedSawImages[i] = image;
+        shots->mineImages[0] = shots->mineImages[1] = sprite;
+        shots->rocketGlow = shots->grenadeShadow = image;
+        for (int i = 0; i < count; ++i) {
+            int kind = i % kShotTypeCount;
+            if (kind == ShotType::Electricity)
+                kind = ShotType::Bullet;
+            float angle = unit(random) * 6.2831853f;
+            shots->AddShot(nullptr, Vector<float>(across(random), down(random)),
+                           Vector<float>(std::cos(angle), std::sin(angle)), 4, 1, 0, kind, 1000000, 1, i % 2 == 0,
+                           false);
+        }
+        for (int i = 0; i < 200; ++i)
+            shots->AddShotTrail(i % 2 ? ShotType::Railgun : ShotType::Bullet, Vector<float>(across(random), 0),
+                                Vector<float>(across(random), 600), false);
+    }
+    ~BenchLevel() {
+        shots = nullptr;
+        obstacles = nullptr;
+        game->entityManager = nullptr;
+        game->obstacleManager = nullptr;
+        entities = nullptr;
+        game = nullptr;
+        Vorn::g_assetDict = nullptr;
+        Vorn::SetConsoleSink(nullptr, nullptr);
+    }
+
+    RenderableManager drawList;
+    Vorn::SmartPtr<Vorn::Surface> image;
+    Vorn::SmartPtr<GameManager> game;
+    Vorn::SmartPtr<EntityManager> entities;
+    Vorn::SmartPtr<ObstacleManager> obstacles;
+    Vorn::SmartPtr<ShotManager> shots;
+};
+
+void PerShot(benchmark::State& state, int count) {
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    state.counters["ns_per_shot"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ShotUpdate(benchmark::State& state) {
+    const int count = int(state.range(0));
+    BenchLevel level(count);
+    for (auto _ : state)
+        level.shots->Update(1.0f / 600.0f);   // short frames: the trails stay alive through the run
+    PerShot(state, count);
+}
+BENCHMARK(BM_ShotUpdate)->Arg(1000)->Arg(5000)->ArgName("count")->Unit(benchmark::kMicrosecond);
+
+void BM_ShotRender(benchmark::State& state) {
+    Vorn::SetNullGL();
+    Vorn::OpenGL::Init();
+    {
+        const int count = int(state.range(0));
+        BenchLevel level(count);
+        Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
+        int camera[2] = {0, 0};
+        for (auto _ : state) {
+            level.shots->Render(screen, camera);
+            level.drawList.Render(screen, camera);
+        }
+        Vorn::g_batcher->Flush();
+        PerShot(state, count);
+    }
+    Vorn::OpenGL::Shutdown();
+    Vorn::SetRealGL();
+}
+BENCHMARK(BM_ShotRender)->Arg(1000)->Arg(5000)->ArgName("count")->Unit(benchmark::kMicrosecond);
+
+} // namespace

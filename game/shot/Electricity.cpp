@@ -1,0 +1,151 @@
+#include "game/shot/Electricity.h"
+
+#include "engine/base/RNG.h"
+#include "game/GameManager.h"
+#include "game/RenderableManager.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+
+#include <cmath>
+
+namespace KrellixAI {
+
+namespace {
+
+Vector<float> Rotate(const Vector<float>& v, float a) {
+    float c = std::cos(a), s = std::sin(a);
+    return Vector<float>(c * v.x - s * v.y, s * v.x + c * v.y);
+}
+
+float Random() { return float(Vorn::g_rng.GetFloat()); }
+
+// Grid column or row of a world coordinate: truncation, then division rounding towards zero.
+int GridIndex(float v) { return int(v) / int(Electricity::kCellSize) + Electricity::kGridOrigin; }
+
+} // namespace
+
+Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const Vector<float>& direction,
+                         const Vorn::SmartPtr<Vorn::Surface>* arcImages, float shotDamage)
+    : images(arcImages), damage(shotDamage), owner(shotOwner) {
+    GameManager* game = GameManager::s_instance;
+    bool byPlayer = owner && game && owner == game->player;
+    uint32_t n = Vorn::g_rng.GetInt();
+    int steps = byPlayer ? 40 + int(n % 10u) + (damage == 2.0f ? 10 : 0) : 20 + int(n % 10u);
+    points.reserve(kMaxArcs + 1);
+    points.push_back(position - direction * 10.0f);
+    Grow(0, steps, direction, owner);
+    owner = nullptr;
+}
+
+Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d, Entity* shooter,
+                                 float* distanceSquared) const {
+    GameManager* game = GameManager::s_instance;
+    if (!game)
+        return nullptr;
+    int cx = GridIndex(p.x), cy = GridIndex(p.y);
+    int firstColumn = d.x > 0 ? cx : cx - 1;
+    int firstRow = d.y > 0 ? cy : cy - 1;
+    Entity* best = nullptr;
+    float bestDistance = 4900.0f;
+    for (int column = firstColumn; column <= firstColumn + 1; ++column) {
+        for (int row = firstRow; row <= firstRow + 1; ++row) {
+            // A bolt far outside the map reaches cells the grid does not have.
+            if (column < 0 || row < 0 || column >= kGridCells || row >= kGridCells)
+                continue;
+            for (Entity* e = game->GetGridCell(column, row); e; e = e->nextInGridCell) {
+                if (e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
+                    continue;
+                float dx = e->x - p.x, dy = e->y - p.y;
+                float s = dx * dx + dy * dy;
+                if (s < bestDistance) {
+                    bestDistance = s;
+                    best = e;
+                }
+            }
+        }
+    }
+    *distanceSquared = bestDistance;
+    return best;
+}
+
+void Electricity::Damage(Entity* target, Entity* shooter) {
+    GameManager* game = GameManager::s_instance;
+    Entity* player = game ? game->player : nullptr;
+    if (target != player && (!shooter || shooter != player))
+        return;   // enemy bolts hurt only the player
+    float amount = 0.005f * damage;
+    if (target == player) {
+        if (game->entityManager)
+            game->entityManager->playerElectricContact = true;
+        amount = game->shieldTimer > 0 ? 0.0f : amount * 3.0f;
+    }
+    if (amount == 0)
+        return;
+    target->Hit(Entity::kDamageElectricity, amount);
+    if (Random() < 0.01f)
+        game->AddSplats(Vector<float>(target->x, target->y), 1);
+}
+
+void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* shooter) {
+    while (steps != 0) {
+        Vector<float> d = Rotate(base, Random() - 0.5f);
+        Vector<float> p = points[start];
+        float distanceSquared = 0;
+        if (Entity* e = FindNearest(p, d, shooter, &distanceSquared)) {
+            Vector<float> w(p.x - e->x, p.y - e->y);
+            float length = std::sqrt(w.x * w.x + w.y * w.y);
+            if (length != 0) {
+                Vector<float> u = w / length;
+                if (u.x * d.x + u.y * d.y < 0) {
+                    float turn = 0.6f + 0.5f * Random();
+                    d = Rotate(d, u.y * d.x - u.x * d.y < 0 ? turn : -turn);
+                }
+            }
+            if (distanceSquared < 144.0f)
+                Damage(e, shooter);
+        }
+        // Bounded by construction (at most 243 arcs); the check keeps a changed rule from writing past the array.
+        int k = int(points.size()) - 1;
+        if (k >= kMaxArcs)
+            return;
+        points.push_back(p + d * kStepLength);
+        ElectricityArc& arc = arcs[k];
+        arc.x = p.x;
+        arc.y = p.y;
+        arc.electricity = this;
+        arc.from = start;
+        arc.to = k + 1;
+        arc.width = 0.5f + 0.1f * float(steps - 1);
+        arcOrder.push_back(k);
+        --steps;
+        if (steps % 10 == 0) {
+            d = Rotate(d, Random() - 0.5f);
+            Grow(k + 1, int(float(steps) * 0.66f), d, shooter);
+        }
+        start = k + 1;
+    }
+}
+
+void Electricity::Render(Vorn::Surface*, const int*, float) {
+    GameManager* game = GameManager::s_instance;
+    if (!game || !game->renderables)
+        return;
+    for (int32_t k : arcOrder)
+        game->renderables->Add(&arcs[k]);
+}
+
+void ElectricityArc::Render(Vorn::Surface* target, const int* camera, float scale) {
+    if (!electricity || !electricity->images)
+        return;
+    Vorn::Surface* image = electricity->images[Vorn::g_rng.GetInt() & 3u].Get();
+    if (!image)
+        return;
+    const Vector<float>& a = electricity->points[from];
+    const Vector<float>& b = electricity->points[to];
+    Vorn::Matrix2 m{0.2f * width * (a.y - b.y), 0.2f * (b.x - a.x), 0.2f * width * (b.x - a.x), 0.2f * (b.y - a.y)};
+    target->BlitTransformedAdditive(image, scale * a.x - camera[0], scale * (a.y - 10.0f) - camera[1], m,
+                                    Vector<float>(4.0f * scale, 0), 0, Vorn::Rect{0, 0, image->width, image->height},
+                                    Vorn::Color{255, 255, 255, 255});
+}
+
+} // namespace KrellixAI
