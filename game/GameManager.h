@@ -8,6 +8,7 @@
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/WeakPtr.h"
+#include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/AnimationSet.h"
@@ -110,6 +111,7 @@ public:
     Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
     Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
     KrellixAI::Map* map = nullptr;
+    Vorn::SmartPtr<Vorn::AnimatedSurface> stunAnimation;   // the stars over a stunned monster
     // Minimum x, minimum y, maximum x, maximum y the movers keep monsters inside (the map loader sets them).
     float worldBounds[4] = {-3.4028235e38f, -3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
     MoveInput moveInput;
