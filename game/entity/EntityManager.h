@@ -156,6 +156,7 @@ private:
     std::list<SpawnGroup> spawnGroups;
     Vorn::SmartPtr<Vorn::Lua> lua;
     std::unique_ptr<EntityBehavior> behaviors[kBehaviors];
+    bool steering = false;   // inside UpdateBehaviors
 };
 
 // A Lua-side cursor over the entities (owned by Lua). GetNext gives the entity under it and moves on; nothing at

@@ -1,6 +1,7 @@
 // The steering pass and the table of the eleven behaviours.
 #include "game/entity/EntityManager.h"
 
+#include "engine/base/Console.h"
 #include "game/entity/PotentialFunctors.h"
 
 #include <initializer_list>
@@ -50,6 +51,11 @@ std::unique_ptr<EntityBehavior> Build(EntityBehavior* behavior, std::initializer
 } // namespace
 
 void EntityManager::SetupBehaviors() {
+    // A script run from inside the steering pass ("Shot") must not delete the behaviour that is running.
+    if (steering) {
+        Vorn::ConsolePrint("SetupEntityBehaviors ignored inside UpdateBehaviors");
+        return;
+    }
     behaviors[0] = Build(new EnemyBehavior(), {});
     behaviors[1] = Build(new PlayerBehavior(GetTypeData(Entity::Player).speed),
                          {kUserControl, kSoftAvoidObstacles, kAvoidMapBorders});
@@ -73,11 +79,15 @@ EntityBehavior* EntityManager::GetBehavior(int index) const {
 
 void EntityManager::UpdateBehaviors(float dt) {
     // A script run from a term ("Shot") may remove entities: they wait for the end of the walk.
+    if (steering)
+        return;   // a nested pass from a script would steer the same entities twice in one tick
+    steering = true;
     entities.Walk([&](Entity* entity) {
         if (EntityBehavior* behavior = GetBehavior(entity->behavior))
             behavior->Update(entity, dt);
         return true;
     });
+    steering = false;
 }
 
 } // namespace KrellixAI

@@ -313,5 +313,16 @@ TEST_F(Steering, ThePassMovesEachEntityByTheSumOfItsTerms) {
     }
 }
 
+// "Shot" runs inside the pass: a script that rebuilds the behaviours or steers again from there changes nothing.
+TEST_F(UserInput, AScriptInsideThePassCannotRebuildOrReenterIt) {
+    manager->SetupBehaviors();
+    EntityBehavior* before = manager->GetBehavior(1);
+    ASSERT_EQ(Run("function Shot() EntityManager:SetupEntityBehaviors() EntityManager:UpdateBehaviors() end"), "");
+    game->moveInput.touchEnabled = true;
+    monster->behavior = 0;
+    manager->UpdateBehaviors(1.0f);
+    EXPECT_EQ(manager->GetBehavior(1), before);
+}
+
 } // namespace
 } // namespace EntityTests
