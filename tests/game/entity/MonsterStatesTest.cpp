@@ -101,6 +101,7 @@ TEST_F(MonsterStates, EachFamilyPassesTheStatesOfItsSituation) {
          {"CommonSpawn", "ElectricMove", "ElectricAttack"}},
         {"electric floater far", Entity::FloaterElectric, 170, 30, {"CommonSpawn", "ElectricMove"}},
         {"electric floater too near", Entity::FloaterElectric, 15, 30, {"CommonSpawn", "ElectricMove"}},
+        {"electric floater at exactly 20", Entity::FloaterElectric, 20, 30, {"CommonSpawn", "ElectricMove"}},
         {"fish near", Entity::FishSimple, 30, 30, {"CommonSpawn", "FishMove", "FishAttack"}},
         {"fish circling", Entity::FishSimple, 100, 1200, {"CommonSpawn", "FishMove"}},
         {"fish far", Entity::FishSimple, 200, 1200, {"CommonSpawn", "FishMove", "FishRage", "FishMove"}},
@@ -113,6 +114,22 @@ TEST_F(MonsterStates, EachFamilyPassesTheStatesOfItsSituation) {
         Entity* monster = Scene(s.type, s.distance);
         EXPECT_EQ(Watch(monster, s.steps), s.states) << s.what;
     }
+}
+
+TEST_F(MonsterStates, TheElectricFloaterStartsOnlyWithThePlayerInFrontAndKeepsAttackingBeside) {
+    Entity* floater = Scene(Entity::FloaterElectric, 100);
+    floater->look = Vector<float>(0, 1);   // the player straight beside: dir . look is 0
+    EXPECT_EQ(Watch(floater, 30), (Names{"CommonSpawn", "ElectricMove"}));
+    floater->look = Vector<float>(1, 0);
+    Steps(2);
+    ASSERT_EQ(floater->stateMachine.GetCurrentName(), "ElectricAttack");
+    // Attacking, it faces the player each step; once the player is behind it the attack ends.
+    player->y = 600;
+    player->x = 500;
+    Steps(1);
+    EXPECT_EQ(floater->look, Vector<float>(0, 1));
+    floater->look = Vector<float>(0, -1);
+    EXPECT_EQ(Watch(floater, 3), (Names{"ElectricAttack", "ElectricMove"}));
 }
 
 TEST_F(MonsterStates, TheFloaterPicksEitherAttackAtRandom) {
