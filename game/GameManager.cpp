@@ -1,6 +1,9 @@
 #include "game/GameManager.h"
 
 #include "game/entity/Entity.h"
+#include "game/obstacle/ObstacleManager.h"
+
+#include <cmath>
 
 GameManager* GameManager::s_instance = nullptr;
 
@@ -43,4 +46,27 @@ bool GameManager::GetPlayerPosition(Vector<float>* position) const {
         return false;
     *position = Vector<float>(player->x, player->y);
     return true;
+}
+
+Vector<float> GameManager::GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine,
+                                                   float strength) const {
+    if (!player)
+        return Vector<float>();
+    Vector<float> d(entity->x - player->x, entity->y - player->y);
+    const Vector<float>& l = player->look;
+    float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (d.x * l.x + d.y * l.y < length * coneCosine)
+        return Vector<float>();
+    Vector<float> n(l.y, -l.x);
+    float s = d.x * n.x + d.y * n.y;
+    // On the line itself the push still has to go somewhere, and never through a division by zero.
+    if (std::fabs(s) < 0.001f)
+        s = 0.001f;
+    return n * (strength / s);
+}
+
+bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {
+    if (!obstacleManager)
+        return false;
+    return !obstacleManager->QueryCircle(position, KrellixAI::Entity::AVERAGE_RADIUS)->results.empty();
 }

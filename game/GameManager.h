@@ -8,6 +8,7 @@
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/WeakPtr.h"
+#include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/AnimationSet.h"
@@ -22,6 +23,7 @@ class EffectShield;
 class Entity;
 class EntityManager;
 class RenderableManager;
+class Map;
 } // namespace KrellixAI
 class ObstacleManager;
 class PickupManager;
@@ -74,6 +76,30 @@ public:
     virtual void KillMonster(KrellixAI::Entity* entity);
     // A death without credit: death state 2.
     virtual void AddDirectionalDeath(KrellixAI::Entity* entity);
+    // The player's input of this step: the touch pads' move and aim vectors (aim (0, 0) while released) and
+    // whether touch input is on; the four direction keys.
+    struct MoveInput {
+        Vector<float> move;
+        Vector<float> aim;
+        bool touchEnabled = false;
+    };
+    struct Keys {
+        bool left = false, right = false, up = false, down = false;
+    };
+    const MoveInput& GetMoveVector() const { return moveInput; }
+    const Keys& GetKeys() const { return keys; }
+    // A push away from the player's line of fire: (strength / s) x (l.y, -l.x) inside the player's forward cone,
+    // s the signed distance from that line (0.001 when nearer than that); (0, 0) outside or without a player.
+    Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine, float strength) const;
+    // Whether an obstacle overlaps the entity-sized circle at the position.
+    bool IsBlockedByObstacle(const Vector<float>& position) const;
+    // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
+    virtual void HoundShot() {}
+    virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) {}
+    // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
+    // appearance and deferred flags).
+    virtual void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
+                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred) {}
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
 
@@ -112,6 +138,13 @@ public:
     // The player's rage and shield overlays, switched by the game; they die with the player entity.
     Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
     Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
+    KrellixAI::Map* map = nullptr;
+    Vorn::SmartPtr<Vorn::AnimatedSurface> stunAnimation;   // the stars over a stunned monster
+    // Minimum x, minimum y, maximum x, maximum y the movers keep monsters inside (the map loader sets them).
+    float worldBounds[4] = {-3.4028235e38f, -3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    MoveInput moveInput;
+    Keys keys;
+    bool autoAim = false;
     float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
     float weaponBoostTimer = 0;
     float shieldTimer = 0;

@@ -82,9 +82,8 @@ void Entity::SetUpType(const EntityTypeData&) {
     }
     if (type == SqueezerTurning)
         slowFactor = 0.4f;
-    // The behaviour states of each kind register here beside the spawn wait; until a kind has them, its monsters
-    // stay in the spawn wait (a change to a name that is not registered is ignored).
     RegisterOwnedState("CommonSpawn", new CommonStates::Spawn(FirstState(type)));
+    RegisterTypeStates();
     stateMachine.ChangeState("CommonSpawn");
     const Wobble& w = kWobble[type];
     wobble.phase = w.phase;

@@ -175,6 +175,8 @@ private:
 
     // Registers a state this entity owns; a second state under a taken name is deleted at once.
     void RegisterOwnedState(const char* name, EntityState* state);
+    // The behaviour states of the monster's kind.
+    void RegisterTypeStates();
 
     bool removed = false;                    // taken out by the manager, freed after the running walk
 };

@@ -21,9 +21,11 @@
 #include "engine/system/Lunar.h"
 #include "game/LiveList.h"
 #include "game/entity/Entity.h"
+#include "game/entity/EntityBehavior.h"
 #include "game/entity/EntityTypeData.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace KrellixAI {
@@ -66,9 +68,17 @@ public:
     void RemoveEntity(Entity* entity);
     // The hurt-sound throttle: true at most once per 0.10 to 0.15 s for all entities together.
     bool AllowHurtSound();
-    // The movers and the steering pass; they come with the steering behaviours.
-    void Move(Entity* entity, const Vector<float>& steering, float turnRate, float speed) {}
-    void UpdateBehaviors(float dt) {}
+    // Moves one entity once by a steering vector already multiplied by dt: the player's mover (type 1), the
+    // turning mover (the electric floater) or the enemy mover.
+    void Move(Entity* entity, const Vector<float>& steering, float turnRate, float speed);
+    void MoveEnemy(Entity* entity, const Vector<float>& steering, float turnRate, float speed);
+    void MoveTurning(Entity* entity, const Vector<float>& steering, float turnRate, float speed);
+    void MovePlayer(Entity* entity, const Vector<float>& steering, float speed);
+    // Builds the eleven steering behaviours (again: the old ones and their terms are deleted first).
+    void SetupBehaviors();
+    // Steers every entity in list order by the behaviour of its index; an index without one is not steered.
+    void UpdateBehaviors(float dt);
+    EntityBehavior* GetBehavior(int index) const;
     // The reaping pass: deaths, credit, kill counters, drops and removal of the dead.
     void GrimReaper();
 
@@ -136,6 +146,7 @@ private:
     void CreditKill(Entity* entity);
     void CountKillMissions(const Entity* entity);
     void DropPickups(const Entity* entity, const EntityTypeData& row);
+    void MoveMonster(Entity* entity, const Vector<float>& steering, float turnRate, float speed, bool turning);
 
     LiveList<Entity> entities;
     Vorn::SmartPtr<Vorn::Surface> shadowImage;
@@ -145,6 +156,8 @@ private:
     SpawnGroup openGroup;
     std::list<SpawnGroup> spawnGroups;
     Vorn::SmartPtr<Vorn::Lua> lua;
+    std::unique_ptr<EntityBehavior> behaviors[kBehaviors];
+    bool steering = false;   // inside UpdateBehaviors
 };
 
 // A Lua-side cursor over the entities (owned by Lua). GetNext gives the entity under it and moves on; nothing at

@@ -119,7 +119,7 @@ int EntityManager::SetEntityData(lua_State* L) {
 }
 
 int EntityManager::SetupEntityBehaviors(lua_State*) {
-    // The steering behaviours are built here once they exist.
+    SetupBehaviors();
     return 0;
 }
 

@@ -19,6 +19,13 @@ void PlayEntitySound(int sfx, const Vector<float>& at) {
         AudioManager::s_instance->PlaySoundAt(sfx, at);
 }
 
+void PlayUnplacedEntitySound(int sfx) {
+    if (g_probe)
+        g_probe(SoundRequest::Once, sfx, Vector<float>());
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->PlaySound(sfx);
+}
+
 void PlayLoopedEntitySound(int sfx) {
     if (g_probe)
         g_probe(SoundRequest::LoopStart, sfx, Vector<float>());

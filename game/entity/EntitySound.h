@@ -8,11 +8,16 @@ namespace KrellixAI {
 
 namespace Sfx {
 constexpr int DEATH1 = 0;
+constexpr int ELECTRICITY_START = 14;
 constexpr int RICOCHET1 = 22;
+constexpr int PLAYER_HIT1 = 26;
 constexpr int OCTOPUS_HIT1 = 34;
+constexpr int OCTOPUS_ATTACK1 = 37;
+constexpr int BITE1 = 54;
 constexpr int FISH_DEATH1 = 56;
 constexpr int FISH_EXPLOSION = 59;
 constexpr int ROLLER_DEATH = 60;
+constexpr int SPIT_PREP = 62;
 constexpr int FISH_HIT1 = 63;
 constexpr int SHIELD1 = 71;
 constexpr int FLOATER_DIE1 = 77;
@@ -25,6 +30,8 @@ enum class SoundRequest { Once, LoopStart, LoopStop };
 using SoundProbe = void (*)(SoundRequest request, int sfx, const Vector<float>& at);
 
 void PlayEntitySound(int sfx, const Vector<float>& at);
+// Not placed in the world (the probe sees the point (0, 0)).
+void PlayUnplacedEntitySound(int sfx);
 void PlayLoopedEntitySound(int sfx);
 void StopLoopedEntitySound(int sfx);
 void SetEntitySoundProbe(SoundProbe probe);

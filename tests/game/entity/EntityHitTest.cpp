@@ -127,21 +127,16 @@ TEST_F(Hits, RamOnThePlayerTakesFullDamageAndBloodShowsEvenWhenTheSoundIsThrottl
 TEST_F(Hits, RammedSqueezerBumpsWithoutDamage) {
     Entity* rammer = Make(Entity::SqueezerSimple, -20);
     Entity* squeezer = Make(Entity::SqueezerTurning);
-    int entered = 0;
-    struct Bump : KrellixAI::EntityState {
-        int* count;
-        explicit Bump(int* c) : count(c) {}
-        void OnEnter(Entity*, KrellixAI::StateMachine*, const Vorn::NarrowString&) override { ++*count; }
-    };
-    squeezer->stateMachine.RegisterState("SqueezerBump", new Bump(&entered));
     squeezer->OnRammed(rammer, Vector<float>(3, 0));
     EXPECT_EQ(squeezer->hitPoints, 10);
     EXPECT_TRUE(game->impacts.empty());
     Steps(1);
-    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(squeezer->stateMachine.GetCurrentName(), "SqueezerBump");
+    // Bumped again while bumping: the bounce starts over.
+    squeezer->frameIndex = 5;
     squeezer->OnObstacleHit(Vector<float>(), Vector<float>());
     Steps(1);
-    EXPECT_EQ(entered, 2);
+    EXPECT_EQ(squeezer->frameIndex, 0);
     // Other types ignore obstacle contact.
     rammer->OnObstacleHit(Vector<float>(), Vector<float>());
     Entity* hound = Make(Entity::HoundSimple, 40);

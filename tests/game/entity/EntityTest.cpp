@@ -11,15 +11,6 @@ namespace {
 
 class Entities : public Level {};
 
-// Marks the step in which the state is entered.
-class EnterMarker : public EntityState {
-public:
-    explicit EnterMarker(int* step) : enteredAt(step) {}
-    void OnEnter(Entity*, StateMachine*, const Vorn::NarrowString&) override { *enteredAt = currentStep; }
-    static inline int currentStep = 0;
-    int* enteredAt;
-};
-
 // An effect that lives a number of steps and logs its drawing.
 class CountdownEffect : public EntityEffect {
 public:
@@ -86,15 +77,15 @@ TEST_F(Entities, WobbleFollowsTheTypeTable) {
 TEST_F(Entities, SpawnWaitEntersInStepOneAndChangesAtTheStartOfStepEleven) {
     Entity* octopus = manager->AddEntity(0, 0, Entity::OctopusSimple);
     int enteredAt = 0;
-    octopus->stateMachine.RegisterState("OctopusMove", new EnterMarker(&enteredAt));
     octopus->behavior = 5;
     for (int step = 1; step <= 12; ++step) {
-        EnterMarker::currentStep = step;
         Steps(1);
         if (step == 1) {
             EXPECT_EQ(octopus->stateMachine.GetCurrentName(), "CommonSpawn");
             EXPECT_EQ(octopus->behavior, 0);
         }
+        if (!enteredAt && octopus->stateMachine.GetCurrentName() == "OctopusMove")
+            enteredAt = step;
     }
     EXPECT_EQ(enteredAt, 11);
     EXPECT_EQ(octopus->stateMachine.GetCurrentName(), "OctopusMove");

@@ -84,6 +84,12 @@ public:
     }
     void AddExplosionMark(const Vector<float>&) override { ++marks; }
     void ShowTutorial2() override { ++tutorials; }
+    void HoundShot() override { ++houndShots; }
+    void AddEnemyLaunchEffect(Entity*, int side) override { launchSides.push_back(side); }
+    void AddShot(Entity*, float, float, float, float, float, float, float, int shotType, int, int, bool,
+                 bool deferred) override {
+        shots.push_back(deferred ? shotType : -shotType);
+    }
     void KillPlayer(Entity* entity) override {
         log.push_back("player");
         GameManager::KillPlayer(entity);
@@ -102,6 +108,9 @@ public:
     int bloodImpacts = 0;
     int marks = 0;
     int tutorials = 0;
+    int houndShots = 0;
+    std::vector<int> launchSides;
+    std::vector<int> shots;   // shot type, negative when not deferred
     std::vector<std::string> log;
 };
 

@@ -127,7 +127,6 @@ TEST_F(Reaper, KillCountersAdvanceByKindTypeAndCondition) {
         game->weaponBoostTimer = c.boost ? 1.0f : 0.0f;
         Entity* e = Dying(c.type, -1, c.kind);
         if (c.shocked) {
-            e->stateMachine.RegisterState("SqueezerShocked", new KrellixAI::EntityState());
             e->ChangeState("SqueezerShocked");
             e->Update(1.0f / 60.0f);
             e->hitPoints = -1;

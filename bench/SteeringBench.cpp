@@ -1,0 +1,103 @@
+// One steering tick (the entity manager's UpdateBehaviors: every behaviour's terms and the movers) for 100, 500
+// and 1,000 monsters on a 2000 x 2000 map with 200 obstacles, nothing drawn. The monsters use the behaviours 2 to
+// 10 in turn (the charging behaviour traces its step through the obstacles) and their avoidance vectors hold
+// values as the game manager's passes would leave them. The counter ns_per_monster is the tick's time divided by
+// the count. Needs krellix.
+
+#include "engine/base/RNG.h"
+#include "game/GameManager.h"
+#include "game/entity/EntityManager.h"
+#include "game/entity/PotentialFunctors.h"
+#include "game/obstacle/ObstacleManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace KrellixAI;
+
+namespace {
+
+constexpr float kMapSize = 2000.0f;
+
+struct SteeringLevel {
+    explicit SteeringLevel(int count) {
+        game = new GameManager();
+        game->lua = new Vorn::Lua();
+        manager = new EntityManager(game->lua);
+        game->entityManager = manager.Get();
+        obstacles = new ObstacleManager(game->lua);
+        game->obstacleManager = obstacles.Get();
+        game->worldBounds[0] = game->worldBounds[1] = -566;
+        game->worldBounds[2] = game->worldBounds[3] = kMapSize + 566;
+        AvoidMapBorders::s_mapSize = Vector<float>(kMapSize, kMapSize);
+        EntityTypeData row;
+        row.hitPoints = 10;
+        row.turnRate = 0.1f;
+        row.speed = 2;
+        for (int type = 0; type < Entity::kTypeCount; ++type)
+            manager->SetEntityData(type, row);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> across(0.0f, kMapSize), unit(-1.0f, 1.0f);
+        for (int i = 0; i < 200; ++i) {
+            if (i % 2)
+                obstacles->AddCircle(across(random), across(random), 10 + 20 * (unit(random) + 1), false);
+            else
+                obstacles->AddRectangle(across(random), across(random), Vector<float>(40, 10), 20, false);
+        }
+        game->player = manager->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
+        for (int i = 0; i < count; ++i) {
+            int type = i % 10 == 9 ? Entity::FloaterElectric : Entity::OctopusSimple;
+            Entity* e = manager->AddEntity(across(random), across(random), type);
+            e->behavior = 2 + i % 9;
+            e->look = Vector<float>(1, 0);
+            e->target = Vector<float>(across(random), across(random));
+            e->friendAvoidance = Vector<float>(unit(random), unit(random));
+            e->obstacleAvoidance = Vector<float>(unit(random), unit(random));
+            e->shotAvoidance = Vector<float>(unit(random), unit(random));
+            monsters.push_back(e);
+        }
+        manager->SetupBehaviors();
+        for (Entity* e : monsters)
+            start.emplace_back(e->x, e->y);
+    }
+    ~SteeringLevel() {
+        manager = nullptr;
+        obstacles = nullptr;
+        game = nullptr;
+    }
+    // The crowd back where it began, so that every tick measures the same scene rather than a crowd that has
+    // gathered on the player.
+    void Reset() {
+        for (std::size_t i = 0; i < monsters.size(); ++i) {
+            monsters[i]->x = start[i].x;
+            monsters[i]->y = start[i].y;
+        }
+    }
+
+    Vorn::SmartPtr<GameManager> game;
+    Vorn::SmartPtr<EntityManager> manager;
+    Vorn::SmartPtr<ObstacleManager> obstacles;
+    std::vector<Entity*> monsters;
+    std::vector<Vector<float>> start;
+};
+
+void BM_SteeringTick(benchmark::State& state) {
+    int count = int(state.range(0));
+    SteeringLevel level(count);
+    int ticks = 0;
+    for (auto _ : state) {
+        level.manager->UpdateBehaviors(1.0f);
+        if (++ticks % 60 == 0) {
+            state.PauseTiming();
+            level.Reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ns_per_monster"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_SteeringTick)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,150 @@
+#include "game/entity/PotentialFunctors.h"
+
+#include "game/GameManager.h"
+#include "game/entity/EntityManager.h"
+#include "game/entity/SteeringMath.h"
+
+#include <cmath>
+
+namespace KrellixAI {
+
+Vector<float> AvoidMapBorders::s_mapSize(10.0f, 10.0f);
+const float AvoidLineOfSight::s_coneCosine = std::cos(float(M_PI / 4));
+
+namespace {
+
+Entity* ThePlayer() {
+    GameManager* game = GameManager::s_instance;
+    return game ? game->player : nullptr;
+}
+
+// Toward the player beyond near, away from it inside; nothing on top of it.
+void SeekAtDistance(const Entity* entity, float nearDistance, Vector<float>& sum) {
+    Entity* player = ThePlayer();
+    if (!player)
+        return;
+    Vector<float> d(player->x - entity->x, player->y - entity->y);
+    float a = Length(d);
+    if (a == 0.0f)
+        return;
+    if (a < nearDistance)
+        sum -= d / a;
+    else
+        sum += d / a;
+}
+
+float BorderPush(float p, float size) {
+    constexpr float M = AvoidMapBorders::kMargin;
+    constexpr float S = AvoidMapBorders::kStrength;
+    if (p < M)
+        return S * (M - p) / M;
+    if (p > size - M)
+        return S * (size - M - p) / M;
+    return 0.0f;
+}
+
+void CallShot(bool fire) {
+    GameManager* game = GameManager::s_instance;
+    if (!game || !game->lua || !game->lua->IsValid())
+        return;
+    lua_State* L = game->lua->state;
+    int top = lua_gettop(L);
+    lua_pushboolean(L, fire ? 1 : 0);
+    // A missing function or a script error leaves its text as the one value: drop it.
+    game->lua->Call("Shot", 1, 0);
+    lua_settop(L, top);
+}
+
+} // namespace
+
+void AvoidFriends::Compute(Entity* entity, float, Vector<float>& sum) {
+    sum += entity->friendAvoidance * 0.5f;
+}
+
+void AvoidObstacles::Compute(Entity* entity, float, Vector<float>& sum) {
+    sum += entity->obstacleAvoidance;
+}
+
+void SoftAvoidObstacles::Compute(Entity* entity, float, Vector<float>& sum) {
+    sum += entity->obstacleAvoidance * 0.1f;
+}
+
+void AvoidShots::Compute(Entity* entity, float, Vector<float>& sum) {
+    sum += entity->shotAvoidance;
+}
+
+void AvoidMapBorders::Compute(Entity* entity, float, Vector<float>& sum) {
+    sum.x += BorderPush(entity->x, s_mapSize.x);
+    sum.y += BorderPush(entity->y, s_mapSize.y);
+}
+
+void AvoidLineOfSight::Compute(Entity* entity, float, Vector<float>& sum) {
+    if (GameManager* game = GameManager::s_instance)
+        sum += game->GetLineOfSightAvoidance(entity, s_coneCosine, kStrength);
+}
+
+void TargetPlayer::Compute(Entity* entity, float, Vector<float>& sum) {
+    SeekAtDistance(entity, kNear, sum);
+}
+
+void KeepDistanceToPlayer::Compute(Entity* entity, float, Vector<float>& sum) {
+    SeekAtDistance(entity, kNear, sum);
+}
+
+void InterceptPlayer::Compute(Entity* entity, float, Vector<float>& sum) {
+    GameManager* game = GameManager::s_instance;
+    Entity* player = ThePlayer();
+    if (!player || !game->entityManager)
+        return;
+    const EntityManager& manager = *game->entityManager;
+    Vector<float> vP = player->movementDirection * manager.GetTypeData(Entity::Player).speed;
+    Vector<float> d(player->x - entity->x, player->y - entity->y);
+    float dist = Length(d);
+    Vector<float> lead = vP;
+    if (dist > 0.0f) {
+        Vector<float> vr = vP - entity->movementDirection * manager.GetTypeData(entity->type).speed;
+        float closing = Length(vr);
+        lead = closing == 0.0f ? Vector<float>() : vP * (dist / closing);
+    }
+    sum += Unit(d + lead);
+}
+
+void TargetAim::Compute(Entity* entity, float, Vector<float>& sum) {
+    sum += Unit(entity->target - Vector<float>(entity->x, entity->y));
+}
+
+void UserControl::Compute(Entity* entity, float, Vector<float>& sum) {
+    GameManager* game = GameManager::s_instance;
+    if (!game)
+        return;
+    const GameManager::MoveInput& input = game->GetMoveVector();
+    Vector<float> m = input.move;
+    if (input.aim != Vector<float>()) {
+        if (game->autoAim) {
+            CallShot(true);
+        } else {
+            float a = Length(input.aim);
+            if (game->entityManager)
+                game->entityManager->aimHoldSteps = kAimHoldSteps;
+            entity->target = input.aim / a;
+            CallShot(a > kFireThreshold);
+        }
+    } else if (input.touchEnabled) {
+        CallShot(false);
+    }
+    const GameManager::Keys& keys = game->GetKeys();
+    if (keys.up)
+        m.y -= 1.0f;
+    if (keys.down)
+        m.y += 1.0f;
+    if (keys.left)
+        m.x -= 1.0f;
+    if (keys.right)
+        m.x += 1.0f;
+    float length = Length(m);
+    if (length > 1.0f)
+        m /= length;
+    sum += m;
+}
+
+} // namespace KrellixAI
