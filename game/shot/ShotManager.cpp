@@ -4,7 +4,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/RNG.h"
 #include "game/GameManager.h"
-#include "game/Mission.h"
+#include "game/progression/Mission.h"
 #include "game/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"

@@ -100,7 +100,7 @@ protected:
         Vorn::g_registry = new Vorn::Registry();
         game = new RecordingGame();
         game->lua = new Vorn::Lua();
-        game->stats = new Stats();
+        game->stats = new KrellixAI::Stats();
         game->explosionManager = &explosions;
         game->particleSystem = &particles;
         game->lua->OpenLibs(Vorn::Lua::kLibString);
