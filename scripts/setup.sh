@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config git clang
+  # clang's sanitizer and libFuzzer runtimes, for the fuzz targets
+  libclang-rt-14-dev
   # libraries of the program
   liblua5.1-0-dev libpugixml-dev lzma-dev libmimalloc-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libvorbisidec-dev
