@@ -126,6 +126,41 @@ protected:
         EXPECT_NEAR(p[2], b, 3) << what << " at " << x << "," << y;
     }
 
+    static bool Near(const unsigned char* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
+    }
+
+    // The intro's second half: black bands left and right of the 16:10 movie and the splash plate's planet low
+    // in the middle.
+    static bool ShowsTheIntroPlanet(const Image& image) {
+        const unsigned char* planet = image.At(512, 560);
+        return Near(image.At(5, 300), 0, 0, 0) && Near(image.At(1018, 300), 0, 0, 0) && planet[0] > 90 &&
+               planet[0] > planet[1] + 40 && planet[1] > planet[2];
+    }
+
+    static bool ShowsTheMainMenu(const Image& image) {
+        return Near(image.At(5, 595), 14, 12, 40) && Near(image.At(500, 365), 200, 80, 30);
+    }
+
+    // The first of a few frames, from `first` on, at which a run without input shows the intro's planet; 0 when
+    // none does. How long the start-up's loading lasts depends on the machine, so the intro is looked for rather
+    // than expected at one frame; the menu showing first means the intro was never seen.
+    int FindTheIntro(int first) {
+        for (int frame = first; frame <= first + 480; frame += 120) {
+            int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600",
+                                         "VORN_FRAMES=" + std::to_string(frame),
+                                         "VORN_SCREENSHOT=" + dir + "/last.png"});
+            Image image;
+            if (status != 0 || !ReadPng(dir + "/last.png", image))
+                return 0;
+            if (ShowsTheIntroPlanet(image))
+                return frame;
+            if (ShowsTheMainMenu(image))
+                return 0;
+        }
+        return 0;
+    }
+
     static void ExpectMainMenu(const Image& image) {
         ExpectColor(image, 5, 595, 14, 12, 40, "the menu's backdrop");
         ExpectColor(image, 500, 365, 200, 80, 30, "the menu's band");
@@ -181,22 +216,12 @@ TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
     ExpectColor(image, 5, 5, 0, 0, 0, "black around the logo");
     ExpectColor(image, 512, 327, 250, 140, 30, "the logo's bar");
 
-    // At frame 345 (nearly six seconds; the movie's clock runs on the wall clock, so a slow run is further on) the
-    // intro movie, 16:10 in the 1024 x 600 screen: black bands left and right, and the planet of the splash plate
-    // low in the middle.
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=345",
-                             "VORN_SCREENSHOT=" + dir + "/last.png"});
-    ASSERT_EQ(status, 0) << Output();
-    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
-    ExpectColor(image, 5, 300, 0, 0, 0, "the band left of the movie");
-    ExpectColor(image, 1018, 300, 0, 0, 0, "the band right of the movie");
-    const unsigned char* planet = image.At(512, 560);
-    EXPECT_GT(planet[0], 90) << "the planet's orange";
-    EXPECT_GT(planet[0], planet[1] + 40) << "the planet's orange";
-    EXPECT_GT(planet[1], planet[2]) << "the planet's orange";
+    // Later (about six seconds on a quiet machine) the intro movie, 16:10 in the 1024 x 600 screen: black bands
+    // left and right, and the planet of the splash plate low in the middle.
+    EXPECT_GT(FindTheIntro(345), 0) << "the intro's planet before the main menu";
 
-    // At frame 560 (over nine seconds) the movie has ended: the main menu, its backdrop and its band.
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=560",
+    // At frame 1500 the movie has long ended: the main menu, its backdrop and its band.
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1500",
                              "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
@@ -206,8 +231,14 @@ TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
 }
 
 TEST_F(ProgramRun, ATouchDuringTheIntroSkipsItToTheMainMenu) {
-    WriteFile("input.txt", "300 touchdown 0 500 300\n301 touchup 0 500 300\n");
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=330",
+    // A frame at which the intro plays; a tap there, and half a second later the menu stands where the movie
+    // would still run.
+    const int frame = FindTheIntro(300);
+    ASSERT_GT(frame, 0) << "the intro never showed";
+    WriteFile("input.txt", std::to_string(frame) + " touchdown 0 500 300\n" + std::to_string(frame + 1) +
+                               " touchup 0 500 300\n");
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600",
+                                 "VORN_FRAMES=" + std::to_string(frame + 30),
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
@@ -216,14 +247,15 @@ TEST_F(ProgramRun, ATouchDuringTheIntroSkipsItToTheMainMenu) {
 }
 
 // Two taps in the menu's empty corner: the first that falls in the intro skips it; the other lands on the menu's
-// backdrop or on the start-up logo, where a tap does nothing. So the menu is up well before frame 450 however long
+// backdrop or on the start-up logo, where a tap does nothing. So the menu is up well before frame 520 however long
 // the start-up took on this machine.
 const std::string kSkipTheIntro = "300 touchdown 0 5 595\n301 touchup 0 5 595\n"
-                                  "370 touchdown 0 5 595\n371 touchup 0 5 595\n";
+                                  "370 touchdown 0 5 595\n371 touchup 0 5 595\n"
+                                  "440 touchdown 0 5 595\n441 touchup 0 5 595\n";
 
 TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
     WriteFile("input.txt", kSkipTheIntro);
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=450",
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=520",
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     std::vector<uint8_t> rgba;
@@ -236,9 +268,9 @@ TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
 // auto-aim question of a first run. YES answers it; the level (still a black screen) follows and the answer is
 // in the save the end of the run writes.
 TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
-    const std::string start = kSkipTheIntro + "470 touchdown 0 340 297\n472 touchup 0 340 297\n";
+    const std::string start = kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n";
     WriteFile("input.txt", start);
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=570",
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=680",
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
@@ -258,8 +290,8 @@ TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
     EXPECT_GT(logoPixels, 1000) << "the logo at the top right";
 
     RemoveSaves();
-    WriteFile("input.txt", start + "580 touchdown 0 130 357\n582 touchup 0 130 357\n");
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=620",
+    WriteFile("input.txt", start + "690 touchdown 0 130 357\n692 touchup 0 130 357\n");
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=760",
                              "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));

@@ -63,6 +63,15 @@ Bytes PvrV3(int w, int h, uint32_t pixelFormat, const Bytes& data, uint32_t meta
     return b;
 }
 
+// A PVR v3 file whose header claims more metadata than the file holds (without writing it: 2 GiB of it made
+// the fixture, not the loader, the slowest test of the suite).
+Bytes PvrV3MetadataBeyondFile(uint32_t metadata) {
+    Bytes b = PvrV3(8, 8, 3, RandomBytes(32, 1));
+    for (int i = 0; i < 4; ++i)
+        b[48 + i] = uint8_t(metadata >> (8 * i));
+    return b;
+}
+
 Bytes PvrV2(int w, int h, uint32_t type, bool alpha, uint32_t bpp, const Bytes& data) {
     Bytes b;
     PutLE32(b, 52);
@@ -431,7 +440,7 @@ TEST_F(CompressedLoaderTest, DamagedTexturesAreRefused) {
         {"DDS short header", Bytes{'D', 'D', 'S', ' ', 1, 2, 3}},
         {"PVR short data", PvrV3(32, 32, 3, RandomBytes(511, 1))},
         {"PVR not a power of two", PvrV3(24, 32, 3, RandomBytes(512, 1))},
-        {"PVR metadata beyond file", PvrV3(8, 8, 3, RandomBytes(32, 1), 0x7FFFFFF0)},
+        {"PVR metadata beyond file", PvrV3MetadataBeyondFile(0x7FFFFFF0)},
         {"PVR v2 bad bits", PvrV2(32, 32, 0x19, true, 3, RandomBytes(512, 1))},
         {"ETC short data", PvrV3(32, 32, 6, RandomBytes(511, 1))},
         {"PVR+ empty", Bytes{'P', 'V', 'R', '+'}},
