@@ -146,7 +146,7 @@ protected:
     // none does. How long the start-up's loading lasts depends on the machine, so the intro is looked for rather
     // than expected at one frame; the menu showing first means the intro was never seen.
     int FindTheIntro(int first) {
-        for (int frame = first; frame <= first + 480; frame += 120) {
+        for (int frame = first; frame <= first + 480; frame += 60) {
             int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600",
                                          "VORN_FRAMES=" + std::to_string(frame),
                                          "VORN_SCREENSHOT=" + dir + "/last.png"});
