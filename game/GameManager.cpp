@@ -28,6 +28,8 @@ void GameManager::KillPlayer(KrellixAI::Entity* entity) {
 }
 
 void GameManager::KillMonster(KrellixAI::Entity* entity) {
+    if (autoAimTarget.Get() == entity)
+        autoAimTarget = nullptr;
     entity->Die();
     if (!lua || !lua->IsValid())
         return;

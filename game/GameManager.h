@@ -12,6 +12,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/AnimationSet.h"
+#include "game/SegmentTable.h"
+#include "game/shot/EntityRef.h"
 #include "game/progression/Stats.h"
 
 namespace Vorn {
@@ -23,6 +25,7 @@ class EffectShield;
 class Entity;
 class EntityManager;
 class RenderableManager;
+class ShotManager;
 class Map;
 } // namespace KrellixAI
 class ObstacleManager;
@@ -69,7 +72,7 @@ public:
     // A picture left on the floor.
     virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture) {}
     // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
-    virtual KrellixAI::Entity* GetGridCell(int column, int row) const { return nullptr; }
+    virtual KrellixAI::Entity* GetGridCell(int column, int row) const { return segmentTable.Head(column, row); }
     // The player's death: Entity::Die and no player from then on.
     virtual void KillPlayer(KrellixAI::Entity* entity);
     // A credited monster death: Entity::Die, then the script's "MonsterKilled".
@@ -93,6 +96,17 @@ public:
     Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine, float strength) const;
     // Whether an obstacle overlaps the entity-sized circle at the position.
     bool IsBlockedByObstacle(const Vector<float>& position) const;
+
+    // Steering support, once per fixed step from the script, in the script's order. FillSegmentTable rebuilds
+    // the grid and clears the friend, obstacle and extra-movement vectors; CalculateAvoidanceAndRam pushes
+    // neighbours apart and lets charging squeezers (behaviours 6 and 7) ram, leaving only the player in the grid;
+    // CalculateShotAvoidance steers away from lines of fire; CalculateObstacles from obstacles (with their
+    // proximity); GetClosestEnemy answers the cached auto-aim target or the entity nearest the player.
+    void FillSegmentTable();
+    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength);
+    void CalculateShotAvoidance(float radius);
+    void CalculateObstacles(float radius, float strength);
+    KrellixAI::Entity* GetClosestEnemy();
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
     virtual void HoundShot() {}
     virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) {}
@@ -131,6 +145,7 @@ public:
     KrellixAI::EntityManager* entityManager = nullptr;
     KrellixAI::RenderableManager* renderables = nullptr;
     ObstacleManager* obstacleManager = nullptr;
+    KrellixAI::ShotManager* shotManager = nullptr;
     PickupManager* pickupManager = nullptr;
     ExplosionManager* explosionManager = nullptr;
     ParticleSystem* particleSystem = nullptr;
@@ -145,6 +160,8 @@ public:
     MoveInput moveInput;
     Keys keys;
     bool autoAim = false;
+    KrellixAI::EntityRef autoAimTarget;   // dropped after 1 s, by a zero aim and when that entity dies
+    KrellixAI::SegmentTable segmentTable;
     float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
     float weaponBoostTimer = 0;
     float shieldTimer = 0;
