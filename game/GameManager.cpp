@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include "game/Direction.h"
 #include "game/entity/Entity.h"
 #include "game/obstacle/ObstacleManager.h"
 
@@ -41,6 +42,12 @@ void GameManager::KillMonster(KrellixAI::Entity* entity) {
 
 void GameManager::AddDirectionalDeath(KrellixAI::Entity* entity) {
     entity->deathState = 2;
+}
+
+Vector<float> GameManager::GetMuzzleOffset(const Vector<float>& look) {
+    const float facing[2] = {look.x, look.y};
+    const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(facing));
+    return Vector<float>(offset[0], offset[1]);
 }
 
 bool GameManager::GetPlayerPosition(Vector<float>* position) const {

@@ -62,7 +62,7 @@ public:
     virtual void ShowTutorial2() {}
     // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
     // Offset from a shooter's position to its muzzle for a look direction.
-    virtual Vector<float> GetMuzzleOffset(const Vector<float>& look) { return Vector<float>(0, 0); }
+    virtual Vector<float> GetMuzzleOffset(const Vector<float>& look);
     // One-shot animation at a world position drifting with a velocity.
     virtual void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
                                     const Vector<float>& velocity, int flags) {}
