@@ -132,7 +132,10 @@ public:
     // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
     // appearance and deferred flags).
     virtual void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
-                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred) {}
+                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred);
+    // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
+    // flash it then fills the whole buffer with fading noise from a random start, which it answers (0 otherwise).
+    int RenderHeatNoise(int8_t* buffer, const int size[2]);
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
 
