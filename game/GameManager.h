@@ -126,6 +126,13 @@ public:
     void CalculateShotAvoidance(float radius);
     void CalculateObstacles(float radius, float strength);
     KrellixAI::Entity* GetClosestEnemy();
+    // Line-against-entity tests on the entity circles (radius Entity::AVERAGE_RADIUS): the smallest first
+    // intersection parameter along the line, of a grid cell's chain or of one entity (only parameters in
+    // [0, best) count); true when best changed.
+    bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,
+                              float& best) const;
+    bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
+                           const KrellixAI::Entity* entity) const;
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
     virtual void HoundShot() {}
     virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) {}

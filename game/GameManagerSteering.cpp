@@ -5,6 +5,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/Obstacle.h"
+#include "game/scene/collisions/Line2.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/shot/Shot.h"
 #include "game/shot/ShotManager.h"
@@ -241,4 +242,41 @@ Entity* GameManager::GetClosestEnemy() {
     });
     autoAimTarget = closest;
     return closest;
+}
+
+namespace {
+
+// The first intersection parameter of the line with the entity's circle; false when it misses.
+bool FirstHit(const Vector<float>& origin, const Vector<float>& direction, const Entity* entity, float* t0) {
+    int count = 0;
+    float t[2];
+    if (!Scene::Line2::IntersectCircle(origin, direction, Scene::Circle(entity->x, entity->y, Entity::AVERAGE_RADIUS),
+                                       count, t))
+        return false;
+    *t0 = t[0];
+    return true;
+}
+
+} // namespace
+
+bool GameManager::FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column,
+                                       int row, float& best) const {
+    bool changed = false;
+    for (Entity* entity = segmentTable.Head(column, row); entity; entity = entity->nextInGridCell) {
+        float t = 0;
+        if (FirstHit(origin, direction, entity, &t) && t < best) {
+            best = t;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool GameManager::SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
+                                    const Entity* entity) const {
+    float t = 0;
+    if (!entity || !FirstHit(origin, direction, entity, &t) || t < 0 || t >= best)
+        return false;
+    best = t;
+    return true;
 }

@@ -266,3 +266,26 @@ TEST_F(SteeringGrid, ClosestEnemyIsCachedUntilDroppedAndNeedsAPlayer) {
     entities->RemoveEntity(far);
     EXPECT_EQ(game->GetClosestEnemy(), tie);
 }
+
+TEST_F(SteeringGrid, LineHitsFindTheNearestEntityCircleOfACell) {
+    Entity* far = Monster(50, 0);
+    Entity* near = Monster(20, 3);
+    Entity* beside = Monster(30, 40);
+    far->x = 50, far->y = 0, near->x = 20, near->y = 3, beside->x = 30, beside->y = 40;
+    game->FillSegmentTable();
+    const Vector<float> origin(0, 0), direction(1, 0);
+    float best = 1e9f;
+    int column = SegmentTable::CellOf(0), row = SegmentTable::CellOf(0);
+    EXPECT_TRUE(game->FindSegmentHitInCell(origin, direction, column, row, best));
+    EXPECT_NEAR(best, 20 - std::sqrt(100.0f - 9.0f), 1e-3);
+    EXPECT_FALSE(game->FindSegmentHitInCell(origin, direction, column, row, best)) << "nothing nearer";
+    best = 1e9f;
+    EXPECT_FALSE(game->FindSegmentHitInCell(origin, direction, -1, row, best)) << "outside the grid";
+
+    float limit = 30;
+    EXPECT_FALSE(game->SegmentHitsEntity(origin, direction, limit, far)) << "beyond the best so far";
+    EXPECT_FALSE(game->SegmentHitsEntity(origin, direction, limit, beside));
+    EXPECT_TRUE(game->SegmentHitsEntity(origin, direction, limit, near));
+    float behind = 1e9f;
+    EXPECT_FALSE(game->SegmentHitsEntity(Vector<float>(100, 0), direction, behind, far)) << "behind the origin";
+}
