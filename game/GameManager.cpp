@@ -1,6 +1,10 @@
 #include "game/GameManager.h"
 
+#include "game/Direction.h"
+#include "engine/base/RNG.h"
+#include "game/Map.h"
 #include "game/entity/Entity.h"
+#include "game/shot/ShotManager.h"
 #include "game/obstacle/ObstacleManager.h"
 
 #include <cmath>
@@ -28,6 +32,8 @@ void GameManager::KillPlayer(KrellixAI::Entity* entity) {
 }
 
 void GameManager::KillMonster(KrellixAI::Entity* entity) {
+    if (autoAimTarget.Get() == entity)
+        autoAimTarget = nullptr;
     entity->Die();
     if (!lua || !lua->IsValid())
         return;
@@ -39,6 +45,12 @@ void GameManager::KillMonster(KrellixAI::Entity* entity) {
 
 void GameManager::AddDirectionalDeath(KrellixAI::Entity* entity) {
     entity->deathState = 2;
+}
+
+Vector<float> GameManager::GetMuzzleOffset(const Vector<float>& look) {
+    const float facing[2] = {look.x, look.y};
+    const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(facing));
+    return Vector<float>(offset[0], offset[1]);
 }
 
 bool GameManager::GetPlayerPosition(Vector<float>* position) const {
@@ -69,4 +81,31 @@ bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {
     if (!obstacleManager)
         return false;
     return !obstacleManager->QueryCircle(position, KrellixAI::Entity::AVERAGE_RADIUS)->results.empty();
+}
+
+void GameManager::AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float speed, float damage,
+                          float push, int shotType, int life, int substeps, bool boosted, bool deferred) {
+    if (shotManager)
+        shotManager->AddShot(owner, Vector<float>(x, y), Vector<float>(dx, dy), speed, damage, push, shotType, life,
+                             substeps, boosted, deferred);
+}
+
+int GameManager::RenderHeatNoise(int8_t* buffer, const int size[2]) {
+    if (!buffer || size[0] <= 0 || size[1] <= 0)
+        return 0;
+    if (shotManager) {
+        static const int kNoCamera[2] = {0, 0};
+        shotManager->RenderHeat(buffer, size, map ? map->camera : kNoCamera);
+    }
+    if (nukePhase != 2)
+        return 0;
+    // The first two draws are discarded: the order of draws is the game's.
+    Vorn::g_rng.GetInt();
+    Vorn::g_rng.GetInt();
+    uint32_t start = Vorn::g_rng.GetInt();
+    int strength = int((1.0f - nukeTime / 6.0f) * 255.0f);
+    std::size_t count = std::size_t(size[0]) * std::size_t(size[1]);
+    for (std::size_t i = 0; i < count; ++i)
+        buffer[i] = int8_t((strength * noise[(start + i) & (kNoiseBytes - 1)]) >> 8);
+    return int(start & (kNoiseBytes - 1));
 }

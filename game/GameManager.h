@@ -1,9 +1,9 @@
 #pragma once
-// GameManager: the world of one level, with its own Lua state. Only what the shell and the entities reach exists
-// yet: the current instance (null outside a level), its gameplay Lua state, its score record, the three
-// debug-drawing switches of the developer console, the managers and the player the entities reach through it,
-// and the death, damage and effect hooks the entities call. The gameplay core fills in the rest (the hooks are
-// virtual so that it, and tests, can stand in). Main thread only.
+// GameManager: the world of one level, with its own Lua state. The level constructor builds everything a level
+// needs in a fixed order (the managers, the pictures and animation sets, the script run); the bare constructor
+// builds nothing, for tests that wire only the managers they use. The current instance is s_instance (null
+// outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in.
+// Built on the gameplay job's loading thread, used on the main thread afterwards.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
@@ -12,6 +12,10 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/AnimationSet.h"
+#include "game/DecalRing.h"
+#include "game/ExplosionManager.h"
+#include "game/SegmentTable.h"
+#include "game/shot/EntityRef.h"
 #include "game/progression/Stats.h"
 
 namespace Vorn {
@@ -23,23 +27,36 @@ class EffectShield;
 class Entity;
 class EntityManager;
 class RenderableManager;
+class TimeController;
+class ShotManager;
 class Map;
 } // namespace KrellixAI
 class ObstacleManager;
 class PickupManager;
 class ExplosionManager;
 class ParticleSystem;
+class AudioManager;
+class TriggerManager;
 
 class GameManager : public Vorn::RefCounter {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
 
-    GameManager() { s_instance = this; }
-    ~GameManager() override {
-        if (s_instance == this)
-            s_instance = nullptr;
-    }
+    static constexpr int kEffectPictures = 134;
+    static constexpr int kSplatPictures = 6;
+    static constexpr int kTutorials = 8;
+    static constexpr int kNoiseBytes = 1024;
+
+    // A bare world: no Lua state, no managers; becomes the current instance.
+    GameManager();
+    // The level's world: the managers, the script's globals, the script file run, the pictures and animation sets
+    // loaded, the per-level registry counters reset. Becomes the current instance before the script runs.
+    GameManager(const char* scriptName, KrellixAI::Stats* statistics);
+    // Saves the game (a level manager only) and releases the world, the Lua state last.
+    ~GameManager() override;
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
 
     Vorn::Lua* GetLua() const { return lua.Get(); }
     KrellixAI::Stats* GetStats() const { return stats.Get(); }
@@ -59,17 +76,22 @@ public:
     virtual void ShowTutorial2() {}
     // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
     // Offset from a shooter's position to its muzzle for a look direction.
-    virtual Vector<float> GetMuzzleOffset(const Vector<float>& look) { return Vector<float>(0, 0); }
+    virtual Vector<float> GetMuzzleOffset(const Vector<float>& look);
     // One-shot animation at a world position drifting with a velocity.
     virtual void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
                                     const Vector<float>& velocity, int flags) {}
     virtual void AddPlayerLaunchEffect() {}
     // The ricochet-sound throttle: true when a ricochet may sound now.
     virtual bool CanPlayRicochetSound() { return true; }
-    // A picture left on the floor.
-    virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture) {}
+    // A picture left on the floor at a world position (nothing on a low-end device).
+    virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture);
+    // The map type was chosen; nothing to do.
+    void OnMapTypeSet() {}
+    // The single death animation of a monster type; null for the player and unknown types.
+    Vorn::SmartPtr<Vorn::Surface> GetTypeDeathAnimation(int entityType) const;
+    bool IsPlayerAtFullHealth() const;
     // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
-    virtual KrellixAI::Entity* GetGridCell(int column, int row) const { return nullptr; }
+    virtual KrellixAI::Entity* GetGridCell(int column, int row) const { return segmentTable.Head(column, row); }
     // The player's death: Entity::Die and no player from then on.
     virtual void KillPlayer(KrellixAI::Entity* entity);
     // A credited monster death: Entity::Die, then the script's "MonsterKilled".
@@ -93,18 +115,41 @@ public:
     Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine, float strength) const;
     // Whether an obstacle overlaps the entity-sized circle at the position.
     bool IsBlockedByObstacle(const Vector<float>& position) const;
+
+    // Steering support, once per fixed step from the script, in the script's order. FillSegmentTable rebuilds
+    // the grid and clears the friend, obstacle and extra-movement vectors; CalculateAvoidanceAndRam pushes
+    // neighbours apart and lets charging squeezers (behaviours 6 and 7) ram, leaving only the player in the grid;
+    // CalculateShotAvoidance steers away from lines of fire; CalculateObstacles from obstacles (with their
+    // proximity); GetClosestEnemy answers the cached auto-aim target or the entity nearest the player.
+    void FillSegmentTable();
+    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength);
+    void CalculateShotAvoidance(float radius);
+    void CalculateObstacles(float radius, float strength);
+    KrellixAI::Entity* GetClosestEnemy();
+    // Line-against-entity tests on the entity circles (radius Entity::AVERAGE_RADIUS): the smallest first
+    // intersection parameter along the line, of a grid cell's chain or of one entity (only parameters in
+    // [0, best) count); true when best changed.
+    bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,
+                              float& best) const;
+    bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
+                           const KrellixAI::Entity* entity) const;
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
     virtual void HoundShot() {}
     virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) {}
     // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
     // appearance and deferred flags).
     virtual void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
-                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred) {}
+                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred);
+    // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
+    // flash it then fills the whole buffer with fading noise from a random start, which it answers (0 otherwise).
+    int RenderHeatNoise(int8_t* buffer, const int size[2]);
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
 
     static GameManager* s_instance;
 
+    // The Lua state is declared first so that it is released last: userdata into the managers stay valid while
+    // they are torn down.
     Vorn::SmartPtr<Vorn::Lua> lua;
     Vorn::SmartPtr<KrellixAI::Stats> stats;
     // What perks switch on in the level (set by the statistics; the gameplay core reads them).
@@ -131,6 +176,7 @@ public:
     KrellixAI::EntityManager* entityManager = nullptr;
     KrellixAI::RenderableManager* renderables = nullptr;
     ObstacleManager* obstacleManager = nullptr;
+    KrellixAI::ShotManager* shotManager = nullptr;
     PickupManager* pickupManager = nullptr;
     ExplosionManager* explosionManager = nullptr;
     ParticleSystem* particleSystem = nullptr;
@@ -145,9 +191,57 @@ public:
     MoveInput moveInput;
     Keys keys;
     bool autoAim = false;
+    KrellixAI::EntityRef autoAimTarget;   // dropped after 1 s, by a zero aim and when that entity dies
+    KrellixAI::SegmentTable segmentTable;
     float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
     float weaponBoostTimer = 0;
     float shieldTimer = 0;
     bool paused = false;
     bool inGameMenu = false;
+
+private:
+    void RegisterLua();
+    void LoadLevelPictures();
+
+public:
+    // What the level constructor owns; the raw pointers above point into it (a bare world leaves it empty).
+    struct Owned {
+        Vorn::SmartPtr<KrellixAI::EntityManager> entities;
+        Vorn::SmartPtr<KrellixAI::ShotManager> shots;
+        Vorn::SmartPtr<ObstacleManager> obstacles;
+        Vorn::SmartPtr<TriggerManager> triggers;
+        Vorn::SmartPtr<PickupManager> pickups;
+        Vorn::SmartPtr<ExplosionManager> explosions;
+        Vorn::SmartPtr<KrellixAI::RenderableManager> renderables;
+        Vorn::SmartPtr<KrellixAI::Map> map;
+        Vorn::SmartPtr<KrellixAI::TimeController> timeController;
+        Vorn::SmartPtr<AudioManager> audio;
+        Vorn::SmartPtr<ParticleSystem> particles;
+    };
+    Owned owned;
+    TriggerManager* triggerManager = nullptr;
+    KrellixAI::TimeController* timeController = nullptr;
+
+    // Level state the constructor sets.
+    bool ownsLevel = false;          // built by the level constructor (saves on destruction)
+    bool nukeReady = false;          // the shop held a nuke when the level started
+    int nukePhase = 0;               // 0 none, 1 bomb falling, 2 flash
+    Vector<float> nukePosition;
+    float nukeTime = 0;
+    bool lowEnd = false;             // a weak device: no decals, fewer effects
+    bool survival = true;            // a survival map (no story progress)
+    bool tutorialShown[kTutorials] = {};
+    struct Missions {
+        bool nuke = false, survival4 = false, survival7 = false, survival10 = false;
+        bool kill10NoHit = false, kill20NoHit = false, kill30NoHit = false, ripperBounce = false;
+    } missions;
+    float shieldDurations[4] = {};   // by shield upgrade level; the script sets them
+    ExplosionParams rocketExplosion;  // the script sets it with its shot processing
+    float autoAimAge = 0;
+    float summaryDelay = 2.0f;
+    int screenSize[2] = {};
+    int8_t noise[kNoiseBytes] = {};
+    KrellixAI::DecalRing decals;
+    Vorn::SmartPtr<Vorn::Surface> effectPictures[kEffectPictures];
+    Vorn::SmartPtr<Vorn::Surface> splatPictures[kSplatPictures];
 };

@@ -1,0 +1,47 @@
+#pragma once
+// DecalRing: the level's floor marks (splats, explosion holes, last frames of finished animations) in a fixed ring
+// of 256 slots, so that painting never allocates; a mark pushed out of the ring moves to the fading list and
+// fades out there. Slots fill in order, so the used slots are a prefix until the cursor wraps; drawing stops at
+// the first empty slot. Positions are stored already multiplied by the game scale. Main thread only.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Surface.h"
+
+#include <array>
+#include <list>
+
+namespace KrellixAI {
+
+struct Decal {
+    Vorn::SmartPtr<Vorn::Surface> picture;   // null: empty slot
+    float x = 0;
+    float y = 0;
+    float scale = 1.0f;
+    float angle = 0;      // radians
+    int variant = 0;      // the rotated blit's mirror argument
+    float fadeTime = 1.0f;   // in the fading list: the time left
+    float fadeFactor = 1.0f;
+};
+
+class DecalRing {
+public:
+    static constexpr int kSlots = 256;
+
+    // The slot written next, after moving a picture still in it to the fading list; the caller fills it and
+    // calls Advance. Fade time and factor keep what the slot had.
+    Decal& Recycle();
+    void Advance() { cursor = (cursor + 1) & (kSlots - 1); }
+    // A plain mark: the picture at the scaled position, angle 0, variant 0, scale 1.
+    void Add(float scaledX, float scaledY, Vorn::Surface* picture);
+
+    const std::array<Decal, kSlots>& GetSlots() const { return slots; }
+    std::list<Decal>& GetFading() { return fading; }
+    int GetCursor() const { return cursor; }
+
+private:
+    std::array<Decal, kSlots> slots;
+    std::list<Decal> fading;
+    int cursor = 0;
+};
+
+} // namespace KrellixAI

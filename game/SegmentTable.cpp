@@ -1,0 +1,33 @@
+#include "game/SegmentTable.h"
+
+#include "game/entity/Entity.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KrellixAI {
+
+int SegmentTable::CellOf(float coordinate) {
+    // Converting a float beyond the int range is undefined; anything this far out is in a border cell anyway.
+    constexpr float kFar = 1.0e6f;
+    if (!(std::fabs(coordinate) < kFar))
+        coordinate = coordinate > 0 ? kFar : -kFar;   // NaN goes to the first cell
+    int cell = int(coordinate) / kCellSize + kOrigin;
+    return std::clamp(cell, 0, kCells - 1);
+}
+
+void SegmentTable::Insert(Entity* entity) {
+    Entity*& head = heads[std::size_t(CellOf(entity->y) * kCells + CellOf(entity->x))];
+    entity->nextInGridCell = head;
+    head = entity;
+}
+
+void SegmentTable::Unlink(Entity* entity) {
+    Entity** link = &heads[std::size_t(CellOf(entity->y) * kCells + CellOf(entity->x))];
+    while (*link && *link != entity)
+        link = &(*link)->nextInGridCell;
+    if (*link)
+        *link = entity->nextInGridCell;
+}
+
+} // namespace KrellixAI

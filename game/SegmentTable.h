@@ -1,0 +1,40 @@
+#pragma once
+// SegmentTable: the coarse spatial grid of the level's entities that the steering queries and the shot and bite
+// processing read, 64 x 64 cells of 64 x 64 world units, each cell a chain of entities linked through
+// Entity::nextInGridCell. Column of x = trunc(x) / 64 + 10 (both truncations toward zero), row likewise, so the
+// grid covers -704 < x, y < 3456. Positions outside it (huge maps, entities pushed off the map, NaN) are clamped
+// into the border cells, so nothing indexes outside the 4096 heads and no entity drops out of the pair tests.
+// The chains hold only while no entity moves, dies or leaves after Fill. Main thread only; allocates nothing.
+
+#include <array>
+
+namespace KrellixAI {
+
+class Entity;
+
+class SegmentTable {
+public:
+    static constexpr int kCells = 64;          // columns and rows
+    static constexpr int kCellSize = 64;       // world units per cell side
+    static constexpr int kOrigin = 10;         // the column (row) of x (y) = 0
+
+    // The column (row) of a world x (y), clamped into the grid.
+    static int CellOf(float coordinate);
+
+    void Clear() { heads.fill(nullptr); }
+    // Puts the entity at the head of the chain of its cell.
+    void Insert(Entity* entity);
+    // Splices the entity out of the chain of the cell of its current position; nothing when it is not there.
+    void Unlink(Entity* entity);
+    // Head of the chain of a cell; null when empty or outside the grid (a block reaching past the border).
+    Entity* Head(int column, int row) const {
+        if (column < 0 || row < 0 || column >= kCells || row >= kCells)
+            return nullptr;
+        return heads[std::size_t(row * kCells + column)];
+    }
+
+private:
+    std::array<Entity*, kCells * kCells> heads{};
+};
+
+} // namespace KrellixAI

@@ -1,0 +1,291 @@
+// The segment table and the steering queries built on it, checked against brute force over every pair, with
+// positions on, at the edge of and far off the grid.
+#include "game/SegmentTable.h"
+#include "game/obstacle/Obstacle.h"
+#include "game/shot/Shot.h"
+#include "game/shot/ShotType.h"
+#include "tests/game/core/CoreTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+using KrellixAI::SegmentTable;
+
+namespace {
+
+std::vector<Entity*> ListOrder(EntityManager* entities) {
+    std::vector<Entity*> list;
+    entities->Walk([&](Entity* e) { list.push_back(e); });
+    return list;
+}
+
+std::vector<Entity*> Chain(const GameManager& game, int column, int row) {
+    std::vector<Entity*> chain;
+    for (Entity* e = game.GetGridCell(column, row); e; e = e->nextInGridCell)
+        chain.push_back(e);
+    return chain;
+}
+
+} // namespace
+
+TEST(SegmentTableCell, TruncatesTowardZeroAndClampsIntoTheGrid) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float coordinate;
+        int cell;
+    } cases[] = {
+        {0, 10},      {63.9f, 10}, {-63.9f, 10}, {64, 11},     {-64, 9},      {-640, 0},     {-703.9f, 0},
+        {-704, 0},    {-5000, 0},  {3455.9f, 63}, {3456, 63},  {1e30f, 63},   {-1e30f, 0},   {nan, 0},
+        {std::numeric_limits<float>::infinity(), 63},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SegmentTable::CellOf(c.coordinate), c.cell) << c.coordinate;
+}
+
+class SteeringGrid : public CoreLevel {};
+
+TEST_F(SteeringGrid, FillChainsEveryEntityInItsCellInReverseListOrder) {
+    const float positions[][2] = {{0, 0},        {10, 20},     {-30, 40},   {3000, 3000}, {3455, -700},
+                                  {9000, 12000}, {-9000, -50}, {100, 100},  {120, 90},    {-1e7f, 1e7f}};
+    for (const auto& p : positions) {
+        Entity* e = Monster(p[0], p[1]);
+        e->x = p[0];
+        e->y = p[1];
+        e->friendAvoidance = e->obstacleAvoidance = e->extraOffset = Vector<float>(5, 5);
+        e->shotAvoidance = Vector<float>(7, 7);
+    }
+    game->FillSegmentTable();
+
+    std::vector<Entity*> list = ListOrder(entities.Get());
+    std::map<std::pair<int, int>, std::vector<Entity*>> expected;
+    for (Entity* e : list)
+        expected[{SegmentTable::CellOf(e->x), SegmentTable::CellOf(e->y)}].insert(
+            expected[{SegmentTable::CellOf(e->x), SegmentTable::CellOf(e->y)}].begin(), e);
+    std::size_t chained = 0;
+    for (int column = 0; column < SegmentTable::kCells; ++column) {
+        for (int row = 0; row < SegmentTable::kCells; ++row) {
+            std::vector<Entity*> chain = Chain(*game, column, row);
+            chained += chain.size();
+            auto it = expected.find({column, row});
+            EXPECT_EQ(chain, it == expected.end() ? std::vector<Entity*>() : it->second) << column << ", " << row;
+        }
+    }
+    EXPECT_EQ(chained, list.size());
+    for (Entity* e : list) {
+        EXPECT_EQ(e->friendAvoidance, Vector<float>());
+        EXPECT_EQ(e->obstacleAvoidance, Vector<float>());
+        EXPECT_EQ(e->extraOffset, Vector<float>());
+        EXPECT_EQ(e->shotAvoidance, Vector<float>(7, 7)) << "left to the shot query";
+    }
+    for (int outside : {-1, 64, 1000})
+        EXPECT_EQ(game->GetGridCell(outside, 5), nullptr);
+}
+
+TEST_F(SteeringGrid, FriendAvoidanceMatchesEveryPairByBruteForce) {
+    // A crowd across the grid's border and far outside it, where clamped cells must still find every close pair.
+    for (int i = 0; i < 300; ++i) {
+        float x = float(Vorn::g_rng.GetFloat()) * 600.0f + (i % 3 == 0 ? -1000.0f : i % 3 == 1 ? 3300.0f : 9000.0f);
+        float y = float(Vorn::g_rng.GetFloat()) * 600.0f + (i % 2 ? -900.0f : 3200.0f);
+        Monster(x, y);
+    }
+    Entity* player = Player(-750, 3300);
+    const float radius = 40, strength = 100;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(radius, strength, 0, 0);
+
+    std::vector<Entity*> list = ListOrder(entities.Get());
+    std::map<Entity*, Vector<double>> push;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            Entity* a = list[i];
+            Entity* b = list[j];
+            if (a->behavior == 1 && b->behavior == 1)
+                continue;
+            double dx = double(a->x) - b->x, dy = double(a->y) - b->y, s = dx * dx + dy * dy;
+            if (s >= double(radius) * radius || s == 0)
+                continue;
+            push[a] += Vector<double>(dx, dy) * (strength / s);
+            push[b] -= Vector<double>(dx, dy) * (strength / s);
+        }
+    }
+    int pushed = 0;
+    for (Entity* e : list) {
+        Vector<double> want = push[e];
+        pushed += want != Vector<double>();
+        EXPECT_NEAR(e->friendAvoidance.x, want.x, 1e-3 + 1e-4 * std::fabs(want.x));
+        EXPECT_NEAR(e->friendAvoidance.y, want.y, 1e-3 + 1e-4 * std::fabs(want.y));
+    }
+    EXPECT_GT(pushed, 50) << "the crowd should be dense enough to test something";
+
+    // Only the player stays in the grid.
+    std::vector<Entity*> left;
+    for (int column = 0; column < SegmentTable::kCells; ++column)
+        for (int row = 0; row < SegmentTable::kCells; ++row)
+            for (Entity* e : Chain(*game, column, row))
+                left.push_back(e);
+    EXPECT_EQ(left, std::vector<Entity*>{player});
+}
+
+TEST_F(SteeringGrid, APairIsPushedApartOnceWithLengthStrengthOverDistance) {
+    Entity* a = Monster(100, 100);
+    Entity* b = Monster(110, 100);
+    a->x = 100, a->y = 100, b->x = 110, b->y = 100;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(20, 100, 0, 0);
+    EXPECT_FLOAT_EQ(a->friendAvoidance.x, -10);
+    EXPECT_FLOAT_EQ(b->friendAvoidance.x, 10);
+    EXPECT_FLOAT_EQ(a->friendAvoidance.y, 0);
+}
+
+TEST_F(SteeringGrid, CoincidentOrMovedEntitiesGetNoEndlessPush) {
+    Entity* a = Monster(200, 200);
+    Entity* b = Monster(200, 200);
+    a->x = b->x = 200;
+    a->y = b->y = 200;
+    Entity* mover = Monster(500, 500);
+    game->FillSegmentTable();
+    mover->x = 570;   // into the next cell: still chained in its old one, so its scan meets itself
+    game->CalculateAvoidanceAndRam(20, 100, 30, 50);
+    for (Entity* e : {a, b, mover}) {
+        EXPECT_TRUE(std::isfinite(e->friendAvoidance.x) && std::isfinite(e->friendAvoidance.y));
+        EXPECT_EQ(e->friendAvoidance, Vector<float>());
+    }
+}
+
+TEST_F(SteeringGrid, ChargingSqueezersRamWhatTheyTouchInsteadOfKeepingApart) {
+    Entity* squeezer = Monster(300, 300, Entity::SqueezerSimple, 6);
+    Entity* monster = Monster(320, 300);
+    Entity* far = Monster(340, 300);   // beyond the ram radius of the squeezer, within the friend radius of monster
+    squeezer->x = 300, monster->x = 320, far->x = 340;
+    squeezer->y = monster->y = far->y = 300;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(25, 100, 30, 50);
+    EXPECT_EQ(squeezer->friendAvoidance, Vector<float>());
+    EXPECT_GT(monster->velocity.x, 0) << "pushed away from the squeezer";
+    EXPECT_EQ(monster->velocity.y, 0);
+    EXPECT_FLOAT_EQ(monster->friendAvoidance.x, -5) << "still keeps apart from its other neighbour";
+    EXPECT_EQ(far->velocity, Vector<float>());
+
+    Entity* other = Monster(300, 320, Entity::SqueezerTurning, 7);
+    other->x = 300, other->y = 320;
+    squeezer->velocity = other->velocity = Vector<float>();
+    squeezer->ramCooldown = other->ramCooldown = 0;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(25, 100, 30, 50);
+    EXPECT_LT(squeezer->velocity.y, 0) << "two charging squeezers ram each other";
+    EXPECT_GT(other->velocity.y, 0);
+}
+
+TEST_F(SteeringGrid, ShotAvoidanceSteersOffTheLineOfFireAndAwayFromHoundShots) {
+    Entity* ahead = Monster(200, 0);
+    Entity* beside = Monster(100, 20);
+    Entity* behind = Monster(-50, 5);
+    Entity* nearHound = Monster(1000, 1030);
+    ahead->x = 200, ahead->y = 0;
+    beside->x = 100, beside->y = 20;
+    behind->x = -50, behind->y = 5;
+    nearHound->x = 1000, nearHound->y = 1030;
+    ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(0, 0), Vector<float>(1, 0), 10, 1, 0,
+                               KrellixAI::ShotType::Bullet, 10, 1, false, false));
+    ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(1000, 1000), Vector<float>(1, 0), 10, 1, 0,
+                               KrellixAI::ShotType::HoundShot, 10, 1, false, false));
+    // A shot far off the map reads only the border cells.
+    ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(-1e6f, 5e6f), Vector<float>(0, 1), 10, 1, 0,
+                               KrellixAI::ShotType::Bullet, 10, 1, false, false));
+    // Firing spreads and jitters; the test wants these exact lines.
+    ASSERT_EQ(shots->GetShots().size(), 3u);
+    const Vector<float> places[] = {{0, 0}, {1000, 1000}, {-1e6f, 5e6f}};
+    const Vector<float> headings[] = {{1, 0}, {1, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        KrellixAI::Shot* shot = shots->GetShots()[std::size_t(i)];
+        shot->SetPosition(places[i]);
+        shot->direction = headings[i];
+        shot->perpendicular = Vector<float>(-headings[i].y, headings[i].x);
+    }
+    Vector<float> n = shots->GetShots()[0]->perpendicular;
+    game->FillSegmentTable();
+    game->CalculateShotAvoidance(200);
+
+    EXPECT_NEAR(ahead->shotAvoidance.x, n.x * 200 / 0.001f, 1);
+    EXPECT_NEAR(ahead->shotAvoidance.y, n.y * 200 / 0.001f, 1);
+    float lateral = 100 * n.x + 20 * n.y;
+    EXPECT_NEAR(beside->shotAvoidance.x, n.x * 200 / lateral, 1e-3);
+    EXPECT_NEAR(beside->shotAvoidance.y, n.y * 200 / lateral, 1e-3);
+    EXPECT_EQ(behind->shotAvoidance, Vector<float>());
+    EXPECT_NEAR(nearHound->shotAvoidance.x, 0, 1e-6);
+    EXPECT_NEAR(nearHound->shotAvoidance.y, 1, 1e-6);
+}
+
+TEST_F(SteeringGrid, ObstaclesPushOutAndWidenTheTurn) {
+    Entity* inside = Monster(100, 100);
+    Entity* near = Monster(100, 140);
+    Entity* floater = Monster(300, 310, Entity::FloaterSimple);
+    Entity* walker = Monster(300, 290);
+    Entity* besideWall = Monster(510, 480);
+    for (auto [e, x, y] : {std::tuple{inside, 100.f, 105.f}, {near, 100.f, 140.f}, {floater, 300.f, 310.f},
+                           {walker, 300.f, 290.f}, {besideWall, 510.f, 480.f}})
+        e->x = x, e->y = y;
+    obstacles->AddCircle(100, 100, 20, false);
+    obstacles->AddCircle(300, 300, 5, true);
+    obstacles->AddRectangle(500, 500, Vector<float>(100, 0), 50, false);   // spans y 500 to 550
+    game->CalculateObstacles(30, 10);
+
+    EXPECT_FLOAT_EQ(inside->obstacleAvoidance.y, 10);
+    EXPECT_FLOAT_EQ(inside->obstacleTurnAngle, float(M_PI / 4));
+    EXPECT_NEAR(near->obstacleAvoidance.y, 10 * (30 + 20 - 40) / 30.0f, 1e-4);
+    EXPECT_NEAR(near->obstacleTurnAngle, (10 / 30.0f) * float(M_PI / 4), 1e-5);
+    EXPECT_EQ(floater->obstacleAvoidance, Vector<float>()) << "floaters fly over ground obstacles";
+    EXPECT_LT(walker->obstacleAvoidance.y, 0);
+    EXPECT_LT(besideWall->obstacleAvoidance.y, 0) << "pushed back out across the start edge";
+    EXPECT_FLOAT_EQ(besideWall->obstacleTurnAngle, float(M_PI / 4));
+
+    Entity* centre = Monster(100, 100);
+    centre->x = 100, centre->y = 100;
+    game->CalculateObstacles(30, 10);
+    EXPECT_TRUE(std::isfinite(centre->obstacleAvoidance.x) && std::isfinite(centre->obstacleAvoidance.y));
+    EXPECT_NE(centre->obstacleAvoidance, Vector<float>()) << "the exact centre still gets a way out";
+}
+
+TEST_F(SteeringGrid, ClosestEnemyIsCachedUntilDroppedAndNeedsAPlayer) {
+    Entity* far = Monster(0, 100);
+    Entity* nobody = nullptr;
+    EXPECT_EQ(game->GetClosestEnemy(), nobody) << "no player";
+    Player(0, 0);
+    Entity* near = Monster(50, 0);
+    Entity* tie = Monster(-50, 0);
+    far->x = 0, far->y = 100, near->x = 50, near->y = 0, tie->x = -50, tie->y = 0;
+    game->player->x = game->player->y = 0;
+    EXPECT_EQ(game->GetClosestEnemy(), near) << "of equal distances the earliest wins";
+    far->y = 1;
+    EXPECT_EQ(game->GetClosestEnemy(), near) << "cached";
+    game->KillMonster(near);
+    EXPECT_EQ(game->GetClosestEnemy(), far) << "the dead target is dropped from the cache";
+    entities->RemoveEntity(near);
+    entities->RemoveEntity(far);
+    EXPECT_EQ(game->GetClosestEnemy(), tie);
+}
+
+TEST_F(SteeringGrid, LineHitsFindTheNearestEntityCircleOfACell) {
+    Entity* far = Monster(50, 0);
+    Entity* near = Monster(20, 3);
+    Entity* beside = Monster(30, 40);
+    far->x = 50, far->y = 0, near->x = 20, near->y = 3, beside->x = 30, beside->y = 40;
+    game->FillSegmentTable();
+    const Vector<float> origin(0, 0), direction(1, 0);
+    float best = 1e9f;
+    int column = SegmentTable::CellOf(0), row = SegmentTable::CellOf(0);
+    EXPECT_TRUE(game->FindSegmentHitInCell(origin, direction, column, row, best));
+    EXPECT_NEAR(best, 20 - std::sqrt(100.0f - 9.0f), 1e-3);
+    EXPECT_FALSE(game->FindSegmentHitInCell(origin, direction, column, row, best)) << "nothing nearer";
+    best = 1e9f;
+    EXPECT_FALSE(game->FindSegmentHitInCell(origin, direction, -1, row, best)) << "outside the grid";
+
+    float limit = 30;
+    EXPECT_FALSE(game->SegmentHitsEntity(origin, direction, limit, far)) << "beyond the best so far";
+    EXPECT_FALSE(game->SegmentHitsEntity(origin, direction, limit, beside));
+    EXPECT_TRUE(game->SegmentHitsEntity(origin, direction, limit, near));
+    float behind = 1e9f;
+    EXPECT_FALSE(game->SegmentHitsEntity(Vector<float>(100, 0), direction, behind, far)) << "behind the origin";
+}
