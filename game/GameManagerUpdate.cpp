@@ -28,6 +28,9 @@
 namespace {
 
 constexpr float kTick = 1.0f / 60.0f;
+// A microsecond under which the accumulator counts as exactly one step: the rounding of the running sum must not
+// run a step early (a frame of 0.1 s is six steps, of which the last waits).
+constexpr float kTickSlack = 1e-6f;
 constexpr float kAutoAimHold = 1.0f;
 constexpr float kIdleCountdown = 5.0f;
 constexpr int kStunStars = 128;
@@ -139,7 +142,7 @@ void GameManager::Update(float dt) {
 
     // The fixed step: a remainder of exactly one step waits for the next frame.
     tickAccumulator += dt;
-    while (tickAccumulator > kTick) {
+    while (tickAccumulator > kTick + kTickSlack) {
         tickAccumulator -= kTick;
         KrellixAI::CallScript(lua.Get(), "Tick", 0, 0);
         if (entityManager)
