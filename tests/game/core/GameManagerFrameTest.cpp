@@ -1,6 +1,7 @@
 // The frame of play: the order of its steps, the fixed 1/60 s step at several frame times, what pausing, the
 // summary and a stopped clock leave running, the idle pause, tutorials, mission clocks, the weapon boost's end,
 // rage and the HUD feed, and the world and overlay drawing order.
+#include "engine/base/Console.h"
 #include "engine/graphics/surface/Surface.h"
 #include "game/TimeController.h"
 #include "game/entity/EffectRage.h"
@@ -333,4 +334,22 @@ TEST_F(GameManagerFrame, NukeShadowFadesInAndTheWhiteCorpseFollowsTheFlash) {
     EXPECT_EQ(game->effectPictures[117]->alpha, 255);
     game->Update(0.75f);   // past the sine's half turn
     EXPECT_EQ(game->effectPictures[117]->alpha, 0);
+}
+
+TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLine) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    Vorn::SetConsoleSink([](const char* line, void*) { lines.emplace_back(line); }, nullptr);
+    game->Update(0.01f);
+    game->Update(0.01f);
+    Vorn::SetConsoleSink(nullptr, nullptr);
+    int reports = 0;
+    for (const std::string& line : lines)
+        reports += line.find("sq_stars") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+
+    game->effectPictures[128] = Picture(4, true);
+    game->Update(0.15f);
+    ASSERT_TRUE(game->stunAnimation) << "the stunned monsters' stars come from the level's pictures";
+    EXPECT_EQ(game->stunAnimation->current, 1);
 }
