@@ -360,12 +360,17 @@ def write_set(out, klass, art, vorntool):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "wb") as f:
             f.write(data)
+    # every set file in one run of the tool, from descriptions written beside them and removed afterwards
+    pairs = []
     for path, description in sorted(art.isosets.items()):
         source = os.path.join(out, path + ".txt")
         with open(source, "w") as f:
             f.write(description)
-        subprocess.run([vorntool, "isoset", "create", source, os.path.join(out, path)], check=True)
-        os.remove(source)
+        pairs += [source, os.path.join(out, path)]
+    if pairs:
+        subprocess.run([vorntool, "isoset", "create"] + pairs, check=True)
+        for source in pairs[::2]:
+            os.remove(source)
     for atlas, (sheet, rects) in pack(art, klass).items():
         sheet.save(os.path.join(out, atlas + ".png"), compress_level=6)
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlas>"]
