@@ -200,6 +200,15 @@ TEST_P(ArtSet, NothingIsLeftOutOfTheAtlasesOfItsClass) {
     }
 }
 
+TEST_P(ArtSet, TheSplashHasItsClassBackgroundSize) {
+    // Drawn stretched to the background size's aspect: a set without its own would show data.pak's, out of shape.
+    static const int kBackground[3][2] = {{480, 320}, {1024, 480}, {1280, 800}};
+    Vorn::SmartPtr<Vorn::Surface> splash = Vorn::g_assetDict->Get<Vorn::Surface>("plate/splash.@linear");
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->width, kBackground[resolutionClass][0]);
+    EXPECT_EQ(splash->height, kBackground[resolutionClass][1]);
+}
+
 std::string ClassName(const ::testing::TestParamInfo<int>& info) {
     static const char* const kNames[3] = {"Normal", "Android", "Retina"};
     return kNames[info.param];
