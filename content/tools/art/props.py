@@ -23,7 +23,7 @@ ANIMATED = {
 }
 STILL = ["technical_B", "technical_C", "technical_E", "rock_01", "rock_02", "rock_03", "moon_rock_01",
          "moon_rock_02", "crate_01", "barrel_01", "ice_block_01", "ice_block_02"]
-GROUND = ["crater_01", "crater_02", "moon_crater_01", "oil_stain_01", "ice_crack_01"]
+GROUND = ["crater_01", "crater_02", "moon_crater_01", "oil_stain_01", "ice_crack_01", "geiser_vent"]
 
 METAL = (120, 128, 140)
 DARK_METAL = (70, 74, 86)
@@ -322,7 +322,16 @@ def prop(name, t):
 
 
 def ground(name):
-    """A flat mark of a background layer: craters, a stain, a crack."""
+    """A flat mark of a background layer: craters, a stain, a crack; and the vent a map's geyser rises from (a
+    static picture with the id "geiser": its steam starts 14 units right of and 7 below its top-left corner, the
+    middle of this 28 x 14 picture)."""
+    if name == "geiser_vent":
+        cv = Canvas(28, 14)
+        cv.ellipse(0, 0, 13.5, 6.5, (96, 70, 56, 255))
+        cv.ellipse(0, 0.5, 10, 4.5, (60, 40, 34, 255))
+        cv.ellipse(0, 1, 6.5, 2.8, (18, 12, 12, 255))
+        cv.ellipse(-3, -3.5, 4, 1.2, (200, 200, 170, 150))
+        return cv
     size = 64 if "crater" in name else 48
     cv = Canvas(size, size * 0.6)
     r = size / 2 - 1
