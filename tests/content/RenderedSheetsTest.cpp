@@ -3,7 +3,8 @@
 // and the player (each frame set facing down, the first frame in every direction, the deaths frame by frame), one
 // for effects (every effect animation frame by frame, then decals, gibs, shots, pickups and glows placed by their
 // pivots) and one for the map objects (every frame of each iso set, base and elements). The rows follow the order
-// of the name list.
+// of the name list. And a corner of a map of each world: its tiles, ground marks and objects, with the player and
+// monsters passing behind and in front of the objects.
 
 #include "tests/content/ContentNames.h"
 #include "tests/engine/graphics/GraphicsTest.h"
@@ -14,6 +15,10 @@
 #include "game/GfxAsset.h"
 #include "game/IsoSet.h"
 #include "game/IsoSetAnim.h"
+#include "game/Map.h"
+#include "game/RenderableManager.h"
+
+#include "engine/system/Lua.h"
 
 #include <functional>
 
@@ -155,6 +160,11 @@ protected:
         VornTest::ExpectGolden("rendered_" + name, pixels, w, h);
     }
 
+    // The pixels of a surface the engine drew.
+    static std::vector<uint8_t> Pixels(Vorn::Surface* s) {
+        return VornTest::ReadTarget(static_cast<Vorn::PixelDataGL*>(s->GetPixelData()), s->width, s->height);
+    }
+
     std::vector<Entry> entries;
 };
 
@@ -229,6 +239,96 @@ TEST_F(RenderedSheets, MapObjects) {
             marks.push_back(e.name);
     Wrap(marks, rows);
     Expect("objects", rows);
+}
+
+// A frame of the player or a monster standing at its world point, sorted by it.
+class Actor : public Renderable {
+public:
+    Actor(const std::string& frame, float px, float py) : asset(GfxAsset::Get(frame.c_str())) {
+        x = px;
+        y = py;
+    }
+    void Render(Vorn::Surface* target, const int* camera, float scale) override {
+        asset->Blit(target, x * scale - float(camera[0]), y * scale - float(camera[1]));
+    }
+    Vorn::SmartPtr<GfxAsset> asset;
+};
+
+// True when a map's static picture of that name is an iso set or an animated one (not a plain picture).
+bool IsSet(const std::string& name) {
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "ani") == 0)
+        return Vorn::SmartPtr<IsoSetAnim>(new IsoSetAnim(name.c_str(), Vector<float>(), 1.0f))->IsLoaded();
+    return Vorn::SmartPtr<Vorn::File>(Vorn::OpenFile(IsoSet::SetFileOf(name.c_str()).c_str())) != nullptr;
+}
+
+struct Placed {
+    const char* name;
+    int x, y;
+};
+
+struct World {
+    Map::MapType type;
+    const char* golden;
+    std::vector<Placed> marks, objects; // marks: background pictures; objects: the static layer
+    std::vector<Placed> actors;         // frame set bases, standing at (x, y)
+};
+
+TEST_F(RenderedSheets, AMapOfEachWorld) {
+    // Each world's own objects. Actors at x 60, 150 and 246 stand above the foot line of the object at their x
+    // (behind it: the object covers them) and those at 100 and 200 below one (in front).
+    const World worlds[] = {
+        {Map::Mars, "scene_mars", {{"crater_01.png", 20, 120}, {"geiser_vent.png", 250, 160}},
+         {{"rock_02.png", 36, 60}, {"tree_01.png", 140, 20}, {"meteor_new_01.png", 90, 110},
+          {"silo_01.png", 226, 40}, {"bulldozer.ani", 190, 130}, {"rock_03.png", 10, 170}},
+         {{"gfx/tentacler/Enemy1_Walk", 60, 80}, {"gfx/tentacler2/Enemy1_Attack", 150, 52},
+          {"gfx/player/Walk", 100, 150}, {"gfx/tentacler3/Enemy1_Walk", 246, 82}, {"gfx/tentacler/Enemy1_Walk", 200, 178}}},
+        {Map::Moon, "scene_moon", {{"moon_crater_01.png", 150, 120}},
+         {{"moon_rock_01.png", 40, 62}, {"technical_D.ani", 130, 24}, {"fighter.ani", 200, 40},
+          {"cristal_01d.ani", 90, 120}, {"moon_rock_02.png", 260, 150}},
+         {{"gfx/fish/Enemy3_Walk", 60, 84}, {"gfx/fish2/Enemy3_Throw", 150, 50}, {"gfx/player/Walk", 100, 170},
+          {"gfx/floater/Enemy4_Walk", 230, 70}, {"gfx/fish/Enemy3_Rage", 200, 120}}},
+        {Map::Spaceship, "scene_ship", {{"oil_stain_01.png", 60, 150}},
+         {{"ventilator.ani", 40, 40}, {"monitior_01.png", 130, 20}, {"engine.ani", 200, 30}, {"cage_01.png", 250, 110},
+          {"crate_01.png", 80, 120}, {"barrel_01.png", 110, 124}, {"technical_B.png", 170, 130}},
+         {{"gfx/squeezer/Enemy2_Wheelie", 60, 66}, {"gfx/squeezer2/Enemy2_Bite", 150, 44}, {"gfx/player/Walk", 100, 170},
+          {"gfx/floater2/Enemy5_Walk", 266, 136}, {"gfx/squeezer/Enemy2_Bounce", 200, 178}}},
+        {Map::Ice, "scene_ice", {{"ice_crack_01.png", 150, 150}},
+         {{"ice_block_01.png", 40, 50}, {"ice_light.ani", 140, 10}, {"cristal_02a.ani", 200, 40},
+          {"fridge.ani", 250, 110}, {"tree.ani", 80, 120}, {"ice_block_02.png", 10, 150}},
+         {{"gfx/hound/Enemy6_Walk", 60, 70}, {"gfx/hound2/Enemy7_Shot", 150, 40}, {"gfx/player/Walk", 100, 178},
+          {"gfx/hound/Enemy6_Attack", 266, 140}, {"gfx/hound2/Enemy7_Walk", 200, 100}}},
+    };
+    constexpr int kWidth = 320, kHeight = 200;
+    for (const World& world : worlds) {
+        SCOPED_TRACE(world.golden);
+        Vorn::SmartPtr<Vorn::Lua> lua = new Vorn::Lua;
+        lua->OpenLibs(Vorn::Lua::kLibBase);
+        Vorn::SmartPtr<RenderableManager> list = new RenderableManager;
+        Vorn::SmartPtr<Map> map = new Map(lua);
+        map->SetDrawList(list);
+        map->SetViewSize(kWidth, kHeight);
+        map->SetMapSize(kWidth, kHeight);
+        map->SetType(world.type);
+        for (const Placed& m : world.marks)
+            map->AddBackgroundImage(std::string("gfx/assets/") + m.name + "@linear", m.x, m.y);
+        for (const Placed& o : world.objects) {
+            EXPECT_TRUE(IsSet(o.name)) << o.name;
+            map->AddStaticObject(o.name, o.x, o.y);
+        }
+        map->MoveCamera(kWidth / 2, kHeight / 2);
+        std::vector<std::unique_ptr<Actor>> actors;
+        for (const Placed& a : world.actors)
+            actors.push_back(std::make_unique<Actor>(ContentTest::FrameName(a.name, "000", 1), float(a.x), float(a.y)));
+
+        Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(kWidth, kHeight, Vorn::PF_RGBA8888);
+        screen->FillRectangle(0, 0, kWidth, kHeight, Vorn::Color{0, 0, 0, 255});
+        map->Update(0.3f); // animated objects one frame on
+        map->Render(screen);
+        for (auto& actor : actors)
+            list->Add(actor.get());
+        list->Render(screen, map->camera);
+        VornTest::ExpectGolden(world.golden, Pixels(screen), kWidth, kHeight);
+    }
 }
 
 } // namespace
