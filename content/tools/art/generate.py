@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The art generator: draws every picture and animation of names.txt for one art set and writes the set's folder
-(atlases of the start-up job, loose plates, animation files, fonts and pivot.db), the same bytes on every run.
+(atlases of the start-up job, loose plates, animation files, fonts, pivot.db, and the maps' objects: iso set
+files written by vorntool with their pictures under gfx/assets/isoset/, and the animated sets' lists), the same
+bytes on every run.
 
     generate.py --set retina|android|normal --names names.txt --out DIR --vorntool PATH [--sheets DIR]
 
 Pictures are drawn in world units (HUD art in scale-1 pixels) at canvas.SS pixels per unit and reduced to the
 set's scale. Frames that look alike are drawn once: an atlas may name one rectangle under many keys, so a
 12-frame walk cycle of four poses costs four pictures per direction. --sheets also writes the contact sheets (one
-per monster family and the player, one for effects) that the content test compares against its goldens."""
+per monster family and the player, one for effects, one for the map objects) that the content test compares
+against its goldens."""
 
 import argparse
 import math
