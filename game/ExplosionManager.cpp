@@ -64,17 +64,22 @@ void ExplosionManager::AddExplosion(const Vector<float>& position, const Explosi
 
 namespace {
 
-// The amount an entity takes from a blast of kind with falloff f, or 0.
-float BlastDamage(const GameManager& game, const KrellixAI::Entity& entity, int kind, float damage, float f) {
-    if (entity.type != KrellixAI::Entity::Player)
-        return kind == KrellixAI::ShotType::HoundShot ? 0.0f : f * damage;
+// Whether an entity is hurt by a blast of kind with falloff f, and by how much.
+bool BlastDamage(const GameManager& game, const KrellixAI::Entity& entity, int kind, float damage, float f,
+                 float* amount) {
+    if (entity.type != KrellixAI::Entity::Player) {
+        *amount = f * damage;
+        return kind != KrellixAI::ShotType::HoundShot;
+    }
     if (game.shieldTimer != 0)
-        return 0.0f;
+        return false;
     if (kind == KrellixAI::ShotType::HoundShot)
-        return damage * 5.0f * f;
-    if (game.stats && game.stats->HasPerk(KrellixAI::ToughSkin))
-        return 0.33f * damage * f;
-    return f * damage;
+        *amount = damage * 5.0f * f;
+    else if (game.stats && game.stats->HasPerk(KrellixAI::ToughSkin))
+        *amount = 0.33f * damage * f;
+    else
+        *amount = f * damage;
+    return true;
 }
 
 } // namespace
@@ -95,8 +100,8 @@ void ExplosionManager::ApplyBlast(const Explosion& explosion) {
         const Vector<float> away = distance > 0 ? Vector<float>(offset.x / distance, offset.y / distance)
                                                 : Vector<float>(1.0f, 0.0f);
         entity->ApplyImpulse(away * (falloff * explosion.push));
-        const float amount = BlastDamage(*game, *entity, explosion.kind, explosion.damage, falloff);
-        if (amount != 0)
+        float amount = 0;
+        if (BlastDamage(*game, *entity, explosion.kind, explosion.damage, falloff, &amount))
             entity->Hit(explosion.kind, amount);
     });
 }

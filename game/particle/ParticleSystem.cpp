@@ -47,9 +47,10 @@ bool ParticleSystem::RemoveEmitter(Emitter* emitter) {
     if (!emitter || found == emitters.end())
         return false;
     if (walkingEmitters) {
-        // The walk may be inside this emitter's own update: it deletes the marked entry when it reaches it.
+        // The walk may be inside this very emitter's update: the entry is only cleared, the emitter deleted
+        // when the walk is over.
         *found = nullptr;
-        delete emitter;
+        removedDuringWalk.push_back(emitter);
         return true;
     }
     emitters.erase(found);
@@ -69,12 +70,11 @@ void UpdateCompacting(std::vector<T*>& items, float dt) {
         if (!item)
             continue;
         if (item->Update(dt)) {
-            // The item may have been removed by its own update (emitters only).
+            // An emitter may have been removed during its own update; the walk's owner deletes it.
             if (items[i])
                 items[kept++] = item;
-        } else {
-            if (items[i])
-                delete item;
+        } else if (items[i]) {
+            delete item;
         }
     }
     items.resize(kept);
@@ -87,6 +87,9 @@ void ParticleSystem::Update(float dt) {
     walkingEmitters = true;
     UpdateCompacting(emitters, dt);
     walkingEmitters = false;
+    for (Emitter* emitter : removedDuringWalk)
+        delete emitter;
+    removedDuringWalk.clear();
 }
 
 void ParticleSystem::Render(Vorn::Surface* target, const int* camera) {

@@ -8,7 +8,7 @@
 // The update allocates nothing per particle: both lists are vectors compacted in place; only a list that outgrows
 // its capacity grows. Particles and emitters added during the update are appended (an emitter's particles are
 // drawn in the frame they are made and updated from the next). RemoveEmitter from inside the emitter walk only
-// marks the entry; the walk deletes it when it ends. Main thread only (built on the loading thread).
+// clears the entry; the emitter is deleted when the walk ends. Main thread only (built on the loading thread).
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
@@ -63,5 +63,6 @@ private:
     std::vector<Particle*> particles;
     std::vector<Emitter*> emitters;
     bool enabled;
+    std::vector<Emitter*> removedDuringWalk;
     bool walkingEmitters = false;
 };
