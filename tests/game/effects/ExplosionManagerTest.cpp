@@ -69,6 +69,19 @@ TEST_F(Explosions, DamageAndPushFallOffLinearlyToTheRim) {
     }
 }
 
+TEST_F(Explosions, RecordWithoutABlastRadiusIsRefused) {
+    Entity* monster = Monster(100, 100);
+    monster->velocity = Vector<float>(0, 0);
+    const float before = monster->hitPoints;
+    ExplosionParams broken = kGrenade;
+    broken.blastRadius = 0;
+    explosions->AddExplosion(Vector<float>(100, 100), broken, false, ShotType::Grenade);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(monster->hitPoints, before);
+    EXPECT_EQ(monster->velocity.x, 0);
+    EXPECT_TRUE(particles->GetEmitters().empty());
+}
+
 TEST_F(Explosions, PushPointsAwayFromTheCentreAndAddsUp) {
     Entity* monster = Monster(100, 145);   // 45 below the centre
     monster->velocity = Vector<float>(0, 0);

@@ -324,6 +324,10 @@ TEST_F(Pickups, LuaInterface) {
     ASSERT_EQ(Run("PickupManager:Remove(PickupManager:GetIterator():GetNext())"), "");
     ASSERT_EQ(game->animations.size(), 1u);
     EXPECT_EQ(game->animations[0].animation, manager->itemCollect.Get());
+    // A type outside the table is refused natively too, and its value cell freed.
+    EXPECT_EQ(manager->AddPickup(0, 0, 15, 1, Cell(3)), nullptr);
+    EXPECT_EQ(manager->AddPickup(0, 0, -1, 1, nullptr), nullptr);
+    EXPECT_TRUE(List().empty());
     // A handle to a removed pickup raises a Lua error instead of reaching freed memory.
     EXPECT_NE(Run("local p = PickupManager:Add(0, 0, 1, 5); PickupManager:Remove(p); p:GetPos()"), "");
 }
