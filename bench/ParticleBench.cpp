@@ -5,6 +5,7 @@
 // operator new calls inside the timed loop per frame (the update should make none; -1 where the pool
 // allocator owns the operators). Needs krellix.
 
+#include "bench/CountingNew.h"
 #include "engine/base/RNG.h"
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/OpenGL.h"
@@ -23,33 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Allocations are counted only in builds without the pool allocator, whose operators the engine replaces; there
-// the counter reads -1.
-#if !defined(VORN_POOL_ALLOCATOR)
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-constexpr bool kCounting = true;
-#else
-constexpr bool kCounting = false;
-#endif
+using VornBench::g_allocations;
+constexpr bool kCounting = VornBench::kCountingAllocations;
 
 namespace {
 
