@@ -270,6 +270,12 @@ public:
         ++missionBannersShown;
         lastMissionBannerSlot = slot;
     }
+    // Pickup services (trivial until the gameplay core fills them in): a medkit's heal on the player, the weapon
+    // boost started (its duration answered), the cash tutorial, and the flag a collected orb sets.
+    virtual void AddHealthEffect(float amount) {}
+    virtual float StartWeaponBoost() { return weaponBoostDuration; }
+    virtual void ShowTutorial3() {}
+    bool orbCollected = false;
     bool debugObstacles = false;
     bool debugQuadTree = false;
     bool debugTriggers = false;
