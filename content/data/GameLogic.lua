@@ -25,18 +25,25 @@ function CheckSelfExplosion()
     return 0.2, 1.0, 250, 0.35, 70, 300
 end
 
-function PlaySound(id, x, y)
-    if AudioManager and id then
-        if x then AudioManager:Play(id, x, y) else AudioManager:Play(id) end
-    end
+-- Sounds by their names in Sfx, at a world point or plain; silent without the audio manager.
+local function SoundId(name)
+    return AudioManager and Sfx and Sfx[name]
 end
 
-function PlayLoopedSound(id)
-    if AudioManager and id then AudioManager:PlayLooped(id) end
+function PlaySound(name, x, y)
+    local id = SoundId(name)
+    if not id then return end
+    if x then AudioManager:Play(id, x, y) else AudioManager:Play(id) end
 end
 
-function StopLoopedSound(id)
-    if AudioManager and id then AudioManager:StopLooped(id) end
+function PlayLoopedSound(name)
+    local id = SoundId(name)
+    if id then AudioManager:PlayLooped(id) end
+end
+
+function StopLoopedSound(name)
+    local id = SoundId(name)
+    if id then AudioManager:StopLooped(id) end
 end
 
 -- The fixed step. The grid is built, then read by the avoidance passes; the ram pass takes the monsters out of it
@@ -76,7 +83,7 @@ end
 function EntityFireWeapon(weapon, fish, dx, dy)
     local x, y = fish:GetPos()
     ShotManager:Add(fish, x, y, dx, dy, 4, 1.0, 0.5, ShotType.FishGlop, 80, 2)
-    PlaySound(Sfx.SFX_SPIT, x, y)
+    PlaySound('SFX_SPIT', x, y)
 end
 
 -- A shooting hound's shell falls on the marked point; it hurts through its blast only.

@@ -1,8 +1,8 @@
 -- The levels' engine: a level script describes its level as a table and hands it to StoryLevel or SurvivalLevel,
 -- which set up the rules, create the player and then play the waves from Tick.
 --
--- A story level: { storyLevel = n, mapType = MapType.X, toughness = f, waves = { wave, ... }, gifts = { ... },
--- drops = { pickup types }, tutorial = 'name' }. A wave is { after = seconds since the previous wave, below = at
+-- A story level: { storyLevel = n, mapType = MapType.X, toughness = f, waves = { wave, ... }, gifts = { pickup type names },
+-- drops = { pickup type names }, tutorial = 'name' }. A wave is { after = seconds since the previous wave, below = at
 -- most this many monsters left alive, groups = { { EntityType.X, count, 'spawn point' }, ... } }: it comes when
 -- both hold. The level is won once every wave came and every monster is dead; it is lost when the player dies.
 --
@@ -55,9 +55,10 @@ local function Clamp(value, low, high)
     return math.max(low, math.min(high, value))
 end
 
--- A pickup near the player (or at a point), kept inside the map.
-function DropPickup(pickupType, x, y)
-    if not PickupManager then return end
+-- A pickup near the player (or at a point), kept inside the map; the type by its name in PickupType.
+function DropPickup(name, x, y)
+    local pickupType = PickupType and PickupType[name]
+    if not PickupManager or not pickupType then return end
     if not x then
         local px, py = PlayerPosition()
         if not px then return end
@@ -145,7 +146,7 @@ function LevelKilled()
     if not level or level.survival then return end
     local every = level.dropEvery or 12
     if Kills % every == 0 then
-        local drops = level.drops or { PickupType.Health, PickupType.WeaponBoost }
+        local drops = level.drops or { 'Health', 'WeaponBoost' }
         DropPickup(drops[math.random(#drops)])
     end
 end
@@ -155,13 +156,15 @@ function EndLevel(died)
     GameManager:SummaryScreen(died, Ticks)
 end
 
+local TUTORIAL_DELAY = 30        -- steps into a level before its story page shows
+
 local function StoryStep(level)
+    if level.tutorial and LevelTicks == TUTORIAL_DELAY then GameManager:StartStoryTutorial(level.tutorial) end
     local wave = level.waves[level.nextWave]
     level.waveTimer = level.waveTimer + 1
     if wave then
         if level.waveTimer >= (wave.after or 0) * STEPS_PER_SECOND and AliveMonsters() <= (wave.below or 1000) then
             for _, group in ipairs(wave.groups) do SpawnGroup(group[1], group[2], group[3]) end
-            if wave.message then GameManager:StartStoryTutorial(wave.message) end
             level.nextWave = level.nextWave + 1
             level.waveTimer = 0
         end
@@ -215,8 +218,8 @@ local function SurvivalStep(level)
     end
     level.nextDrop = level.nextDrop - 1
     if level.nextDrop <= 0 then
-        local drops = { PickupType.Health, PickupType.WeaponBoost, PickupType.Shotgun, PickupType.SMG,
-                        PickupType.Minigun, PickupType.PlasmaGun, PickupType.Flamer, PickupType.RocketLauncher }
+        local drops = { 'Health', 'WeaponBoost', 'Shotgun', 'SMG',
+                        'Minigun', 'PlasmaGun', 'Flamer', 'RocketLauncher' }
         DropPickup(drops[math.random(#drops)])
         level.nextDrop = 20 * STEPS_PER_SECOND
     end
@@ -250,8 +253,8 @@ end
 -- Map triggers. A supply cache gives its pickups once, where it lies.
 function SupplyCache(trigger)
     local x, y = trigger:GetPos()
-    DropPickup(PickupType.Health, x, y)
-    DropPickup(PickupType.WeaponBoost, x + 30, y)
+    DropPickup('Health', x, y)
+    DropPickup('WeaponBoost', x + 30, y)
     return false
 end
 

@@ -6,12 +6,15 @@
 -- is mastered (achievement "com.quendrix.ztk.<world>_<level>_mastery") when it is won without the player's health
 -- ever falling below half; every three levels won raise the rank (achievement "...rank_<n>", 2 to 20).
 
-local SURVIVAL_CATEGORY = { [MapType.Mars] = ScoreCategory.SC_MARS, [MapType.Moon] = ScoreCategory.SC_MOON,
-                            [MapType.Spaceship] = ScoreCategory.SC_SPACESHIP, [MapType.Ice] = ScoreCategory.SC_ICE }
+-- The leaderboard of each survival map type.
+local SURVIVAL_CATEGORY = { [MapType.Mars] = 'SC_MARS', [MapType.Moon] = 'SC_MOON',
+                            [MapType.Spaceship] = 'SC_SPACESHIP', [MapType.Ice] = 'SC_ICE' }
 local WORLD_TITLES = { 'red dunes', 'moon base', 'derelict ship', 'frozen plain' }
 
-function AccomplishMission(missionType)
-    if Mission and Mission:IsActive(missionType) then
+-- A mission the game judges, by its name in MissionType; only an active one counts.
+function AccomplishMission(name)
+    local missionType = MissionType and MissionType[name]
+    if Mission and missionType and Mission:IsActive(missionType) then
         Mission:Accomplished(missionType)
     end
 end
@@ -30,7 +33,7 @@ function NoteLevelStart(level)
         registry:Set('/krellix/mission/aim/manual', true)
     end
     if registry:Get('/krellix/mission/aim/auto') == true and registry:Get('/krellix/mission/aim/manual') == true then
-        AccomplishMission(MissionType.PlayWithBothAimings)
+        AccomplishMission('PlayWithBothAimings')
     end
     if level.survival then
         registry:Set('/krellix/mission/survival/' .. level.mapType, true)
@@ -38,7 +41,7 @@ function NoteLevelStart(level)
         for mapType = MapType.Mars, MapType.Ice do
             if registry:Get('/krellix/mission/survival/' .. mapType) == true then played = played + 1 end
         end
-        if played >= 3 then AccomplishMission(MissionType.PlayOn3SurvivalMaps) end
+        if played >= 3 then AccomplishMission('PlayOn3SurvivalMaps') end
     end
 end
 
@@ -54,8 +57,8 @@ local function StoryWon(storyLevel, score)
         registry:Set('/krellix/storyreached', storyLevel + 1)
     end
     Shop:SetCash(Shop:GetCash() + Catalogue.LevelReward(storyLevel))
-    if PerksTaken == 0 then AccomplishMission(MissionType.CompleteWithoutPerks) end
-    if storyLevel == 60 and not AutoAim then AccomplishMission(MissionType.Complete320WithoutAutoAim) end
+    if PerksTaken == 0 then AccomplishMission('CompleteWithoutPerks') end
+    if storyLevel == 60 and not AutoAim then AccomplishMission('Complete320WithoutAutoAim') end
     local world = math.floor((storyLevel - 1) / 20) + 1
     local inWorld = (storyLevel - 1) % 20 + 1
     if LowestHealthShare >= 0.5 and world <= 4 then
@@ -78,8 +81,9 @@ function ReportPoints(score, died)
     if level.survival then
         local best = '/krellix/survival/best/' .. level.mapType
         if score > RegistryNumber(best) then registry:Set(best, score) end
-        if GameCenterManager and SURVIVAL_CATEGORY[level.mapType] then
-            GameCenterManager:SubmitScore(SURVIVAL_CATEGORY[level.mapType], score)
+        local category = ScoreCategory and ScoreCategory[SURVIVAL_CATEGORY[level.mapType] or '']
+        if GameCenterManager and category then
+            GameCenterManager:SubmitScore(category, score)
         end
         return
     end
@@ -92,5 +96,5 @@ end
 function MonsterKilled()
     Kills = Kills + 1
     LevelKilled()
-    if Kills == 100 then AccomplishMission(MissionType.Slaughter) end
+    if Kills == 100 then AccomplishMission('Slaughter') end
 end

@@ -11,41 +11,41 @@ Weapons = {
       sound = 'SFX_PISTOL', reloadSound = 'SFX_RELOAD1' },
     { id = 'smg',      hud = 3,  kind = ShotType.Bullet,      delay = 5,  speed = 13, damage = 0.8,  push = 0.4,
       life = 70,  substeps = 2, spread = 0.08, pellets = 1, clip = 40,  ammo = 200, reload = 70,
-      sound = 'SFX_PISTOL', reloadSound = 'SFX_RELOAD2', pickup = PickupType.SMG, upgrade = 'smg' },
+      sound = 'SFX_PISTOL', reloadSound = 'SFX_RELOAD2', pickup = 'SMG', upgrade = 'smg' },
     { id = 'shotgun',  hud = 1,  kind = ShotType.Shell,       delay = 42, speed = 11, damage = 0.9,  push = 1.2,
       life = 40,  substeps = 2, spread = 0.22, pellets = 7, clip = 6,   ammo = 36,  reload = 80,
-      sound = 'SFX_SHOTGUN1', reloadSound = 'SFX_RELOAD3', pickup = PickupType.Shotgun },
+      sound = 'SFX_SHOTGUN1', reloadSound = 'SFX_RELOAD3', pickup = 'Shotgun' },
     { id = 'combat',   hud = 2,  kind = ShotType.CombatShell, delay = 20, speed = 11, damage = 1.0,  push = 1.0,
       life = 44,  substeps = 2, spread = 0.18, pellets = 5, clip = 10,  ammo = 60,  reload = 90,
-      sound = 'SFX_SHOTGUN2', reloadSound = 'SFX_RELOAD3', pickup = PickupType.CombatShotgun },
+      sound = 'SFX_SHOTGUN2', reloadSound = 'SFX_RELOAD3', pickup = 'CombatShotgun' },
     { id = 'chaingun', hud = 4,  kind = ShotType.Minigun,     delay = 3,  speed = 14, damage = 0.7,  push = 0.3,
       life = 70,  substeps = 2, spread = 0.10, pellets = 1, clip = 120, ammo = 480, reload = 120,
-      sound = 'SFX_MINIGUN', looped = true, reloadSound = 'SFX_RELOAD4', pickup = PickupType.Minigun,
+      sound = 'SFX_MINIGUN', looped = true, reloadSound = 'SFX_RELOAD4', pickup = 'Minigun',
       slowDown = 0.15 },
     { id = 'plasma',   hud = 0,  kind = ShotType.Plasma,      delay = 10, speed = 9,  damage = 2.2,  push = 1.0,
       life = 90,  substeps = 2, spread = 0.03, pellets = 1, clip = 20,  ammo = 100, reload = 70,
-      sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = PickupType.PlasmaGun },
+      sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = 'PlasmaGun' },
     { id = 'flamer',   hud = 6,  kind = ShotType.Flamer,      delay = 3,  speed = 4.5, damage = 0.35, push = 0.1,
       life = 45,  substeps = 1, spread = 0.15, pellets = 1, clip = 100, ammo = 300, reload = 100,
-      sound = 'SFX_FLAMER', looped = true, reloadSound = 'SFX_RELOAD4', pickup = PickupType.Flamer,
+      sound = 'SFX_FLAMER', looped = true, reloadSound = 'SFX_RELOAD4', pickup = 'Flamer',
       slowDown = 0.2 },
     -- The shocker's bolts are longest at exactly 2 damage: its upgrades shorten the delay instead.
     { id = 'shocker',  hud = 7,  kind = ShotType.Electricity, delay = 6,  speed = 0,  damage = 2.0,  push = 0,
       life = 1,   substeps = 1, spread = 0,    pellets = 1, clip = 40,  ammo = 160, reload = 90,
-      sound = 'SFX_ELECTRICITY', looped = true, reloadSound = 'SFX_RELOAD2', pickup = PickupType.ElectricityGun,
+      sound = 'SFX_ELECTRICITY', looped = true, reloadSound = 'SFX_RELOAD2', pickup = 'ElectricityGun',
       fixedDamage = true },
     { id = 'rocket',   hud = 5,  kind = ShotType.Rocket,      delay = 40, speed = 6,  damage = 4.0,  push = 2.0,
       life = 120, substeps = 2, spread = 0.02, pellets = 1, clip = 4,   ammo = 24,  reload = 100,
-      sound = 'SFX_ROCKET', reloadSound = 'SFX_RELOAD4', pickup = PickupType.RocketLauncher },
+      sound = 'SFX_ROCKET', reloadSound = 'SFX_RELOAD4', pickup = 'RocketLauncher' },
     { id = 'railgun',  hud = 8,  kind = ShotType.Railgun,     delay = 50, speed = 30, damage = 8.0,  push = 2.0,
       life = 40,  substeps = 6, spread = 0,    pellets = 1, clip = 5,   ammo = 30,  reload = 110,
-      sound = 'SFX_RAILGUN', reloadSound = 'SFX_RELOAD3', pickup = PickupType.Railgun },
+      sound = 'SFX_RAILGUN', reloadSound = 'SFX_RELOAD3', pickup = 'Railgun' },
     { id = 'ripper',   hud = 9,  kind = ShotType.Saw,         delay = 30, speed = 7,  damage = 3.0,  push = 0.5,
       life = 240, substeps = 1, spread = 0.02, pellets = 1, clip = 6,   ammo = 36,  reload = 90,
-      sound = 'SFX_RIPPER', reloadSound = 'SFX_RELOAD3', pickup = PickupType.Ripper },
+      sound = 'SFX_RIPPER', reloadSound = 'SFX_RELOAD3', pickup = 'Ripper' },
     { id = 'spiral',   hud = 10, kind = ShotType.Spiral,      delay = 16, speed = 7,  damage = 1.6,  push = 0.5,
       life = 100, substeps = 1, spread = 0,    pellets = 1, clip = 24,  ammo = 96,  reload = 90,
-      sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = PickupType.Spiral },
+      sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = 'Spiral' },
 }
 
 -- Grenades and mines come from the shop's stock (the program checks that one is left; the script uses it up).
@@ -53,6 +53,7 @@ Grenade = { speed = 6, damage = 1, life = 400 }
 Mine = { damage = 1 }
 
 local DEFAULT_ACCELERATION = 0.3
+local SWITCH_PAUSE = 10         -- steps before a weapon just taken in hand fires
 
 -- What a perk or bonus changes for every weapon.
 WeaponFactors = { damage = 1.0, reload = 1.0, clip = 1.0, ammo = 1.0 }
@@ -128,7 +129,7 @@ end
 
 local function StopWeaponSound()
     if Arsenal.soundOn then
-        StopLoopedSound(Sfx[Arsenal.soundOn])
+        StopLoopedSound(Arsenal.soundOn)
         Arsenal.soundOn = nil
     end
 end
@@ -138,7 +139,7 @@ local function Select(index)
     StopWeaponSound()
     Arsenal.current = index
     Arsenal.reloading = 0
-    Arsenal.cooldown = math.max(Arsenal.cooldown, 10)
+    Arsenal.cooldown = SWITCH_PAUSE
 end
 
 -- The carried weapons in order; the index of the current one among them.
@@ -209,7 +210,7 @@ local function StartReload()
     Arsenal.reloadTotal = math.max(1, math.floor(steps))
     Arsenal.reloading = Arsenal.reloadTotal
     StopWeaponSound()
-    PlaySound(Sfx[w.reloadSound])
+    PlaySound(w.reloadSound)
     return true
 end
 
@@ -247,18 +248,19 @@ function BuyAmmo()
     if not sold or not sold.ammoPrice or s.ammo < 0 then return end
     local cash = Shop:GetCash()
     if cash < sold.ammoPrice then
-        PlaySound(Sfx.SFX_NO_AMMO)
+        PlaySound('SFX_NO_AMMO')
         return
     end
     Shop:SetCash(cash - sold.ammoPrice)
     s.ammo = s.ammo + math.floor(StartingAmmo(w) * Catalogue.packShare)
-    PlaySound(Sfx.SFX_MENU_BUY)
+    PlaySound('SFX_MENU_BUY')
 end
 
 -- A weapon found on the map: carried for the rest of the level, with a starting supply, and taken in hand.
+-- Weapons name their pickup type in PickupType.
 function PickupWeapon(pickupType)
     for i, w in ipairs(Weapons) do
-        if w.pickup == pickupType then
+        if w.pickup and PickupType[w.pickup] == pickupType then
             local s = Arsenal.state[w.id]
             if s then
                 if s.ammo >= 0 then s.ammo = s.ammo + StartingAmmo(w) end
@@ -314,16 +316,16 @@ local function Fire(w, s)
     if w.looped then
         if Arsenal.soundOn ~= w.sound then
             StopWeaponSound()
-            PlayLoopedSound(Sfx[w.sound])
+            PlayLoopedSound(w.sound)
             Arsenal.soundOn = w.sound
         end
     else
-        PlaySound(Sfx[w.sound])
+        PlaySound(w.sound)
     end
     if not Arsenal.fired[w.id] then
         Arsenal.fired[w.id] = true
         Arsenal.firedCount = Arsenal.firedCount + 1
-        if Arsenal.firedCount >= 3 then AccomplishMission(MissionType.Fire3Weapons) end
+        if Arsenal.firedCount >= 3 then AccomplishMission('Fire3Weapons') end
     end
 end
 
@@ -348,7 +350,7 @@ function UpdateWeapons()
     if Arsenal.cooldown > 0 then return end
     if s.clip <= 0 and not Arsenal.boosted then
         if not StartReload() then
-            PlaySound(Sfx.SFX_NO_AMMO)
+            PlaySound('SFX_NO_AMMO')
             Select(1)
         end
         return
@@ -381,5 +383,5 @@ function PlaceMine()
     local px, py = PlayerPosition()
     if not px or not Shop:Use(ShopItem.Mine) then return end
     ShotManager:Add(Player, px, py, 0, 0, 0, Mine.damage, 0, ShotType.Mine, 1, 1)
-    PlaySound(Sfx.SFX_MINE_ARM)
+    PlaySound('SFX_MINE_ARM')
 end

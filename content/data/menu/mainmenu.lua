@@ -3,7 +3,8 @@
 -- release on the same plate.
 --
 -- The script decides the rules the program leaves to it: the story starts at level 1 and "continue" goes on at
--- the level kept in "/krellix/storyreached" (1 when missing); story level n plays "maps/story_<nn>.xml", the four
+-- the level kept in "/krellix/storyreached" (1 when missing); story level n plays "maps/WW_LL.xml" (world WW of
+-- twenty levels, level LL in it; 61 is the bonus level "maps/04_01.xml"), the four
 -- survival maps are story level 0. Sound is on at 1 and off at 0 ("/krellix/settings/sound").
 
 require('menu/buttons.lua')
@@ -27,7 +28,7 @@ local function ShowPage(name)
 end
 
 local function StoryMap(level)
-    return string.format('maps/story_%02d.xml', level)
+    return string.format('maps/%02d_%02d.xml', math.floor((level - 1) / 20) + 1, (level - 1) % 20 + 1)
 end
 
 local function StartStory(level)
