@@ -56,7 +56,7 @@ TEST(LevelFiles, TheStoryHasSixtyOneLevelsAndTheFourSurvivalMaps) {
 // loader reads.
 TEST(LevelFiles, EveryMapHasTheMapFormat) {
     Vorn::VfsInit();
-    Vorn::MountNative("", "", Vorn::VfsMount::kContinueOnMiss);
+    MountContent();
     for (const MapFile& file : MapFiles()) {
         SCOPED_TRACE(file.path);
         Vorn::SmartPtr<Vorn::Xml> xml = Vorn::Xml::CreateFromFile(file.path.c_str());

@@ -13,6 +13,7 @@
 #include "engine/system/Registry.h"
 #include "engine/system/Xml.h"
 #include "engine/system/XmlIt.h"
+#include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
 #include "engine/vfs/VfsMount.h"
 #include "game/GameManager.h"
@@ -28,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -39,8 +39,33 @@
 
 namespace ScriptTests {
 
-// The game's data folder is the application folder of these tests: native mounts read below it.
-inline const bool g_appFolderSet = (setenv("VORN_APP_DIR", CONTENT_DATA_DIR "/", 1), true);
+// Runs a chunk in a state; "" or the error text. The stack is left as it was.
+inline std::string RunLua(lua_State* L, const std::string& code) {
+    int top = lua_gettop(L);
+    std::string error;
+    if (luaL_loadstring(L, code.c_str()) || lua_pcall(L, 0, 0, 0))
+        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
+    lua_settop(L, top);
+    return error;
+}
+
+// An expression's value through tostring, or "<error> " and the error text.
+inline std::string LuaText(lua_State* L, const std::string& expression) {
+    int top = lua_gettop(L);
+    std::string value;
+    std::string code = "return tostring(" + expression + ")";
+    if (luaL_loadstring(L, code.c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0)
+        value = lua_tostring(L, -1);
+    else
+        value = std::string("<error> ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
+    lua_settop(L, top);
+    return value;
+}
+
+// The game's data folder as the whole file system of a test.
+inline void MountContent() {
+    Vorn::Mount(new Vorn::HostFolderMount(CONTENT_DATA_DIR "/"));
+}
 
 // Lines of the console; the script errors among them.
 struct ConsoleLog {
@@ -139,7 +164,8 @@ inline int NativeGetClosestEnemy(lua_State* L) {
     return 1;
 }
 
-class ScriptLevel : public ::testing::Test {
+// The game's data as the file system, its defaults in the registry, a shop and missions; console lines kept.
+class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         {
@@ -148,7 +174,7 @@ protected:
         }
         Vorn::SetConsoleSink(CollectLine, nullptr);
         Vorn::VfsInit();
-        Vorn::MountNative("", "", Vorn::VfsMount::kContinueOnMiss);
+        MountContent();
         Vorn::g_rng.Seed(38);
         Vorn::g_registry = new Vorn::Registry();
         ASSERT_TRUE(Vorn::g_registry->Load("defaultconfig.xml", true, nullptr));
@@ -157,12 +183,22 @@ protected:
         missions = new KrellixAI::Mission();
     }
     void TearDown() override {
-        game = nullptr;
         missions = nullptr;
         shop = nullptr;
         Vorn::g_registry = nullptr;
         Vorn::VfsShutdown();
         Vorn::SetConsoleSink(nullptr, nullptr);
+    }
+
+    Vorn::SmartPtr<KrellixAI::Shop> shop;
+    Vorn::SmartPtr<KrellixAI::Mission> missions;
+};
+
+class ScriptLevel : public ContentFixture {
+protected:
+    void TearDown() override {
+        game = nullptr;
+        ContentFixture::TearDown();
     }
 
     // The level's game manager on the game script, with stand-ins for the bindings still missing.
@@ -248,15 +284,7 @@ protected:
     }
 
     // Runs a chunk in the gameplay state; "" or the error text.
-    std::string Run(const std::string& code) {
-        lua_State* L = game->GetLua()->GetState();
-        int top = lua_gettop(L);
-        std::string error;
-        if (luaL_loadstring(L, code.c_str()) || lua_pcall(L, 0, 0, 0))
-            error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
-        lua_settop(L, top);
-        return error;
-    }
+    std::string Run(const std::string& code) { return RunLua(game->GetLua()->GetState(), code); }
     // The value of an expression as a number (NaN when it is not one).
     double Number(const std::string& expression) {
         lua_State* L = game->GetLua()->GetState();
@@ -270,16 +298,7 @@ protected:
         lua_settop(L, top);
         return value;
     }
-    std::string Text(const std::string& expression) {
-        lua_State* L = game->GetLua()->GetState();
-        int top = lua_gettop(L);
-        std::string value = "<error>";
-        std::string code = "return tostring(" + expression + ")";
-        if (luaL_loadstring(L, code.c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0)
-            value = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return value;
-    }
+    std::string Text(const std::string& expression) { return LuaText(game->GetLua()->GetState(), expression); }
     bool IsNil(const char* global) {
         lua_State* L = game->GetLua()->GetState();
         lua_getglobal(L, global);
@@ -299,8 +318,6 @@ protected:
         return count;
     }
 
-    Vorn::SmartPtr<KrellixAI::Shop> shop;
-    Vorn::SmartPtr<KrellixAI::Mission> missions;
     Vorn::SmartPtr<GameManager> game;
     std::vector<std::string> triggerNames;   // of the last map read
 };
