@@ -151,3 +151,39 @@ TEST_F(Levels, EveryStoryLevelCanBeWon) {
         Vorn::g_registry->SetInt("/krellix/storyreached", 1);
     }
 }
+
+// The balance check: a player who stands where the level puts it, aims automatically and fires, with the
+// weapons the cash of the levels before would have bought (the rewards only, bought in the shop's order), wins
+// the story levels. It needs the game manager's own shot and bite passes, so it waits for them.
+TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheStory) {
+    const int sampled[] = {1, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 61};
+    for (int storyLevel : sampled) {
+        SCOPED_TRACE(storyLevel);
+        Vorn::g_registry->SetBool("/krellix/settings/autoaim", true);
+        BuildGame(storyLevel);
+        if (!IsNil("Summaries"))
+            GTEST_SKIP() << "the game manager's passes are not bound yet";
+        // What the rewards of the levels before would have bought.
+        ASSERT_EQ(Run(R"(
+            local cash = 300
+            for level = 1, )" + std::to_string(storyLevel - 1) + R"( do cash = cash + Catalogue.LevelReward(level) end
+            for _, w in ipairs(Catalogue.weapons) do
+                if cash >= w.price and Shop:IsBought(w.item) == 0 then
+                    cash = cash - w.price
+                    Shop:Buy(w.item, false, false)
+                end
+            end)"),
+                  "");
+        int world = (storyLevel - 1) / 20 + 1, level = (storyLevel - 1) % 20 + 1;
+        char map[32];
+        std::snprintf(map, sizeof map, "maps/%02d_%02d.xml", world, level);
+        LoadLevel(map);
+        for (int step = 0; step < 60 * 240 && Text("Ended") != "true"; ++step) {
+            ASSERT_EQ(Run("Shot(true)"), "");
+            ASSERT_EQ(Step(), "");
+        }
+        EXPECT_EQ(Text("Ended"), "true") << "the level is over in four minutes";
+        EXPECT_EQ(Text("DeathTicks"), "nil") << "and the player lives";
+        game = nullptr;
+    }
+}
