@@ -82,13 +82,6 @@ local function StartingAmmo(w)
     return math.floor(w.ammo * WeaponFactors.ammo + 0.5)
 end
 
-local function WeaponById(id)
-    for i, w in ipairs(Weapons) do
-        if w.id == id then return w, i end
-    end
-    return nil
-end
-
 local function Carry(w)
     Arsenal.state[w.id] = { clip = ClipSize(w), ammo = StartingAmmo(w) }
 end
