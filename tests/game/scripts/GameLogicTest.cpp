@@ -291,3 +291,21 @@ TEST_F(GameLogic, BothAimingModesCompleteTheirMission) {
     StartStory(1, "maps/01_01.xml");
     EXPECT_FALSE(missions->IsTypeActive(89)) << "accomplished";
 }
+
+// The maps' trigger functions act once: a supply cache drops its pickups where it lies, an ambush brings a party
+// from every side, and both ask to be removed.
+TEST_F(GameLogic, TriggersActOnceWhereTheyLie) {
+    StartStory(6, "maps/01_06.xml");
+    ASSERT_EQ(Run("cache = TriggerManager:Add(TriggerType.Circle, 'SupplyCache', 300, 200, 40)"), "");
+    EXPECT_EQ(Text("SupplyCache(cache)"), "false");
+    if (!IsNil("PickupsAdded")) {
+        EXPECT_EQ(Number("#PickupsAdded"), 2);
+        EXPECT_EQ(Number("PickupsAdded[1].x"), 300);
+        EXPECT_EQ(Number("PickupsAdded[1].kind"), 11) << "health";
+    }
+    double total = Number("CurrentLevel.total");
+    int before = game->entityManager->Count();
+    EXPECT_EQ(Text("Ambush(cache)"), "false");
+    EXPECT_EQ(game->entityManager->Count() - before, 8);
+    EXPECT_EQ(Number("CurrentLevel.total"), total + 8);
+}
