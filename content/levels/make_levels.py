@@ -44,6 +44,32 @@ TRIGGERS = {6: 'SupplyCache', 12: 'Ambush', 16: 'SupplyCache', 24: 'Ambush', 28:
 
 SPAWNS = ['north', 'south', 'east', 'west', 'northeast', 'northwest', 'southeast', 'southwest']
 
+# The map objects of each world (content/tools/art/props.py draws them): still sets by picture name, animated
+# sets by their ".ani" name; flat marks for the background layer; whether a geyser rises on the map.
+PROPS = {
+    'Mars': (['rock_01.png', 'rock_02.png', 'rock_03.png', 'crate_01.png', 'barrel_01.png', 'technical_B.png',
+              'meteor_new.ani', 'bulldozer.ani'], ['crater_01.png', 'crater_02.png'], True),
+    'Moon': (['moon_rock_01.png', 'moon_rock_02.png', 'technical_C.png', 'crate_01.png', 'monitior.ani',
+              'cristal_01a.ani', 'cristal_02d.ani', 'silo.ani', 'fighter.ani'], ['moon_crater_01.png'], False),
+    'Spaceship': (['technical_E.png', 'crate_01.png', 'barrel_01.png', 'ventilator.ani', 'engine.ani', 'piston.ani',
+                   'tank.ani', 'monitior_b.ani', 'cage.ani', 'neon.ani', 'fridge.ani', 'technical_A.ani',
+                   'technical_D.ani', 'hand.ani'], ['oil_stain_01.png'], False),
+    'Ice': (['ice_block_01.png', 'ice_block_02.png', 'ice_light.ani', 'tree.ani', 'cristal_01d.ani',
+             'cristal_02a.ani'], ['ice_crack_01.png'], False),
+}
+# Width, height and foot line (world units from the top) of each object, as props.py draws it.
+SIZES = {
+    'rock_01': (36, 28, 24), 'rock_02': (48, 32, 28), 'rock_03': (24, 20, 16), 'crate_01': (28, 30, 26),
+    'barrel_01': (20, 28, 24), 'technical_B': (40, 34, 30), 'meteor_new': (40, 36, 32), 'bulldozer': (60, 40, 36),
+    'moon_rock_01': (40, 28, 24), 'moon_rock_02': (28, 22, 18), 'technical_C': (40, 36, 32),
+    'monitior': (36, 40, 36), 'cristal_01a': (36, 44, 40), 'cristal_02d': (48, 34, 30), 'silo': (40, 56, 50),
+    'fighter': (60, 42, 36), 'technical_E': (40, 36, 32), 'ventilator': (40, 44, 40), 'engine': (56, 40, 36),
+    'piston': (36, 40, 36), 'tank': (40, 44, 40), 'monitior_b': (48, 40, 36), 'cage': (44, 48, 44),
+    'neon': (48, 36, 32), 'fridge': (36, 44, 40), 'technical_A': (40, 36, 32), 'technical_D': (40, 40, 36),
+    'hand': (40, 40, 36), 'ice_block_01': (36, 32, 28), 'ice_block_02': (28, 36, 32), 'ice_light': (24, 44, 40),
+    'tree': (40, 44, 40), 'cristal_01d': (36, 44, 40), 'cristal_02a': (48, 34, 30),
+}
+
 
 def spawn_points(w, h):
     inset, r = 50, 40
@@ -56,10 +82,59 @@ def spawn_points(w, h):
     }
 
 
-def map_xml(w, h, trigger=None):
+def place_props(map_type, w, h, seed, trigger):
+    """Objects (asset, x, y) and marks at free places: away from the start, the spawn points, the trigger and
+    each other. Each object stands on a circle collider under its foot line."""
+    rng = random.Random(seed)
+    objects, marks, geyser = PROPS[map_type]
+    taken = [(x, y, 150 if name == 'player' else 90) for name, (x, y, _) in spawn_points(w, h).items()]
+    if trigger:
+        taken.append((w * 0.3, h * 0.3, 90))
+
+    def free_place(size):
+        for _ in range(200):
+            x, y = rng.randint(70, w - 70 - size), rng.randint(70, h - 70 - size)
+            cx, cy = x + size / 2, y + size / 2
+            if all((cx - tx) ** 2 + (cy - ty) ** 2 > (td + size / 2) ** 2 for tx, ty, td in taken):
+                taken.append((cx, cy, size / 2 + 30))
+                return x, y
+        return None
+
+    statics, colliders, background = [], [], []
+    for _ in range(max(8, w * h // 150000)):
+        asset = rng.choice(objects)
+        ow, oh, foot = SIZES[asset.rsplit('.', 1)[0]]
+        place = free_place(max(ow, oh))
+        if place:
+            x, y = place
+            statics.append((asset, x, y, None))
+            colliders.append((x + ow / 2, y + foot - ow * 0.2, ow * 0.4))
+    if geyser:
+        place = free_place(28)
+        if place:
+            statics.append(('geiser_vent.png', place[0], place[1], 'geiser'))
+    for _ in range(5):
+        place = free_place(60)
+        if place:
+            background.append((rng.choice(marks), place[0], place[1]))
+    return statics, colliders, background
+
+
+def map_xml(w, h, map_type, seed, trigger=None):
+    statics, colliders, background = place_props(map_type, w, h, seed, trigger)
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              f'<map width="{w}" height="{h}">',
-             '\t<Layer name="spawn">']
+             '\t<Layer name="background">']
+    for asset, x, y in background:
+        lines.append(f'\t\t<Image asset="{asset}" x="{x}" y="{y}"/>')
+    lines += ['\t</Layer>', '\t<Layer name="static">']
+    for asset, x, y, ident in statics:
+        extra = f' id="{ident}"' if ident else ''
+        lines.append(f'\t\t<Image asset="{asset}" x="{x}" y="{y}"{extra}/>')
+    lines += ['\t</Layer>', '\t<Layer name="colliders">']
+    for x, y, r in colliders:
+        lines.append(f'\t\t<Obstacle type="circle" x="{x:g}" y="{y:g}" r="{r:g}"/>')
+    lines += ['\t</Layer>', '\t<Layer name="spawn">']
     for name, (x, y, r) in spawn_points(w, h).items():
         lines.append(f'\t\t<Obstacle type="circle" id="{name}" x="{x:g}" y="{y:g}" r="{r:g}"/>')
     lines.append('\t</Layer>')
@@ -147,11 +222,11 @@ def main():
     for n in range(1, 62):
         world = (n - 1) // 20 + 1
         stem = f'{world:02d}_{(n - 1) % 20 + 1:02d}'
-        _, _, w, h = WORLDS[world]
-        write(stem + '.xml', map_xml(w, h, TRIGGERS.get(n)))
+        map_type, _, w, h = WORLDS[world]
+        write(stem + '.xml', map_xml(w, h, map_type, n, TRIGGERS.get(n)))
         write(stem + '.lua', story_lua(n))
-    for name, (map_type, w, h) in SURVIVAL.items():
-        write(name + '.xml', map_xml(w, h))
+    for seed, (name, (map_type, w, h)) in enumerate(SURVIVAL.items()):
+        write(name + '.xml', map_xml(w, h, map_type, 100 + seed))
         write(name + '.lua', survival_lua(name, map_type))
 
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace ScriptTests;
 
@@ -52,9 +54,29 @@ TEST(LevelFiles, TheStoryHasSixtyOneLevelsAndTheFourSurvivalMaps) {
                                                 "maps/surv_ship.xml"}));
 }
 
+// The pictures the art generator makes for the maps, as the level loader names them: "isoset <picture>",
+// "isoanim <name>.ani" and "image gfx/assets/<picture>@linear" lines of its list.
+std::set<std::string> MapPictures() {
+    std::set<std::string> pictures;
+    std::ifstream in(ART_NAMES);
+    std::string kind, name;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        if (!(words >> kind >> name))
+            continue;
+        if (kind == "isoset" || kind == "isoanim")
+            pictures.insert(name);
+        else if (kind == "image" && name.rfind("gfx/assets/", 0) == 0)
+            pictures.insert(name.substr(11, name.size() - 11 - 7));
+    }
+    return pictures;
+}
+
 // The map format: a root with its size in range, named layers, and in them only the elements and attributes the
-// loader reads.
+// loader reads; every picture a map places is one the art generator makes.
 TEST(LevelFiles, EveryMapHasTheMapFormat) {
+    const std::set<std::string> pictures = MapPictures();
+    ASSERT_GT(pictures.size(), 20u);
     Vorn::VfsInit();
     MountContent();
     for (const MapFile& file : MapFiles()) {
@@ -78,8 +100,12 @@ TEST(LevelFiles, EveryMapHasTheMapFormat) {
                 float x = -1, y = -1, r = -1;
                 EXPECT_TRUE(item.GetAttribute("x", &x) && item.GetAttribute("y", &y));
                 EXPECT_TRUE(x >= 0 && x <= width && y >= 0 && y <= height) << x << ", " << y;
-                if (image)
+                if (image) {
+                    const char* asset = item.GetAttribute("asset");
+                    ASSERT_TRUE(asset);
+                    EXPECT_EQ(pictures.count(asset), 1u) << asset;
                     continue;
+                }
                 std::string type = item.GetAttribute("type") ? item.GetAttribute("type") : "";
                 if (type == "circle" || name == "spawn") {
                     EXPECT_TRUE(item.GetAttribute("r", &r) && r >= 0);
