@@ -3,9 +3,10 @@
 -- functions below; the page closes with the game going on through callback:StopPerkMenu (the one method that
 -- resumes play), or leaves the level (restart, next level, end of the story, main menu).
 --
--- While no page is open the menu takes only two touches: the level-up icon at the top left opens the perk page
--- when a perk is waiting, and the nuke icon at the right edge launches the nuke while one is ready. Every other
--- touch goes on to the touch pads.
+-- While no page is open the menu takes only touches on the HUD's icons: the level-up icon at the top left opens
+-- the perk page when a perk is waiting, the nuke icon at the right edge launches the nuke while one is ready, and
+-- the weapon panel at the top right switches weapons (its arrows) or reloads (its picture). Every other touch
+-- goes on to the touch pads.
 
 require('menu/buttons.lua')
 require('menu/shoplock.lua')
@@ -210,6 +211,16 @@ local function OnNukeIcon(x, y)
     return x > SCREEN_WIDTH - 70 * GAME_SCALE and math.abs(y - (SCREEN_HEIGHT / 2 - 20 * GAME_SCALE)) < 45 * GAME_SCALE
 end
 
+-- The weapon picture at the top right, with the switch arrows beside it when more than one weapon is carried:
+-- the arrows switch, the picture reloads. Nil outside it.
+local function WeaponPanelAction(x, y)
+    if y > 75 * GAME_SCALE or x < SCREEN_WIDTH - 140 * GAME_SCALE then return nil end
+    local switching = callback:NumWeapons() > 1
+    if switching and x < SCREEN_WIDTH - 105 * GAME_SCALE then return function() callback:PrevWeapon() end end
+    if switching and x > SCREEN_WIDTH - 35 * GAME_SCALE then return function() callback:NextWeapon() end end
+    return function() callback:Reload() end
+end
+
 local pressed = nil
 
 function Screen:OnTouchDown(x, y, id)
@@ -224,6 +235,11 @@ function Screen:OnTouchDown(x, y, id)
     if nukeReady and OnNukeIcon(x, y) then
         nukeReady = false
         callback:Nuke()
+        return true
+    end
+    local action = WeaponPanelAction(x, y)
+    if action then
+        action()
         return true
     end
     return false

@@ -243,6 +243,14 @@ TEST_F(MenuScripts, PagesResumeThePlayAndTakeTouchesOnlyWhileOpen) {
     ASSERT_EQ(Run("PM(false, true)"), "");
     EXPECT_EQ(Text("Screen:OnTouchDown(1000, 260, 0)"), "true") << "the nuke icon";
     EXPECT_EQ(Text("LastCall()"), "Nuke()");
+    // The weapon panel: 280 pixels wide at the top right at scale 2, its arrows 70 pixels at either end.
+    for (auto [x, call] : {std::pair{760, "PrevWeapon()"}, {1000, "NextWeapon()"}, {880, "Reload()"}}) {
+        EXPECT_EQ(Text("Screen:OnTouchDown(" + std::to_string(x) + ", 60, 0)"), "true") << x;
+        EXPECT_EQ(Text("LastCall()"), call);
+    }
+    ASSERT_EQ(Run("CallbackResults.NumWeapons = 1"), "");
+    EXPECT_EQ(Text("Screen:OnTouchDown(1000, 60, 0)"), "true");
+    EXPECT_EQ(Text("LastCall()"), "Reload()") << "no arrows with one weapon";
 }
 
 // Every page the program or a level script asks for exists: asking for one that does not would resume at once.
