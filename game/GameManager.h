@@ -146,6 +146,22 @@ public:
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
 
+    // Player-interface hooks: the touch pads' input and item buttons, the in-game menu's actions. Trivial until the
+    // gameplay core fills them in; virtual so that tests can record them.
+    virtual void SetInput(const Vector<float>& move, const Vector<float>& aim) {
+        moveInput.move = move;
+        moveInput.aim = aim;
+    }
+    virtual void SetTouchEnabled(bool enabled) { moveInput.touchEnabled = enabled; }
+    virtual void UseMedkit() {}
+    virtual void ActivateShield() {}
+    virtual void FireGrenade() {}
+    virtual void PlaceMine() {}
+    virtual bool IsShieldActive() const { return false; }
+    virtual void SetPerkMenu(bool open) {}
+    virtual void LaunchNuke() {}
+    virtual void StartTeleport() {}
+
     static GameManager* s_instance;
 
     // The Lua state is declared first so that it is released last: userdata into the managers stay valid while
