@@ -1,0 +1,105 @@
+#pragma once
+// Shared pieces of the player-interface tests: a game manager that records the hooks the pads, buttons and menu
+// call; a fixture with a registry, a shop, missions, an asset dictionary holding plain pictures of known sizes and
+// a temporary file system for fixture scripts.
+
+#include "tests/support/AssetTestFiles.h"
+
+#include "engine/application/AssetDict.h"
+#include "engine/graphics/pixeldata/MemPixelData.h"
+#include "engine/graphics/pixeldata/PixelFormat.h"
+#include "engine/graphics/surface/Surface.h"
+#include "engine/system/Registry.h"
+#include "game/GameManager.h"
+#include "game/Renderable.h"
+#include "game/progression/Mission.h"
+#include "game/store/Shop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace InterfaceTest {
+
+// The hooks as the gameplay core would see them.
+class RecordingGame : public GameManager {
+public:
+    void SetInput(const Vector<float>& move, const Vector<float>& aim) override {
+        GameManager::SetInput(move, aim);
+        inputs.push_back({move, aim});
+    }
+    void UseMedkit() override { actions.push_back("medkit"); }
+    void ActivateShield() override {
+        actions.push_back("shield");
+        shieldOn = true;
+    }
+    void FireGrenade() override { actions.push_back("grenade"); }
+    void PlaceMine() override { actions.push_back("mine"); }
+    bool IsShieldActive() const override { return shieldOn; }
+    void SetPerkMenu(bool open) override {
+        actions.push_back(open ? "perkmenu" : "perkmenu closed");
+        paused = inGameMenu = open;
+    }
+    void LaunchNuke() override { actions.push_back("nuke"); }
+    void StartTeleport() override { actions.push_back("teleport"); }
+
+    struct Input {
+        Vector<float> move, aim;
+    };
+    std::vector<Input> inputs;
+    std::vector<std::string> actions;
+    bool shieldOn = false;
+};
+
+// A plain opaque picture of the size.
+inline Vorn::SmartPtr<Vorn::Surface> Picture(int w, int h) {
+    Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(w, h, Vorn::PF_RGBA8888);
+    return new Vorn::Surface(pixels.Get());
+}
+
+class InterfaceFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KrellixAI::Renderable::s_gameScale = 1.0f;
+        Vorn::g_registry = new Vorn::Registry();
+        Vorn::g_assetDict = new Vorn::AssetDict();
+        shop = new KrellixAI::Shop();
+        missions = new KrellixAI::Mission();
+        game = new RecordingGame();
+    }
+    void TearDown() override {
+        game = nullptr;
+        missions = nullptr;
+        shop = nullptr;
+        Vorn::g_assetDict = nullptr;
+        Vorn::g_registry = nullptr;
+        KrellixAI::Renderable::s_gameScale = 1.0f;
+    }
+
+    // Writes a PNG of the size for the asset name (options after '@' dropped).
+    void Hold(const std::string& name, int w, int h) {
+        std::string file = name.substr(0, name.find('@'));
+        std::filesystem::create_directories(std::filesystem::path(files.Path(file)).parent_path());
+        files.Png(file, w, h);
+    }
+    void Stock(int item, int count) {
+        while (shop->GetItemCount(item) < count)
+            shop->BuyItem(item, false, false);
+        while (shop->GetItemCount(item) > count)
+            shop->UseItem(item, false);
+    }
+    // Writes a fixture file into the mounted temporary folder.
+    void WriteFile(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(files.Path(name)).parent_path());
+        files.Write(name, text);
+    }
+
+    VornTest::AssetFiles files;
+    Vorn::SmartPtr<KrellixAI::Shop> shop;
+    Vorn::SmartPtr<KrellixAI::Mission> missions;
+    Vorn::SmartPtr<RecordingGame> game;
+};
+
+} // namespace InterfaceTest
