@@ -10,6 +10,8 @@
 #include "engine/graphics/pixeldata/PixelFormat.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
+#include "engine/vfs/HostFolderMount.h"
+#include "engine/vfs/Vfs.h"
 #include "game/GameManager.h"
 #include "game/Renderable.h"
 #include "game/progression/Mission.h"
@@ -89,6 +91,11 @@ protected:
             shop->BuyItem(item, false, false);
         while (shop->GetItemCount(item) > count)
             shop->UseItem(item, false);
+    }
+    // The game's own pictures and fonts as the build makes them, behind the fixture's files.
+    void MountGameContent() {
+        Vorn::Mount(new Vorn::HostFolderMount(INTERFACE_CONTENT_DIR));
+        Vorn::Mount(new Vorn::HostFolderMount(INTERFACE_GENERATED_DIR));
     }
     // Writes a fixture file into the mounted temporary folder.
     void WriteFile(const std::string& name, const std::string& text) {
