@@ -27,7 +27,7 @@ bool Matches(const char* path, const char* entry) {
     std::size_t length = std::strlen(entry);
     if (entry[length - 1] != '/')
         return std::strcmp(path, entry) == 0;
-    if (std::strncmp(path, entry, length) != 0 || path[length] == '\0')
+    if (std::strncmp(path, entry, length) != 0 || path[length] == '\0' || path[length] == '/')
         return false;
     const char* rest = path + length;
     return std::strstr(rest, "//") == nullptr && std::strstr(rest, "..") == nullptr;

@@ -25,6 +25,19 @@
 
 namespace InterfaceTest {
 
+// A host folder that lets the walk go on to the mounts below it when it lacks a file, so that fixture files,
+// the game's content and the build's generated content can be stacked.
+class StackedFolderMount : public Vorn::VfsMount {
+public:
+    explicit StackedFolderMount(const std::string& root)
+        : VfsMount("", kContinueOnMiss), folder(new Vorn::HostFolderMount(root)) {}
+    Vorn::File* OpenRead(const char* relativePath) override { return folder->OpenRead(relativePath); }
+    Vorn::File* OpenWrite(const char*) override { return nullptr; }
+
+private:
+    Vorn::SmartPtr<Vorn::HostFolderMount> folder;
+};
+
 // The hooks as the gameplay core would see them.
 class RecordingGame : public GameManager {
 public:
@@ -94,9 +107,11 @@ protected:
     }
     // The game's own pictures and fonts as the build makes them, behind the fixture's files.
     void MountGameContent() {
-        Vorn::Mount(new Vorn::HostFolderMount(INTERFACE_CONTENT_DIR));
-        Vorn::Mount(new Vorn::HostFolderMount(INTERFACE_GENERATED_DIR));
+        Vorn::Mount(new StackedFolderMount(INTERFACE_CONTENT_DIR));
+        Vorn::Mount(new StackedFolderMount(INTERFACE_GENERATED_DIR));
     }
+    // The test menu script "ingamefixture/ingame.lua" and its layout.
+    void MountTestData() { Vorn::Mount(new StackedFolderMount(INTERFACE_TEST_DATA_DIR)); }
     // Writes a fixture file into the mounted temporary folder.
     void WriteFile(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(files.Path(name)).parent_path());
