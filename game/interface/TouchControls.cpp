@@ -23,10 +23,8 @@ constexpr int kPlayWithBothVPad = 2;   // the mission type of playing with both 
 constexpr const char* kFixedUsedPath = "/krellix/mission/vpad/fixed";
 constexpr const char* kFloatingUsedPath = "/krellix/mission/vpad/floating";
 
-// Buttons in the order of the cooldowns: the item each uses and its normal picture.
-enum Button { HealthKitButton, GrenadeButton, MineButton, ShieldButton };
-constexpr int kButtonItems[4] = {KrellixAI::HealthKit, KrellixAI::Grenade, KrellixAI::Mine, KrellixAI::Shield};
-constexpr int kButtonPictures[4] = {TouchControls::HealthKit, TouchControls::Grenade, TouchControls::Mine,
+// The normal picture of each button.
+constexpr int kButtonPictures[TouchControls::ButtonCount] = {TouchControls::HealthKit, TouchControls::Grenade, TouchControls::Mine,
                                     TouchControls::Shield};
 
 const char* const kPictureNames[TouchControls::PictureCount] = {
@@ -179,7 +177,7 @@ void TouchControls::OnTouchUp(int, int, int id) {
     }
 }
 
-Vector<float> TouchControls::ButtonCentre(int button) const {
+Vector<float> TouchControls::GetButtonCentre(int button) const {
     int halfBgW = Width(pictures[Background]) / 2, halfBgH = Height(pictures[Background]) / 2;
     const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
     int halfW = Width(picture) / 2, halfH = Height(picture) / 2;
@@ -194,7 +192,7 @@ Vector<float> TouchControls::ButtonCentre(int button) const {
 }
 
 bool TouchControls::TryButton(int button, float x, float y) {
-    Vector<float> d = Vector<float>(x, y) - ButtonCentre(button);
+    Vector<float> d = Vector<float>(x, y) - GetButtonCentre(button);
     if (!(d.x * d.x + d.y * d.y < travelSquared))
         return false;
     Press(button);

@@ -53,6 +53,8 @@ public:
         Shield, ShieldPushed, PictureCount
     };
     enum CountText { HealthKitCount, GrenadeCount, MineCount, CountTextCount };
+    // The item buttons, in the order of their cooldowns.
+    enum Button { HealthKitButton, GrenadeButton, MineButton, ShieldButton, ButtonCount };
 
     TouchControls(int viewWidth, int viewHeight);
     ~TouchControls() override;
@@ -84,6 +86,8 @@ public:
     const Vector<float>& GetMoveVector() const { return moveVector; }
     const Vector<float>& GetAimVector() const { return aimVector; }
     const Vorn::ScreenText* GetCountText(int which) const { return countTexts[which].Get(); }
+    // Where a button is hit, from the pad centres and the picture sizes.
+    Vector<float> GetButtonCentre(int button) const;
 
 private:
     void HandleTouchDown(float x, float y, int id);
@@ -91,7 +95,6 @@ private:
     void OnTouchpadMove(int x, int y, int id);
     // Presses the button when the touch hits it; true when the touch was used up by the button.
     bool TryButton(int button, float x, float y);
-    Vector<float> ButtonCentre(int button) const;
     void Press(int button);
     void CaptureFixed(Pad& pad, float x, float y, int id);
     void CaptureFloating(Pad& pad, float x, float y, int id);
@@ -110,7 +113,7 @@ private:
     Pad movePad;
     Pad aimPad;
     float scale;
-    float cooldowns[4] = {};   // health kit, grenade, mine, shield (the button order below)
+    float cooldowns[ButtonCount] = {};
     float travel;
     float topMargin;
     float edgeInset;

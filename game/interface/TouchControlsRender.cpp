@@ -25,8 +25,6 @@ void Draw(Vorn::Surface* target, Vorn::Surface* picture, float x, float y) {
         target->Blit(x, y, picture, Vorn::Rect{0, 0, picture->width, picture->height});
 }
 
-enum Button { HealthKitButton, GrenadeButton, MineButton, ShieldButton };
-
 } // namespace
 
 void TouchControls::RefreshCountTexts() {

@@ -38,6 +38,16 @@ private:
     Vorn::SmartPtr<Vorn::HostFolderMount> folder;
 };
 
+// The game's content, the build's generated content and the scale-1 art set with its common atlases loaded (the
+// asset dictionary must exist).
+inline void MountContent() {
+    Vorn::Mount(new StackedFolderMount(INTERFACE_CONTENT_DIR));
+    Vorn::Mount(new StackedFolderMount(INTERFACE_GENERATED_DIR));
+    Vorn::Mount(new StackedFolderMount(INTERFACE_ART_DIR));
+    for (const char* atlas : {"atlas.xml@linear", "atlas-menu.xml@linear"})
+        Vorn::g_assetDict->LoadAtlas(atlas);
+}
+
 // The hooks as the gameplay core would see them.
 class RecordingGame : public GameManager {
 public:
@@ -74,9 +84,9 @@ inline Vorn::SmartPtr<Vorn::Surface> Picture(int w, int h) {
     return new Vorn::Surface(pixels.Get());
 }
 
-class InterfaceFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The globals the interface reaches: registry, asset dictionary, shop, missions and a recording game manager.
+struct InterfaceWorld {
+    void Create() {
         KrellixAI::Renderable::s_gameScale = 1.0f;
         Vorn::g_registry = new Vorn::Registry();
         Vorn::g_assetDict = new Vorn::AssetDict();
@@ -84,7 +94,7 @@ protected:
         missions = new KrellixAI::Mission();
         game = new RecordingGame();
     }
-    void TearDown() override {
+    void Destroy() {
         game = nullptr;
         missions = nullptr;
         shop = nullptr;
@@ -92,6 +102,22 @@ protected:
         Vorn::g_registry = nullptr;
         KrellixAI::Renderable::s_gameScale = 1.0f;
     }
+    void Stock(int item, int count) {
+        while (shop->GetItemCount(item) < count)
+            shop->BuyItem(item, false, false);
+        while (shop->GetItemCount(item) > count)
+            shop->UseItem(item, false);
+    }
+
+    Vorn::SmartPtr<KrellixAI::Shop> shop;
+    Vorn::SmartPtr<KrellixAI::Mission> missions;
+    Vorn::SmartPtr<RecordingGame> game;
+};
+
+class InterfaceFixture : public ::testing::Test, protected InterfaceWorld {
+protected:
+    void SetUp() override { Create(); }
+    void TearDown() override { Destroy(); }
 
     // Writes a PNG of the size for the asset name (options after '@' dropped).
     void Hold(const std::string& name, int w, int h) {
@@ -99,17 +125,8 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(files.Path(file)).parent_path());
         files.Png(file, w, h);
     }
-    void Stock(int item, int count) {
-        while (shop->GetItemCount(item) < count)
-            shop->BuyItem(item, false, false);
-        while (shop->GetItemCount(item) > count)
-            shop->UseItem(item, false);
-    }
     // The game's own pictures and fonts as the build makes them, behind the fixture's files.
-    void MountGameContent() {
-        Vorn::Mount(new StackedFolderMount(INTERFACE_CONTENT_DIR));
-        Vorn::Mount(new StackedFolderMount(INTERFACE_GENERATED_DIR));
-    }
+    void MountGameContent() { MountContent(); }
     // The test menu script "ingamefixture/ingame.lua" and its layout.
     void MountTestData() { Vorn::Mount(new StackedFolderMount(INTERFACE_TEST_DATA_DIR)); }
     // Writes a fixture file into the mounted temporary folder.
@@ -119,9 +136,6 @@ protected:
     }
 
     VornTest::AssetFiles files;
-    Vorn::SmartPtr<KrellixAI::Shop> shop;
-    Vorn::SmartPtr<KrellixAI::Mission> missions;
-    Vorn::SmartPtr<RecordingGame> game;
 };
 
 } // namespace InterfaceTest
