@@ -117,4 +117,14 @@ double CallScriptForNumber(Vorn::Lua* lua, ScriptFunction function, double fallb
     return value;
 }
 
+bool CallScriptForBool(Vorn::Lua* lua, ScriptFunction function) {
+    if (!CallScriptFunction(lua, function))
+        return false;
+    lua_State* L = lua->GetState();
+    int results = GetScriptFunctionInfo(function).results;
+    bool value = results > 0 && lua_toboolean(L, -results) != 0;
+    lua_pop(L, results);
+    return value;
+}
+
 } // namespace KrellixAI

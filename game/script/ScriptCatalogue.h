@@ -55,4 +55,7 @@ bool CallScriptFunction0(Vorn::Lua* lua, ScriptFunction function);
 // no number); the stack is left as it was.
 double CallScriptForNumber(Vorn::Lua* lua, ScriptFunction function, double fallback);
 
+// Calls a function of no arguments and one result read as a boolean (false when the call fails); stack balanced.
+bool CallScriptForBool(Vorn::Lua* lua, ScriptFunction function);
+
 } // namespace KrellixAI
