@@ -64,6 +64,8 @@ public:
     // The class "Hud" and this HUD as the global "Hud" (nil without a HUD) in lua's state. The in-game menu calls
     // it with its own state, which the mission banners then ask for their texts.
     static void RegisterLua(Vorn::Lua* lua);
+    // The in-game menu's state goes: mission banners no longer ask it.
+    void ForgetMenuScript(Vorn::Lua* lua);
 
     // --- what the game manager and the gameplay job write ----------------------------------------------------
     float healthFraction = 1.0f;

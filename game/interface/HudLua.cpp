@@ -40,4 +40,9 @@ void Hud::RegisterLua(Vorn::Lua* lua) {
         hud->menuScript = lua;
 }
 
+void Hud::ForgetMenuScript(Vorn::Lua* lua) {
+    if (menuScript.Get() == lua)
+        menuScript = nullptr;
+}
+
 } // namespace KrellixAI

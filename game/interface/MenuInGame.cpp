@@ -63,7 +63,10 @@ MenuInGame::MenuInGame(const char* script) {
     lua->RunFile(script);
 }
 
-MenuInGame::~MenuInGame() = default;
+MenuInGame::~MenuInGame() {
+    if (Hud* hud = Hud::GetInstance())
+        hud->ForgetMenuScript(GetLua());
+}
 
 Vorn::Lua* MenuInGame::GetLua() const { return screen ? screen->GetLua() : nullptr; }
 
