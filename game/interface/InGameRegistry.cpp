@@ -14,10 +14,12 @@ namespace {
 const char* const kWritable[] = {
     "/krellix/settings/",
     "/krellix/tutorial/",
+    "/internal/storylevel",   // the next story level, set before the menu starts it
+    "/internal/credits",      // the end of the story shows the credits in the main menu
 };
 const char* const kReadOnly[] = {
+    "/krellix/storyreached",
     "/internal/levelfile",
-    "/internal/storylevel",
     "/internal/survival",
     "/internal/reduvero",
     "/internal/vibra",

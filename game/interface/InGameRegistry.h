@@ -1,7 +1,7 @@
 #pragma once
 // InGameRegistry: the in-game menu script's "registry". It answers Get and Set as the engine's registry does,
 // but only for the keys the in-game menu has a use for: the settings it offers, the tutorial pages it marks as
-// seen and the level facts it reads. Cash, shop stock, missions, achievements and everything else stay out of
+// seen, the story level it starts next and the level facts it reads. Cash, shop stock, missions, achievements and everything else stay out of
 // its reach (they change through their own classes), so a menu script can neither read nor forge them.
 // Main thread (the script's).
 

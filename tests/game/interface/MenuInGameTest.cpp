@@ -162,6 +162,8 @@ TEST_F(MenuInGameTest, TheRegistryReachesOnlyTheMenusKeys) {
         {"registry:Set('/krellix/cash', 999999)", "false"},
         {"registry:Set('/krellix/shop/12', 99)", "false"},
         {"registry:Set('/internal/levelfile', 'elsewhere')", "false"},
+        {"registry:Set('/internal/storylevel', 5)", "true"},
+        {"registry:Set('/krellix/storyreached', 60)", "false"},
         {"registry:Set('/krellix/settings//x', 1)", "false"},
         {"registry:Set('/krellix/settings/', 1)", "false"},
     };
