@@ -58,24 +58,20 @@ public:
     void UseMedkit() override { actions.push_back("medkit"); }
     void ActivateShield() override {
         actions.push_back("shield");
-        shieldOn = true;
+        shieldActive = true;
     }
     void FireGrenade() override { actions.push_back("grenade"); }
     void PlaceMine() override { actions.push_back("mine"); }
-    bool IsShieldActive() const override { return shieldOn; }
     void SetPerkMenu(bool open) override {
         actions.push_back(open ? "perkmenu" : "perkmenu closed");
         paused = inGameMenu = open;
     }
-    void LaunchNuke() override { actions.push_back("nuke"); }
-    void StartTeleport() override { actions.push_back("teleport"); }
 
     struct Input {
         Vector<float> move, aim;
     };
     std::vector<Input> inputs;
     std::vector<std::string> actions;
-    bool shieldOn = false;
 };
 
 // A plain opaque picture of the size.

@@ -4,6 +4,7 @@
 #include "tests/game/interface/InterfaceTestSupport.h"
 
 #include "engine/system/Lua.h"
+#include "game/entity/Entity.h"
 #include "game/interface/Hud.h"
 #include "game/interface/InGameRegistry.h"
 #include "game/interface/MenuInGame.h"
@@ -122,7 +123,15 @@ TEST_F(MenuInGameTest, MethodsReachTheGameAndItsScript) {
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.call), c.result) << c.call;
     EXPECT_EQ(GameLog(), "reload;next;prev;buy;");
-    EXPECT_EQ(game->actions, (std::vector<std::string>{"nuke", "teleport"}));
+    EXPECT_EQ(game->nukePhase, 0);   // no player to drop the nuke on
+    EXPECT_TRUE(game->whiteFlash);   // the teleport's flash
+    KrellixAI::Entity player;
+    game->player = &player;
+    game->nukeReady = true;
+    Eval("callback:Nuke()");
+    EXPECT_EQ(game->nukePhase, 1);
+    EXPECT_FALSE(game->nukeReady);
+    game->player = nullptr;
     game->lua->RunString("ammo = 42");
     EXPECT_EQ(Eval("callback:GetAmmo()"), "42");
     EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);   // the gameplay state's stack is left as it was

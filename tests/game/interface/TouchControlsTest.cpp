@@ -129,7 +129,7 @@ TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
     controls->OnTouchUp(0, 0, 1);
 
     Stock(KrellixAI::Shield, 1);
-    game->shieldOn = true;
+    game->shieldActive = true;
     controls->OnTouchDown(125, 565, 2);
     EXPECT_TRUE(game->actions.empty());
 }
