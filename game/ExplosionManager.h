@@ -23,5 +23,8 @@ public:
     // An explosion at position with those numbers, with gibs or not, attributed to a damage kind.
     virtual void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs, int kind) {}
 
+    // The running explosions in list order: their count, and the centre and current radius of one.
+    virtual int GetBlastCount() const { return 0; }
+    virtual void GetBlast(int index, Vector<float>* position, float* radius) const {}
     Vorn::SmartPtr<ParticleFunctor> gibFunctor;   // flying gibs; null until explosions exist
 };
