@@ -11,12 +11,16 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
+#include "engine/system/Lunar.h"
 #include "game/AnimationSet.h"
 #include "game/DecalRing.h"
 #include "game/ExplosionManager.h"
+#include "game/GameManagerUi.h"
 #include "game/SegmentTable.h"
 #include "game/shot/EntityRef.h"
 #include "game/progression/Stats.h"
+
+#include <memory>
 
 namespace Vorn {
 class Surface;
@@ -29,6 +33,7 @@ class EntityManager;
 class RenderableManager;
 class TimeController;
 class ShotManager;
+class Shot;
 class Map;
 } // namespace KrellixAI
 class ObstacleManager;
@@ -38,7 +43,7 @@ class ParticleSystem;
 class AudioManager;
 class TriggerManager;
 
-class GameManager : public Vorn::RefCounter {
+class GameManager : public Vorn::RefCounter, public Vorn::LunarObject {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -73,7 +78,7 @@ public:
     virtual void AddAnimation(Vorn::Surface* animation, const Vector<float>& position, bool keepAsDecal) {}
     virtual void AddExplosionMark(const Vector<float>& position) {}
     virtual void AddSplats(const Vector<float>& position, int count) {}
-    virtual void ShowTutorial2() {}
+    virtual void ShowTutorial2();
     // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
     // Offset from a shooter's position to its muzzle for a look direction.
     virtual Vector<float> GetMuzzleOffset(const Vector<float>& look);
@@ -82,7 +87,7 @@ public:
                                     const Vector<float>& velocity, int flags) {}
     virtual void AddPlayerLaunchEffect() {}
     // The ricochet-sound throttle: true when a ricochet may sound now.
-    virtual bool CanPlayRicochetSound() { return true; }
+    virtual bool CanPlayRicochetSound();
     // A picture left on the floor at a world position (nothing on a low-end device).
     virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture);
     // The map type was chosen; nothing to do.
@@ -134,7 +139,7 @@ public:
     bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
                            const KrellixAI::Entity* entity) const;
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
-    virtual void HoundShot() {}
+    virtual void HoundShot();
     virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) {}
     // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
     // appearance and deferred flags).
@@ -198,6 +203,123 @@ public:
     float shieldTimer = 0;
     bool paused = false;
     bool inGameMenu = false;
+
+    // Input, pause and focus. The gameplay job hands every event of play here (the view size and the touch mode
+    // also from its loading thread, before play starts).
+    // Stores the view size, gives it to the map and replaces the touch pads with new ones of that size.
+    void SetViewSize(int width, int height);
+    // A changed mode shows the HUD's item counters exactly when the pads do not, and releases both pads.
+    void SetTouchControlsMode(bool mode);
+    void SetTouchEnabled(bool flag);
+    // The pads' move and aim of this frame; an aim of exactly (0, 0) drops the auto-aim target.
+    void SetInput(const Vector<float>& move, const Vector<float>& aim);
+    void SetKey(char key, bool pressed);
+    void ClearKeys();
+    void OnKeyDown(int key);
+    // A tap in the centre box of the view pauses; otherwise the in-game menu has the first chance at screen
+    // touches (ids below 256), then the pads. Without pads, pointer button 0 fires, 1 spawns a monster under the
+    // pointer (debug), 2 throws a grenade, and id -1 (a move without a button) aims.
+    void OnTouchDown(int x, int y, unsigned id);
+    void OnTouchMove(int x, int y, unsigned id);
+    void OnTouchUp(int x, int y, unsigned id);
+    // Pause with the pause menu (saves first); the job's pause and resume; the perk page.
+    void Pause();
+    void SetPaused(bool flag);
+    void SetPerkMenu(bool flag);
+    // Focus change: a loss saves; either pauses a running game.
+    void SetActive(bool active);
+    void ShowTutorial3();
+
+    // Item and effect services of the touch pads' buttons and the pickups.
+    void FireGrenade();
+    void PlaceMine();
+    // Heals through a health effect when the player is hurt and a health kit is in stock.
+    void UseMedkit();
+    // Once per level, with a shield in stock: the shield runs for the duration of the upgrade level.
+    void ActivateShield();
+    void AddHealthEffect(float amount);
+    float StartWeaponBoost();
+    // Saves the game through the application (pauses and focus loss); a hook for tests.
+    virtual void SaveGame();
+    // Calls the script's function with the nargs values pushed, dropping its results or error message.
+    void CallScript(const char* name, int nargs);
+    bool HasScript() const { return lua && lua->IsValid(); }
+    // The pause steps every pause and resume shares, and a tutorial page shown once per player.
+    void EasePause(bool flag);
+    void OpenTutorial(int page);
+    void AttachHealthEffect(float fraction);
+
+    // Shot processing and hit resolution, once per fixed step from the script. ProcessShots moves every shot
+    // in substeps, stops it at walls, hits the entities of the grid block around it and lays the trails;
+    // shots that end are removed through the shot manager and swept after the walk.
+    void ProcessShots(float hitRadius);
+    void AddShotImpact(KrellixAI::Shot* shot, bool bleeding);
+    // One shot's step (false: it ends) and its parts: the wall trace (false: stopped), the entity contacts of
+    // one substep (a Contact of GameManagerShots.cpp), one hit, the ripper mission count, the blood pairs, a bite.
+    bool ProcessShot(KrellixAI::Shot* shot, float hitRadiusSquared, int margin);
+    bool OutsidePlayingArea(const Vector<float>& position, int margin) const;
+    bool HitsWall(KrellixAI::Shot* shot, const Vector<float>& start);
+    int HitEntities(KrellixAI::Shot* shot, float hitRadiusSquared);
+    int HitEntity(KrellixAI::Shot* shot, KrellixAI::Entity* entity);
+    void CountRipperKill();
+    void AddBloodPairs(const KrellixAI::Shot* shot, float scaleBase, float scaleSpan, bool jitter);
+    void Bite(KrellixAI::Entity* bitten, const KrellixAI::Entity* monster);
+    // Blood under every entity inside a running explosion.
+    void ProcessExplosions();
+    // The monsters next to the player bite; nothing without a player or once the summary is pending.
+    void MonstersEatPlayer(float radius);
+    void AddSplat(const Vector<float>& position) { AddSplats(position, 1); }
+    // Animation started with an orientation vector (rotation and scale); a decal at its end with the flag.
+    virtual void AddOrientedAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                      const Vector<float>& orientation, bool keepAsDecal) {}
+
+    // The end of a level: analytics, "ReportPoints", the summary page; the world pauses.
+    void SummaryScreen(bool died, float ticks);
+    void ShowTutorial5();
+    void StartStoryTutorial(const char* name);
+    // A nuke at the player right away (no shop item, no siren); nothing without a player.
+    void NukeFromTheSky();
+
+    // Lua class "GameManager" (the script's global; never collected).
+    int LuaCalculateShotAvoidance(lua_State* L);
+    int LuaCalculateAvoidanceAndRam(lua_State* L);
+    int LuaCalculateObstacles(lua_State* L);
+    int LuaProcessExplosions(lua_State* L);
+    int LuaAvoidLineOfSight(lua_State* L);
+    int LuaProcessShots(lua_State* L);
+    int LuaFillSegmentTable(lua_State* L);
+    int LuaMonstersEatPlayer(lua_State* L);
+    int LuaCheckObstacleCollision(lua_State* L);
+    int LuaSummaryScreen(lua_State* L);
+    int LuaSetPlayerHP(lua_State* L);
+    int LuaNextPerkLevel(lua_State* L);
+    int LuaTutorial5(lua_State* L);
+    int LuaStartStoryTutorial(lua_State* L);
+    int LuaNukeFromTheSky(lua_State* L);
+    int LuaAnalytics(lua_State* L);
+    int LuaGetClosestEnemy(lua_State* L);
+    int LuaSetShieldTime(lua_State* L);
+    static const char className[];
+    static const Vorn::Lunar<GameManager>::MethodEntry methods[];
+    // Registers the class and sets the global "GameManager" (nothing without a valid state).
+    void RegisterGameManagerLua();
+
+    // The player interface as the world sees it (null until it exists; calls are skipped then).
+    KrellixAI::GameplayMenu* menuInGame = nullptr;
+    KrellixAI::GameplayHud* hud = nullptr;
+    std::unique_ptr<KrellixAI::GameplayPads> touchControls;
+    KrellixAI::GameplayPadsFactory touchControlsFactory = nullptr;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    bool touchMode = false;
+    bool shieldActive = false;          // the shield was switched on in this level (once per level)
+    float ricochetSoundTimer = 0;       // counted down with the nuke; paces ricochet and glop wall sounds
+    float biteSoundTimer = 0;           // counted down with the nuke; paces bite sounds, splats and vibration
+    bool summaryPending = false;        // the summary page is open: no more bites or shot damage to the player
+    bool playerDead = false;
+    bool orbCollected = false;          // a magic orb was picked up in this level
+    Vorn::SmartPtr<ParticleFunctor> targetParticleFunctor;   // the hound's target marker; null: no marker
+    Vorn::SmartPtr<ParticleFunctor> spiralParticleFunctor;   // the spiral shot's sparkle; null: none
 
 private:
     void RegisterLua();
