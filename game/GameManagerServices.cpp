@@ -128,10 +128,10 @@ void GameManager::SaveGame() {
 }
 
 void GameManager::OpenTutorial(int page) {
-    if (page < 1 || page > kTutorials || tutorialShown[page - 1])
+    // Without the in-game menu the page could never be closed: the world would stay frozen.
+    if (!menuInGame || page < 1 || page > kTutorials || tutorialShown[page - 1])
         return;
-    if (menuInGame)
-        menuInGame->StartTutorial(page);
+    menuInGame->StartTutorial(page);
     paused = true;
     if (VibraController* vibra = VibraController::GetInstance())
         vibra->StopVibration();

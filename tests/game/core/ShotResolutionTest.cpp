@@ -350,12 +350,24 @@ TEST_F(Bites, ShieldTakesTheBiteAndShockedSqueezersDoNotBite) {
 }
 
 TEST_F(Bites, FirstBiteOpensTutorialTwoAndBitesResetTheNoHitCounters) {
+    struct Menu : KrellixAI::GameplayMenu {
+        void StartTutorial(int page) override { pages.push_back(page); }
+        std::vector<int> pages;
+    } menu;
     game->tutorialShown[1] = false;
+    game->menuInGame = nullptr;
+    Monster(110, 100);
+    Bite();
+    EXPECT_FALSE(game->paused) << "no menu to show and close the page: no pause";
+    EXPECT_FALSE(game->tutorialShown[1]);
+
+    game->menuInGame = &menu;
+    game->biteSoundTimer = 0;
     game->missions.kill20NoHit = true;
     Vorn::g_registry->SetInt("/internal/mission/kill20nohit", 7);
     Vorn::g_registry->SetInt("/internal/mission/kill10nohit", 7);
-    Monster(110, 100);
     Bite();
+    EXPECT_EQ(menu.pages, std::vector<int>{2});
     EXPECT_TRUE(game->paused);
     EXPECT_TRUE(game->tutorialShown[1]);
     bool stored = false;
@@ -363,6 +375,7 @@ TEST_F(Bites, FirstBiteOpensTutorialTwoAndBitesResetTheNoHitCounters) {
     EXPECT_TRUE(stored);
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/mission/kill20nohit"), 0);
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/mission/kill10nohit"), 7) << "that mission is not armed";
+    game->menuInGame = nullptr;
 }
 
 TEST_F(Bites, NothingWithoutAPlayerOrOnceTheSummaryIsOpen) {
