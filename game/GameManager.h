@@ -222,6 +222,11 @@ public:
     void OnTouchDown(int x, int y, unsigned id);
     void OnTouchMove(int x, int y, unsigned id);
     void OnTouchUp(int x, int y, unsigned id);
+    // The shared head of a press and a move: the menu's chance, the pause, the pads; false leaves the touch to
+    // the pointer path (no pads).
+    using MenuTouch = bool (KrellixAI::GameplayMenu::*)(int, int, unsigned);
+    using PadsTouch = void (KrellixAI::GameplayPads::*)(int, int, unsigned);
+    bool RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch);
     // Pause with the pause menu (saves first); the job's pause and resume; the perk page.
     void Pause();
     void SetPaused(bool flag);

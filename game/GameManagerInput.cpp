@@ -91,6 +91,18 @@ void GameManager::OnKeyDown(int key) {
         menuInGame->OnKeyDown(key);
 }
 
+bool GameManager::RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch) {
+    if (id < kScreenTouches && menuInGame && (menuInGame->*menuTouch)(x, y, id))
+        return true;
+    if (paused)
+        return true;
+    if (!touchControls)
+        return false;
+    if (touchMode || id >= kScreenTouches)
+        (touchControls.get()->*padsTouch)(x, y, id);
+    return true;
+}
+
 void GameManager::OnTouchDown(int x, int y, unsigned id) {
     if (touchControls && !paused && InCentre(x, viewWidth) && InCentre(y, viewHeight)) {
         if (Vorn::g_registry)
@@ -98,15 +110,8 @@ void GameManager::OnTouchDown(int x, int y, unsigned id) {
         Pause();
         return;
     }
-    if (id < kScreenTouches && menuInGame && menuInGame->OnTouchDown(x, y, id))
+    if (RouteToMenuOrPads(x, y, id, &KrellixAI::GameplayMenu::OnTouchDown, &KrellixAI::GameplayPads::OnTouchDown))
         return;
-    if (paused)
-        return;
-    if (touchControls) {
-        if (touchMode || id >= kScreenTouches)
-            touchControls->OnTouchDown(x, y, id);
-        return;
-    }
     if (!HasScript() && id != 2)
         return;
     lua_State* L = lua ? lua->state : nullptr;
@@ -132,15 +137,8 @@ void GameManager::OnTouchDown(int x, int y, unsigned id) {
 }
 
 void GameManager::OnTouchMove(int x, int y, unsigned id) {
-    if (id < kScreenTouches && menuInGame && menuInGame->OnTouchMove(x, y, id))
+    if (RouteToMenuOrPads(x, y, id, &KrellixAI::GameplayMenu::OnTouchMove, &KrellixAI::GameplayPads::OnTouchMove))
         return;
-    if (paused)
-        return;
-    if (touchControls) {
-        if (touchMode || id >= kScreenTouches)
-            touchControls->OnTouchMove(x, y, id);
-        return;
-    }
     if (id == kPointerMove) {
         if (autoAim || !player)
             return;
