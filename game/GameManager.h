@@ -68,7 +68,8 @@ public:
     // Where the player stands; false while there is no player.
     bool GetPlayerPosition(Vector<float>* position) const;
 
-    // Damage factor of a kind on an entity type: 1 for monsters; for the player 0.5 for the saw, 4 for fish glop.
+    // Damage factor of a kind on an entity type: 1 for monsters; for the player 0.5 for the saw (0.1 with the
+    // tough-skin perk), 4 for fish glop.
     virtual float GetDamageFactor(int kind, int entityType);
     // 1 when the rammed entity is the player, else 0.1.
     virtual float GetContactDamageFactor(int rammerType, int rammedType);
