@@ -1,8 +1,9 @@
 // The script's per-tick contact passes of the game manager: the grid rebuild, the shot pass ("ProcessShots")
 // and the bites ("MonstersEatPlayer") for 100, 500 and 1,000 monsters with half as many shots, on a 2000 x 2000
-// map with 200 obstacles. The shots are piercing rails of no damage with two substeps, put back where they started
-// after each tick, so every tick moves, traces and hit-tests the same scene; the monsters crowd a band that the
-// shots cross. Counter ns_per_shot: the shot pass alone divided by the shots. Needs krellix.
+// map with 200 ground obstacles (traced and flown over, so no shot ends). The shots are piercing rails of no
+// damage with two substeps, put back where they started after each tick, so every tick moves, traces and
+// hit-tests the same scene; the monsters crowd a band that the shots cross. The shot manager's frame update
+// (the trails age) runs between ticks, not measured. Counter ns_per_shot: the shot pass alone divided by the shots. Needs krellix.
 
 #include "game/GameManager.h"
 #include "game/entity/EntityManager.h"
@@ -40,7 +41,7 @@ struct ContactLevel {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(0.0f, kMapSize), band(900.0f, 1100.0f), unit(-1.0f, 1.0f);
         for (int i = 0; i < 200; ++i)
-            obstacles->AddCircle(across(random), across(random), 10 + 10 * (unit(random) + 1), i % 4 == 0);
+            obstacles->AddCircle(across(random), across(random), 10 + 10 * (unit(random) + 1), true);
         game->player = entities->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
         game->player->behavior = 1;
         for (int i = 0; i < count; ++i)
@@ -85,6 +86,9 @@ void BM_ContactTick(benchmark::State& state) {
         level.game->ProcessShots(12);
         shotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
         level.game->MonstersEatPlayer(5);
+        state.PauseTiming();
+        level.shots->Update(1.0f / 60.0f);   // ages the trails, as every frame does, outside the measure
+        state.ResumeTiming();
     }
     state.counters["ns_per_shot"] =
         benchmark::Counter(shotSeconds * 1e9 / double(state.iterations()) / double(count / 2));
