@@ -196,9 +196,8 @@ int GameManager::LuaStartStoryTutorial(lua_State* L) {
 }
 
 void GameManager::StartStoryTutorial(const char* name) {
-    if (!menuInGame)
-        return;   // nothing could show or close the page
-    menuInGame->StartStoryTutorial(name);
+    if (menuInGame)
+        menuInGame->StartStoryTutorial(name);
     if (timeController)
         timeController->Start(0.25f);
     paused = true;

@@ -127,31 +127,17 @@ void GameManager::SaveGame() {
         app->Save();
 }
 
-void GameManager::OpenTutorial(int page) {
-    // Without the in-game menu the page could never be closed: the world would stay frozen.
-    if (!menuInGame || page < 1 || page > kTutorials || tutorialShown[page - 1])
-        return;
-    menuInGame->StartTutorial(page);
-    paused = true;
-    if (VibraController* vibra = VibraController::GetInstance())
-        vibra->StopVibration();
-    if (timeController)
-        timeController->Start(0.25f);
-    tutorialShown[page - 1] = true;
-    char path[32];
-    std::snprintf(path, sizeof path, "/krellix/tutorial/%i", page);
-    if (Vorn::g_registry)
-        Vorn::g_registry->SetBool(path, true);
-}
-
 void GameManager::ShowTutorial2() {
-    OpenTutorial(2);
+    if (!tutorialShown[1])
+        ShowTutorialPage(2);
 }
 
 void GameManager::ShowTutorial3() {
-    OpenTutorial(3);
+    if (!tutorialShown[2])
+        ShowTutorialPage(3);
 }
 
 void GameManager::ShowTutorial5() {
-    OpenTutorial(5);
+    if (!tutorialShown[4])
+        ShowTutorialPage(5);
 }

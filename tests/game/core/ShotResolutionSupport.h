@@ -19,13 +19,16 @@ public:
         Vector<float> orientation;
         bool decal;
     };
-    void AddOrientedAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                              const Vector<float>& orientation, bool keepAsDecal) override {
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
+                                                                 const Vector<float>& position,
+                                                                 const Vector<float>& orientation,
+                                                                 bool keepAsDecal) override {
         int slot = -1;
         for (int i = 0; i < kEffectPictures; ++i)
             if (animation && effectPictures[i].Get() == animation)
                 slot = i;
         animations.push_back({slot, position, orientation, keepAsDecal});
+        return nullptr;
     }
     void AddSplats(const Vector<float>& position, int count) override {
         for (int i = 0; i < count; ++i)

@@ -355,18 +355,14 @@ TEST_F(Bites, FirstBiteOpensTutorialTwoAndBitesResetTheNoHitCounters) {
         std::vector<int> pages;
     } menu;
     game->tutorialShown[1] = false;
-    game->menuInGame = nullptr;
-    Monster(110, 100);
-    Bite();
-    EXPECT_FALSE(game->paused) << "no menu to show and close the page: no pause";
-    EXPECT_FALSE(game->tutorialShown[1]);
-
     game->menuInGame = &menu;
-    game->biteSoundTimer = 0;
+    Monster(110, 100);
     game->missions.kill20NoHit = true;
     Vorn::g_registry->SetInt("/internal/mission/kill20nohit", 7);
     Vorn::g_registry->SetInt("/internal/mission/kill10nohit", 7);
     Bite();
+    game->biteSoundTimer = 0;
+    Bite();   // shown once
     EXPECT_EQ(menu.pages, std::vector<int>{2});
     EXPECT_TRUE(game->paused);
     EXPECT_TRUE(game->tutorialShown[1]);
