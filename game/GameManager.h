@@ -226,6 +226,18 @@ public:
     virtual void AddGeyserEmitter(float x, float y);
     int geyserEmitters = 0;   // geysers added (the emitters come with the particle effects)
     bool mapLoaded = false;
+    // Stand-ins (GameManagerStandIns.cpp) for the frame update, drawing and input the gameplay job drives, until
+    // their own files land: the map is drawn and given the view size, the rest does nothing.
+    void Update(float dt);
+    void Render(Vorn::Surface* target);
+    void RenderOverlay(Vorn::Surface* target);
+    void SetViewSize(int width, int height);
+    void SetTouchControlsMode(bool on);
+    void SetActive(bool active);
+    void OnKeyDown(int key);
+    void OnTouchDown(int x, int y, int id);
+    void OnTouchMove(int x, int y, int id);
+    void OnTouchUp(int x, int y, int id);
 
     // What the level constructor owns; the raw pointers above point into it (a bare world leaves it empty).
     struct Owned {
