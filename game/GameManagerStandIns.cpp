@@ -2,12 +2,16 @@
 // before those land in their own files: the ground of the map is drawn, nothing else happens.
 #include "game/GameManager.h"
 
+#include "engine/graphics/surface/Surface.h"
 #include "game/Map.h"
 
 void GameManager::Update(float) {}
 
 void GameManager::Render(Vorn::Surface* target) {
-    if (map && target)
+    if (!target)
+        return;
+    target->Clear(0);
+    if (map)
         map->Render(target);
 }
 
