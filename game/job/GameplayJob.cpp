@@ -137,7 +137,8 @@ bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
     bool playable = gameManager->LoadMap(file.c_str()) && gameManager->OnLevelLoaded();
     if (!playable)
         Vorn::ConsolePrint("GameplayJob: %s cannot be played; back to the menu", file.c_str());
-    mapFile = file;
+    if (&file != &mapFile)
+        mapFile = file;   // the developer command's map (the preload passes the job's own)
     levelRefused.store(!playable, std::memory_order_relaxed);
     return playable;
 }
@@ -226,13 +227,15 @@ void GameplayJob::Render(Vorn::Surface* target) {
         target->Clear(0);
         return;
     }
-    if (preloading)
+    if (preloading) {
         loading->Render(target);
-    else if (gameManager) {
+    } else if (gameManager) {
         gameManager->Render(target);
         gameManager->RenderOverlay(target);
-    } else
-        target->Clear(0);
+    } else {
+        target->Clear(0);   // a refused level, for the frame before the menu
+        return;
+    }
     if (KrellixAI::Achievements* banner = KrellixAI::Achievements::GetInstance())
         banner->Render(target);
 }

@@ -1,5 +1,6 @@
 // The gameplay job: the cut-scene before some story levels, the level built behind the loading screen, the five
-// HUD questions of every frame, maps that cannot be played, and a job dropped while its preload waits.
+// HUD questions of every frame, maps that cannot be played, a job dropped while its preload waits, and console Lua
+// held back until the level is built.
 #include "game/job/GameplayJob.h"
 
 #include "engine/base/Console.h"
@@ -182,6 +183,31 @@ TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuild
         EXPECT_FALSE(loading->IsGateOpen());
     }
     EXPECT_EQ(GameManager::s_instance, nullptr) << "no level was built for a job that is gone";
+    std::filesystem::remove(question);
+}
+
+TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
+    const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
+    SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
+    Enter(new GameplayJob("maps/level.xml"));
+    GameplayJob* job = Current();
+    Loading* loading = job->GetLoadingScreen();
+    for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(loading->IsQuestionShown());
+    KrellixAI::KrellixAIApplication::LuaCallbackEntry(app.Get(), "consoleRan = ticks", nullptr);
+    app->Update(0.016f);
+    EXPECT_EQ(app->GetQueuedConsoleCommands(), 1u) << "not while the preload builds the level";
+
+    job->OnTouchDown(20, 20, 0);
+    job->OnTouchUp(20, 20, 0);
+    ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
+    app->Update(0.016f);
+    EXPECT_EQ(app->GetQueuedConsoleCommands(), 0u);
+    lua_State* L = job->GetGameManager()->GetLua()->GetState();
+    lua_getglobal(L, "consoleRan");
+    EXPECT_EQ(lua_tointeger(L, -1), 1) << "after the level's first tick";
+    lua_pop(L, 1);
     std::filesystem::remove(question);
 }
 
