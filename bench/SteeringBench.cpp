@@ -2,7 +2,7 @@
 // and 1,000 monsters on a 2000 x 2000 map with 200 obstacles, nothing drawn. The monsters use the behaviours 2 to
 // 10 in turn (the charging behaviour traces its step through the obstacles) and their avoidance vectors hold
 // values as the game manager's passes would leave them. The counter ns_per_monster is the tick's time divided by
-// the count. Needs krellix.
+// the count. The second benchmark adds the game manager's passes before the behaviours. Needs krellix.
 
 #include "engine/base/RNG.h"
 #include "game/GameManager.h"
@@ -98,6 +98,28 @@ void BM_SteeringTick(benchmark::State& state) {
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The whole tick as the game script runs it: the game manager's passes (grid, avoidance and ramming, obstacle
+// pushes) and then the behaviours.
+void BM_SteeringTickWithPasses(benchmark::State& state) {
+    int count = int(state.range(0));
+    SteeringLevel level(count);
+    int ticks = 0;
+    for (auto _ : state) {
+        level.game->FillSegmentTable();
+        level.game->CalculateAvoidanceAndRam(40, 1, 20, 2);
+        level.game->CalculateObstacles(40, 2);
+        level.manager->UpdateBehaviors(1.0f);
+        if (++ticks % 60 == 0) {
+            state.PauseTiming();
+            level.Reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ns_per_monster"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(BM_SteeringTick)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteeringTickWithPasses)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
