@@ -316,7 +316,8 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
 
     RemoveSaves();
     WriteFile("input.txt", start + "690 touchdown 0 130 357\n692 touchup 0 130 357\n");
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=780",
+    // Building the level takes a second or two, more on a loaded machine.
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=960",
                              "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     EXPECT_EQ(Output().find("cannot be played"), std::string::npos) << Output();
@@ -333,9 +334,9 @@ TEST_F(ProgramRun, AMapThatCannotBePlayedReturnsToTheMainMenu) {
     WriteFile("input.txt", kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n"
                                            "570 touchdown 0 5 595\n571 touchup 0 5 595\n"
                                            "690 touchdown 0 130 357\n692 touchup 0 130 357\n"
-                                           "780 keydown tilde\n780 keyup tilde\n" +
-                               TypeLine(781, "map gone") + "820 keydown tilde\n820 keyup tilde\n");
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1000",
+                                           "960 keydown tilde\n960 keyup tilde\n" +
+                               TypeLine(961, "map gone") + "1000 keydown tilde\n1000 keyup tilde\n");
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1250",
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     EXPECT_NE(Output().find("gone cannot be played"), std::string::npos) << Output();

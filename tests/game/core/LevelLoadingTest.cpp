@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,33 @@ TEST_F(LevelLoading, ALevelWithoutAPlayerIsRefused) {
     EXPECT_TRUE(console.Contains("no player")) << Joined(console);
     EXPECT_EQ(game->player, nullptr);
     EXPECT_EQ(Global("ticks"), "0") << "no tick for a level that cannot be played";
+}
+
+// The demo level of the content: every element taken, the player where its spawn point is, a first wave queued.
+TEST_F(LevelLoading, TheDemoLevelLoadsWithItsPlayerInTheMiddle) {
+    for (const char* name : {"maps/demo.xml", "maps/demo.lua"}) {
+        std::ifstream in(std::string(CONTENT_DATA_DIR) + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        Write(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    Build();
+    SystemTest::ConsoleCapture console;
+    ASSERT_TRUE(game->LoadMap("maps/demo.xml"));
+    ASSERT_TRUE(game->OnLevelLoaded());
+    for (const std::string& line : console.Lines())
+        EXPECT_EQ(line.find("GameManager"), std::string::npos) << line;
+    EXPECT_EQ(game->map->type, KrellixAI::Map::Mars);
+    EXPECT_EQ(Obstacles(false) + Obstacles(true), 5);
+    EXPECT_EQ(Triggers(), 1);
+    ASSERT_NE(game->player, nullptr);
+    EXPECT_EQ(game->player->x, 640.0f);
+    EXPECT_EQ(game->player->y, 448.0f);
+    EXPECT_EQ(game->entityManager->GetSpawnGroups().size(), 1u) << "the first wave waits for its delay";
+    // The outpost's function is there, so the trigger does not stay armed on an error.
+    lua_State* L = game->GetLua()->GetState();
+    lua_getglobal(L, "OnDemoOutpost");
+    EXPECT_TRUE(lua_isfunction(L, -1));
+    lua_pop(L, 1);
 }
 
 } // namespace
