@@ -284,9 +284,10 @@ double MarsGround(const Image& image) {
 TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTheLevel) {
     appDir = ZENTAROK_LEVEL_APP_DIR;
     const std::string start = kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n"
-                                              "570 touchdown 0 5 595\n571 touchup 0 5 595\n";
+                                              "640 touchdown 0 5 595\n641 touchup 0 5 595\n";
     WriteFile("input.txt", start);
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=560",
+    // About a second into the three-second cut-scene, past its fade-in.
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=610",
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
@@ -296,7 +297,7 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
     EXPECT_GT(image.At(512, 450)[0], 120) << "the cut-scene's planet";
 
     RemoveSaves();   // a first run again, which asks the question
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=680",
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=760",
                              "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
@@ -315,9 +316,9 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
     EXPECT_GT(logoPixels, 1000) << "the logo at the top right";
 
     RemoveSaves();
-    WriteFile("input.txt", start + "690 touchdown 0 130 357\n692 touchup 0 130 357\n");
+    WriteFile("input.txt", start + "770 touchdown 0 130 357\n772 touchup 0 130 357\n");
     // Building the level takes a second or two, more on a loaded machine.
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=960",
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1040",
                              "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     EXPECT_EQ(Output().find("cannot be played"), std::string::npos) << Output();
@@ -332,11 +333,11 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
 TEST_F(ProgramRun, AMapThatCannotBePlayedReturnsToTheMainMenu) {
     appDir = ZENTAROK_LEVEL_APP_DIR;
     WriteFile("input.txt", kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n"
-                                           "570 touchdown 0 5 595\n571 touchup 0 5 595\n"
-                                           "690 touchdown 0 130 357\n692 touchup 0 130 357\n"
-                                           "960 keydown tilde\n960 keyup tilde\n" +
-                               TypeLine(961, "map gone") + "1000 keydown tilde\n1000 keyup tilde\n");
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1250",
+                                           "640 touchdown 0 5 595\n641 touchup 0 5 595\n"
+                                           "770 touchdown 0 130 357\n772 touchup 0 130 357\n"
+                                           "1040 keydown tilde\n1040 keyup tilde\n" +
+                               TypeLine(1041, "map gone") + "1080 keydown tilde\n1080 keyup tilde\n");
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1330",
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     EXPECT_NE(Output().find("gone cannot be played"), std::string::npos) << Output();
