@@ -7,17 +7,16 @@
 #include "engine/application/AssetDict.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/atlas/AtlasSurface.h"
-#include "engine/vfs/PakMount.h"
 #include "engine/vfs/Vfs.h"
-#include "engine/vfs/VfsMount.h"
 #include "game/GfxAsset.h"
+#include "game/IsoSet.h"
+#include "game/IsoSetAnim.h"
+#include "tests/content/ContentNames.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,39 +24,8 @@ using namespace KrellixAI;
 
 namespace {
 
-struct Entry {
-    std::string kind;
-    std::string name;
-    std::vector<std::string> args;
-};
-
-std::vector<Entry> ReadNames() {
-    std::vector<Entry> entries;
-    std::ifstream in(CONTENT_NAMES);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        Entry e;
-        if (!(words >> e.kind) || e.kind[0] == '#')
-            continue;
-        words >> e.name;
-        for (std::string w; words >> w;)
-            e.args.push_back(w);
-        entries.push_back(e);
-    }
-    return entries;
-}
-
-// Direction names of a frame set: the angle of each of `count` directions, truncated to whole degrees.
-std::vector<std::string> Directions(int count) {
-    std::vector<std::string> names;
-    for (int k = 0; k < count; ++k) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%03d", count == 1 ? 0 : int(k * 360.0 / count));
-        names.push_back(text);
-    }
-    return names;
-}
+using ContentTest::Entry;
+using ContentTest::ReadNames;
 
 // UTF-8 to code points; '_' stands for a space in the list.
 std::vector<unsigned> Codes(const std::string& text) {
@@ -77,14 +45,8 @@ std::vector<unsigned> Codes(const std::string& text) {
 class ArtSet : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        static const char* const kPaks[3] = {"data-normal.pak", "data-android.pak", "data-retina.pak"};
         resolutionClass = GetParam();
-        const std::string dir = CONTENT_PAK_DIR;
-        Vorn::VfsInit();
-        base = MountBuilt(dir + "/data.pak", 0);
-        set = MountBuilt(dir + "/" + kPaks[resolutionClass], Vorn::VfsMount::kContinueOnMiss);
-        ASSERT_NE(base, nullptr);
-        ASSERT_NE(set, nullptr);
+        ASSERT_TRUE(ContentTest::MountArtSet(resolutionClass));
         Vorn::g_assetDict = new Vorn::AssetDict;
         GfxAsset::ClearPivots();
     }
@@ -94,26 +56,15 @@ protected:
         Vorn::VfsShutdown();
     }
 
-    // A package of the build folder, mounted at the head of the chain (the app folder is elsewhere in tests).
-    static Vorn::VfsMount* MountBuilt(const std::string& path, int flags) {
-        Vorn::SmartPtr<Vorn::PakMount> pak = new Vorn::PakMount("", flags);
-        if (!pak->OpenNative(path.c_str()))
-            return nullptr;
-        return Vorn::Mount(pak.Get());
-    }
-
     // Everything that failed for one entry, or "" when it loaded as the list says.
     std::string Check(const Entry& e) {
         Vorn::AssetDict& assets = *Vorn::g_assetDict;
         if (e.kind == "dirset") {
             const int directions = std::stoi(e.args.at(0)), frames = std::stoi(e.args.at(1));
             std::string missing;
-            for (const std::string& d : Directions(directions))
-                for (int k = 1; k <= frames; ++k) {
-                    char name[64];
-                    std::snprintf(name, sizeof name, "%s_%s_%03i.png.pivot@linear", e.name.c_str(), d.c_str(), k);
-                    missing += CheckPivot(name);
-                }
+            for (const std::string& d : ContentTest::Directions(directions))
+                for (int k = 1; k <= frames; ++k)
+                    missing += CheckPivot(ContentTest::FrameName(e.name, d, k));
             return missing;
         }
         if (e.kind == "pivot")
@@ -147,9 +98,51 @@ protected:
         }
         if (e.kind == "sound" || e.kind == "music")
             return assets.Get<Vorn::AudioSource>(e.name.c_str()) ? "" : e.name + " does not load; ";
+        if (e.kind == "isoset") {
+            Vorn::SmartPtr<IsoSet> isoSet = new IsoSet(IsoSet::SetFileOf(e.name.c_str()), Vector<float>(), GameScale());
+            return CheckIsoSet(*isoSet, e.name);
+        }
+        if (e.kind == "isoanim") {
+            Vorn::SmartPtr<IsoSetAnim> animation = new IsoSetAnim(e.name.c_str(), Vector<float>(), GameScale());
+            if (!animation->IsLoaded())
+                return e.name + " has no frames; ";
+            std::string problems;
+            for (size_t i = 0; i < animation->frames.size(); ++i) {
+                problems += CheckIsoSet(*animation->frames[i], e.name + " frame " + std::to_string(i + 1));
+                if (animation->durations[i] <= 0.0f)
+                    problems += e.name + " frame " + std::to_string(i + 1) + " has no time; ";
+            }
+            return problems;
+        }
         if (e.kind == "atlas")
             return "";
         return "unknown kind " + e.kind + "; ";
+    }
+
+    float GameScale() const { return resolutionClass == 2 ? 2.0f : resolutionClass == 1 ? 1.5f : 1.0f; }
+
+    // A set loads with both its pictures; every element's rectangle lies inside the element picture at this
+    // class's scale, and its depth line (where actors pass in front of it) falls within the rectangle.
+    std::string CheckIsoSet(const IsoSet& isoSet, const std::string& what) {
+        if (!isoSet.IsLoaded())
+            return what + " does not load; ";
+        if (!isoSet.baseImage)
+            return what + " has no base picture; ";
+        if (isoSet.elements.empty())
+            return what + " has no elements; ";
+        if (!isoSet.elementImage)
+            return what + " has no element picture; ";
+        const Vorn::Rect whole = isoSet.elementImage->clip;
+        std::string problems;
+        for (const auto& element : isoSet.elements) {
+            const Vorn::Rect& r = element->source;
+            if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > whole.w || r.y + r.h > whole.h)
+                problems += what + " has an element outside its picture; ";
+            const float depthLine = float(element->depthOffset) * GameScale();
+            if (depthLine < float(r.y) || depthLine > float(r.y + r.h))
+                problems += what + " has a depth line outside its element; ";
+        }
+        return problems;
     }
 
     std::string CheckPivot(const std::string& name) {
@@ -161,8 +154,6 @@ protected:
     }
 
     int resolutionClass = 0;
-    Vorn::VfsMount* base = nullptr;
-    Vorn::VfsMount* set = nullptr;
 };
 
 TEST_P(ArtSet, EveryNameTheCodeOpensLoads) {
@@ -209,6 +200,15 @@ TEST_P(ArtSet, NothingIsLeftOutOfTheAtlasesOfItsClass) {
     }
 }
 
+TEST_P(ArtSet, TheSplashHasItsClassBackgroundSize) {
+    // Drawn stretched to the background size's aspect: a set without its own would show data.pak's, out of shape.
+    static const int kBackground[3][2] = {{480, 320}, {1024, 480}, {1280, 800}};
+    Vorn::SmartPtr<Vorn::Surface> splash = Vorn::g_assetDict->Get<Vorn::Surface>("plate/splash.@linear");
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->width, kBackground[resolutionClass][0]);
+    EXPECT_EQ(splash->height, kBackground[resolutionClass][1]);
+}
+
 std::string ClassName(const ::testing::TestParamInfo<int>& info) {
     static const char* const kNames[3] = {"Normal", "Android", "Retina"};
     return kNames[info.param];
@@ -217,7 +217,7 @@ std::string ClassName(const ::testing::TestParamInfo<int>& info) {
 INSTANTIATE_TEST_SUITE_P(Classes, ArtSet, ::testing::Values(0, 1, 2), ClassName);
 
 TEST(ContactSheets, MatchTheirGoldens) {
-    for (const char* family : {"player", "tentacler", "squeezer", "fish", "floater", "hound", "effects"}) {
+    for (const char* family : {"player", "tentacler", "squeezer", "fish", "floater", "hound", "effects", "objects"}) {
         SCOPED_TRACE(family);
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;

@@ -1,5 +1,6 @@
-// "vorntool isoset create DESC OUT.isoset" writes an isometric sprite set of the game from a text description,
-// one statement a line ('#' starts a comment; blank lines are ignored):
+// "vorntool isoset create DESC OUT.isoset [DESC OUT.isoset ...]" writes isometric sprite sets of the game from
+// text descriptions (several pairs in one run, as the content generator writes a whole art set's sets; every
+// description is read and checked before any set is written), one statement a line ('#' starts a comment; blank lines are ignored):
 //
 //     element <image name>              the element image (may be left empty for a set without records)
 //     base <image name>                 the base image
@@ -123,15 +124,7 @@ void PutInt(std::vector<unsigned char>& out, int32_t value) {
         out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-int Create(VornTool::Arguments& args) {
-    if (!args.ExpectPositional(2) || !args.ExpectOptions({}))
-        return VornTool::kExitUsage;
-    std::vector<unsigned char> bytes;
-    if (!VornTool::ReadHostFile(args.Positional()[0], bytes))
-        return VornTool::kExitFailed;
-    Description d;
-    if (!ParseDescription(std::string(bytes.begin(), bytes.end()), d))
-        return VornTool::kExitFailed;
+std::vector<unsigned char> SetFile(const Description& d) {
     std::vector<unsigned char> out(d.element.begin(), d.element.end());
     out.push_back('\n');
     out.insert(out.end(), d.base.begin(), d.base.end());
@@ -141,10 +134,37 @@ int Create(VornTool::Arguments& args) {
     PutInt(out, int32_t(d.records.size() / 5));
     for (int32_t value : d.records)
         PutInt(out, value);
-    return VornTool::WriteHostFile(args.Positional()[1], out.data(), out.size()) ? VornTool::kExitOk
-                                                                               : VornTool::kExitFailed;
+    return out;
+}
+
+int Create(VornTool::Arguments& args) {
+    const std::vector<std::string>& paths = args.Positional();
+    if (!args.ExpectOptions({}))
+        return VornTool::kExitUsage;
+    if (paths.empty() || paths.size() % 2 != 0) {
+        std::fprintf(stderr, "vorntool isoset create: expected pairs of a description and a set file, got %zu "
+                             "arguments\n", paths.size());
+        return VornTool::kExitUsage;
+    }
+    std::vector<std::vector<unsigned char>> sets;
+    for (std::size_t i = 0; i < paths.size(); i += 2) {
+        std::vector<unsigned char> bytes;
+        if (!VornTool::ReadHostFile(paths[i], bytes))
+            return VornTool::kExitFailed;
+        Description d;
+        if (!ParseDescription(std::string(bytes.begin(), bytes.end()), d)) {
+            std::fprintf(stderr, "vorntool isoset create: %s is refused; nothing is written\n", paths[i].c_str());
+            return VornTool::kExitFailed;
+        }
+        sets.push_back(SetFile(d));
+    }
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        if (!VornTool::WriteHostFile(paths[2 * i + 1], sets[i].data(), sets[i].size()))
+            return VornTool::kExitFailed;
+    return VornTool::kExitOk;
 }
 
 } // namespace
 
-VORNTOOL_COMMAND("isoset", "create", "DESC OUT.isoset", "write a game iso set file from its text description", Create);
+VORNTOOL_COMMAND("isoset", "create", "DESC OUT.isoset [DESC OUT.isoset ...]",
+                 "write game iso set files from their text descriptions", Create);

@@ -1,5 +1,5 @@
-# The three art sets (data-retina.pak, data-android.pak, data-normal.pak: atlases, plates, animations, fonts and
-# pivot.db, drawn by tools/art/generate.py from tools/art/names.txt) and the sound bank and music (synthesised by
+# The three art sets (data-retina.pak, data-android.pak, data-normal.pak: atlases, plates, animations, fonts,
+# pivot.db and the maps' iso sets, drawn by tools/art/generate.py and tools/art/props.py from tools/art/names.txt) and the sound bank and music (synthesised by
 # tools/sound/sound.py into the generated folder that data.pak packs). Generated at build time, the same bytes on
 # every run: Debian's Python 3 with PIL and numpy (scripts/setup.sh installs them), oggenc, and vorntool.
 # Sets content_audio_stamp for the data.pak rule and the target content_art_sets.

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The art generator: draws every picture and animation of names.txt for one art set and writes the set's folder
-(atlases of the start-up job, loose plates, animation files, fonts and pivot.db), the same bytes on every run.
+(atlases of the start-up job, loose plates, animation files, fonts, pivot.db, and the maps' objects: iso set
+files written by vorntool with their pictures under gfx/assets/isoset/, and the animated sets' lists), the same
+bytes on every run.
 
     generate.py --set retina|android|normal --names names.txt --out DIR --vorntool PATH [--sheets DIR]
 
 Pictures are drawn in world units (HUD art in scale-1 pixels) at canvas.SS pixels per unit and reduced to the
 set's scale. Frames that look alike are drawn once: an atlas may name one rectangle under many keys, so a
 12-frame walk cycle of four poses costs four pictures per direction. --sheets also writes the contact sheets (one
-per monster family and the player, one for effects) that the content test compares against its goldens."""
+per monster family and the player, one for effects, one for the map objects) that the content test compares
+against its goldens."""
 
 import argparse
 import math
@@ -22,6 +25,7 @@ from PIL import Image, ImageDraw, ImageFont
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import creatures  # noqa: E402
 import effects  # noqa: E402
+import props  # noqa: E402
 from canvas import rotated, to_scale  # noqa: E402
 
 SETS = {"retina": (2, 2.0, (1280, 800)), "android": (1, 1.5, (1024, 480)), "normal": (0, 1.0, (480, 320))}
@@ -55,8 +59,9 @@ FONTS = {"font_big": 16, "font_small": 11, "font_small_green": 11}
 INFINITY = 0x221E
 
 
-# Drawn by tools/plates.py into data.pak, which every art set falls through to.
-PROVIDED_ELSEWHERE = {"plate/logo.", "plate/splash.@linear"}
+# Drawn by tools/plates.py into data.pak, which every art set falls through to. The splash is drawn again by each
+# set at its class's background size, so that it is not stretched from another aspect.
+PROVIDED_ELSEWHERE = {"plate/logo."}
 
 
 def direction_names(count):
@@ -67,6 +72,8 @@ def direction_names(count):
 
 def group_of(path):
     parts = path.split("/")
+    if path.startswith("gfx/assets/"):
+        return "bg"
     if path.startswith("menu/") or path.startswith("gfx/hud/"):
         return "menu"
     if len(parts) > 2 and parts[1] in creatures.FAMILY:
@@ -90,6 +97,8 @@ class Art:
         self.pivots = {}     # pivot key -> (x, y)
         self.files = {}      # loose path -> bytes
         self.pivot_of = {}   # key of a trimmed frame -> its pivot
+        self.isosets = {}    # set file path -> its description for vorntool
+        self.objects = []    # (name, [base and element composed, per frame]) for the contact sheet
 
     def picture(self, key, group, make):
         if key not in self.pictures:
@@ -192,6 +201,8 @@ def still_image(path, art, background):
         if full == "plate/end.png":
             h *= 2
         return full, effects.plate(full, w, h, art.scale)
+    if path.startswith("gfx/assets/"):
+        return path, scaled(props.ground(path.split("/")[-1][:-4]), art.scale)
     if group_of(path) == "bg":
         return path, effects.tile(path, art.scale)
     cv = effects.still(path)
@@ -199,6 +210,42 @@ def still_image(path, art, background):
         raise SystemExit("generate.py: no drawing rule for %s" % path)
     doubled = art.scale > 1 and path.startswith(DOUBLED_ABOVE_ONE)
     return path, scaled(cv, 2.0 if doubled else art.scale)
+
+
+def add_iso_set(art, stem, image_name, t):
+    """One iso set: the object's picture at phase t as the element (one record reaching down to its foot line),
+    its shadow as the base, and the set file gfx/assets/<image name less its extension>.isoset. Set files count
+    half world units, so they are the same in every art set. Answers base and element composed, for the sheet."""
+    element, foot, base = props.prop(stem, t)
+    w, h = element.w, element.h
+    element_image, base_image = scaled(element, art.scale), scaled(base, art.scale)
+    base_name = stem + "_base.png"
+    art.files["gfx/assets/isoset/" + image_name] = png_bytes(element_image)
+    art.files["gfx/assets/isoset/" + base_name] = png_bytes(base_image)
+    # the shadow is centred on the foot line
+    art.isosets["gfx/assets/%s.isoset" % image_name[:-4]] = (
+        "element %s\nbase %s\noffset 0 %d\nrecord 0 0 %d %d %d\n" % (image_name, base_name, 2 * foot - base.h,
+                                                                      2 * w, 2 * h, 2 * foot))
+    whole = Image.new("RGBA", element_image.size, (0, 0, 0, 0))
+    offset = int(round((foot - base.h / 2) * art.scale))
+    whole.alpha_composite(base_image.convert("RGBA"), (0, min(offset, whole.height - base_image.height)))
+    whole.alpha_composite(element_image.convert("RGBA"))
+    return whole
+
+
+def add_iso_animation(art, name):
+    """An animated iso set: gfx/assets/<name> lists one iso set per frame (<stem>_NN.png), for ever in turn."""
+    stem = name[:-4]
+    count, ms = props.ANIMATED[stem]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<isoanimation>"]
+    frames = []
+    for k in range(count):
+        image_name = "%s_%02d.png" % (stem, k + 1)
+        frames.append(add_iso_set(art, stem, image_name, k / count))
+        lines.append('  <frame image="%s" time="%d"/>' % (image_name, ms))
+    lines.append("</isoanimation>")
+    art.files["gfx/assets/" + name] = ("\n".join(lines) + "\n").encode()
+    art.objects.append((stem, frames))
 
 
 def strip_options(name):
@@ -213,6 +260,10 @@ def build(entries, set_name):
             continue
         if kind == "dirset":
             add_dirset(art, name, int(args[0]), int(args[1]))
+        elif kind == "isoanim":
+            add_iso_animation(art, name)
+        elif kind == "isoset":
+            art.objects.append((name[:-4], [add_iso_set(art, name[:-4], name, 0.0)]))
         elif kind == "anim":
             path = strip_options(name)
             if path.startswith("gfx/player/Death"):
@@ -312,6 +363,17 @@ def write_set(out, klass, art, vorntool):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "wb") as f:
             f.write(data)
+    # every set file in one run of the tool, from descriptions written beside them and removed afterwards
+    pairs = []
+    for path, description in sorted(art.isosets.items()):
+        source = os.path.join(out, path + ".txt")
+        with open(source, "w") as f:
+            f.write(description)
+        pairs += [source, os.path.join(out, path)]
+    if pairs:
+        subprocess.run([vorntool, "isoset", "create"] + pairs, check=True)
+        for source in pairs[::2]:
+            os.remove(source)
     for atlas, (sheet, rects) in pack(art, klass).items():
         sheet.save(os.path.join(out, atlas + ".png"), compress_level=6)
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlas>"]
@@ -325,6 +387,29 @@ def write_set(out, klass, art, vorntool):
             x, y = art.pivots[key]
             f.write("%s\n%g\n%g\n" % (key, x, y))
     write_fonts(out, vorntool, art.scale)
+
+
+def draw_sheet(folder, family, rows, font):
+    """A sheet of labelled rows of pictures, each fitted into its cell."""
+    cell = 80
+    per_row = 16
+    lines = []
+    for label, images in sorted(rows.items()):
+        for k in range(0, len(images), per_row):
+            lines.append((label if k == 0 else "", images[k:k + per_row]))
+    sheet = Image.new("RGB", (180 + per_row * cell, max(1, len(lines)) * cell), (46, 44, 50))
+    d = ImageDraw.Draw(sheet)
+    for r, (label, images) in enumerate(lines):
+        d.text((6, r * cell + cell // 2), label, font=font, fill=(230, 230, 230), anchor="lm")
+        for c, image in enumerate(images):
+            image = image.convert("RGBA")
+            if image.width > cell or image.height > cell:
+                k = cell / max(image.width, image.height)
+                image = image.resize((max(1, int(image.width * k)), max(1, int(image.height * k))), Image.LANCZOS)
+            x = 180 + c * cell + (cell - image.width) // 2
+            y = r * cell + (cell - image.height) // 2
+            sheet.paste(image, (x, y), image)
+    sheet.save(os.path.join(folder, "sheet_%s.png" % family), compress_level=9)
 
 
 def contact_sheets(art, folder):
@@ -358,25 +443,12 @@ def contact_sheets(art, folder):
                     continue
                 label = "%s %s" % (kind, anim if d == "000" else anim + " directions")
             rows.setdefault(label, []).append(art.pictures[key])
-        cell = 80
-        per_row = 16
-        lines = []
-        for label, images in sorted(rows.items()):
-            for k in range(0, len(images), per_row):
-                lines.append((label if k == 0 else "", images[k:k + per_row]))
-        sheet = Image.new("RGB", (180 + per_row * cell, max(1, len(lines)) * cell), (46, 44, 50))
-        d = ImageDraw.Draw(sheet)
-        for r, (label, images) in enumerate(lines):
-            d.text((6, r * cell + cell // 2), label, font=font, fill=(230, 230, 230), anchor="lm")
-            for c, image in enumerate(images):
-                image = image.convert("RGBA")
-                if image.width > cell or image.height > cell:
-                    k = cell / max(image.width, image.height)
-                    image = image.resize((max(1, int(image.width * k)), max(1, int(image.height * k))), Image.LANCZOS)
-                x = 180 + c * cell + (cell - image.width) // 2
-                y = r * cell + (cell - image.height) // 2
-                sheet.paste(image, (x, y), image)
-        sheet.save(os.path.join(folder, "sheet_%s.png" % family), compress_level=9)
+        draw_sheet(folder, family, rows, font)
+    # the map objects, every frame of the animated ones
+    objects = {name: frames for name, frames in art.objects}
+    objects["~ground marks"] = [art.pictures[key] for key in sorted(art.pictures, key=repr)
+                                if key[0] == "still" and key[1].startswith("gfx/assets/")]
+    draw_sheet(folder, "objects", objects, font)
 
 
 def read_names(path):
@@ -398,7 +470,7 @@ def main():
     parser.add_argument("--vorntool", required=True)
     parser.add_argument("--sheets")
     args = parser.parse_args()
-    entries = [e for e in read_names(args.names) if e[0] in ("dirset", "anim", "image", "pivot")]
+    entries = [e for e in read_names(args.names) if e[0] in ("dirset", "anim", "image", "pivot", "isoanim", "isoset")]
     klass, art = build(entries, args.set)
     os.makedirs(args.out, exist_ok=True)
     write_set(args.out, klass, art, args.vorntool)
