@@ -321,7 +321,11 @@ TEST_F(LevelLoading, TheDemoLevelLoadsWithItsPlayerInTheMiddle) {
     for (const std::string& line : console.Lines())
         EXPECT_EQ(line.find("GameManager"), std::string::npos) << line;
     EXPECT_EQ(game->map->type, KrellixAI::Map::Mars);
-    EXPECT_EQ(Obstacles(false) + Obstacles(true), 5);
+    EXPECT_EQ(Obstacles(false), 5);
+    EXPECT_EQ(Obstacles(true), 1) << "the crater one walks over and shoots across";
+    EXPECT_EQ(game->map->backgroundImages.size(), 4u);
+    EXPECT_EQ(game->map->staticObjects.size(), 9u) << "all but the tree, whose animation is not in this folder";
+    EXPECT_EQ(game->geyserEmitters, 1);
     EXPECT_EQ(Triggers(), 1);
     ASSERT_NE(game->player, nullptr);
     EXPECT_EQ(game->player->x, 640.0f);
