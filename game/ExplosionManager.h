@@ -8,6 +8,10 @@
 #include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace Vorn {
+class Surface;
+}
+
 // The six numbers of an explosion.
 struct ExplosionParams {
     float startRadius = 0;
@@ -22,6 +26,9 @@ class ExplosionManager : public Vorn::RefCounter {
 public:
     // An explosion at position with those numbers, with gibs or not, attributed to a damage kind.
     virtual void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs, int kind) {}
+    // One frame of the explosions, and their drawing (camera: the map's, in screen pixels); nothing yet.
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target, const int* camera) {}
 
     Vorn::SmartPtr<ParticleFunctor> gibFunctor;   // flying gibs; null until explosions exist
 };

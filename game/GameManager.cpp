@@ -25,28 +25,6 @@ float GameManager::GetContactDamageFactor(int, int rammedType) {
     return rammedType == KrellixAI::Entity::Player ? 1.0f : 0.1f;
 }
 
-void GameManager::KillPlayer(KrellixAI::Entity* entity) {
-    entity->Die();
-    if (player == entity)
-        player = nullptr;
-}
-
-void GameManager::KillMonster(KrellixAI::Entity* entity) {
-    if (autoAimTarget.Get() == entity)
-        autoAimTarget = nullptr;
-    entity->Die();
-    if (!lua || !lua->IsValid())
-        return;
-    // A missing function or a script error leaves its message as the one value: drop it.
-    int top = lua_gettop(lua->state);
-    lua->Call("MonsterKilled", 0, 0);
-    lua_settop(lua->state, top);
-}
-
-void GameManager::AddDirectionalDeath(KrellixAI::Entity* entity) {
-    entity->deathState = 2;
-}
-
 Vector<float> GameManager::GetMuzzleOffset(const Vector<float>& look) {
     const float facing[2] = {look.x, look.y};
     const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(facing));

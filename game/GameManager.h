@@ -11,12 +11,15 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
+#include "game/AnimSurfWrap.h"
 #include "game/AnimationSet.h"
 #include "game/DecalRing.h"
 #include "game/ExplosionManager.h"
 #include "game/SegmentTable.h"
 #include "game/shot/EntityRef.h"
 #include "game/progression/Stats.h"
+
+#include <list>
 
 namespace Vorn {
 class Surface;
@@ -67,20 +70,26 @@ public:
     virtual float GetDamageFactor(int kind, int entityType);
     // 1 when the rammed entity is the player, else 0.1.
     virtual float GetContactDamageFactor(int rammerType, int rammedType);
-    virtual void AddImpactAnimation(const Vector<float>& position, const Vector<float>& velocity, bool blood,
-                                    bool second) {}
-    // One-shot copy of an animation at a world position (a decal at its end with the flag).
-    virtual void AddAnimation(Vorn::Surface* animation, const Vector<float>& position, bool keepAsDecal) {}
-    virtual void AddExplosionMark(const Vector<float>& position) {}
-    virtual void AddSplats(const Vector<float>& position, int count) {}
+    // One of four impact animations turned along the orientation: sparks or blood, or only blood.
+    virtual void AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation, bool bloodOnly,
+                                    bool leaveDecal);
+    // One playing of an animation at a world position (its last frame left as a decal with the flag); null, and
+    // nothing played, when the picture is missing or not an animation.
+    virtual Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddAnimation(Vorn::Surface* animation,
+                                                                 const Vector<float>& position, bool keepAsDecal);
+    // An explosion's hole in the floor, its animation and its sound.
+    virtual void AddExplosionMark(const Vector<float>& position);
+    // count blood splats scattered around a world position.
+    virtual void AddSplats(const Vector<float>& position, int count);
     virtual void ShowTutorial2() {}
     // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
     // Offset from a shooter's position to its muzzle for a look direction.
     virtual Vector<float> GetMuzzleOffset(const Vector<float>& look);
-    // One-shot animation at a world position drifting with a velocity.
+    // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
     virtual void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                                    const Vector<float>& velocity, int flags) {}
-    virtual void AddPlayerLaunchEffect() {}
+                                    const Vector<float>& velocity, int flags);
+    // The launch flash of a thrown grenade at the player's hand; nothing without a player.
+    virtual void AddPlayerLaunchEffect();
     // The ricochet-sound throttle: true when a ricochet may sound now.
     virtual bool CanPlayRicochetSound() { return true; }
     // A picture left on the floor at a world position (nothing on a low-end device).
@@ -135,7 +144,7 @@ public:
                            const KrellixAI::Entity* entity) const;
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
     virtual void HoundShot() {}
-    virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) {}
+    virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side);
     // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
     // appearance and deferred flags).
     virtual void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
@@ -145,6 +154,100 @@ public:
     int RenderHeatNoise(int8_t* buffer, const int size[2]);
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
+
+    // --- The frame, the drawing, deaths and floor marks ------------------------------------------------------
+    // One frame of play (dt in seconds, capped by the application): the touch pads, the in-game menu, tutorials
+    // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
+    // entities stepped once per 1/60 s of that time.
+    void Update(float dt);
+    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress".
+    void UpdateHud(float dt);
+    // The world pass (map, floor decals, the managers, the nuke, the aim line, the sorted draw list) and the
+    // screen pass over it (enemy health bars, touch pads, HUD, the in-game menu while paused).
+    void Render(Vorn::Surface* target);
+    void RenderDecals(Vorn::Surface* target, const int* camera);
+    void RenderAimLine(Vorn::Surface* target);
+    void RenderOverlay(Vorn::Surface* target);
+    // Shows tutorial page 1 to 8 once: the menu's page, paused with an eased stop, remembered in the registry.
+    void ShowTutorialPage(int page);
+    // Fading decals lose dt; those run out or outside the last drawn view (grown by a margin) go.
+    void UpdateFadingDecals(float dt);
+
+    // Timed animations: the list, advanced each frame (standing still for the first 3 s of a nuke's flash).
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
+                                                                 const Vector<float>& position,
+                                                                 const Vector<float>& orientation, bool keepAsDecal);
+    void UpdateAnimations(float dt);
+    // The death animation of a monster type for a facing: by 8 directions (the tentaclers half of the time their
+    // second death); null for other types or a missing picture.
+    Vorn::SmartPtr<Vorn::Surface> GetFacingDeathAnimation(int entityType, const Vector<float>& facing);
+    // The nuke: launched at the player (uses the shop's nuke; nothing without a player), it falls for 3 s, then
+    // kills every monster and flashes for 6 s with the level's tick paused.
+    void LaunchNuke();
+    void UpdateNuke(float dt);
+    // After the player's death: the teleport at the corpse and the white flash over it.
+    void StartTeleport();
+    // A blood splat of a third of the size; the glop spot left behind a slowed player (fading only).
+    void AddSplat(const Vector<float>& position);
+    void AddTrailDecal(const Vector<float>& position);
+    void UpdateTrail();
+
+    // The player interface's share of the frame and the overlay. Its classes plug in by overriding these; until
+    // then they do nothing and the touch pads never idle. UpdateTouchControls: while paused only the idle
+    // countdown is raised to 5 s, otherwise the pads update; it answers the countdown left.
+    virtual float UpdateTouchControls(float dt, bool whilePaused) { return 5.0f; }
+    virtual void UpdateMenuInGame(float dt) {}
+    virtual void StartMenuTutorial(int page) {}
+    virtual void UpdateHudWidgets(float dt) {}
+    virtual void RenderTouchControls(Vorn::Surface* target) {}
+    virtual void RenderHud(Vorn::Surface* target) {}
+    virtual void RenderMenuInGame(Vorn::Surface* target) {}
+    // Pauses into the pause menu (the touch pads idled).
+    virtual void PauseIntoMenu() { paused = inGameMenu = true; }
+
+    // What the HUD reads each frame.
+    struct HudFeed {
+        bool progressShown = false;
+        float progress = 0;
+        float healthRatio = 0;
+        float levelProgress = 0;
+        bool levelUpPending = false;
+        int level = 0;
+        bool levelChanged = false;
+        int score = 0;
+        bool scoreChanged = false;
+        int cash = 0;
+        int grenades = 0, healthKits = 0, mines = 0;
+        bool shieldUsable = false;
+        float centreHintTimer = 0;   // the HUD counts it down
+        bool playerDead = false;
+    };
+    HudFeed hudFeed;
+    struct TimedAnimation {
+        Vorn::SmartPtr<KrellixAI::AnimSurfWrap> wrap;
+        Vorn::SmartPtr<Vorn::Surface> animation;   // the wrapper borrows it
+        bool keepAsDecal = false;
+        bool oriented = false;
+    };
+    std::list<TimedAnimation> animations;
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> corpse;
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> whiteCorpse;
+    float tickAccumulator = 0;   // scaled time the fixed steps have not used yet
+    float gameTime = 0;
+    bool summaryPending = false;
+    bool playerDead = false;     // the summary opened because the player died
+    float deathTime = 0;
+    bool whiteFlash = false;
+    float whiteFlashTime = 0;
+    bool tutorial6HintPending = false;
+    bool shieldActive = false;   // the shield was used in this level
+    float biteSoundTimer = 0;
+    float ricochetSoundTimer = 0;
+    int decalView[4] = {};       // x, y, width, height of the last drawn view, grown by a margin
+    float trailStep = 0;         // squared distance to walk before the next glop spot
+    Vector<float> trailLast;
+    bool starsReported = false;  // the missing stun-stars animation was reported
+    KrellixAI::Map* decalMap = nullptr;   // the map whose drawing calls RenderDecals
 
     static GameManager* s_instance;
 

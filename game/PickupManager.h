@@ -7,6 +7,9 @@
 #include "engine/base/RefCounter.h"
 
 class Pickup;
+namespace Vorn {
+class Surface;
+}
 
 class PickupManager : public Vorn::RefCounter {
 public:
@@ -20,4 +23,7 @@ public:
         Vorn::Free(value);
         return nullptr;
     }
+    // One frame of the pickups, and their drawing (camera: the map's, in screen pixels); nothing yet.
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target, const int* camera) {}
 };

@@ -6,6 +6,10 @@
 #include "engine/base/RefCounter.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace Vorn {
+class Surface;
+}
+
 class ParticleEmitter {
 public:
     virtual ~ParticleEmitter() = default;
@@ -18,4 +22,7 @@ public:
     virtual void AddEmitter(ParticleEmitter* emitter) { delete emitter; }
     // Owns the particle (null is ignored); until particles are drawn it deletes it at once.
     virtual void AddParticle(Particle* particle) { delete particle; }
+    // One frame of the particles and emitters, and their drawing (camera: the map's, in screen pixels); nothing yet.
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target, const int* camera) {}
 };

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         Vorn::g_rng.Seed(30);
         Vorn::g_registry = new Vorn::Registry();
-        game = new GameManager();
+        game = MakeGame();
         game->lua = new Vorn::Lua();
         game->stats = new KrellixAI::Stats();
         game->explosionManager = &explosions;
@@ -59,6 +59,9 @@ protected:
         game = nullptr;
         Vorn::g_registry = nullptr;
     }
+
+    // The world under test; a fixture may hand in a subclass that records what it is asked.
+    virtual GameManager* MakeGame() { return new GameManager(); }
 
     Entity* Monster(float x, float y, int type = Entity::OctopusSimple, int behavior = 2) {
         Entity* monster = entities->AddEntity(x, y, type);

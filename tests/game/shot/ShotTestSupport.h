@@ -61,6 +61,8 @@ public:
     void AddPlayerLaunchEffect() override { ++launches; }
     void AddDecal(const Vector<float>& position, Vorn::Surface*) override { decals.push_back(position); }
     void AddExplosionMark(const Vector<float>&) override { ++marks; }
+    // Counted, so that the splats' own random draws do not shift the shots' sequence.
+    void AddSplats(const Vector<float>&, int count) override { splats += count; }
     Entity* GetGridCell(int column, int row) const override {
         EXPECT_TRUE(column >= 0 && row >= 0 && column < kGrid && row < kGrid) << column << ", " << row;
         return grid[row * kGrid + column];
@@ -81,6 +83,7 @@ public:
     int flashes = 0;
     int launches = 0;
     int marks = 0;
+    int splats = 0;
     std::vector<Vector<float>> decals;
     Entity* grid[kGrid * kGrid] = {};
 };
