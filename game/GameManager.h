@@ -329,11 +329,8 @@ public:
     virtual void AddGeyserEmitter(float x, float y);
     int geyserEmitters = 0;   // geysers added (the emitters come with the particle effects)
     bool mapLoaded = false;
-    // Stand-ins (GameManagerStandIns.cpp) for the frame update, drawing and input the gameplay job drives, until
-    // their own files land: the map is drawn and given the view size, the rest does nothing.
-    void Update(float dt);
-    void Render(Vorn::Surface* target);
-    void RenderOverlay(Vorn::Surface* target);
+    // Stand-ins (GameManagerStandIns.cpp) for the input the gameplay job drives, until their own file lands: the
+    // map is given the view size, the rest does nothing.
     void SetViewSize(int width, int height);
     void SetTouchControlsMode(bool on);
     void SetActive(bool active);
