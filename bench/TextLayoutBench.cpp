@@ -3,6 +3,7 @@
 // and heap allocations per character (allocations are counted only in builds without the pool allocator, whose
 // operators the engine replaces; there the counter reads -1). Target: 1,000 characters in under 1 ms.
 
+#include "bench/CountingNew.h"
 #include "engine/base/Console.h"
 #include "engine/graphics/atlas/ImageAssets.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
@@ -12,34 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <random>
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-#if !defined(VORN_POOL_ALLOCATOR)
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-constexpr bool kCounting = true;
-#else
-constexpr bool kCounting = false;
-#endif
+using VornBench::g_allocations;
+constexpr bool kCounting = VornBench::kCountingAllocations;
 
 namespace {
 

@@ -155,6 +155,20 @@ public:
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
 
+    // Player-interface hooks: the touch pads' input and item buttons, the in-game menu's actions. Trivial until the
+    // gameplay core fills them in; virtual so that tests can record them.
+    virtual void SetInput(const Vector<float>& move, const Vector<float>& aim) {
+        moveInput.move = move;
+        moveInput.aim = aim;
+    }
+    virtual void SetTouchEnabled(bool enabled) { moveInput.touchEnabled = enabled; }
+    virtual void UseMedkit() {}
+    virtual void ActivateShield() {}
+    virtual void FireGrenade() {}
+    virtual void PlaceMine() {}
+    virtual bool IsShieldActive() const { return shieldActive; }
+    virtual void SetPerkMenu(bool open) {}
+
     // --- The frame, the drawing, deaths and floor marks ------------------------------------------------------
     // One frame of play (dt in seconds, capped by the application): the touch pads, the in-game menu, tutorials
     // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
@@ -270,6 +284,12 @@ public:
         ++missionBannersShown;
         lastMissionBannerSlot = slot;
     }
+    // Pickup services (trivial until the gameplay core fills them in): a medkit's heal on the player, the weapon
+    // boost started (its duration answered), the cash tutorial, and the flag a collected orb sets.
+    virtual void AddHealthEffect(float amount) {}
+    virtual float StartWeaponBoost() { return weaponBoostDuration; }
+    virtual void ShowTutorial3() {}
+    bool orbCollected = false;
     bool debugObstacles = false;
     bool debugQuadTree = false;
     bool debugTriggers = false;

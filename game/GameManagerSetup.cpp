@@ -136,8 +136,8 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
     owned.shots = new KrellixAI::ShotManager(lua);
     owned.obstacles = new ObstacleManager(lua);
     owned.triggers = new TriggerManager(lua);
-    owned.pickups = new PickupManager();
-    owned.explosions = new ExplosionManager();
+    owned.pickups = new PickupManager(lua);
+    owned.explosions = new ExplosionManager(lua);
     owned.renderables = new KrellixAI::RenderableManager();
     owned.map = new KrellixAI::Map(lua);
     owned.timeController = new KrellixAI::TimeController();
@@ -154,7 +154,8 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
     owned.audio = AudioManager::s_instance;
     player = nullptr;
     stats = statistics;
-    owned.particles = new ParticleSystem();
+    // The smallest screen class shows no particle effects.
+    owned.particles = new ParticleSystem(KrellixAI::KrellixAIApplication::GetResolutionClass() != 0);
     particleSystem = owned.particles.Get();
 
     // A nuke bought during the level waits for the next one.

@@ -11,6 +11,7 @@
 #include "engine/vfs/Vfs.h"
 #include "game/GameSettings.h"
 #include "game/network/SyncScriptSandbox.h"
+#include "game/script/ScriptCatalogue.h"
 #include "platform/EngineClock.h"
 
 #include <cstring>
@@ -202,15 +203,29 @@ bool ServerSync::RunThenCall(Vorn::Lua* lua, const char* function) {
     return true;
 }
 
+namespace {
+
+// The synced script's functions are named in the catalogue; the sandbox makes the call itself.
+const char* SyncedName(KrellixAI::ScriptFunction function) { return KrellixAI::GetScriptFunctionInfo(function).name; }
+
+} // namespace
+
 bool ServerSync::UpdateVersion(Vorn::Lua* lua) {
-    if (!IsConfigured() || !RunScript(lua) || !SyncScriptSandbox::HasFunction(lua->GetState(), "UpdateVersion"))
+    const char* name = SyncedName(KrellixAI::ScriptFunction::UpdateVersion);
+    if (!IsConfigured() || !RunScript(lua) || !SyncScriptSandbox::HasFunction(lua->GetState(), name))
         return false;
-    SyncScriptSandbox::Call(lua->GetState(), "UpdateVersion", localPath.c_str());
+    SyncScriptSandbox::Call(lua->GetState(), name, localPath.c_str());
     return true;
 }
 
-bool ServerSync::UpdateMenuDB(Vorn::Lua* lua) { return RunThenCall(lua, "UpdateMenuDB"); }
+bool ServerSync::UpdateMenuDB(Vorn::Lua* lua) {
+    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateMenuDB));
+}
 
-bool ServerSync::UpdateIngameDB(Vorn::Lua* lua) { return RunThenCall(lua, "UpdadateIngameDB"); }
+bool ServerSync::UpdateIngameDB(Vorn::Lua* lua) {
+    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdadateIngameDB));
+}
 
-bool ServerSync::UpdateItemDB(Vorn::Lua* lua) { return RunThenCall(lua, "UpdateItemDB"); }
+bool ServerSync::UpdateItemDB(Vorn::Lua* lua) {
+    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateItemDB));
+}

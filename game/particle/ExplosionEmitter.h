@@ -1,28 +1,23 @@
 #pragma once
-// ExplosionEmitter: for a duration, emits particles through a functor at a rate, each from (x, y) in a random
-// direction at 0.9 to 1.1 times the given speeds. Only its construction exists yet; emitting comes with the
-// particle system. Main thread only.
+// ExplosionEmitter: a short burst of particles thrown in all directions from (x, y): for `remaining` seconds it
+// makes `rate` particles per second through its functor, each at 0.9 to 1.1 times the burst speeds along a
+// random direction (unequal speeds give an elliptic burst). Emission stops exactly at the end of the duration;
+// the fraction of a particle owed is carried from frame to frame. Main thread only.
 
-#include "engine/base/SmartPtr.h"
-#include "game/particle/ParticleFunctor.h"
 #include "game/particle/ParticleSystem.h"
 
-class ExplosionEmitter : public ParticleEmitter {
+class ExplosionEmitter : public Emitter {
 public:
     ExplosionEmitter(ParticleFunctor* particleFunctor, ParticleSystem* particleSystem, float px, float py,
                      float speedXValue, float speedYValue, float durationSeconds, float ratePerSecond)
-        : functor(particleFunctor), system(particleSystem), x(px), y(py), speedX(speedXValue),
-          speedY(speedYValue), remaining(durationSeconds), rate(ratePerSecond) {}
+        : Emitter(particleFunctor, particleSystem), x(px), y(py), speedX(speedXValue), speedY(speedYValue),
+          remaining(durationSeconds), rate(ratePerSecond) {}
 
-    bool Update(float dt) override {
-        remaining -= dt;
-        return remaining > 0;
-    }
+    bool Update(float dt) override;
 
-    Vorn::SmartPtr<ParticleFunctor> functor;
-    ParticleSystem* system;
-    float x, y;
-    float speedX, speedY;
-    float remaining;
-    float rate;
+    float x, y;             // where the particles start
+    float speedX, speedY;   // burst speed along each axis
+    float remaining;        // seconds of emission left
+    float rate;             // particles per second
+    float carry = 0;        // fraction of a particle owed from earlier frames
 };

@@ -3,7 +3,7 @@
 #include "engine/base/Console.h"
 #include "game/GameManager.h"
 #include "game/progression/Mission.h"
-#include "game/progression/ScriptCall.h"
+#include "game/script/ScriptCatalogue.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ namespace {
 Vorn::Lua* GameScript() { return GameManager::s_instance ? GameManager::s_instance->GetLua() : nullptr; }
 
 // A perk's game-script function; an error or a missing function is no concern of the stats.
-void CallPerkScript(const char* name) { CallScript(GameScript(), name, 0, 0); }
+void CallPerkScript(ScriptFunction function) { CallScriptFunction0(GameScript(), function); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ void Stats::AddPoints(int points) {
     ++chainCounter;
     chainTimer = kChainSeconds;
     score += points * GetRoundedMultiplier();
-    if (railgunMissionArmed && chainCounter > kRailgunChain && CallScriptForBool(GameScript(), "IsRailgun")) {
+    if (railgunMissionArmed && chainCounter > kRailgunChain && CallScriptForBool(GameScript(), ScriptFunction::IsRailgun)) {
         railgunMissionArmed = false;
         if (Mission::s_instance)
             Mission::s_instance->Accomplish(kRailgunMission);
@@ -87,43 +87,43 @@ void Stats::ApplyPerk(int perk) {
     GameManager* game = GameManager::s_instance;
     switch (perk) {
     case Runner1: case Runner2: case Runner3:
-        CallPerkScript("PerkRunner");
+        CallPerkScript(ScriptFunction::PerkRunner);
         break;
     case AmmoManiac1: case AmmoManiac2:
-        CallPerkScript("PerkAmmoManiac");
+        CallPerkScript(ScriptFunction::PerkAmmoManiac);
         break;
     case AmmoManiac3:
-        CallPerkScript("PerkAmmoManiac3");
-        CallPerkScript("PerkAmmoManiac");
+        CallPerkScript(ScriptFunction::PerkAmmoManiac3);
+        CallPerkScript(ScriptFunction::PerkAmmoManiac);
         break;
     case FastHands1: case FastHands2: case FastHands3:
-        CallPerkScript("PerkFastHands");
+        CallPerkScript(ScriptFunction::PerkFastHands);
         break;
     case ComeGetSome1: case ComeGetSome2: case ComeGetSome3:
-        CallPerkScript("PerkComeGetSome");
+        CallPerkScript(ScriptFunction::PerkComeGetSome);
         break;
     case Slaughter:
         if (game)
             game->slaughter = true;
         break;
     case Regeneration:
-        CallPerkScript("PerkRegeneration");
+        CallPerkScript(ScriptFunction::PerkRegeneration);
         break;
     case Unstoppable:
         if (game)
             game->unstoppable = true;
         break;
     case Rage:
-        CallPerkScript("PerkRage");
+        CallPerkScript(ScriptFunction::PerkRage);
         break;
     case BonusItems:
-        CallPerkScript("PerkBonusItems");
+        CallPerkScript(ScriptFunction::PerkBonusItems);
         break;
     case Endoskeleton1: case Endoskeleton2: case Endoskeleton3:
-        CallPerkScript("PerkEndoskeleton");
+        CallPerkScript(ScriptFunction::PerkEndoskeleton);
         break;
     case Sniper:
-        CallPerkScript("PerkSniper");
+        CallPerkScript(ScriptFunction::PerkSniper);
         if (game)
             game->sniper = true;
         break;

@@ -1,25 +1,13 @@
 #pragma once
 // KrellixAI::SmokeParticleFunctor: makes the puffs rockets leave behind, one per tick (the shot manager's
-// trails). SmokeParticle: a drifting puff that fades at the functor's rate; it is drawn once the particle
-// system draws particles. Main thread only.
+// trails), fading at 256 per second. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Surface.h"
-#include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleFunctor.h"
+#include "game/particle/SmokeParticle.h"
 
 namespace KrellixAI {
-
-class SmokeParticle : public Particle {
-public:
-    SmokeParticle(float px, float py, float vx, float vy, float rate, Vorn::Surface* picture)
-        : position(px, py), velocity(vx, vy), fadeRate(rate), image(picture) {}
-
-    Vector<float> position;
-    Vector<float> velocity;
-    float fadeRate;
-    Vorn::SmartPtr<Vorn::Surface> image;
-};
 
 class SmokeParticleFunctor : public ParticleFunctor {
 public:

@@ -4,7 +4,7 @@
 #include "engine/system/Registry.h"
 #include "game/AnalyticsManager.h"
 #include "game/progression/GameSave.h"
-#include "game/progression/ScriptCall.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/store/InAppProductsDb.h"
 #include "game/store/TapjoyManager.h"
 
@@ -142,24 +142,24 @@ void Shop::OnFocusChanged(bool gained) {
         purchaseTimeout = kPurchaseTimeoutSeconds;
 }
 
-void Shop::CallScriptHook(const char* name) {
+void Shop::CallScriptHook(ScriptFunction function) {
     if (!scriptState)
         return;
     Vorn::Lua lua(scriptState);
-    CallScript(&lua, name, 0, 0);
+    CallScriptFunction0(&lua, function);
 }
 
-void Shop::LockShop(bool second) { CallScriptHook(second ? "ShopLock2" : "ShopLock"); }
+void Shop::LockShop(bool second) { CallScriptHook(second ? ScriptFunction::ShopLock2 : ScriptFunction::ShopLock); }
 
-void Shop::UnlockShop(bool second) { CallScriptHook(second ? "ShopUnlock2" : "ShopUnlock"); }
+void Shop::UnlockShop(bool second) { CallScriptHook(second ? ScriptFunction::ShopUnlock2 : ScriptFunction::ShopUnlock); }
 
-void Shop::UpdateCash() { CallScriptHook("UpdateCash"); }
+void Shop::UpdateCash() { CallScriptHook(ScriptFunction::UpdateCash); }
 
 bool Shop::IsShopLocked() {
     if (!scriptState)
         return false;
     Vorn::Lua lua(scriptState);
-    return CallScriptForBool(&lua, "CheckShopLock");
+    return CallScriptForBool(&lua, ScriptFunction::CheckShopLock);
 }
 
 void Shop::ShowPopup(const Vorn::NarrowString& text) {
@@ -167,7 +167,7 @@ void Shop::ShowPopup(const Vorn::NarrowString& text) {
         Vorn::Lua lua(scriptState);
         lua_pushstring(scriptState, text.c_str());
         lua_pushstring(scriptState, "ShopInAppPopup");
-        CallScript(&lua, "ShowPopup", 2, 0);
+        CallScriptFunction(&lua, ScriptFunction::ShowPopup);
     }
     popupShown = true;
 }

@@ -27,6 +27,7 @@
 namespace KrellixAI {
 
 class InAppProductsDb;
+enum class ScriptFunction;
 
 class Shop : public Vorn::RefCounter,
              public InAppStore::TransactionsObserver,
@@ -124,7 +125,7 @@ public:
 private:
     void SetCount(int item, int count);
     int AddToCash(int amount) const;
-    void CallScriptHook(const char* name);
+    void CallScriptHook(ScriptFunction function);
     // A failed, cancelled, unanswered or already-owned purchase: unlock unless a popup shows, popup, not pending.
     void EndUnsuccessfulPurchase(const char* message);
     static int OnScriptStateClosed(lua_State* L);

@@ -2,6 +2,7 @@
 #include "engine/base/Console.h"
 #include "game/AnalyticsManager.h"
 #include "game/progression/GameSave.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
 
 namespace KrellixAI {
@@ -52,7 +53,7 @@ void Shop::OnTransactionPurchased(const InAppStore::Transaction& transaction) {
     if (total == kDoubleCashAmount) {
         SetCount(DoubleCash, GetItemCount(DoubleCash) + 1);
         AnalyticsManager::LogEvent("Item Double cash bought");
-        CallScriptHook("DisableDoubleCash");
+        CallScriptHook(ScriptFunction::DisableDoubleCash);
         message = "well done, you have successfully purchased double cash";
     } else {
         int amount = total > INT32_MAX ? INT32_MAX : (total < INT32_MIN ? INT32_MIN : int(total));

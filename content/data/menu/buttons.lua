@@ -1,5 +1,5 @@
--- Taps on buttons, shared by the menu screens (each runs it with require). A button is a plate control
--- "btn_<name>" with its label over it; a tap is a press and a release on the same plate.
+-- Taps on buttons and pages of buttons, shared by the menu screens (each runs it with require). A button is a
+-- plate control "btn_<name>" with its label over it; a tap is a press and a release on the same plate.
 
 Buttons = {}
 
@@ -16,6 +16,19 @@ function Buttons.At(names, x, y)
         end
     end
     return nil
+end
+
+-- Shows the page of that name among pages and hides the others (nil hides them all).
+function Buttons.ShowPage(pages, name)
+    for _, page in ipairs(pages) do
+        screen:GetControl(page):SetVisibility(page == name)
+    end
+end
+
+-- The word a switch's label shows.
+function Buttons.OnOff(value)
+    if value then return 'ON' end
+    return 'OFF'
 end
 
 -- Installs the screen's touch handlers: shown() gives the names of the buttons that can be hit now, and

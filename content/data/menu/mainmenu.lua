@@ -1,16 +1,24 @@
--- The main menu. Pages (main, survival maps, shop, options, help) are built from menu/mainmenu.xml and shown one
--- at a time; a button is its plate "btn_<name>" with the label "lbl_<name>" over it, and a tap is a press and a
--- release on the same plate.
+-- The main menu. Pages (main, survival maps, shop, missions, options, help, credits, achievements) are built from
+-- menu/mainmenu.xml and shown one at a time; a button is its plate "btn_<name>" with the label "lbl_<name>" over
+-- it, and a tap is a press and a release on the same plate.
 --
 -- The script decides the rules the program leaves to it: the story starts at level 1 and "continue" goes on at
--- the level kept in "/krellix/storyreached" (1 when missing); story level n plays "maps/story_<nn>.xml", the four
--- survival maps are story level 0. Sound is on at 1 and off at 0 ("/krellix/settings/sound").
+-- the level kept in "/krellix/storyreached" (1 when missing); story level n plays "maps/WW_LL.xml" (menu/story.lua),
+-- the four survival maps are story level 0. The shop sells what logic/catalogue.lua lists at its prices; the
+-- missions page shows the three slots and refills the done ones when it is left. Sound is on above 0 and off at
+-- 0 ("/krellix/settings/sound", likewise "/sfx").
 
 require('menu/buttons.lua')
+require('menu/shoplock.lua')
+require('menu/story.lua')
+require('menu/missions.lua')
+require('logic/catalogue.lua')
 screen:GetControl('root'):InsertFromXml('menu/mainmenu.xml')
 
-local pages = { 'page_main', 'page_survival', 'page_shop', 'page_options', 'page_help' }
+local pages = { 'page_main', 'page_survival', 'page_shop', 'page_missions', 'page_options', 'page_help',
+                'page_credits', 'page_achievements' }
 local current = 'page_main'
+local popup = false
 
 local survivalMaps = {
     moon = 'maps/surv_moon.xml',
@@ -19,20 +27,21 @@ local survivalMaps = {
     ice = 'maps/surv_ice.xml',
 }
 
+local function Control(name)
+    return screen:GetControl(name)
+end
+
+local function Sound(name)
+    if AudioManager and Sfx and Sfx[name] then AudioManager:Play(Sfx[name]) end
+end
+
 local function ShowPage(name)
-    for _, page in ipairs(pages) do
-        screen:GetControl(page):SetVisibility(page == name)
-    end
+    Buttons.ShowPage(pages, name)
     current = name
 end
 
-local function StoryMap(level)
-    return string.format('maps/story_%02d.xml', level)
-end
-
 local function StartStory(level)
-    registry:Set('/internal/storylevel', level)
-    callback:StartGame(StoryMap(level))
+    Story.Start(level, function(map) callback:StartGame(map) end)
 end
 
 local function StartSurvival(map)
@@ -40,51 +49,276 @@ local function StartSurvival(map)
     callback:StartGame(map)
 end
 
-local function OnOff(value)
-    if value then return 'ON' end
-    return 'OFF'
+local function Volume(path)
+    local level = registry:Get(path)
+    return type(level) == 'number' and level or 0
 end
 
 local function UpdateOptionTexts()
-    local sound = registry:Get('/krellix/settings/sound')
-    screen:GetControl('lbl_sound'):SetText('SOUND: ' .. OnOff(sound ~= nil and sound ~= 0))
-    screen:GetControl('lbl_autoaim'):SetText('AUTO-AIM: ' .. OnOff(registry:Get('/krellix/settings/autoaim') == true))
-    screen:GetControl('lbl_vibra'):SetText('VIBRATION: ' .. OnOff(registry:Get('/krellix/settings/vibra') == true))
+    Control('lbl_sound'):SetText('SOUND: ' .. Buttons.OnOff(Volume('/krellix/settings/sound') > 0))
+    Control('lbl_sfx'):SetText('EFFECTS: ' .. Buttons.OnOff(Volume('/krellix/settings/sfx') > 0))
+    Control('lbl_autoaim'):SetText('AUTO-AIM: ' .. Buttons.OnOff(registry:Get('/krellix/settings/autoaim') == true))
+    Control('lbl_vibra'):SetText('VIBRATION: ' .. Buttons.OnOff(registry:Get('/krellix/settings/vibra') == true))
+    Control('lbl_pads'):SetText('PADS: ' .. (registry:Get('/krellix/settings/fixedvpad') == true and 'FIXED' or 'FLOATING'))
+end
+
+local function ToggleVolume(path)
+    registry:Set(path, Volume(path) > 0 and 0 or 8)
+    UpdateOptionTexts()
+end
+
+local function ToggleFlag(path)
+    registry:Set(path, registry:Get(path) ~= true)
+    UpdateOptionTexts()
+end
+
+----------------------------------------------------------------------------------------------------------------
+-- The shop: three lists (weapons, items, upgrades), one entry shown at a time.
+
+local shop = { tab = 'weapons', index = 1 }
+
+local UPGRADE_NAMES = { smg = 'SMG', shotgun = 'SHOTGUN', combat = 'COMBAT SHOTGUN', chaingun = 'CHAINGUN',
+                        plasma = 'PLASMA GUN', flamer = 'FLAME THROWER', electricity = 'SHOCKER',
+                        rl = 'ROCKET LAUNCHER', railgun = 'RAILGUN', ripper = 'RIPPER', spiral = 'SPIRAL GUN',
+                        shield = 'SHIELD' }
+local UPGRADE_MISSIONS = { shotgun = 'UpgradeShotgun', combat = 'UpgradeCombatShotgun', ripper = 'UpgradeRipper',
+                           flamer = 'UpgradeFlamer', electricity = 'UpgradeShocker', rl = 'UpgradeRL',
+                           plasma = 'UpgradePlasma', chaingun = 'UpgradeChaingun', railgun = 'UpgradeRailgun',
+                           spiral = 'UpgradeSpiral' }
+-- Virtual cash from the store; the program's store answers (and nothing is ever charged here).
+local CASH_PACK = { name = '1000 CASH', product = 'com.quendrix.zt.1000', amount = 1000 }
+
+local function UpgradeLevel(key)
+    local level = registry:Get('/krellix/weaponupgrade/' .. key)
+    return type(level) == 'number' and level or 0
+end
+
+local function Owns(item)
+    return Shop:IsBought(item) > 0
+end
+
+-- The weapon an upgrade belongs to must be carried first (the SMG and the shield need nothing).
+local function CanUpgrade(key)
+    for _, w in ipairs(Catalogue.weapons) do
+        if w.upgrade == key then return Owns(w.item) end
+    end
+    return true
+end
+
+local function ShopList()
+    if shop.tab == 'weapons' then return Catalogue.weapons end
+    if shop.tab == 'items' then
+        local list = {}
+        for _, item in ipairs(Catalogue.items) do list[#list + 1] = item end
+        if not IS_CASH_SHOP_DISABLED then list[#list + 1] = CASH_PACK end
+        return list
+    end
+    return Catalogue.upgradeOrder
+end
+
+-- Name, detail line and price (nil: nothing to buy) of the entry shown.
+local function DescribeEntry()
+    local entry = ShopList()[shop.index]
+    if shop.tab == 'weapons' then
+        if not Owns(entry.item) then
+            return entry.name, 'price ' .. entry.price, entry.price
+        end
+        if entry.ammo then
+            return entry.name, 'carried. ammo pack: ' .. entry.ammoPrice .. ' (' .. Shop:IsBought(entry.ammo) .. ' held)',
+                   entry.ammoPrice
+        end
+        return entry.name, 'carried', nil
+    elseif shop.tab == 'items' then
+        if entry.product then return entry.name, 'from the store', 0 end
+        if entry.once and Owns(entry.item) then return entry.name, 'owned', nil end
+        return entry.name, 'price ' .. entry.price .. ' (' .. Shop:IsBought(entry.item) .. ' held)', entry.price
+    end
+    local level = UpgradeLevel(entry)
+    local name = UPGRADE_NAMES[entry] .. ' UPGRADE'
+    if level >= Catalogue.upgradeLevels then return name, 'level ' .. level .. ': the best there is', nil end
+    if not CanUpgrade(entry) then return name, 'buy the weapon first', nil end
+    local price = Catalogue.upgradePrice[entry] * (level + 1)
+    return name, 'level ' .. level .. ', next ' .. (level + 1) .. ' for ' .. price, price
 end
 
 local function UpdateShopTexts()
-    screen:GetControl('shop_cash'):SetText('CASH: ' .. tostring(registry:Get('/krellix/cash') or 0))
+    Control('shop_cash'):SetText('CASH: ' .. Shop:GetCash())
+    local name, detail = DescribeEntry()
+    Control('shop_item'):SetText(name)
+    Control('shop_detail'):SetText(detail)
 end
+
+local function CountPurchase(key, name, needed)
+    local path = '/krellix/mission/bought/' .. key
+    local count = (registry:Get(path) or 0) + 1
+    registry:Set(path, count)
+    if count >= needed then Missions.Accomplish(name) end
+end
+
+local function Buy()
+    if ShopLocked then return end
+    local entry = ShopList()[shop.index]
+    local _, _, price = DescribeEntry()
+    if not price then return end
+    if shop.tab == 'items' and entry.product then
+        Shop:BuyVirtualCash(entry.product, entry.amount)
+        return
+    end
+    local cash = Shop:GetCash()
+    if cash < price then
+        Sound('SFX_NO_AMMO')
+        return
+    end
+    Shop:SetCash(cash - price)
+    if shop.tab == 'weapons' then
+        if Owns(entry.item) then
+            Shop:Buy(entry.ammo)
+        else
+            Shop:Buy(entry.item)
+            Missions.Accomplish('BuyAnyWeapon')
+        end
+    elseif shop.tab == 'items' then
+        Shop:Buy(entry.item)
+        if entry.item == ShopItem.Grenade then CountPurchase('grenades', 'Buy5Grenades', 5) end
+        if entry.item == ShopItem.HealthKit then CountPurchase('medkits', 'Buy5Medkits', 5) end
+        if entry.once then
+            Missions.Accomplish('BuyPermamentBonus')
+            local all = true
+            for _, item in ipairs(Catalogue.items) do
+                if item.once and not Owns(item.item) then all = false end
+            end
+            if all then Missions.Accomplish('GetAllPermanentPerks') end
+        end
+    else
+        registry:Set('/krellix/weaponupgrade/' .. entry, UpgradeLevel(entry) + 1)
+        Missions.Accomplish('UpgradeAnyWeapon')
+        if UPGRADE_MISSIONS[entry] then Missions.Accomplish(UPGRADE_MISSIONS[entry]) end
+    end
+    Sound('SFX_MENU_BUY')
+    callback:Save()
+    UpdateShopTexts()
+end
+
+local function ShowShop()
+    Shop:OnEnter()
+    UpdateShopTexts()
+    ShowPage('page_shop')
+end
+
+local function LeaveShop(page)
+    Shop:OnExit()
+    callback:Save()
+    page()
+end
+
+local function SelectTab(tab)
+    shop.tab, shop.index = tab, 1
+    UpdateShopTexts()
+end
+
+local function StepEntry(step)
+    local count = #ShopList()
+    shop.index = (shop.index - 1 + step) % count + 1
+    UpdateShopTexts()
+end
+
+----------------------------------------------------------------------------------------------------------------
+-- Missions, achievements, credits.
+
+local function ShowMissions()
+    local slots = { Mission:GetMissions() }
+    local done = { Mission:GetDone() }
+    for k = 1, 3 do
+        local _, text = Missions.Describe(slots[k])
+        if text ~= '' and done[k] then text = text .. ' - DONE!' end
+        Control('mission' .. (k - 1)):SetText(text)
+    end
+    ShowPage('page_missions')
+end
+
+local function LeaveMissions()
+    Mission:Generate()
+    callback:Save()
+    ShowPage('page_shop')
+end
+
+local function CountAchievements()
+    local mastered = 0
+    for world = 1, 4 do
+        for level = 1, 20 do
+            if registry:Get('/krellix/achievements/com.quendrix.ztk.' .. world .. '_' .. level .. '_mastery') == true then
+                mastered = mastered + 1
+            end
+        end
+    end
+    local rank = 1
+    for n = 2, 20 do
+        if registry:Get('/krellix/achievements/com.quendrix.ztk.rank_' .. n) == true then rank = n end
+    end
+    return mastered, rank
+end
+
+local function ShowAchievements()
+    local mastered, rank = CountAchievements()
+    local best = {}
+    for mapType, name in pairs({ [0] = 'mars', [1] = 'moon', [2] = 'ship', [3] = 'ice' }) do
+        best[#best + 1] = name .. ' ' .. (registry:Get('/krellix/survival/best/' .. mapType) or 0)
+    end
+    table.sort(best)
+    Control('achievements_text'):SetText('rank ' .. rank .. '. levels mastered: ' .. mastered ..
+                                         '. story reached: level ' .. Story.Reached() ..
+                                         '. best survival scores: ' .. table.concat(best, ', ') .. '.')
+    ShowPage('page_achievements')
+end
+
+local function ShowCredits()
+    Missions.Accomplish('WatchCredits')
+    ShowPage('page_credits')
+end
+
+----------------------------------------------------------------------------------------------------------------
 
 local actions = {
     start = function() StartStory(1) end,
-    continue = function() StartStory(registry:Get('/krellix/storyreached') or 1) end,
+    continue = function() StartStory(Story.Reached()) end,
     survival = function() ShowPage('page_survival') end,
-    shop = function() UpdateShopTexts() ShowPage('page_shop') end,
+    shop = ShowShop,
     options = function() UpdateOptionTexts() ShowPage('page_options') end,
     help = function() ShowPage('page_help') end,
-    sound = function()
-        local sound = registry:Get('/krellix/settings/sound')
-        registry:Set('/krellix/settings/sound', (sound ~= nil and sound ~= 0) and 0 or 1)
-        UpdateOptionTexts()
-    end,
-    autoaim = function()
-        registry:Set('/krellix/settings/autoaim', registry:Get('/krellix/settings/autoaim') ~= true)
-        UpdateOptionTexts()
-    end,
-    vibra = function()
-        registry:Set('/krellix/settings/vibra', registry:Get('/krellix/settings/vibra') ~= true)
-        UpdateOptionTexts()
-    end,
+    sound = function() ToggleVolume('/krellix/settings/sound') end,
+    sfx = function() ToggleVolume('/krellix/settings/sfx') end,
+    autoaim = function() ToggleFlag('/krellix/settings/autoaim') end,
+    vibra = function() ToggleFlag('/krellix/settings/vibra') end,
+    pads = function() ToggleFlag('/krellix/settings/fixedvpad') end,
     reset = function()
         callback:ResetData()
         UpdateOptionTexts()
+    end,
+    tab_weapons = function() SelectTab('weapons') end,
+    tab_items = function() SelectTab('items') end,
+    tab_upgrades = function() SelectTab('upgrades') end,
+    prev = function() StepEntry(-1) end,
+    next = function() StepEntry(1) end,
+    buy = Buy,
+    missions = function() LeaveShop(ShowMissions) end,
+    back_missions = LeaveMissions,
+    back_shop = function() LeaveShop(function() ShowPage('page_main') end) end,
+    credits = ShowCredits,
+    achievements = ShowAchievements,
+    back_credits = function() ShowPage('page_help') end,
+    back_achievements = function() ShowPage('page_help') end,
+    popup_ok = function()
+        popup = false
+        Control('page_popup'):SetVisibility(false)
+        Shop:PopupClosed()
+        ShopLocked = false
+        UpdateShopTexts()
     end,
 }
 for name, map in pairs(survivalMaps) do
     actions[name] = function() StartSurvival(map) end
 end
-for _, back in ipairs({ 'back_survival', 'back_shop', 'back_options', 'back_help' }) do
+for _, back in ipairs({ 'back_survival', 'back_options', 'back_help' }) do
     actions[back] = function()
         callback:Save()
         ShowPage('page_main')
@@ -94,22 +328,50 @@ end
 local buttonsOf = {
     page_main = { 'start', 'continue', 'survival', 'shop', 'options', 'help' },
     page_survival = { 'moon', 'mars', 'ship', 'ice', 'back_survival' },
-    page_shop = { 'back_shop' },
-    page_options = { 'sound', 'autoaim', 'vibra', 'reset', 'back_options' },
-    page_help = { 'back_help' },
+    page_shop = { 'tab_weapons', 'tab_items', 'tab_upgrades', 'prev', 'buy', 'next', 'missions', 'back_shop' },
+    page_missions = { 'back_missions' },
+    page_options = { 'sound', 'sfx', 'autoaim', 'vibra', 'pads', 'reset', 'back_options' },
+    page_help = { 'credits', 'achievements', 'back_help' },
+    page_credits = { 'back_credits' },
+    page_achievements = { 'back_achievements' },
 }
-Buttons.Install(function() return buttonsOf[current] end, actions)
+Buttons.Install(function()
+    if popup then return { 'popup_ok' } end
+    return buttonsOf[current]
+end, actions)
 
--- Escape or back leaves a page for the main one.
+local backOf = {
+    page_shop = actions.back_shop, page_missions = actions.back_missions,
+    page_credits = actions.back_credits, page_achievements = actions.back_achievements,
+}
+
+-- Escape or back leaves a page for the one it came from.
 function Screen:OnKeyDown(key)
     if current ~= 'page_main' and (key == keys.KEY_ESCAPE or key == keys.KEY_BACK) then
-        ShowPage('page_main')
+        if popup then
+            actions.popup_ok()
+        elseif backOf[current] then
+            backOf[current]()
+        else
+            ShowPage('page_main')
+        end
         return true
     end
     return false
 end
 
+-- A level left for the shop (the loading screen's offer) opens the shop; the end of the story, the credits.
+local arrived = false
 function Screen:Update(dt)
+    if arrived then return end
+    arrived = true
+    if registry:Get('/internal/backtoarmory') == true then
+        registry:Set('/internal/backtoarmory', false)
+        ShowShop()
+    elseif registry:Get('/internal/credits') == true then
+        registry:Set('/internal/credits', false)
+        ShowCredits()
+    end
 end
 
 -- Hooks the program calls. The desktop has no touch pad, and there is no update service to point to.
@@ -117,4 +379,14 @@ function SetXperiaHelpVisible(visible)
 end
 
 function CheckUpdateAvailable(version)
+end
+
+-- The shop's calls while a store purchase runs.
+function UpdateCash() if current == 'page_shop' then UpdateShopTexts() end end
+function DisableDoubleCash() end
+
+function ShowPopup(text, kind)
+    popup = true
+    Control('popup_text'):SetText(text)
+    Control('page_popup'):SetVisibility(true)
 end

@@ -1,0 +1,283 @@
+-- The in-game menu over a running level: the pause page, the perk page of a level-up, the tutorial and story
+-- pages, the summary at the end of a level, and the shop's popups. The program opens a page by calling the
+-- functions below; the page closes with the game going on through callback:StopPerkMenu (the one method that
+-- resumes play), or leaves the level (restart, next level, end of the story, main menu).
+--
+-- While no page is open the menu takes only touches on the HUD's icons: the level-up icon at the top left opens
+-- the perk page when a perk is waiting, the nuke icon at the right edge launches the nuke while one is ready, and
+-- the weapon panel at the top right switches weapons (its arrows) or reloads (its picture). Every other touch
+-- goes on to the touch pads.
+
+require('menu/buttons.lua')
+require('menu/shoplock.lua')
+require('menu/story.lua')
+require('menu/missions.lua')
+require('menu/perks.lua')
+screen:GetControl('root'):InsertFromXml('menu/ingame.xml')
+
+local PAGES = { 'page_pause', 'page_perk', 'page_tutorial', 'page_summary', 'page_popup' }
+local BUTTONS = {
+    page_pause = { 'resume', 'restart', 'sound', 'pads', 'ammo', 'quit' },
+    page_perk = { 'perk0', 'perk1', 'perk2', 'perk_later' },
+    page_tutorial = { 'tutorial_ok' },
+    page_summary = { 'next', 'again', 'menu' },
+    page_popup = { 'popup_ok' },
+}
+
+-- First-time hints, by the page number the program asks for.
+local TUTORIALS = {
+    { 'MOVE AND SHOOT', 'the left pad moves you, the right pad aims and fires. with auto-aim on, the gun finds the closest monster by itself.' },
+    { 'WATCH YOUR HEALTH', 'monsters bite when they reach you: the bar at the top left shows your health. keep moving!' },
+    { 'MONSTER CASH', 'killed monsters sometimes drop cash. pick it up and spend it in the shop between levels.' },
+    { 'ORBS', 'orbs raise your score multiplier. collect them quickly, the multiplier drops over time.' },
+    { 'HEALTH KITS', 'tap the cross button to heal with a health kit from the shop.' },
+    { 'GRENADES AND MINES', 'tap the grenade button to throw one where you aim; a mine waits where you drop it.' },
+    { 'MORE WEAPONS', 'tap the arrows beside the weapon picture to switch between the weapons you carry.' },
+    { 'LEVEL UP', 'experience fills the blue bar. at a level-up tap the arrow at the top left and choose a perk.' },
+}
+
+-- Story pages the level scripts ask for by name.
+local STORY = {
+    welcome = { 'RED DUNES', 'something crawls out of the sand. green tentaclers walk straight at you: shoot them before they reach you.' },
+    violet = { 'VIOLET TENTACLERS', 'these ones see your bullets coming and step aside. lead your shots.' },
+    red = { 'RED TENTACLERS', 'red tentaclers run. keep your distance and keep firing.' },
+    squeezers = { 'SQUEEZERS', 'red squeezers roll at you in dashes and bounce off walls. shocked ones lie still for a moment.' },
+    yellow = { 'YELLOW SQUEEZERS', 'yellow squeezers roll and bite. do not let them corner you.' },
+    fish = { 'FISH', 'purple fish burst when they die. do not kill them at arm\'s length.' },
+    moon = { 'MOON BASE', 'the base is overrun. pink fish spit glop from afar; dodge it.' },
+    floaters = { 'FLOATERS', 'floaters drift over the rocks and sting twice. shoot them down early.' },
+    hounds = { 'HOUNDS', 'hounds are fast and hunt in packs. stand your ground.' },
+    electric = { 'ELECTRIC FLOATERS', 'electric floaters throw lightning when you come close. keep them at range.' },
+    ship = { 'THE DERELICT', 'shooting hounds keep their distance and shell your position. never stand still.' },
+    ice = { 'THE FROZEN PLAIN', 'the last of them gathered on the ice. everything you met comes at once.' },
+}
+
+local current = nil          -- the open page, or nil while the game runs
+local previousPage = nil     -- the page a shop popup covers
+local perkPending, nukeReady = false, false
+local offers = {}
+local summary = {}
+
+local function Control(name)
+    return screen:GetControl(name)
+end
+
+local function ShowPage(name)
+    Buttons.ShowPage(PAGES, name)
+    current = name
+end
+
+-- Closes the page and lets the game go on.
+local function Resume()
+    ShowPage(nil)
+    callback:StopPerkMenu()
+end
+
+local function SetBody(page, text)
+    Control(page .. '_body'):SetText(text)
+end
+
+local function UpdatePauseTexts()
+    local sound = registry:Get('/krellix/settings/sound')
+    Control('lbl_sound'):SetText('SOUND: ' .. Buttons.OnOff(type(sound) == 'number' and sound > 0))
+    local fixed = registry:Get('/krellix/settings/fixedvpad') == true
+    Control('lbl_pads'):SetText('PADS: ' .. (fixed and 'FIXED' or 'FLOATING'))
+    local ammo = callback:GetAmmo()
+    Control('lbl_ammo'):SetText(ammo and ammo >= 0 and 'BUY AMMO' or 'NO AMMO TO BUY')
+end
+
+function StartPauseMenu()
+    UpdatePauseTexts()
+    ShowPage('page_pause')
+end
+
+function StartPerkMenu()
+    offers = Perks.Offer(3)
+    for k = 0, 2 do
+        local offer = offers[k + 1]
+        Control('lbl_perk' .. k):SetText(offer and offer.name or '-')
+        Control('perk_note' .. k):SetText(offer and offer.text or '')
+    end
+    ShowPage('page_perk')
+end
+
+-- A tutorial or story page: its heading and text; an unknown page lets the game go on at once.
+local function ShowTutorial(entry)
+    if not entry then
+        callback:StopPerkMenu()
+        return
+    end
+    Control('page_tutorial_heading'):SetText(entry[1])
+    SetBody('page_tutorial', entry[2])
+    ShowPage('page_tutorial')
+end
+
+function StartTutorial(page)
+    ShowTutorial(TUTORIALS[page])
+end
+
+function StartStoryTutorial(name)
+    ShowTutorial(STORY[name])
+end
+
+-- The end of a level: what it took, and where to go on. A won story level goes on to the next; after the last
+-- one the end of the story plays (and leads to the bonus level); after the bonus level the menu comes back.
+function StartSummary(level, seconds, kills, multiplier, score, died)
+    local storyLevel = registry:Get('/internal/storylevel') or 0
+    summary = { storyLevel = storyLevel, died = died }
+    local heading
+    if died then
+        heading = 'YOU DIED'
+    elseif storyLevel == 0 then
+        heading = 'SURVIVAL OVER'
+    else
+        heading = 'LEVEL COMPLETE'
+    end
+    Control('page_summary_heading'):SetText(heading)
+    SetBody('page_summary', string.format('time %d:%02d    kills %d    best multiplier x%d    score %d    level %d',
+                                          math.floor(seconds / 60), seconds % 60, kills, multiplier, score, level))
+    local goesOn = storyLevel ~= 0 and not died
+    Control('btn_next'):SetVisibility(goesOn)
+    Control('lbl_next'):SetVisibility(goesOn)
+    if storyLevel == Story.lastLevel then
+        Control('lbl_next'):SetText('THE END')
+    elseif storyLevel >= Story.bonusLevel then
+        Control('lbl_next'):SetText('CREDITS')
+    else
+        Control('lbl_next'):SetText('NEXT LEVEL')
+    end
+    Control('lbl_again'):SetText(died and 'TRY AGAIN' or 'RESTART')
+    ShowPage('page_summary')
+end
+
+local function NextLevel()
+    local storyLevel = summary.storyLevel
+    if storyLevel == Story.lastLevel then
+        callback:EndGame()
+    elseif storyLevel >= Story.bonusLevel then
+        registry:Set('/internal/credits', true)
+        callback:StopSummary()
+    else
+        Story.Start(storyLevel + 1, function(map) callback:NextLevel(map) end)
+    end
+end
+
+function PM(pending, nuke)
+    perkPending = pending and true or false
+    nukeReady = nuke and true or false
+end
+
+function SetXperiaTutorialVisible(visible)
+end
+
+local actions = {
+    resume = Resume,
+    restart = function() callback:RestartLevel() end,
+    quit = function() callback:StopSummary() end,
+    sound = function()
+        local sound = registry:Get('/krellix/settings/sound')
+        registry:Set('/krellix/settings/sound', (type(sound) == 'number' and sound > 0) and 0 or 8)
+        UpdatePauseTexts()
+    end,
+    pads = function()
+        registry:Set('/krellix/settings/fixedvpad', registry:Get('/krellix/settings/fixedvpad') ~= true)
+        UpdatePauseTexts()
+    end,
+    ammo = function() callback:BuyAmmo() end,
+    perk_later = Resume,
+    tutorial_ok = Resume,
+    next = NextLevel,
+    again = function() callback:RestartLevel() end,
+    menu = function() callback:StopSummary() end,
+    popup_ok = function()
+        Shop:PopupClosed()
+        ShowPage(previousPage)
+    end,
+}
+for k = 0, 2 do
+    actions['perk' .. k] = function()
+        local offer = offers[k + 1]
+        if offer then Perks.Take(offer) end
+        Resume()
+    end
+end
+
+-- The icons the HUD draws, as places on the screen (the HUD lays itself out in pixels times the game scale).
+local function OnLevelUpIcon(x, y)
+    return x < 70 * GAME_SCALE and y > 40 * GAME_SCALE and y < 100 * GAME_SCALE
+end
+
+local function OnNukeIcon(x, y)
+    return x > SCREEN_WIDTH - 70 * GAME_SCALE and math.abs(y - (SCREEN_HEIGHT / 2 - 20 * GAME_SCALE)) < 45 * GAME_SCALE
+end
+
+-- The weapon picture at the top right, with the switch arrows beside it when more than one weapon is carried:
+-- the arrows switch, the picture reloads. Nil outside it.
+local function WeaponPanelAction(x, y)
+    if y > 75 * GAME_SCALE or x < SCREEN_WIDTH - 140 * GAME_SCALE then return nil end
+    local switching = callback:NumWeapons() > 1
+    if switching and x < SCREEN_WIDTH - 105 * GAME_SCALE then return function() callback:PrevWeapon() end end
+    if switching and x > SCREEN_WIDTH - 35 * GAME_SCALE then return function() callback:NextWeapon() end end
+    return function() callback:Reload() end
+end
+
+local pressed = nil
+
+function Screen:OnTouchDown(x, y, id)
+    if current then
+        pressed = Buttons.At(BUTTONS[current], x, y)
+        return true
+    end
+    if perkPending and OnLevelUpIcon(x, y) then
+        callback:PerkMenu()
+        return true
+    end
+    if nukeReady and OnNukeIcon(x, y) then
+        nukeReady = false
+        callback:Nuke()
+        return true
+    end
+    local action = WeaponPanelAction(x, y)
+    if action then
+        action()
+        return true
+    end
+    return false
+end
+
+function Screen:OnTouchMove(x, y, id)
+    return current ~= nil
+end
+
+function Screen:OnTouchUp(x, y, id)
+    if not current then return false end
+    local name = Buttons.At(BUTTONS[current], x, y)
+    local hit = name ~= nil and name == pressed
+    pressed = nil
+    if hit then actions[name]() end
+    return true
+end
+
+-- Escape or back closes a page that can be closed, as its first button would.
+function Screen:OnKeyDown(key)
+    if key ~= keys.KEY_ESCAPE and key ~= keys.KEY_BACK then return false end
+    if current == 'page_pause' or current == 'page_perk' or current == 'page_tutorial' then
+        Resume()
+        return true
+    end
+    return current ~= nil
+end
+
+function Screen:Update(dt)
+end
+
+-- The shop's calls. No purchase starts during play, but a popup may still arrive from one begun before.
+function UpdateCash() end
+function DisableDoubleCash() end
+
+function ShowPopup(text, kind)
+    previousPage = current ~= 'page_popup' and current or previousPage
+    Control('page_popup_heading'):SetText('SHOP')
+    SetBody('page_popup', text)
+    ShowPage('page_popup')
+end

@@ -1,0 +1,164 @@
+// What collecting a pickup does: the effect of each type, the weapon boost, cash gathered at once, the floating
+// amount, and the mission counters.
+#include "game/PickupManager.h"
+
+#include "engine/system/Registry.h"
+#include "game/AudioManager.h"
+#include "game/GameManager.h"
+#include "game/SoundTable.h"
+#include "game/VibraController.h"
+#include "game/entity/EffectBoost.h"
+#include "game/entity/EffectCash.h"
+#include "game/entity/Entity.h"
+#include "game/particle/ParticleSystem.h"
+#include "game/particle/TextParticle.h"
+#include "game/progression/Mission.h"
+#include "game/progression/ScriptCall.h"
+#include "game/progression/Stats.h"
+#include "game/store/Shop.h"
+#include "game/store/ShopItem.h"
+
+namespace {
+
+void PlaySound(int id) {
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->PlaySound(id);
+}
+
+int RegistryInt(const char* path) {
+    int value = 0;
+    if (Vorn::g_registry)
+        Vorn::g_registry->TryGetInt(path, &value);
+    return value;
+}
+
+void AddToRegistry(const char* path, int amount) {
+    if (Vorn::g_registry)
+        Vorn::g_registry->SetInt(path, RegistryInt(path) + amount);
+}
+
+void AddCash(int amount) {
+    if (KrellixAI::Shop* shop = KrellixAI::Shop::s_instance)
+        shop->SetCashValue(shop->GetCash() + amount);
+}
+
+} // namespace
+
+void PickupManager::CountMission(MissionSlot slot, const char* path, int step, int target) {
+    if (!missionFlags[slot])
+        return;
+    const int reached = RegistryInt(path) + step;
+    if (reached < target) {
+        if (Vorn::g_registry)
+            Vorn::g_registry->SetInt(path, reached);
+        return;
+    }
+    if (KrellixAI::Mission::s_instance)
+        KrellixAI::Mission::s_instance->Accomplish(kMissionTypes[slot]);
+    missionFlags[slot] = false;
+}
+
+int PickupManager::CashAmount(const Pickup* pickup) const {
+    const int amount = pickup->value ? *pickup->value : 10;
+    const bool doubled =
+        KrellixAI::Shop::s_instance && KrellixAI::Shop::s_instance->GetItemCount(KrellixAI::DoubleCash) >= 1;
+    return doubled ? 2 * amount : amount;
+}
+
+void PickupManager::FloatAmount(float x, float y, int amount) {
+    GameManager* game = GameManager::s_instance;
+    if (!textFunctor || !game || !game->particleSystem)
+        return;
+    game->particleSystem->AddParticle(textFunctor->MakeAmount(x, y, amount));
+}
+
+bool PickupManager::Collect(Pickup* pickup) {
+    GameManager* game = GameManager::s_instance;
+    KrellixAI::Entity* player = game->player;
+    const Vector<float> at(pickup->x, pickup->y);
+    switch (pickup->type) {
+    case MagicOrb:
+        if (game->stats)
+            game->stats->IncreaseMultiplier();
+        PlaySound(SFX_ORB);
+        game->orbCollected = true;
+        CountMission(Collect1000Orbs, "/krellix/mission/orb1000", 1, 1000);
+        if (missionFlags[Collect20Orbs5Sec])
+            ++orbChainCount;
+        return true;   // an orb goes without animation or vibration
+    case WeaponBoost:
+        ApplyWeaponBoost();
+        game->ShowTutorial2();
+        break;
+    case Cash: {
+        const int amount = CashAmount(pickup);
+        AddCash(amount);
+        player->AddEffect(new KrellixAI::EffectCash(player, cashEffect.Get(), KrellixAI::Renderable::s_gameScale));
+        PlaySound(SFX_CASH);
+        game->ShowTutorial3();
+        FloatAmount(player->x, player->y, amount);
+        CountMission(CollectMonsterCash, "/internal/mission/money", 1, 10);
+        CountMission(Collect1000Cash, "/krellix/mission/collect1000cash", amount, 1000);
+        AddToRegistry("/internal/money", amount);
+        break;
+    }
+    case Health:
+        if (!game->stats || !(player->hitPoints < 0.99f * game->stats->GetPlayerHP()))
+            return false;   // stays until the player is hurt
+        game->AddHealthEffect(healAmount);
+        CountMission(Pickup50Medkits, "/krellix/mission/medkit50", 1, 50);
+        CountMission(Pickup200Medkits, "/krellix/mission/medkit200", 1, 200);
+        break;
+    default:
+        if (lua && lua->IsValid()) {
+            lua_pushnumber(lua->state, pickup->type);
+            KrellixAI::CallScript(lua, "PickupWeapon", 1, 0);
+        }
+        PlaySound(SFX_WEAPON_PICKUP);
+        break;
+    }
+    game->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(), at, false);
+    if (VibraController* vibra = VibraController::GetInstance())
+        vibra->PlayVfx(1);
+    return true;
+}
+
+void PickupManager::ApplyWeaponBoost() {
+    GameManager* game = GameManager::s_instance;
+    KrellixAI::Entity* player = game ? game->player : nullptr;
+    if (!player)
+        return;
+    const float duration = game->StartWeaponBoost();
+    // The script's "WeaponBoost" may have ended the player.
+    player = game->player;
+    if (player)
+        player->AddEffect(new KrellixAI::EffectBoost(player, boostSkull.Get(), boost.Get(), duration,
+                                                     KrellixAI::Renderable::s_gameScale));
+    PlaySound(SFX_QUAD);
+    if (lua && lua->IsValid())
+        KrellixAI::CallScript(lua, "StopReload", 0, 0);
+    // Asked at every boost, not taken at level start.
+    if (KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->IsTypeActive(14))
+        KrellixAI::Mission::s_instance->Accomplish(14);
+    CountMission(CollectVengeance3, "/internal/mission/vengeance3", 1, 3);
+    CountMission(CollectVengeance10, "/krellix/mission/vengeance10", 1, 10);
+}
+
+void PickupManager::CollectAllCash() {
+    GameManager* game = GameManager::s_instance;
+    bool any = false;
+    pickups.Walk([&](Pickup* pickup) {
+        if (pickup->type != Cash)
+            return true;
+        const int amount = CashAmount(pickup);
+        AddCash(amount);
+        FloatAmount(pickup->x, pickup->y, amount);
+        if (game)
+            game->AddAnimation(itemCollect.Get(), Vector<float>(pickup->x, pickup->y), false);
+        AddToRegistry("/internal/money", amount);
+        any = true;
+        return false;
+    });
+    if (any)
+        PlaySound(SFX_CASH);
+}

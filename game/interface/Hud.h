@@ -1,0 +1,173 @@
+#pragma once
+// Hud: the heads-up display of play, drawn in screen space over the world: health and experience bars with the
+// damage vignette, the level-up indicator, the weapon panel with ammunition and reload gauge, score, multiplier
+// and level progress, the nuke icon, item counters, a queue of banners sliding up from the bottom edge (the cash
+// amount and accomplished missions), arrows to pickups and the nearest enemy outside the view, and a pause hint.
+//
+// It takes no input: every frame the game manager's feed writes the public values below (and SetCash,
+// SetItemCounts, SetLevelUpPending) and calls Update; the gameplay job writes the weapon values and the reload
+// progress; the missions queue banners; the in-game menu's script switches three panels through the Lua class
+// "Hud". One per level; GetInstance answers the current one.
+//
+// Layout is in scale-1 pixels times s (GameManager's game scale at construction), measured from the edges of the
+// target surface. Constructed on the gameplay job's loader thread; everything else on the main thread.
+
+#include "engine/base/RefCounter.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Vector.h"
+#include "engine/system/Lunar.h"
+#include "engine/system/LunarObject.h"
+
+#include <deque>
+#include <vector>
+
+namespace Vorn {
+class AnimatedSurface;
+class FontEx;
+class Lua;
+class ScreenText;
+class Surface;
+} // namespace Vorn
+
+namespace KrellixAI {
+
+struct ArrowView;
+
+class Hud : public Vorn::RefCounter, public Vorn::LunarObject {
+public:
+    static constexpr int kWeapons = 11;
+    static constexpr int kCashBanner = 1;
+    static constexpr int kUnlimitedAmmo = -1;
+
+    // A pickup or enemy the arrows may point to (world position; pickup type, or -1 for an enemy).
+    struct ArrowTarget {
+        Vector<float> position;
+        int type = -1;
+    };
+
+    Hud();
+    ~Hud() override;
+    Hud(const Hud&) = delete;
+    Hud& operator=(const Hud&) = delete;
+
+    static Hud* GetInstance();
+
+    void Update(float dt);
+    void Render(Vorn::Surface* target);
+
+    void SetItemCounts(int grenades, int healthKits, int mines, int shieldUsable);
+    void SetLevelUpPending(bool pending);
+    void SetReloadProgress(float progress);
+    void SetCash(int amount);
+    void ShowMissionAccomplished(int slot);
+
+    // The class "Hud" and this HUD as the global "Hud" (nil without a HUD) in lua's state. The in-game menu calls
+    // it with its own state, which the mission banners then ask for their texts.
+    static void RegisterLua(Vorn::Lua* lua);
+    // The in-game menu's state goes: mission banners no longer ask it.
+    void ForgetMenuScript(Vorn::Lua* lua);
+
+    // --- what the game manager and the gameplay job write ----------------------------------------------------
+    float healthFraction = 1.0f;
+    float levelRemaining = 0;
+    int weaponIndex = 2;
+    int boughtWeapons = 0;
+    int ammunition = -2;
+    bool ammunitionChanged = true;
+    int score = -1;
+    bool scoreChanged = true;
+    int multiplier = -1;
+    bool multiplierChanged = true;
+    float damagePulse = 0;
+    float levelProgress = 0;
+    bool levelProgressShown = false;
+    bool playerDead = false;
+    bool itemCounters = true;
+    float pauseHintTimer = -1.0f;
+    // Pickups outside the view get arrows; the game manager fills the list from its pickup manager when it
+    // draws (the HUD cannot see pickups itself).
+    std::vector<ArrowTarget> pickups;
+
+    // --- read by tests and the menu -------------------------------------------------------------------------
+    float GetClock() const { return clock; }
+    int GetBannerState() const { return bannerState; }
+    int GetBannerKind() const { return bannerKind; }
+    float GetBannerSlide() const { return bannerSlide; }
+    const std::deque<int>& GetBannerQueue() const { return bannerQueue; }
+    int GetCashShown() const { return cashShown; }
+    int GetMissionIcon() const { return missionIcon; }
+    const Vorn::ScreenText* GetBannerText() const { return texts[BannerText].Get(); }
+    const Vorn::ScreenText* GetAmmunitionText() const { return texts[AmmunitionText].Get(); }
+    bool IsLevelUpPending() const { return levelUpPending; }
+    bool IsReloadEndRunning() const { return reloadEnd; }
+    float GetReloadProgress() const { return reloadProgress; }
+    bool IsLowEnd() const { return lowEnd; }
+    bool showXp = true, showScore = true, showNuke = true;
+
+    // Lua methods.
+    int ShowXp(lua_State* L);
+    int ShowScore(lua_State* L);
+    int ShowNuke(lua_State* L);
+    static const char className[];
+    static const Vorn::Lunar<Hud>::MethodEntry methods[];
+
+private:
+    enum TextSlot { AmmunitionText, ScoreText, MultiplierText, BannerText, HealthKitText, GrenadeText, MineText,
+                    TextCount };
+    enum Picture {
+        LifeBarBg, LifeBar, LifeBarWhite, XpBar, AmmoBarBg, LifeXpIcon, Reload, LevelUpIcon, LevelUpIconWhite,
+        LevelUpGlow, LevelUpArrow, ScoreBar, ScoreIcon, CashBg, CashPickup, Hit, ProgressBg, Progress, Complete,
+        PauseHint, ShopGrenades, StimPack, ShopMine, ShopShield, ItemArrow, WeaponArrow, EnemyArrow,
+        ItemArrowIcon, WeaponArrowIcon, EnemyIcon, NukeIcon, MissionArmory, MissionCash, MissionOrb, PictureCount
+    };
+    enum Animation { ReloadFill, ReloadEnd, WeaponArrowLeft, WeaponArrowRight, NukeActive, AnimationCount };
+
+    Vorn::Surface* Pic(int picture) const { return pictures[picture].Get(); }
+    void StepBanner(float dt);
+    void TakeBanner(int kind);
+    void BuildBannerText();
+    void BuildTexts();
+    void RenderVignette(Vorn::Surface* target);
+    void RenderBars(Vorn::Surface* target);
+    void RenderWeaponPanel(Vorn::Surface* target);
+    void RenderLevelUp(Vorn::Surface* target);
+    void RenderScorePanel(Vorn::Surface* target);
+    void RenderBannerBackground(Vorn::Surface* target);
+    void RenderNuke(Vorn::Surface* target);
+    void RenderTexts(Vorn::Surface* target);
+    void RenderBannerText(Vorn::Surface* target);
+    void RenderArrows(Vorn::Surface* target);
+    void RenderArrow(Vorn::Surface* target, const ArrowView& view, const Vector<float>& worldTarget, int arrow,
+                     int icon, const int* camera);
+    void RenderPauseHint(Vorn::Surface* target);
+    void RenderItemCounters(Vorn::Surface* target);
+
+    float scale;
+    float clock = 0;
+    float reloadProgress = 1.0f;
+    bool reloadEnd = false;
+    bool levelUpPending = false;
+    float levelUpArrowCycle = 0;
+    float levelUpFlashTimer = 0;
+    int cashShown = -1;
+    bool lowEnd = false;
+    int bannerKind = 0;
+    std::deque<int> bannerQueue;
+    int missionIcon = 0;
+    int grenades = 0, healthKits = 0, mines = 0, shieldUsable = 0;
+    bool healthKitsChanged = true, grenadesChanged = true, minesChanged = true;
+    int bannerState = 0;
+    float bannerTimer = 0;
+    float bannerSlide = 0;
+
+    Vorn::SmartPtr<Vorn::Surface> pictures[PictureCount];
+    Vorn::SmartPtr<Vorn::Surface> weaponPictures[kWeapons];
+    Vorn::SmartPtr<Vorn::Surface> ammoPictures[kWeapons];
+    Vorn::SmartPtr<Vorn::AnimatedSurface> animations[AnimationCount];
+    Vorn::SmartPtr<Vorn::FontEx> bigFont;
+    Vorn::SmartPtr<Vorn::FontEx> smallFont;
+    Vorn::SmartPtr<Vorn::ScreenText> texts[TextCount];
+    Vorn::SmartPtr<Vorn::Lua> menuScript;   // the in-game menu's state, asked for mission banner texts
+};
+
+} // namespace KrellixAI

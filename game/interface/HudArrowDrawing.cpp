@@ -1,0 +1,90 @@
+// The HUD's arrows at the screen edge: one per pickup outside the view (magic orbs excepted) and, while no enemy
+// is in view, one circling the nearest enemy.
+
+#include "engine/graphics/surface/Surface.h"
+#include "game/GameManager.h"
+#include "game/Map.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/interface/Hud.h"
+#include "game/interface/HudArrows.h"
+#include "game/interface/HudDrawing.h"
+
+#include <cmath>
+
+namespace KrellixAI {
+
+namespace {
+
+constexpr int kPlayerType = 1;
+constexpr float kFarthestSquared = 1e9f;
+
+} // namespace
+
+void Hud::RenderArrow(Vorn::Surface* target, const ArrowView& view, const Vector<float>& worldTarget, int arrow,
+                      int icon, const int* camera) {
+    ArrowPlacement place = PlaceArrow(view, worldTarget);
+    if (!(place.distance > 0))
+        return;
+    float s = scale;
+    float x = place.edge.x * s - float(camera[0]), y = place.edge.y * s - float(camera[1]);
+    float dx = place.delta.x / place.distance, dy = place.delta.y / place.distance;
+    if (Vorn::Surface* picture = Pic(arrow)) {
+        picture->alpha = uint8_t(place.alpha);
+        Vorn::Matrix2 m;
+        m.m00 = dy;
+        m.m01 = -dx;
+        m.m10 = -dx;
+        m.m11 = -dy;
+        Vector<float> pivot = s == 1.0f ? Vector<float>(4.5f, 14) : Vector<float>(9, 28);
+        target->BlitTransformed(picture, x, y, m, pivot, 0, HudWhole(picture));
+    }
+    if (Vorn::Surface* picture = Pic(icon)) {
+        picture->alpha = uint8_t(place.alpha);
+        float p = (1.5f + 0.5f * std::sin(4 * clock)) * 0.7f;
+        target->BlitRotated(picture, x, y, 0, Vector<float>(p, p),
+                            Vector<float>(float(picture->width) / 2, float(picture->height) / 2), 0,
+                            HudWhole(picture));
+    }
+}
+
+void Hud::RenderArrows(Vorn::Surface* target) {
+    GameManager* game = GameManager::s_instance;
+    int camera[2] = {0, 0};
+    if (game && game->map) {
+        camera[0] = game->map->camera[0];
+        camera[1] = game->map->camera[1];
+    }
+    ArrowView view = MakeArrowView(target->width, target->height, camera[0], camera[1], scale);
+    for (const ArrowTarget& pickup : pickups) {
+        if (pickup.type == kMagicOrbPickup || IsInArrowView(view, pickup.position))
+            continue;
+        bool weapon = pickup.type >= 0 && pickup.type <= kLastWeaponPickup;
+        RenderArrow(target, view, pickup.position, weapon ? WeaponArrow : ItemArrow,
+                    weapon ? WeaponArrowIcon : ItemArrowIcon, camera);
+    }
+    if (!game || !game->player || !game->entityManager)
+        return;
+    bool enemyInView = false;
+    const Entity* nearest = nullptr;
+    float best = kFarthestSquared;
+    game->entityManager->GetEntities().ForEach([&](const Entity* entity) {
+        if (entity->type == kPlayerType || enemyInView)
+            return;
+        if (IsInArrowView(view, Vector<float>(entity->x, entity->y))) {
+            enemyInView = true;
+            return;
+        }
+        float dx = entity->x - view.centre.x, dy = entity->y - view.centre.y;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = entity;
+        }
+    });
+    if (enemyInView || !nearest)
+        return;
+    Vector<float> circling(nearest->x + 60 * std::sin(clock), nearest->y + 60 * std::cos(clock));
+    RenderArrow(target, view, circling, EnemyArrow, EnemyIcon, camera);
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,139 @@
+#include "game/interface/MenuInGame.h"
+
+#include "engine/base/RNG.h"
+#include "engine/system/Lua.h"
+#include "game/AudioManager.h"
+#include "game/GameManager.h"
+#include "game/KrellixAIApplication.h"
+#include "game/VibraController.h"
+#include "game/interface/Hud.h"
+#include "game/interface/InGameRegistry.h"
+#include "game/menu/MenuApp.h"
+#include "game/progression/GameCenterManager.h"
+#include "game/progression/Mission.h"
+#include "game/progression/Perks.h"
+#include "game/script/ScriptCatalogue.h"
+#include "game/store/Shop.h"
+#include "gui/Control.h"
+#include "gui/Screen.h"
+
+#include <cstdio>
+
+namespace KrellixAI {
+
+namespace {
+
+const char* const kPerkNames[PerkCount] = {
+    "Perks::Runner1",       "Perks::Runner2",       "Perks::Runner3",       "Perks::AmmoManiac1",
+    "Perks::AmmoManiac2",   "Perks::AmmoManiac3",   "Perks::FastHands1",    "Perks::FastHands2",
+    "Perks::FastHands3",    "Perks::ComeGetSome1",  "Perks::ComeGetSome2",  "Perks::ComeGetSome3",
+    "Perks::Slaughter",     "Perks::Regeneration",  "Perks::Unstoppable",   "Perks::Rage",
+    "Perks::BonusItems",    "Perks::Endoskeleton1", "Perks::Endoskeleton2", "Perks::Endoskeleton3",
+    "Perks::Sniper",        "Perks::ColdVengeance", "Perks::FirstAid",      "Perks::ToughSkin",
+    "Perks::OrbExtender",   "Perks::MonsterVision", "Perks::Greed",
+};
+
+} // namespace
+
+MenuInGame::MenuInGame(const char* script) {
+    screen = new Mivo::Screen(0, nullptr);
+    Vorn::Lua* lua = screen->GetLua();
+    if (!lua || !lua->IsValid())
+        return;
+    lua->OpenLibs(Vorn::Lua::kLibMath);
+    char seed[48];
+    std::snprintf(seed, sizeof(seed), "math.randomseed(%i)", int(Vorn::g_rng.GetInt()));
+    lua->RunString(seed);
+    Vorn::Lunar<MenuInGame>::Register(lua);
+    Vorn::Lunar<MenuInGame>::Push(lua->GetState(), this);
+    lua->SetGlobal("callback");
+    MenuApp::RegisterGlobals(lua);
+    registry = InGameRegistry::Publish(lua);
+    Vorn::NarrowString perks;
+    Vorn::Lua::EnumBegin(perks, "Perk");
+    for (int i = 0; i < PerkCount; ++i)
+        Vorn::Lua::EnumAdd(perks, kPerkNames[i], i);
+    lua->EnumEnd(perks);
+    AudioManager::RegisterLua(AudioManager::s_instance, lua);
+    VibraController::RegisterLua(VibraController::GetInstance(), lua);
+    Shop::RegisterLua(Shop::s_instance, lua);
+    GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), lua);
+    Mission::RegisterLua(Mission::s_instance, lua);
+    Hud::RegisterLua(lua);
+    lua->RunFile(script);
+}
+
+MenuInGame::~MenuInGame() {
+    if (Hud* hud = Hud::GetInstance())
+        hud->ForgetMenuScript(GetLua());
+}
+
+Vorn::Lua* MenuInGame::GetLua() const { return screen ? screen->GetLua() : nullptr; }
+
+void MenuInGame::Update(float dt) {
+    GameManager* game = GameManager::s_instance;
+    Vorn::Lua* lua = GetLua();
+    if (lua && lua->IsValid()) {
+        lua_State* L = lua->GetState();
+        lua_pushboolean(L, game && game->GetStats() && game->GetStats()->pendingPerkPicks != 0);
+        lua_pushboolean(L, game && game->nukeReady);
+        CallScriptFunction(lua, ScriptFunction::PM);
+    }
+    screen->Update(dt);
+}
+
+void MenuInGame::Render(Vorn::Surface* target) { screen->Render(target); }
+bool MenuInGame::OnTouchDown(int x, int y, int id) { return screen->OnTouchDown(x, y, id); }
+bool MenuInGame::OnTouchMove(int x, int y, int id) { return screen->OnTouchMove(x, y, id); }
+void MenuInGame::OnTouchUp(int x, int y, int id) { screen->OnTouchUp(x, y, id); }
+bool MenuInGame::OnKeyDown(int key) { return screen->OnKeyDown(unsigned(key)); }
+
+void MenuInGame::PauseLoops() {
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->PauseLoopedSounds(true);
+}
+
+void MenuInGame::StartPauseMenu() {
+    PauseLoops();
+    CallScriptFunction(GetLua(), ScriptFunction::StartPauseMenu);
+}
+
+void MenuInGame::StartPerkMenu() {
+    PauseLoops();
+    CallScriptFunction(GetLua(), ScriptFunction::StartPerkMenu);
+}
+
+void MenuInGame::StartTutorial(int page) {
+    PauseLoops();
+    lua_pushnumber(GetLua()->GetState(), page);
+    CallScriptFunction(GetLua(), ScriptFunction::StartTutorial);
+}
+
+void MenuInGame::StartStoryTutorial(const char* name) {
+    PauseLoops();
+    lua_pushstring(GetLua()->GetState(), name ? name : "");
+    CallScriptFunction(GetLua(), ScriptFunction::StartStoryTutorial);
+}
+
+void MenuInGame::StartSummary(int level, int seconds, int kills, int bestMultiplier, int score, bool died) {
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->StopAllLoopedSounds();
+    lua_State* L = GetLua()->GetState();
+    for (int value : {level, seconds, kills, bestMultiplier, score})
+        lua_pushnumber(L, value);
+    lua_pushboolean(L, died);
+    CallScriptFunction(GetLua(), ScriptFunction::StartSummary);
+}
+
+void MenuInGame::SetXperiaTutorialVisible() {
+    KrellixAIApplication* app = MenuApp::Get();
+    lua_pushboolean(GetLua()->GetState(), app && app->IsTouchPadPresent());
+    CallScriptFunction(GetLua(), ScriptFunction::SetXperiaTutorialVisible);
+}
+
+bool MenuInGame::IsPerkAreaVisible() const {
+    Mivo::Control* area = screen->FindControl("PerkArea");
+    return area && area->touchable && area->IsVisible();
+}
+
+} // namespace KrellixAI

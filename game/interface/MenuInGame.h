@@ -1,0 +1,91 @@
+#pragma once
+// MenuInGame: the menu layer over a running level (pause menu, perk choice, summary, tutorial and story pages).
+// Its pages and behaviour are the script "menu/ingame.lua", run in a GUI screen of its own; this class builds the
+// screen and its Lua globals, forwards frames and input to it, draws it, opens pages by calling the script's
+// functions (through the script catalogue), and offers the script the Lua class "MenuInGame" (MenuInGameLua.cpp)
+// as the global "callback".
+//
+// The script's "registry" reaches only the keys the menu needs (InGameRegistry.h), not the whole registry.
+//
+// Constructed with the game manager on the gameplay job's loader thread; everything else on the main thread.
+
+#include "engine/base/NarrowString.h"
+#include "engine/base/RefCounter.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/system/Lunar.h"
+#include "engine/system/LunarObject.h"
+
+namespace Mivo {
+class Screen;
+}
+namespace Vorn {
+class Lua;
+class Surface;
+} // namespace Vorn
+
+namespace KrellixAI {
+
+class InGameRegistry;
+
+class MenuInGame : public Vorn::RefCounter, public Vorn::LunarObject {
+public:
+    static constexpr const char* kScript = "menu/ingame.lua";
+
+    // Builds the screen and runs script (the game's menu/ingame.lua unless a test names its own).
+    explicit MenuInGame(const char* script = kScript);
+    ~MenuInGame() override;
+    MenuInGame(const MenuInGame&) = delete;
+    MenuInGame& operator=(const MenuInGame&) = delete;
+
+    // "PM" (perk pending, nuke available), then the screen's update.
+    void Update(float dt);
+    void Render(Vorn::Surface* target);
+    bool OnTouchDown(int x, int y, int id);
+    bool OnTouchMove(int x, int y, int id);
+    void OnTouchUp(int x, int y, int id);
+    bool OnKeyDown(int key);
+
+    void StartPauseMenu();
+    void StartPerkMenu();
+    void StartTutorial(int page);
+    void StartStoryTutorial(const char* name);
+    void StartSummary(int level, int seconds, int kills, int bestMultiplier, int score, bool died);
+    void SetXperiaTutorialVisible();
+    bool IsPerkAreaVisible() const;
+
+    Mivo::Screen* GetScreen() const { return screen.Get(); }
+    Vorn::Lua* GetLua() const;
+
+    // Lua methods (MenuInGameLua.cpp).
+    int PerkSelected(lua_State* L);
+    int StopPerkMenu(lua_State* L);
+    int StopSummary(lua_State* L);
+    int RestartLevel(lua_State* L);
+    int NextLevel(lua_State* L);
+    int EndGame(lua_State* L);
+    int LogPerkName(lua_State* L);
+    int EndEvent(lua_State* L);
+    int Reload(lua_State* L);
+    int PerkMenu(lua_State* L);
+    int Nuke(lua_State* L);
+    int NextWeapon(lua_State* L);
+    int PrevWeapon(lua_State* L);
+    int NumWeapons(lua_State* L);
+    int BuyAmmo(lua_State* L);
+    int GetAmmo(lua_State* L);
+    int Save(lua_State* L);
+    int Teleport(lua_State* L);
+    int VideoAd(lua_State* L);
+    int GetControlSize(lua_State* L);
+    int Playhaven(lua_State* L);
+    static const char className[];
+    static const Vorn::Lunar<MenuInGame>::MethodEntry methods[];
+
+private:
+    void PauseLoops();
+
+    Vorn::SmartPtr<Mivo::Screen> screen;
+    Vorn::SmartPtr<InGameRegistry> registry;
+};
+
+} // namespace KrellixAI

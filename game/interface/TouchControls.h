@@ -1,0 +1,136 @@
+#pragma once
+// TouchControls: the two virtual pads of play (move on the left, aim and fire on the right) and the four item
+// buttons around them (health kit and shield by the move pad, grenade and mine by the aim pad). Fingers become
+// the move and aim vectors handed to the game manager every update; a button press calls the game manager's item
+// hook. Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
+// corners, as "/krellix/settings/fixedvpad" says; a registry watch applies a change at once.
+//
+// Touch ids: 512 to 767 are contacts of a secondary touch surface (its own coordinates); -1 is a pointer move
+// without contact (ignored); -2 marks a free pad and is never a touch id; everything else is a screen contact.
+// A mouse is one contact (id 0) to the platform layer, so both pads work with it one at a time.
+//
+// Constructed on the gameplay job's loader thread (or the main thread on a resize); everything else, the
+// registry watch included, runs on the main thread.
+
+#include "engine/base/RefCounter.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Vector.h"
+#include "engine/system/RegistryKey.h"
+
+namespace Vorn {
+class FontEx;
+class NarrowString;
+class ScreenText;
+class Surface;
+} // namespace Vorn
+
+namespace KrellixAI {
+
+class TouchControls : public Vorn::RefCounter {
+public:
+    static constexpr int kFreePad = -2;
+    static constexpr int kPointerMove = -1;
+    static constexpr int kSurfaceFirstId = 512;
+    static constexpr int kSurfaceLastId = 767;
+    static constexpr float kHealthKitCooldown = 2.25f;
+    static constexpr float kItemCooldown = 0.5f;
+    static constexpr float kIdleSeconds = 5.0f;
+    static constexpr const char* kFixedPadPath = "/krellix/settings/fixedvpad";
+
+    struct Pad {
+        Vector<float> output;    // offset turned into input and drawn; zero while free
+        Vector<float> current;   // offset of the latest touch
+        Vector<float> centre;
+        Vector<float> surfaceCentre;
+        int touchId = kFreePad;
+        bool visible = false;
+        float alpha = 0;
+        bool IsHeld() const { return touchId != kFreePad; }
+    };
+
+    enum Picture {
+        Background, MoveKnob, AimKnob, HealthKit, HealthKitPushed, Grenade, GrenadePushed, Mine, MinePushed,
+        Shield, ShieldPushed, PictureCount
+    };
+    enum CountText { HealthKitCount, GrenadeCount, MineCount, CountTextCount };
+    // The item buttons, in the order of their cooldowns.
+    enum Button { HealthKitButton, GrenadeButton, MineButton, ShieldButton, ButtonCount };
+
+    TouchControls(int viewWidth, int viewHeight);
+    ~TouchControls() override;
+    TouchControls(const TouchControls&) = delete;
+    TouchControls& operator=(const TouchControls&) = delete;
+
+    void OnTouchDown(int x, int y, int id);
+    void OnTouchMove(int x, int y, int id);
+    void OnTouchUp(int x, int y, int id);
+    // Cooldowns and the idle countdown, fading, and SetInput on the game manager; then the count texts.
+    void Update(float dt);
+    // The pads and buttons (nothing while the game is paused in its menu).
+    void Render(Vorn::Surface* target);
+    // Both pads released at once.
+    void Reset();
+
+    static void FixedVPadSwitchCallback(void* user, const Vorn::NarrowString& path, Vorn::RegistryKey* key);
+    void ApplyPadMode();
+    void OnFixedVPadChanged();
+    // Stores the size only; a new view size gets a new instance.
+    void SetViewSize(int width, int height);
+
+    const Pad& GetMovePad() const { return movePad; }
+    const Pad& GetAimPad() const { return aimPad; }
+    float GetIdleCountdown() const { return idleCountdown; }
+    void SetIdleCountdown(float seconds) { idleCountdown = seconds; }
+    bool IsFixed() const { return fixed; }
+    // The move and aim vectors of the last update.
+    const Vector<float>& GetMoveVector() const { return moveVector; }
+    const Vector<float>& GetAimVector() const { return aimVector; }
+    const Vorn::ScreenText* GetCountText(int which) const { return countTexts[which].Get(); }
+    // Where a button is hit, from the pad centres and the picture sizes.
+    Vector<float> GetButtonCentre(int button) const;
+
+private:
+    void HandleTouchDown(float x, float y, int id);
+    void OnTouchpadDown(int x, int y, int id);
+    void OnTouchpadMove(int x, int y, int id);
+    // Presses the button when the touch hits it; true when the touch was used up by the button.
+    bool TryButton(int button, float x, float y);
+    void Press(int button);
+    void CaptureFixed(Pad& pad, float x, float y, int id);
+    void CaptureFloating(Pad& pad, float x, float y, int id);
+    Vector<float> Clamp(Vector<float> offset) const;
+    bool IsPlayerHurt() const;
+    bool IsShieldInactive() const;
+    void UpdateMission();
+    void RefreshCountTexts();
+    void RenderMovePad(Vorn::Surface* target);
+    void RenderAimPad(Vorn::Surface* target);
+    void DrawButton(Vorn::Surface* target, int button, float cooldown, float x, float y, float alpha);
+    void DrawCount(Vorn::Surface* target, int which, int x, int y, float alpha);
+    static int Stock(int item);
+
+    int viewWidth, viewHeight;
+    Pad movePad;
+    Pad aimPad;
+    float scale;
+    float cooldowns[ButtonCount] = {};
+    float travel;
+    float topMargin;
+    float edgeInset;
+    float travelSquared;
+    float captureRadiusSquared;
+    Vorn::SmartPtr<Vorn::Surface> pictures[PictureCount];
+    Vorn::SmartPtr<Vorn::FontEx> countFont;
+    Vorn::SmartPtr<Vorn::ScreenText> countTexts[CountTextCount];
+    int lastCounts[CountTextCount] = {-1, -1, -1};
+    bool fixed = false;
+    bool missionTracked = false;
+    bool fixedUsed = false;
+    bool floatingUsed = false;
+    bool autoAim = false;
+    float idleCountdown = kIdleSeconds;
+    Vector<float> moveVector;
+    Vector<float> aimVector;
+};
+
+} // namespace KrellixAI

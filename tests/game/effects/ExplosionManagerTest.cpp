@@ -1,0 +1,263 @@
+// Explosions: the blast's damage and push over distance (centre, half way, just inside and on the rim), who is
+// hurt by which kind, growth and expiry, the particle bursts, and the Lua interface.
+
+#include "tests/game/effects/EffectsTestSupport.h"
+
+#include "game/ExplosionManager.h"
+#include "game/particle/ExplosionEmitter.h"
+#include "game/particle/ExplosionParticle.h"
+#include "game/particle/GibParticle.h"
+#include "game/progression/Perks.h"
+#include "game/shot/ShotType.h"
+
+#include <cmath>
+
+using KrellixAI::ShotType;
+
+namespace {
+
+const ExplosionParams kGrenade{0.2f, 1.5f, 300, 0.375f, 90, 400};
+
+class Explosions : public EffectsLevel {
+protected:
+    void SetUp() override {
+        EffectsLevel::SetUp();
+        explosions = new ExplosionManager(game->lua);
+        game->explosionManager = explosions.Get();
+    }
+    void TearDown() override {
+        game->explosionManager = nullptr;
+        explosions = nullptr;
+        EffectsLevel::TearDown();
+    }
+    int Count() {
+        int n = 0;
+        explosions->GetExplosions().ForEach([&](const Explosion*) { ++n; });
+        return n;
+    }
+    Explosion* Last() {
+        Explosion* last = nullptr;
+        explosions->GetExplosions().ForEach([&](Explosion* e) { last = e; });
+        return last;
+    }
+
+    Vorn::SmartPtr<ExplosionManager> explosions;
+};
+
+TEST_F(Explosions, DamageAndPushFallOffLinearlyToTheRim) {
+    struct Case {
+        float distance;
+        float damage;   // hit amount
+        float push;     // speed gained away from the centre (inverse mass 1)
+    } cases[] = {
+        {0, 1.5f, 400},         // on the centre: full blast, pushed along +x
+        {45, 0.75f, 200},       // half way
+        {89.9f, 1.5f * 0.1f / 90, 400 * 0.1f / 90},
+        {90, 0, 0},             // on the rim: untouched
+        {120, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Entity* monster = Monster(100 + c.distance, 100);
+        monster->velocity = Vector<float>(0, 0);
+        const float before = monster->hitPoints;
+        explosions->AddExplosion(Vector<float>(100, 100), kGrenade, false, ShotType::Grenade);
+        EXPECT_NEAR(before - monster->hitPoints, c.damage, 1e-4f) << c.distance;
+        EXPECT_NEAR(monster->velocity.x, c.push, 1e-3f) << c.distance;
+        EXPECT_EQ(monster->velocity.y, 0) << c.distance;
+        EXPECT_TRUE(std::isfinite(monster->velocity.x));
+        entities->RemoveEntity(monster);
+    }
+}
+
+TEST_F(Explosions, RecordWithoutABlastRadiusIsRefused) {
+    Entity* monster = Monster(100, 100);
+    monster->velocity = Vector<float>(0, 0);
+    const float before = monster->hitPoints;
+    ExplosionParams broken = kGrenade;
+    broken.blastRadius = 0;
+    explosions->AddExplosion(Vector<float>(100, 100), broken, false, ShotType::Grenade);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(monster->hitPoints, before);
+    EXPECT_EQ(monster->velocity.x, 0);
+    EXPECT_TRUE(particles->GetEmitters().empty());
+}
+
+TEST_F(Explosions, PushPointsAwayFromTheCentreAndAddsUp) {
+    Entity* monster = Monster(100, 145);   // 45 below the centre
+    monster->velocity = Vector<float>(0, 0);
+    monster->inverseMass = 0.5f;
+    explosions->AddExplosion(Vector<float>(100, 100), kGrenade, false, ShotType::Grenade);
+    EXPECT_NEAR(monster->velocity.y, 100, 1e-3f);   // 200 x inverse mass
+    EXPECT_NEAR(monster->velocity.x, 0, 1e-5f);
+    EXPECT_FALSE(monster->IsResting());
+    explosions->AddExplosion(Vector<float>(100, 100), kGrenade, false, ShotType::Grenade);
+    EXPECT_NEAR(monster->velocity.y, 200, 1e-3f);
+}
+
+TEST_F(Explosions, WhoIsHurtByWhichKind) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool toughSkin;
+        float shield;
+        float playerDamage;
+        float monsterDamage;
+    } cases[] = {
+        {"grenade", ShotType::Grenade, false, 0, 0.75f, 0.75f},
+        {"hound shot: five times on the player, nothing on monsters", ShotType::HoundShot, false, 0, 3.75f, 0},
+        {"tough skin", ShotType::Grenade, true, 0, 0.33f * 0.75f, 0.75f},
+        {"hound shot beats tough skin", ShotType::HoundShot, true, 0, 3.75f, 0},
+        {"shield", ShotType::Grenade, false, 2.0f, 0, 0.75f},
+        {"shield against a hound shot", ShotType::HoundShot, false, 2.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        game->stats = new KrellixAI::Stats();
+        if (c.toughSkin)
+            game->stats->ApplyPerk(KrellixAI::ToughSkin);
+        game->shieldTimer = c.shield;
+        Entity* player = Player(145, 100);
+        Entity* monster = Monster(55, 100);
+        player->velocity = monster->velocity = Vector<float>(0, 0);
+        const float playerBefore = player->hitPoints, monsterBefore = monster->hitPoints;
+        explosions->AddExplosion(Vector<float>(100, 100), kGrenade, false, c.kind);
+        EXPECT_NEAR(playerBefore - player->hitPoints, c.playerDamage, 1e-4f) << c.what;
+        EXPECT_NEAR(monsterBefore - monster->hitPoints, c.monsterDamage, 1e-4f) << c.what;
+        // Everyone inside is pushed, hurt or not.
+        EXPECT_NEAR(player->velocity.x, 200, 1e-3f) << c.what;
+        EXPECT_NEAR(monster->velocity.x, -200, 1e-3f) << c.what;
+        entities->RemoveEntity(player);
+        entities->RemoveEntity(monster);
+        game->player = nullptr;
+    }
+}
+
+TEST_F(Explosions, StaticEntityIsHurtButNotPushed) {
+    Entity* monster = Monster(145, 100);
+    monster->flags = RigidBody::STATIC | RigidBody::RESTING;
+    monster->velocity = Vector<float>(0, 0);
+    const float before = monster->hitPoints;
+    explosions->AddExplosion(Vector<float>(100, 100), kGrenade, false, ShotType::Grenade);
+    EXPECT_NEAR(before - monster->hitPoints, 0.75f, 1e-4f);
+    EXPECT_EQ(monster->velocity.x, 0);
+    EXPECT_TRUE(monster->IsResting());
+}
+
+TEST_F(Explosions, GrowsWithinItsRadiusAndExpiresWithItsDuration) {
+    ExplosionParams fast = kGrenade, shrinking = kGrenade;
+    fast.growthRate = 1000;
+    shrinking.growthRate = -300;
+    for (const ExplosionParams& params : {kGrenade, fast, shrinking})
+        explosions->AddExplosion(Vector<float>(0, 0), params, false, ShotType::Grenade);
+    std::vector<Explosion*> list;
+    explosions->GetExplosions().ForEach([&](Explosion* e) { list.push_back(e); });
+    ASSERT_EQ(list.size(), 3u);
+    explosions->Update(0.125f);
+    explosions->Update(0.125f);
+    EXPECT_NEAR(list[0]->radius, 75.2f, 1e-4f);
+    EXPECT_EQ(list[1]->radius, 90);   // never beyond the blast radius
+    EXPECT_EQ(list[2]->radius, 0);    // never below 0
+    EXPECT_EQ(list[0]->remainingTime, 0.125f);
+    EXPECT_EQ(Count(), 3);
+    explosions->Update(0.125f);   // 0.375 s in all
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(Explosions, BurstsSparksOrGibsUnlessLowEnd) {
+    explosions->AddExplosion(Vector<float>(10, 20), kGrenade, false, ShotType::Grenade);
+    explosions->AddExplosion(Vector<float>(30, 40), kGrenade, true, ShotType::FishGlop);
+    ASSERT_EQ(particles->GetEmitters().size(), 2u);
+    auto* sparks = dynamic_cast<ExplosionEmitter*>(particles->GetEmitters()[0]);
+    auto* gibs = dynamic_cast<ExplosionEmitter*>(particles->GetEmitters()[1]);
+    ASSERT_TRUE(sparks && gibs);
+    EXPECT_EQ(sparks->functor.Get(), explosions->explosionFunctor.Get());
+    EXPECT_EQ(sparks->rate, 15);
+    EXPECT_EQ(gibs->functor.Get(), explosions->gibFunctor.Get());
+    EXPECT_EQ(gibs->rate, 75);
+    for (ExplosionEmitter* e : {sparks, gibs}) {
+        EXPECT_EQ(e->speedX, 300);
+        EXPECT_EQ(e->speedY, 300);
+        EXPECT_EQ(e->remaining, 0.25f);
+    }
+    EXPECT_EQ(sparks->x, 10);
+    EXPECT_EQ(gibs->y, 40);
+
+    // A low-end device: no bursts, the rest unchanged.
+    Vorn::g_registry->SetBool("/internal/reduvero", true);
+    Vorn::SmartPtr<ExplosionManager> lowEnd = new ExplosionManager(game->lua);
+    Entity* monster = Monster(145, 100);
+    const float before = monster->hitPoints;
+    lowEnd->AddExplosion(Vector<float>(100, 100), kGrenade, false, ShotType::Grenade);
+    EXPECT_EQ(particles->GetEmitters().size(), 2u);
+    EXPECT_LT(monster->hitPoints, before);
+    EXPECT_EQ(lowEnd->GetExplosions().Size(), 1u);
+}
+
+TEST_F(Explosions, FunctorsMakeTheirParticles) {
+    std::unique_ptr<Particle> spark(explosions->explosionFunctor->Create(1, 2, 3, 4));
+    auto* puff = dynamic_cast<ExplosionParticle*>(spark.get());
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->fadeRate, 192);
+    EXPECT_EQ(puff->velocity.x, 3);
+    for (int i = 0; i < 50; ++i) {
+        std::unique_ptr<Particle> made(explosions->gibFunctor->Create(1, 2, 300, 300));
+        auto* gib = dynamic_cast<GibParticle*>(made.get());
+        ASSERT_NE(gib, nullptr);
+        EXPECT_GE(gib->verticalSpeed, 40);
+        EXPECT_LE(gib->verticalSpeed, 100);
+    }
+}
+
+TEST_F(Explosions, LuaWalksMovesAndRemovesExplosions) {
+    explosions->AddExplosion(Vector<float>(10, 20), kGrenade, false, ShotType::Grenade);
+    explosions->AddExplosion(Vector<float>(30, 40), kGrenade, false, ShotType::Grenade);
+    ASSERT_EQ(Run(R"(
+        local it = ExplosionManager:GetIterator()
+        local e = it:GetNext()
+        x1, y1 = e:GetPos()
+        e:SetPos(5, 6)
+        x2, y2 = e:GetPos()
+        local second = it:GetNext()
+        ExplosionManager:Remove(e)        -- removes the one already passed
+        ExplosionManager:Remove(e)        -- a dead handle changes nothing
+        ExplosionManager:Remove(42)       -- neither does a number
+        finished = it:GetNext() == nil
+        sx = second:GetPos()
+        echoed = ExplosionManager:Add(1, 2, "last")
+        nothing = ExplosionManager:Add()
+    )"),
+              "");
+    EXPECT_EQ(Number("x1"), 10);
+    EXPECT_EQ(Number("y1"), 20);
+    EXPECT_EQ(Number("x2"), 5);
+    EXPECT_EQ(Number("y2"), 6);
+    EXPECT_EQ(Number("sx"), 30);
+    EXPECT_EQ(Count(), 1);
+    lua_State* L = game->lua->state;
+    lua_getglobal(L, "finished");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_getglobal(L, "echoed");
+    EXPECT_STREQ(lua_tostring(L, -1), "last");
+    lua_getglobal(L, "nothing");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 3);
+}
+
+TEST_F(Explosions, ScriptRemovingDuringAWalkIsSafe) {
+    for (int i = 0; i < 4; ++i)
+        explosions->AddExplosion(Vector<float>(float(i), 0), kGrenade, false, ShotType::Grenade);
+    ASSERT_EQ(Run(R"(
+        seen = 0
+        local it = ExplosionManager:GetIterator()
+        local e = it:GetNext()
+        while e do
+            seen = seen + 1
+            ExplosionManager:Remove(e)
+            e = it:GetNext()
+        end
+    )"),
+              "");
+    EXPECT_EQ(Number("seen"), 4);
+    EXPECT_EQ(Count(), 0);
+}
+
+} // namespace

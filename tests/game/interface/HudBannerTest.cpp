@@ -1,0 +1,148 @@
+// The HUD's banner queue as tables: the order banners are shown in, how cash changes join or restart the cash
+// banner, the pause behaviour, and mission texts asked from the in-game menu's script.
+
+#include "tests/game/interface/InterfaceTestSupport.h"
+
+#include "engine/system/Lua.h"
+#include "game/interface/Hud.h"
+#include "game/progression/Mission.h"
+
+#include <deque>
+
+using KrellixAI::Hud;
+
+namespace {
+
+class HudBannerTest : public InterfaceTest::InterfaceFixture {
+protected:
+    void SetUp() override {
+        InterfaceFixture::SetUp();
+        MountGameContent();
+        hud = new Hud();
+        hud->SetCash(0);   // the level's first cash banner...
+        RunUntilIdle();    // ...shown and gone
+    }
+    void TearDown() override {
+        hud = nullptr;
+        InterfaceFixture::TearDown();
+    }
+    // Steps of 0.05 s; the kinds taken from the queue in order, until the banner is idle with an empty queue.
+    std::vector<int> RunUntilIdle(float limit = 60.0f) {
+        std::vector<int> shown;
+        for (float t = 0; t < limit; t += 0.05f) {
+            int before = hud->GetBannerState();
+            hud->Update(0.05f);
+            if (before == 0 && hud->GetBannerState() == 1)
+                shown.push_back(hud->GetBannerKind());
+            if (hud->GetBannerState() == 0 && hud->GetBannerQueue().empty() && !game->paused)
+                break;
+        }
+        return shown;
+    }
+    // Seconds until the banner on screen is gone.
+    float SecondsOnScreen() {
+        float t = 0;
+        while (hud->GetBannerState() != 0 && t < 60) {
+            hud->Update(0.01f);
+            t += 0.01f;
+        }
+        return t;
+    }
+
+    Vorn::SmartPtr<Hud> hud;
+};
+
+TEST_F(HudBannerTest, BannersAreShownOneAfterAnotherInQueueOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int> slots;   // missions accomplished in one frame
+        bool cashChange;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"two missions in one frame", {1, 2}, false, {3, 4}},
+        {"three missions and cash", {3, 1, 2}, true, {5, 3, 4, 1}},
+        {"an unknown slot is never queued", {0, 4, 2}, false, {4}},
+    };
+    int cash = 1;
+    for (const Case& c : cases) {
+        for (int slot : c.slots)
+            hud->ShowMissionAccomplished(slot);
+        if (c.cashChange)
+            hud->SetCash(cash++);
+        EXPECT_EQ(RunUntilIdle(), c.shown) << c.what;
+    }
+}
+
+TEST_F(HudBannerTest, ABannerSlidesInHoldsAndSlidesOut) {
+    hud->ShowMissionAccomplished(1);
+    hud->Update(0.01f);   // taken
+    EXPECT_EQ(hud->GetBannerState(), 1);
+    float seconds = SecondsOnScreen();
+    EXPECT_NEAR(seconds, 2.0f, 0.05f);   // 0.5 in, 1 hold, 0.5 out
+    EXPECT_EQ(hud->GetBannerSlide(), 0.0f);
+}
+
+TEST_F(HudBannerTest, CashChangesWhileTheCashBannerHoldsKeepItUpWithTheLatestAmount) {
+    hud->SetCash(100);
+    for (int i = 0; i < 12; ++i)
+        hud->Update(0.05f);   // in and holding
+    ASSERT_EQ(hud->GetBannerState(), 2);
+    for (int i = 1; i <= 10; ++i) {
+        for (int k = 0; k < 18; ++k)
+            hud->Update(0.05f);   // 0.9 s into the hold
+        hud->SetCash(100 + i);
+        EXPECT_EQ(hud->GetBannerState(), 2);
+        EXPECT_EQ(hud->GetCashShown(), 100 + i);
+    }
+    EXPECT_TRUE(hud->GetBannerQueue().empty());
+    EXPECT_NEAR(SecondsOnScreen(), 1.5f, 0.05f);
+}
+
+TEST_F(HudBannerTest, CashChangingBehindAMissionBannerQueuesOneCashBanner) {
+    hud->ShowMissionAccomplished(2);
+    hud->Update(0.05f);
+    for (int amount : {5, 6, 7})
+        hud->SetCash(amount);
+    EXPECT_EQ(hud->GetBannerQueue(), std::deque<int>{Hud::kCashBanner});
+    EXPECT_EQ(RunUntilIdle(), std::vector<int>{Hud::kCashBanner});
+    EXPECT_EQ(hud->GetCashShown(), 7);
+    hud->SetCash(7);   // the same amount changes nothing
+    EXPECT_TRUE(hud->GetBannerQueue().empty());
+}
+
+TEST_F(HudBannerTest, PausingShowsTheCashBannerUntilTheGameResumes) {
+    game->paused = true;
+    for (int i = 0; i < 200; ++i)
+        hud->Update(0.05f);
+    EXPECT_EQ(hud->GetBannerKind(), Hud::kCashBanner);
+    EXPECT_EQ(hud->GetBannerState(), 2);
+    game->paused = false;
+    EXPECT_NEAR(SecondsOnScreen(), 1.5f, 0.05f);
+}
+
+TEST_F(HudBannerTest, MissionBannersAskTheMenuScriptForIconAndText) {
+    Vorn::SmartPtr<Vorn::Lua> menu = new Vorn::Lua();
+    menu->OpenLibs(Vorn::Lua::kLibBase);
+    menu->RunString("asked = {} function CheckMissionData(t) asked[#asked + 1] = t return 2.7, 0, 'orbs' end");
+    Hud::RegisterLua(menu);
+    missions->Generate();
+    hud->ShowMissionAccomplished(2);
+    hud->Update(0.05f);
+    EXPECT_EQ(hud->GetMissionIcon(), 2);
+    EXPECT_NE(hud->GetBannerText(), nullptr);
+    menu->RunString("return asked[1]");
+    EXPECT_EQ(lua_tonumber(menu->GetState(), -1), missions->GetSlotType(1));
+    lua_settop(menu->GetState(), 0);
+
+    // A failing script leaves the stack balanced and the banner without a text, with the first icon.
+    menu->RunString("function CheckMissionData() error('no data') end");
+    hud->ShowMissionAccomplished(3);
+    RunUntilIdle();
+    EXPECT_EQ(hud->GetBannerKind(), 5);
+    EXPECT_EQ(hud->GetMissionIcon(), 0);
+    EXPECT_EQ(hud->GetBannerText(), nullptr);
+    EXPECT_EQ(lua_gettop(menu->GetState()), 0);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// The campaign and the survival maps: every map file in the map format, numbered as the game starts them, and
+// every level's script played for a while, and to its end, without a script error.
+#include "ScriptTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace ScriptTests;
+
+namespace {
+
+struct MapFile {
+    std::string path;   // "maps/<name>.xml"
+    int storyLevel;     // 0 for survival
+};
+
+// Story level n is maps/WW_LL.xml (twenty levels a world); the survival maps are named surv_*.
+std::vector<MapFile> MapFiles() {
+    std::vector<MapFile> files;
+    for (const auto& entry : std::filesystem::directory_iterator(CONTENT_DATA_DIR "/maps")) {
+        std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".xml" || name.rfind("demo", 0) == 0)
+            continue;
+        int world = 0, level = 0;
+        int story = std::sscanf(name.c_str(), "%2d_%2d.xml", &world, &level) == 2 ? (world - 1) * 20 + level : 0;
+        files.push_back(MapFile{"maps/" + name, story});
+    }
+    std::sort(files.begin(), files.end(), [](const MapFile& a, const MapFile& b) { return a.path < b.path; });
+    return files;
+}
+
+class Levels : public ScriptLevel {};
+
+} // namespace
+
+TEST(LevelFiles, TheStoryHasSixtyOneLevelsAndTheFourSurvivalMaps) {
+    std::set<int> story;
+    std::set<std::string> survival;
+    for (const MapFile& file : MapFiles()) {
+        if (file.storyLevel)
+            story.insert(file.storyLevel);
+        else
+            survival.insert(file.path);
+        EXPECT_TRUE(std::filesystem::exists(CONTENT_DATA_DIR "/" + file.path.substr(0, file.path.size() - 3) + "lua"))
+            << file.path << " has its script";
+    }
+    EXPECT_EQ(story.size(), 61u);
+    EXPECT_EQ(*story.begin(), 1);
+    EXPECT_EQ(*story.rbegin(), 61) << "the bonus level maps/04_01.xml";
+    EXPECT_EQ(survival, (std::set<std::string>{"maps/surv_ice.xml", "maps/surv_mars.xml", "maps/surv_moon.xml",
+                                                "maps/surv_ship.xml"}));
+}
+
+// The pictures the art generator makes for the maps, as the level loader names them: "isoset <picture>",
+// "isoanim <name>.ani" and "image gfx/assets/<picture>@linear" lines of its list.
+std::set<std::string> MapPictures() {
+    std::set<std::string> pictures;
+    std::ifstream in(ART_NAMES);
+    std::string kind, name;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        if (!(words >> kind >> name))
+            continue;
+        if (kind == "isoset" || kind == "isoanim")
+            pictures.insert(name);
+        else if (kind == "image" && name.rfind("gfx/assets/", 0) == 0)
+            pictures.insert(name.substr(11, name.size() - 11 - 7));
+    }
+    return pictures;
+}
+
+// The map format: a root with its size in range, named layers, and in them only the elements and attributes the
+// loader reads; every picture a map places is one the art generator makes.
+TEST(LevelFiles, EveryMapHasTheMapFormat) {
+    const std::set<std::string> pictures = MapPictures();
+    ASSERT_GT(pictures.size(), 20u);
+    Vorn::VfsInit();
+    MountContent();
+    for (const MapFile& file : MapFiles()) {
+        SCOPED_TRACE(file.path);
+        Vorn::SmartPtr<Vorn::Xml> xml = Vorn::Xml::CreateFromFile(file.path.c_str());
+        ASSERT_TRUE(xml);
+        Vorn::XmlIt root = xml->GetRoot();
+        int width = 0, height = 0;
+        ASSERT_TRUE(root.GetAttribute("width", &width) && root.GetAttribute("height", &height));
+        EXPECT_TRUE(width >= 640 && width <= 2826 && height >= 400 && height <= 2826) << width << " x " << height;
+        std::set<std::string> spawns;
+        for (Vorn::XmlIt layer(root, nullptr); layer.IsValid(); layer.Next()) {
+            ASSERT_STREQ(layer.GetName(), "Layer");
+            std::string name = layer.GetAttribute("name") ? layer.GetAttribute("name") : "";
+            ASSERT_TRUE(name == "spawn" || name == "triggers" || name == "colliders" || name == "static" ||
+                        name == "background")
+                << name;
+            for (Vorn::XmlIt item(layer, nullptr); item.IsValid(); item.Next()) {
+                bool image = name == "static" || name == "background";
+                ASSERT_STREQ(item.GetName(), image ? "Image" : "Obstacle");
+                float x = -1, y = -1, r = -1;
+                EXPECT_TRUE(item.GetAttribute("x", &x) && item.GetAttribute("y", &y));
+                EXPECT_TRUE(x >= 0 && x <= width && y >= 0 && y <= height) << x << ", " << y;
+                if (image) {
+                    const char* asset = item.GetAttribute("asset");
+                    ASSERT_TRUE(asset);
+                    EXPECT_EQ(pictures.count(asset), 1u) << asset;
+                    continue;
+                }
+                std::string type = item.GetAttribute("type") ? item.GetAttribute("type") : "";
+                if (type == "circle" || name == "spawn") {
+                    EXPECT_TRUE(item.GetAttribute("r", &r) && r >= 0);
+                }
+                else {
+                    EXPECT_EQ(type, "rectangle");
+                }
+                if (name == "spawn") {
+                    ASSERT_TRUE(item.GetAttribute("id"));
+                    spawns.insert(item.GetAttribute("id"));
+                }
+                if (name == "triggers") {
+                    EXPECT_TRUE(item.HasAttribute("id", false)) << "a trigger names its function";
+                }
+            }
+        }
+        EXPECT_EQ(spawns.count("player"), 1u) << "where the player starts";
+    }
+    Vorn::VfsShutdown();
+}
+
+// Every level for ten seconds: its script and its triggers' functions exist, the player stands on its spawn
+// point, the first monsters came, and the level is the one the game started.
+TEST_F(Levels, EveryLevelPlaysWithoutAScriptError) {
+    for (const MapFile& file : MapFiles()) {
+        SCOPED_TRACE(file.path);
+        BuildGame(file.storyLevel);
+        LoadLevel(file.path);
+        ASSERT_EQ(g_console.Errors(), "");
+        ASSERT_NE(game->player, nullptr);
+        EXPECT_EQ(Number("CurrentLevel.storyLevel or 0"), file.storyLevel);
+        if (file.storyLevel) {
+            // Mars, Moon, spaceship, then the ice world of the bonus level.
+            EXPECT_EQ(Number("CurrentLevel.mapType"), (file.storyLevel - 1) / 20);
+            EXPECT_EQ(Run("for _, w in ipairs(CurrentLevel.waves) do for _, g in ipairs(w.groups) do\n"
+                          "  assert(Map:GetSpawnData(g[3]), 'no spawn point ' .. g[3]) end end"),
+                      "");
+        }
+        for (const std::string& trigger : triggerNames)
+            EXPECT_EQ(Text("type(" + trigger + ")"), "function") << trigger;
+        int most = 0;
+        for (int step = 0; step < 600; ++step) {
+            ASSERT_EQ(Step(), "");
+            most = std::max(most, game->entityManager->Count() - 1);
+        }
+        EXPECT_GT(most, 0) << "monsters came";
+        EXPECT_EQ(g_console.Errors(), "");
+        game = nullptr;
+    }
+}
+
+// Every story level ends as won once its monsters are killed as they come: no wave waits for ever.
+TEST_F(Levels, EveryStoryLevelCanBeWon) {
+    for (const MapFile& file : MapFiles()) {
+        if (!file.storyLevel)
+            continue;
+        SCOPED_TRACE(file.path);
+        BuildGame(file.storyLevel);
+        LoadLevel(file.path);
+        int step = 0;
+        for (; step < 60 * 300 && Text("Ended") != "true"; ++step) {
+            ASSERT_EQ(KillTheMonsters(), "");
+            ASSERT_EQ(Step(), "");
+        }
+        EXPECT_EQ(Text("Ended"), "true");
+        EXPECT_EQ(Text("DeathTicks"), "nil");
+        EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/storyreached"), file.storyLevel + 1);
+        game = nullptr;
+        Vorn::g_registry->SetInt("/krellix/storyreached", 1);
+    }
+}
+
+// The balance check: a player who stands where the level puts it, aims automatically and fires, with the
+// weapons the cash of the levels before would have bought (the rewards only, bought in the shop's order), wins
+// the story levels. It needs the game manager's own shot and bite passes, so it waits for them.
+TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheStory) {
+    const int sampled[] = {1, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 61};
+    for (int storyLevel : sampled) {
+        SCOPED_TRACE(storyLevel);
+        Vorn::g_registry->SetBool("/krellix/settings/autoaim", true);
+        BuildGame(storyLevel);
+        if (!IsNil("Summaries"))
+            GTEST_SKIP() << "the game manager's passes are not bound yet";
+        // What the rewards of the levels before would have bought.
+        ASSERT_EQ(Run(R"(
+            local cash = 300
+            for level = 1, )" + std::to_string(storyLevel - 1) + R"( do cash = cash + Catalogue.LevelReward(level) end
+            for _, w in ipairs(Catalogue.weapons) do
+                if cash >= w.price and Shop:IsBought(w.item) == 0 then
+                    cash = cash - w.price
+                    Shop:Buy(w.item, false, false)
+                end
+            end)"),
+                  "");
+        int world = (storyLevel - 1) / 20 + 1, level = (storyLevel - 1) % 20 + 1;
+        char map[32];
+        std::snprintf(map, sizeof map, "maps/%02d_%02d.xml", world, level);
+        LoadLevel(map);
+        for (int step = 0; step < 60 * 240 && Text("Ended") != "true"; ++step) {
+            ASSERT_EQ(Run("Shot(true)"), "");
+            ASSERT_EQ(Step(), "");
+        }
+        EXPECT_EQ(Text("Ended"), "true") << "the level is over in four minutes";
+        EXPECT_EQ(Text("DeathTicks"), "nil") << "and the player lives";
+        game = nullptr;
+    }
+}

@@ -1,0 +1,282 @@
+// The menu scripts in real GUI screens built from their own layouts: each runs without an error and defines what
+// the program calls; taps on their buttons start the right maps, buy in the shop, and lead from a level's summary
+// to the next level, the end of the story or the menu. The program's "callback" objects are stand-ins that record
+// their calls.
+#include "ScriptTestSupport.h"
+
+#include "engine/application/AssetDict.h"
+#include "engine/system/Lunar.h"
+#include "gui/Screen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace ScriptTests;
+
+namespace {
+
+// The screen's globals the application gives every GUI state, a recording "callback", and a tap on a button.
+const char* kScreenGlobals = R"(
+    GAME_SCALE, SCREEN_WIDTH, SCREEN_HEIGHT, BG_WIDTH, BG_HEIGHT = 2, 1024, 600, 1280, 800
+    LOW_VERTICAL_SPACE, IS_CASH_SHOP_DISABLED = false, false
+    Calls, CallbackResults = {}, { GetAmmo = 30, NumWeapons = 2 }
+    callback = setmetatable({}, { __index = function(t, name)
+        return function(self, ...)
+            local parts = {}
+            for i = 1, select('#', ...) do parts[#parts + 1] = tostring(select(i, ...)) end
+            table.insert(Calls, name .. '(' .. table.concat(parts, ',') .. ')')
+            return CallbackResults[name]
+        end
+    end })
+    function Tap(name)
+        local plate = screen:GetControl('btn_' .. name)
+        assert(plate, 'no button ' .. name)
+        local w, h = plate:GetSize()
+        local x, y = plate:GetAbsX() + w / 2, plate:GetAbsY() + h / 2
+        Screen:OnTouchDown(x, y, 0)
+        Screen:OnTouchUp(x, y, 0)
+    end
+    function LastCall() return Calls[#Calls] end
+)";
+
+// The in-game menu's perk table (the in-game menu's own binding).
+const char* kPerkTable = R"(
+    Perk = {}
+    for i, name in ipairs({ 'Runner1', 'Runner2', 'Runner3', 'AmmoManiac1', 'AmmoManiac2', 'AmmoManiac3',
+        'FastHands1', 'FastHands2', 'FastHands3', 'ComeGetSome1', 'ComeGetSome2', 'ComeGetSome3', 'Slaughter',
+        'Regeneration', 'Unstoppable', 'Rage', 'BonusItems', 'Endoskeleton1', 'Endoskeleton2', 'Endoskeleton3',
+        'Sniper', 'ColdVengeance', 'FirstAid', 'ToughSkin', 'OrbExtender', 'MonsterVision', 'Greed' }) do
+        Perk[name] = i - 1
+    end
+)";
+
+class MenuScripts : public ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        Vorn::g_assetDict = new Vorn::AssetDict();
+        missions->Generate();
+    }
+    void TearDown() override {
+        screen = nullptr;
+        Vorn::g_assetDict = nullptr;
+        ContentFixture::TearDown();
+    }
+
+    // A screen with what the program binds into a menu's state, then the script.
+    void Open(const char* script, const char* extra = "") {
+        screen = new Mivo::Screen();
+        Vorn::Lua* lua = screen->GetLua();
+        lua->OpenLibs(Vorn::Lua::kLibMath);
+        Vorn::Lunar<Vorn::Registry>::Register(lua);
+        Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get());
+        lua->SetGlobal("registry");
+        KrellixAI::Shop::RegisterLua(shop.Get(), lua);
+        KrellixAI::Mission::RegisterLua(missions.Get(), lua);
+        ASSERT_EQ(Run(kScreenGlobals), "");
+        ASSERT_EQ(Run(extra), "");
+        lua->RunFile(script);
+        ASSERT_EQ(g_console.Errors(), "") << script;
+    }
+
+    std::string Run(const std::string& code) { return RunLua(screen->GetLua()->GetState(), code); }
+    std::string Text(const std::string& expression) { return LuaText(screen->GetLua()->GetState(), expression); }
+    std::string TapAndLastCall(const std::string& button) {
+        std::string error = Run("Tap('" + button + "')");
+        return error.empty() ? Text("LastCall()") : error;
+    }
+
+    Vorn::SmartPtr<Mivo::Screen> screen;
+};
+
+} // namespace
+
+TEST_F(MenuScripts, EveryMenuRunsAndDefinesWhatTheProgramCalls) {
+    struct Case {
+        const char* script;
+        std::vector<const char*> functions;
+    };
+    const std::vector<const char*> shopCalls = {"ShopLock",   "ShopUnlock", "ShopLock2",         "ShopUnlock2",
+                                                "CheckShopLock", "UpdateCash", "DisableDoubleCash", "ShowPopup"};
+    std::vector<const char*> mainMenu = {"SetXperiaHelpVisible", "CheckUpdateAvailable"};
+    mainMenu.insert(mainMenu.end(), shopCalls.begin(), shopCalls.end());
+    std::vector<const char*> inGame = {"PM", "StartPauseMenu", "StartPerkMenu", "StartTutorial", "StartStoryTutorial",
+                                       "StartSummary", "SetXperiaTutorialVisible", "CheckMissionData"};
+    inGame.insert(inGame.end(), shopCalls.begin(), shopCalls.end());
+    const Case cases[] = {
+        {"menu/mainmenu.lua", mainMenu},
+        {"menu/ingame.lua", inGame},
+        {"menu/autoaim.lua", {}},
+        {"menu/featureapp.lua", {"SetCash", "SetTitle", "SetPrice", "SetIcon", "ShowFeatureApp"}},
+        {"menu/downloader.lua", {"SetStrings", "SetPromptText", "StartPrompt", "VerificationAgain"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Open(c.script, kPerkTable);
+        for (const char* name : c.functions)
+            EXPECT_EQ(Text("type(" + std::string(name) + ")"), "function") << name;
+        EXPECT_EQ(Text("type(Screen.OnTouchDown) .. type(Screen.OnTouchUp)"), "functionfunction");
+    }
+}
+
+TEST_F(MenuScripts, TheMainMenuStartsTheStoryWhereItWasLeftAndTheSurvivalMaps) {
+    struct Case {
+        const char* setup;
+        const char* buttons;   // tapped in order
+        const char* call;
+        int storyLevel;
+    };
+    const Case cases[] = {
+        {"", "start", "StartGame(maps/01_01.xml)", 1},
+        {"registry:Set('/krellix/storyreached', 21)", "continue", "StartGame(maps/02_01.xml)", 21},
+        {"registry:Set('/krellix/storyreached', 61)", "continue", "StartGame(maps/04_01.xml)", 61},
+        {"registry:Set('/krellix/storyreached', 99)", "continue", "StartGame(maps/04_01.xml)", 61},
+        {"", "survival moon", "StartGame(maps/surv_moon.xml)", 0},
+        {"", "survival ice", "StartGame(maps/surv_ice.xml)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        Open("menu/mainmenu.lua");
+        ASSERT_EQ(Run(c.setup), "");
+        std::istringstream buttons(c.buttons);
+        std::string last;
+        for (std::string button; buttons >> button;)
+            last = TapAndLastCall(button);
+        EXPECT_EQ(last, c.call);
+        EXPECT_EQ(Vorn::g_registry->GetInt("/internal/storylevel"), c.storyLevel);
+        std::string map = last.substr(10, last.size() - 11);
+        EXPECT_TRUE(std::filesystem::exists(CONTENT_DATA_DIR "/" + map)) << map;
+    }
+}
+
+TEST_F(MenuScripts, TheShopSellsWeaponsAmmunitionItemsAndUpgradesForCash) {
+    Open("menu/mainmenu.lua");
+    ASSERT_EQ(Run("Tap('shop')"), "");
+    EXPECT_EQ(Text("screen:GetControl('shop_item'):GetVisibility()"), "true");
+    ASSERT_EQ(Run("Tap('buy')"), "");
+    EXPECT_EQ(shop->GetItemCount(7), 0) << "300 cash is too little for the shotgun";
+    ASSERT_EQ(Run("Shop:SetCash(1000) Tap('buy')"), "");
+    EXPECT_EQ(shop->GetItemCount(7), 1);
+    EXPECT_EQ(shop->GetCash(), 400);
+    ASSERT_EQ(Run("Tap('buy')"), "");
+    EXPECT_EQ(shop->GetItemCount(24), 1) << "a carried weapon sells its ammunition";
+    EXPECT_EQ(shop->GetCash(), 340);
+    ASSERT_EQ(Run("Tap('tab_items') Tap('buy')"), "");
+    EXPECT_EQ(shop->GetItemCount(12), 4) << "a grenade more than the defaults' three";
+    EXPECT_EQ(shop->GetCash(), 260);
+    ASSERT_EQ(Run("Tap('tab_upgrades') Shop:SetCash(300) Tap('buy')"), "");
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/weaponupgrade/smg"), 1);
+    EXPECT_EQ(shop->GetCash(), 0);
+    ASSERT_EQ(Run("Tap('next') Shop:SetCash(5000) Tap('buy')"), "");
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/weaponupgrade/shotgun"), 1) << "the shotgun is carried";
+    ASSERT_EQ(Run("Tap('next') Tap('buy')"), "");
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/weaponupgrade/combat"), 0) << "not without the weapon";
+    ASSERT_EQ(Run("Tap('back_shop')"), "");
+    EXPECT_EQ(Text("LastCall()"), "Save()");
+}
+
+TEST_F(MenuScripts, TheMissionsPageShowsTheSlotsAndRefillsTheDoneOnes) {
+    Open("menu/mainmenu.lua");
+    missions->Accomplish(missions->GetSlotType(0));
+    ASSERT_EQ(Run("Tap('shop') Tap('missions')"), "");
+    EXPECT_EQ(Text("screen:GetControl('mission0'):GetVisibility()"), "true");
+    ASSERT_EQ(Run("Tap('back_missions')"), "");
+    EXPECT_FALSE(missions->IsSlotDone(0)) << "refilled";
+    EXPECT_NE(missions->GetCursor(), 3);
+}
+
+// Every mission type has its words for the banner and the missions page.
+TEST_F(MenuScripts, EveryMissionHasAText) {
+    Open("menu/ingame.lua", kPerkTable);
+    EXPECT_EQ(Run(R"(
+        for name, value in pairs(MissionType) do
+            local icon, unused, text = CheckMissionData(value)
+            assert(icon >= 0 and icon <= 2, name)
+            assert(#text > #'mission complete: ', 'no text for ' .. name)
+        end)"),
+              "");
+}
+
+TEST_F(MenuScripts, TheSummaryLeadsToTheNextLevelTheEndOfTheStoryOrTheMenu) {
+    struct Case {
+        int storyLevel;
+        bool died;
+        const char* button;
+        const char* call;
+        int nextStoryLevel;
+    };
+    const Case cases[] = {
+        {5, false, "next", "NextLevel(maps/01_06.xml)", 6},
+        {20, false, "next", "NextLevel(maps/02_01.xml)", 21},
+        {60, false, "next", "EndGame()", 60},
+        {61, false, "next", "StopSummary()", 61},
+        {5, true, "again", "RestartLevel()", 5},
+        {0, true, "menu", "StopSummary()", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storyLevel);
+        Open("menu/ingame.lua", kPerkTable);
+        Vorn::g_registry->SetInt("/internal/storylevel", c.storyLevel);
+        ASSERT_EQ(Run(std::string("StartSummary(3, 75, 40, 4, 1234, ") + (c.died ? "true" : "false") + ")"), "");
+        EXPECT_EQ(Text("screen:GetControl('btn_next'):GetVisibility()"), c.storyLevel && !c.died ? "true" : "false");
+        EXPECT_EQ(TapAndLastCall(c.button), c.call);
+        EXPECT_EQ(Vorn::g_registry->GetInt("/internal/storylevel"), c.nextStoryLevel);
+    }
+}
+
+TEST_F(MenuScripts, PagesResumeThePlayAndTakeTouchesOnlyWhileOpen) {
+    Open("menu/ingame.lua", kPerkTable);
+    EXPECT_EQ(Text("Screen:OnTouchDown(500, 300, 0)"), "false") << "play goes on under a closed menu";
+    ASSERT_EQ(Run("StartPauseMenu()"), "");
+    EXPECT_EQ(Text("Screen:OnTouchDown(5, 5, 0)"), "true");
+    EXPECT_EQ(TapAndLastCall("resume"), "StopPerkMenu()");
+    EXPECT_EQ(Text("Screen:OnTouchDown(500, 300, 0)"), "false");
+
+    ASSERT_EQ(Run("StartPerkMenu() Calls = {} Tap('perk0')"), "");
+    EXPECT_EQ(Text("Calls[1]:match('^PerkSelected%(%d+%)$') ~= nil"), "true") << Text("Calls[1]");
+    EXPECT_EQ(Text("LastCall()"), "StopPerkMenu()");
+
+    ASSERT_EQ(Run("PM(true, false)"), "");
+    EXPECT_EQ(Text("Screen:OnTouchDown(40, 140, 0)"), "true") << "the level-up icon";
+    EXPECT_EQ(Text("LastCall()"), "PerkMenu()");
+    ASSERT_EQ(Run("PM(false, true)"), "");
+    EXPECT_EQ(Text("Screen:OnTouchDown(1000, 260, 0)"), "true") << "the nuke icon";
+    EXPECT_EQ(Text("LastCall()"), "Nuke()");
+    // The weapon panel: 280 pixels wide at the top right at scale 2, its arrows 70 pixels at either end.
+    for (auto [x, call] : {std::pair{760, "PrevWeapon()"}, {1000, "NextWeapon()"}, {880, "Reload()"}}) {
+        EXPECT_EQ(Text("Screen:OnTouchDown(" + std::to_string(x) + ", 60, 0)"), "true") << x;
+        EXPECT_EQ(Text("LastCall()"), call);
+    }
+    ASSERT_EQ(Run("CallbackResults.NumWeapons = 1"), "");
+    EXPECT_EQ(Text("Screen:OnTouchDown(1000, 60, 0)"), "true");
+    EXPECT_EQ(Text("LastCall()"), "Reload()") << "no arrows with one weapon";
+}
+
+// Every page the program or a level script asks for exists: asking for one that does not would resume at once.
+TEST_F(MenuScripts, EveryTutorialAndStoryPageTheGameAsksForExists) {
+    std::set<std::string> names;
+    const std::string tutorial = "tutorial = '";
+    for (const auto& entry : std::filesystem::directory_iterator(CONTENT_DATA_DIR "/maps")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        for (size_t at = body.find(tutorial); at != std::string::npos; at = body.find(tutorial, at + 1)) {
+            size_t start = at + tutorial.size();
+            names.insert(body.substr(start, body.find('\'', start) - start));
+        }
+    }
+    EXPECT_GE(names.size(), 10u);
+    Open("menu/ingame.lua", kPerkTable);
+    std::vector<std::string> asks;
+    for (int page = 1; page <= 8; ++page)
+        asks.push_back("StartTutorial(" + std::to_string(page) + ")");
+    for (const std::string& name : names)
+        asks.push_back("StartStoryTutorial('" + name + "')");
+    for (const std::string& ask : asks) {
+        ASSERT_EQ(Run("Calls = {} " + ask), "");
+        EXPECT_EQ(Text("#Calls"), "0") << ask;
+        EXPECT_EQ(TapAndLastCall("tutorial_ok"), "StopPerkMenu()") << ask;
+    }
+}
