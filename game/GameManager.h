@@ -347,7 +347,8 @@ public:
     static const char* SubstituteStaticPicture(const char* asset);
     // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
     virtual void AddGeyserEmitter(float x, float y);
-    int geyserEmitters = 0;   // geysers added (the emitters come with the particle effects)
+    int geyserEmitters = 0;   // geysers added
+    Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
     bool mapLoaded = false;
     // Stand-ins (GameManagerStandIns.cpp) for the input the gameplay job drives, until their own file lands: the
     // map is given the view size, the rest does nothing.

@@ -16,6 +16,9 @@
 #include "game/entity/EntityManager.h"
 #include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/particle/GeiserEmitter.h"
+#include "game/particle/GeiserParticle.h"
+#include "game/particle/ParticleSystem.h"
 #include "game/trigger/TriggerManager.h"
 
 #include <cstring>
@@ -245,10 +248,18 @@ bool GameManager::LoadMap(const char* path) {
     return true;
 }
 
-void GameManager::AddGeyserEmitter(float, float) {
-    // The emitter itself comes with the particle effects; until then the geysers are only counted.
-    if (particleSystem)
-        ++geyserEmitters;
+void GameManager::AddGeyserEmitter(float x, float y) {
+    if (!particleSystem)
+        return;
+    if (!geiserParticleFunctor) {
+        Vorn::SmartPtr<Vorn::Surface> steam =
+            Vorn::g_assetDict ? Vorn::g_assetDict->Get<Vorn::Surface>("gfx/fx/geiser.png@linear") : nullptr;
+        geiserParticleFunctor = new GeiserParticleFunctor(128.0f, steam.Get());
+    }
+    // Owned by the particle system (a disabled one deletes it at once).
+    particleSystem->AddEmitter(
+        new GeiserEmitter(geiserParticleFunctor.Get(), particleSystem, x, y, 50.0f, 20.0f, 15.0f));
+    ++geyserEmitters;
 }
 
 bool GameManager::OnLevelLoaded() {
