@@ -127,3 +127,19 @@ void ExplosionManager::Render(Vorn::Surface* target, const int* camera) {
                            explosion->radius * s, colour);
     });
 }
+
+int ExplosionManager::GetBlastCount() const {
+    int count = 0;
+    explosions.ForEach([&](const Explosion*) { ++count; });
+    return count;
+}
+
+void ExplosionManager::GetBlast(int index, Vector<float>* position, float* radius) const {
+    int at = 0;
+    explosions.ForEach([&](const Explosion* explosion) {
+        if (at++ != index)
+            return;
+        *position = explosion->position;
+        *radius = explosion->radius;
+    });
+}

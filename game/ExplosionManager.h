@@ -85,6 +85,10 @@ public:
     virtual void Render(Vorn::Surface* target, const int* camera);
 
     LiveList<Explosion>& GetExplosions() { return explosions; }
+    // The running explosions in list order, for the game manager's blood pass: their count, and the centre and
+    // current radius of one (left alone past the end). Virtual so that tests can stand in.
+    virtual int GetBlastCount() const;
+    virtual void GetBlast(int index, Vector<float>* position, float* radius) const;
     bool IsLowEnd() const { return lowEnd; }
 
     // Lua methods.

@@ -11,16 +11,6 @@
 
 GameManager* GameManager::s_instance = nullptr;
 
-float GameManager::GetDamageFactor(int kind, int entityType) {
-    if (entityType != KrellixAI::Entity::Player)
-        return 1.0f;
-    if (kind == 9)
-        return 0.5f;
-    if (kind == KrellixAI::Entity::kDamageFishGlop)
-        return 4.0f;
-    return 1.0f;
-}
-
 float GameManager::GetContactDamageFactor(int, int rammedType) {
     return rammedType == KrellixAI::Entity::Player ? 1.0f : 0.1f;
 }

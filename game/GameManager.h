@@ -11,15 +11,18 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
+#include "engine/system/Lunar.h"
 #include "game/AnimSurfWrap.h"
 #include "game/AnimationSet.h"
 #include "game/DecalRing.h"
 #include "game/ExplosionManager.h"
+#include "game/GameManagerUi.h"
 #include "game/SegmentTable.h"
 #include "game/shot/EntityRef.h"
 #include "game/progression/Stats.h"
 
 #include <list>
+#include <memory>
 
 namespace Vorn {
 class Surface;
@@ -32,6 +35,7 @@ class EntityManager;
 class RenderableManager;
 class TimeController;
 class ShotManager;
+class Shot;
 class Map;
 } // namespace KrellixAI
 class ObstacleManager;
@@ -41,7 +45,7 @@ class ParticleSystem;
 class AudioManager;
 class TriggerManager;
 
-class GameManager : public Vorn::RefCounter {
+class GameManager : public Vorn::RefCounter, public Vorn::LunarObject {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -66,7 +70,8 @@ public:
     // Where the player stands; false while there is no player.
     bool GetPlayerPosition(Vector<float>* position) const;
 
-    // Damage factor of a kind on an entity type: 1 for monsters; for the player 0.5 for the saw, 4 for fish glop.
+    // Damage factor of a kind on an entity type: 1 for monsters; for the player 0.5 for the saw (0.1 with the
+    // tough-skin perk), 4 for fish glop.
     virtual float GetDamageFactor(int kind, int entityType);
     // 1 when the rammed entity is the player, else 0.1.
     virtual float GetContactDamageFactor(int rammerType, int rammedType);
@@ -81,7 +86,7 @@ public:
     virtual void AddExplosionMark(const Vector<float>& position);
     // count blood splats scattered around a world position.
     virtual void AddSplats(const Vector<float>& position, int count);
-    virtual void ShowTutorial2() {}
+    virtual void ShowTutorial2();
     // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
     // Offset from a shooter's position to its muzzle for a look direction.
     virtual Vector<float> GetMuzzleOffset(const Vector<float>& look);
@@ -91,7 +96,7 @@ public:
     // The launch flash of a thrown grenade at the player's hand; nothing without a player.
     virtual void AddPlayerLaunchEffect();
     // The ricochet-sound throttle: true when a ricochet may sound now.
-    virtual bool CanPlayRicochetSound() { return true; }
+    virtual bool CanPlayRicochetSound();
     // A picture left on the floor at a world position (nothing on a low-end device).
     virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture);
     // The map type was chosen; nothing to do.
@@ -143,7 +148,7 @@ public:
     bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
                            const KrellixAI::Entity* entity) const;
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
-    virtual void HoundShot() {}
+    virtual void HoundShot();
     virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side);
     // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
     // appearance and deferred flags).
@@ -155,19 +160,8 @@ public:
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
 
-    // Player-interface hooks: the touch pads' input and item buttons, the in-game menu's actions. Trivial until the
-    // gameplay core fills them in; virtual so that tests can record them.
-    virtual void SetInput(const Vector<float>& move, const Vector<float>& aim) {
-        moveInput.move = move;
-        moveInput.aim = aim;
-    }
-    virtual void SetTouchEnabled(bool enabled) { moveInput.touchEnabled = enabled; }
-    virtual void UseMedkit() {}
-    virtual void ActivateShield() {}
-    virtual void FireGrenade() {}
-    virtual void PlaceMine() {}
+    // Whether the player's shield runs (the touch pads' shield button).
     virtual bool IsShieldActive() const { return shieldActive; }
-    virtual void SetPerkMenu(bool open) {}
 
     // --- The frame, the drawing, deaths and floor marks ------------------------------------------------------
     // One frame of play (dt in seconds, capped by the application): the touch pads, the in-game menu, tutorials
@@ -188,9 +182,10 @@ public:
     void UpdateFadingDecals(float dt);
 
     // Timed animations: the list, advanced each frame (standing still for the first 3 s of a nuke's flash).
-    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
-                                                                 const Vector<float>& position,
-                                                                 const Vector<float>& orientation, bool keepAsDecal);
+    virtual Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
+                                                                         const Vector<float>& position,
+                                                                         const Vector<float>& orientation,
+                                                                         bool keepAsDecal);
     void UpdateAnimations(float dt);
     // The death animation of a monster type for a facing: by 8 directions (the tentaclers half of the time their
     // second death); null for other types or a missing picture.
@@ -211,7 +206,10 @@ public:
     // countdown is raised to 5 s, otherwise the pads update; it answers the countdown left.
     virtual float UpdateTouchControls(float dt, bool whilePaused) { return 5.0f; }
     virtual void UpdateMenuInGame(float dt) {}
-    virtual void StartMenuTutorial(int page) {}
+    virtual void StartMenuTutorial(int page) {
+        if (menuInGame)
+            menuInGame->StartTutorial(page);
+    }
     virtual void UpdateHudWidgets(float dt) {}
     virtual void RenderTouchControls(Vorn::Surface* target) {}
     virtual void RenderHud(Vorn::Surface* target) {}
@@ -284,12 +282,6 @@ public:
         ++missionBannersShown;
         lastMissionBannerSlot = slot;
     }
-    // Pickup services (trivial until the gameplay core fills them in): a medkit's heal on the player, the weapon
-    // boost started (its duration answered), the cash tutorial, and the flag a collected orb sets.
-    virtual void AddHealthEffect(float amount) {}
-    virtual float StartWeaponBoost() { return weaponBoostDuration; }
-    virtual void ShowTutorial3() {}
-    bool orbCollected = false;
     bool debugObstacles = false;
     bool debugQuadTree = false;
     bool debugTriggers = false;
@@ -321,6 +313,118 @@ public:
     float shieldTimer = 0;
     bool paused = false;
     bool inGameMenu = false;
+
+    // Input, pause and focus. The gameplay job hands every event of play here (the view size and the touch mode
+    // also from its loading thread, before play starts).
+    // Stores the view size, gives it to the map and replaces the touch pads with new ones of that size.
+    void SetViewSize(int width, int height);
+    // A changed mode shows the HUD's item counters exactly when the pads do not, and releases both pads.
+    void SetTouchControlsMode(bool mode);
+    virtual void SetTouchEnabled(bool flag);
+    // The pads' move and aim of this frame; an aim of exactly (0, 0) drops the auto-aim target.
+    virtual void SetInput(const Vector<float>& move, const Vector<float>& aim);
+    void SetKey(char key, bool pressed);
+    void ClearKeys();
+    void OnKeyDown(int key);
+    // A tap in the centre box of the view pauses; otherwise the in-game menu has the first chance at screen
+    // touches (ids below 256), then the pads. Without pads, pointer button 0 fires, 1 spawns a monster under the
+    // pointer (debug), 2 throws a grenade, and id -1 (a move without a button) aims.
+    void OnTouchDown(int x, int y, unsigned id);
+    void OnTouchMove(int x, int y, unsigned id);
+    void OnTouchUp(int x, int y, unsigned id);
+    // The shared head of a press and a move: the menu's chance, the pause, the pads; false leaves the touch to
+    // the pointer path (no pads).
+    using MenuTouch = bool (KrellixAI::GameplayMenu::*)(int, int, unsigned);
+    using PadsTouch = void (KrellixAI::GameplayPads::*)(int, int, unsigned);
+    bool RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch);
+    // Pause with the pause menu (saves first); the job's pause and resume; the perk page.
+    void Pause();
+    void SetPaused(bool flag);
+    virtual void SetPerkMenu(bool flag);
+    // Focus change: a loss saves; either pauses a running game.
+    void SetActive(bool active);
+    virtual void ShowTutorial3();
+
+    // Item and effect services of the touch pads' buttons and the pickups (virtual so that tests can record them).
+    virtual void FireGrenade();
+    virtual void PlaceMine();
+    // Heals through a health effect when the player is hurt and a health kit is in stock.
+    virtual void UseMedkit();
+    // Once per level, with a shield in stock: the shield runs for the duration of the upgrade level.
+    virtual void ActivateShield();
+    virtual void AddHealthEffect(float amount);
+    virtual float StartWeaponBoost();
+    // Saves the game through the application (pauses and focus loss); a hook for tests.
+    virtual void SaveGame();
+    // Calls the script's function with the nargs values pushed, dropping its results or error message.
+    void CallScript(const char* name, int nargs);
+    bool HasScript() const { return lua && lua->IsValid(); }
+    // The pause steps every pause and resume shares.
+    void EasePause(bool flag);
+    void AttachHealthEffect(float fraction);
+
+    // Shot processing and hit resolution, once per fixed step from the script. ProcessShots moves every shot
+    // in substeps, stops it at walls, hits the entities of the grid block around it and lays the trails;
+    // shots that end are removed through the shot manager and swept after the walk.
+    void ProcessShots(float hitRadius);
+    void AddShotImpact(KrellixAI::Shot* shot, bool bleeding);
+    // One shot's step (false: it ends) and its parts: the wall trace (false: stopped), the entity contacts of
+    // one substep (a Contact of GameManagerShots.cpp), one hit, the ripper mission count, the blood pairs, a bite.
+    bool ProcessShot(KrellixAI::Shot* shot, float hitRadiusSquared, int margin);
+    bool OutsidePlayingArea(const Vector<float>& position, int margin) const;
+    bool HitsWall(KrellixAI::Shot* shot, const Vector<float>& start);
+    int HitEntities(KrellixAI::Shot* shot, float hitRadiusSquared);
+    int HitEntity(KrellixAI::Shot* shot, KrellixAI::Entity* entity);
+    void CountRipperKill();
+    void AddBloodPairs(const KrellixAI::Shot* shot, float scaleBase, float scaleSpan, bool jitter);
+    void Bite(KrellixAI::Entity* bitten, const KrellixAI::Entity* monster);
+    // Blood under every entity inside a running explosion.
+    void ProcessExplosions();
+    // The monsters next to the player bite; nothing without a player or once the summary is pending.
+    void MonstersEatPlayer(float radius);
+
+    // The end of a level: analytics, "ReportPoints", the summary page; the world pauses.
+    void SummaryScreen(bool died, float ticks);
+    void ShowTutorial5();
+    void StartStoryTutorial(const char* name);
+    // A nuke at the player right away (no shop item, no siren); nothing without a player.
+    void NukeFromTheSky();
+
+    // Lua class "GameManager" (the script's global; never collected).
+    int LuaCalculateShotAvoidance(lua_State* L);
+    int LuaCalculateAvoidanceAndRam(lua_State* L);
+    int LuaCalculateObstacles(lua_State* L);
+    int LuaProcessExplosions(lua_State* L);
+    int LuaAvoidLineOfSight(lua_State* L);
+    int LuaProcessShots(lua_State* L);
+    int LuaFillSegmentTable(lua_State* L);
+    int LuaMonstersEatPlayer(lua_State* L);
+    int LuaCheckObstacleCollision(lua_State* L);
+    int LuaSummaryScreen(lua_State* L);
+    int LuaSetPlayerHP(lua_State* L);
+    int LuaNextPerkLevel(lua_State* L);
+    int LuaTutorial5(lua_State* L);
+    int LuaStartStoryTutorial(lua_State* L);
+    int LuaNukeFromTheSky(lua_State* L);
+    int LuaAnalytics(lua_State* L);
+    int LuaGetClosestEnemy(lua_State* L);
+    int LuaSetShieldTime(lua_State* L);
+    static const char className[];
+    static const Vorn::Lunar<GameManager>::MethodEntry methods[];
+    // Registers the class and sets the global "GameManager" (nothing without a valid state).
+    void RegisterGameManagerLua();
+
+    // The player interface as the world sees it (null until it exists; calls are skipped then).
+    KrellixAI::GameplayMenu* menuInGame = nullptr;
+    KrellixAI::GameplayHud* hud = nullptr;
+    std::unique_ptr<KrellixAI::GameplayPads> touchControls;
+    KrellixAI::GameplayPadsFactory touchControlsFactory = nullptr;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    bool touchMode = false;
+    bool orbCollected = false;          // a magic orb was picked up in this level
+    Vorn::SmartPtr<ParticleFunctor> targetParticleFunctor;   // the hound's target marker; null: no marker
+    Vorn::SmartPtr<ParticleFunctor> spiralParticleFunctor;   // the spiral shot's sparkle; null: none
 
 private:
     void RegisterLua();

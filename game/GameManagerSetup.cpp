@@ -212,6 +212,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
 }
 
 void GameManager::RegisterLua() {
+    RegisterGameManagerLua();
     if (owned.audio)
         AudioManager::RegisterLua(owned.audio.Get(), lua);
     if (VibraController* vibra = VibraController::GetInstance())

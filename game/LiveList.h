@@ -89,6 +89,15 @@ public:
             Sweep();
     }
 
+    // Runs f with removals held as during a walk: for passes that reach the objects through other structures
+    // (a grid) while scripts they call may remove some.
+    template <class F>
+    void Hold(F&& f) {
+        ++walking;
+        f();
+        if (--walking == 0)
+            Sweep();
+    }
     // Live objects in order, for callers that do not change the list.
     template <class Visit>
     void ForEach(Visit&& visit) const {

@@ -99,6 +99,11 @@ public:
             return true;
         });
     }
+    // Runs f with entity removals held until it returns (as inside Walk).
+    template <class F>
+    void HoldRemovals(F&& f) {
+        entities.Hold(f);
+    }
     const LiveList<Entity>& GetEntities() const { return entities; }
     const std::list<SpawnGroup>& GetSpawnGroups() const { return spawnGroups; }
 

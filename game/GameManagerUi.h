@@ -1,0 +1,46 @@
+#pragma once
+// What the world of a level asks of the player interface during play: the in-game menu (touches first, the
+// pause, perk, tutorial and summary pages), the touch pads (the remaining touches; they report move and aim
+// back through GameManager::SetInput) and the HUD values the world writes. The player interface's classes
+// derive from these; the game manager holds them and skips every call while one is missing (null). Every
+// operation does nothing by default, so a stand-in overrides only what it watches. Main thread only.
+
+namespace KrellixAI {
+
+class GameplayMenu {
+public:
+    virtual ~GameplayMenu() = default;
+    // True when the menu consumed the touch.
+    virtual bool OnTouchDown(int x, int y, unsigned id) { return false; }
+    virtual bool OnTouchMove(int x, int y, unsigned id) { return false; }
+    virtual void OnTouchUp(int x, int y, unsigned id) {}
+    virtual void OnKeyDown(int key) {}
+    virtual void StartPauseMenu() {}
+    virtual void StartPerkMenu() {}
+    virtual void StartTutorial(int page) {}
+    virtual void StartStoryTutorial(const char* name) {}
+    virtual void StartSummary(int level, float seconds, int kills, int bestMultiplier, int score, bool died) {}
+    virtual void SetXperiaTutorialVisible() {}
+};
+
+class GameplayPads {
+public:
+    virtual ~GameplayPads() = default;
+    virtual void OnTouchDown(int x, int y, unsigned id) {}
+    virtual void OnTouchMove(int x, int y, unsigned id) {}
+    virtual void OnTouchUp(int x, int y, unsigned id) {}
+    // Both pads released.
+    virtual void Reset() {}
+};
+
+// Makes the touch pads for a view of width x height pixels (set by whoever provides the pads).
+using GameplayPadsFactory = GameplayPads* (*)(int width, int height);
+
+class GameplayHud {
+public:
+    virtual ~GameplayHud() = default;
+    bool itemCountersShown = true;   // the HUD draws the item counters (the pads show item buttons otherwise)
+    float damageFlash = 0;           // raised by bites; the HUD lowers and clamps it
+};
+
+} // namespace KrellixAI
