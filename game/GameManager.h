@@ -454,15 +454,6 @@ public:
     int geyserEmitters = 0;   // geysers added
     Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
     bool mapLoaded = false;
-    // Stand-ins (GameManagerStandIns.cpp) for the input the gameplay job drives, until their own file lands: the
-    // map is given the view size, the rest does nothing.
-    void SetViewSize(int width, int height);
-    void SetTouchControlsMode(bool on);
-    void SetActive(bool active);
-    void OnKeyDown(int key);
-    void OnTouchDown(int x, int y, int id);
-    void OnTouchMove(int x, int y, int id);
-    void OnTouchUp(int x, int y, int id);
 
     // What the level constructor owns; the raw pointers above point into it (a bare world leaves it empty).
     struct Owned {
