@@ -431,6 +431,30 @@ private:
     void LoadLevelPictures();
 
 public:
+    // --- Level loading (GameManagerMap.cpp) ------------------------------------------------------------------
+    // Map sides up to kGridMapSide keep the whole area entities may reach (566 units beyond each edge) inside the
+    // steering grid; larger maps load with a console line (the grid clamps what lies beyond it). Sides above
+    // kLargestMapSide are refused as damaged.
+    static constexpr int kGridMapSide = 2826;
+    static constexpr int kLargestMapSide = 32768;
+    // Reads the map file into this world: its size (the map, the border steering, the world bounds), background
+    // pictures, static objects, colliders, triggers and spawn points; then runs the level script, the same path
+    // ending in "lua". False with a console line, and nothing added, when the path is shorter than three
+    // characters, a map was loaded already, the file is missing or does not parse, or its root lacks a width or
+    // height from 1 to kLargestMapSide. An element without a value its kind needs is skipped with a console line.
+    bool LoadMap(const char* path);
+    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3),
+    // tutorial page 7 for a player with one weapon, the first "Tick". False with a console line when the script
+    // created no player.
+    bool OnLevelLoaded();
+    // What a map's static picture becomes (an animation or another picture); the name itself otherwise.
+    static const char* SubstituteStaticPicture(const char* asset);
+    // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
+    virtual void AddGeyserEmitter(float x, float y);
+    int geyserEmitters = 0;   // geysers added
+    Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
+    bool mapLoaded = false;
+
     // What the level constructor owns; the raw pointers above point into it (a bare world leaves it empty).
     struct Owned {
         Vorn::SmartPtr<KrellixAI::EntityManager> entities;

@@ -14,6 +14,7 @@
 #include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
 #include "game/GameManager.h"
+#include "game/job/GameplayJob.h"
 #include "game/GameSettings.h"
 #include "game/progression/Mission.h"
 #include "game/services/AirpushManager.h"
@@ -82,7 +83,11 @@ void KrellixAIApplication::Update(float dt) {
     if (VibraController* vibra = VibraController::GetInstance())
         vibra->Update(dt);
     std::uint64_t start = Vorn::GetTimeMs();
-    while (GameManager::s_instance && !consoleQueue.empty()) {
+    // Queued console Lua waits for a game manager the main thread may touch: never one a preload is building (the
+    // preload thread sets the current instance and runs its Lua state meanwhile).
+    auto* gameplay = dynamic_cast<GameplayJob*>(currentJob.Get());
+    bool levelBeingBuilt = gameplay && gameplay->IsPreloading();
+    while (!levelBeingBuilt && GameManager::s_instance && !consoleQueue.empty()) {
         Vorn::NarrowString code = consoleQueue.front();
         consoleQueue.pop_front();
         if (Vorn::Lua* lua = GameManager::s_instance->GetLua())

@@ -1,33 +1,114 @@
 #include "game/job/GameplayJob.h"
 
+#include "engine/base/Console.h"
+#include "engine/graphics/Display.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
+#include "game/AnalyticsManager.h"
+#include "game/AudioManager.h"
+#include "game/GameManager.h"
 #include "game/KrellixAIApplication.h"
+#include "game/Renderable.h"
+#include "game/entity/EntityManager.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
+#include "game/progression/Achievements.h"
+#include "game/progression/Stats.h"
 
-GameplayJob::GameplayJob(const Vorn::NarrowString& mapFile) : mapFile(mapFile) {}
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kGameScript = "GameLogic.lua";
+
+int RegistryInt(const char* path) {
+    int value = 0;
+    if (Vorn::g_registry)
+        Vorn::g_registry->TryGetInt(path, &value);
+    return value;
+}
+
+// Calls a question of the gameplay script and reads its answers as numbers; a failed call answers false and
+// leaves the answers at 0 (its error text is no answer).
+bool Ask(Vorn::Lua* lua, const char* name, int count, double* answers) {
+    for (int i = 0; i < count; ++i)
+        answers[i] = 0;
+    lua_State* L = lua->GetState();
+    if (lua->Call(name, 0, count)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        answers[i] = lua_tonumber(L, i - count);
+    lua_pop(L, count);
+    return true;
+}
+
+} // namespace
+
+const char* GameplayJob::CutSceneOf(int storyLevel) {
+    switch (storyLevel) {
+    case 1:
+        return "android_cs1.mp4";
+    case 21:
+        return "android_cs2.mp4";
+    case 41:
+        return "android_cs3.mp4";
+    default:
+        return nullptr;
+    }
+}
+
+GameplayJob::GameplayJob(const Vorn::NarrowString& mapFile) : mapFile(mapFile), loading(new Loading(1)) {}
 
 GameplayJob::~GameplayJob() {
-    // A job dropped while its preload waits for the player's answer lets the preload go on, so it can be joined.
-    if (loading)
-        loading->ReleaseGate();
-    if (preload)
+    if (preload) {
+        // Only a job dropped during loading gets here (the console's "exit"): the preload may wait at the gate for
+        // an answer that will never come, so open it once and let the preload end without building the level.
+        abandoned.store(true, std::memory_order_release);
+        if (loading)
+            loading->ReleaseGate();
         preload->Join();
+    }
+    gameManager = nullptr;
+    loading = nullptr;
 }
 
 void GameplayJob::Initialize() {
-    loading = new Loading(1);
-    preload = std::make_unique<Vorn::Thread>();
-    if (!preload->Start(&GameplayJob::PreloadEntry, this)) {
-        // Without a thread nobody could wait for the answer: the level goes on without the question.
-        preload.reset();
-        loading->SetContinueState();
-        loading->ReleaseGate();
-        loading->SetLoaded(true);
-        preloadDone = true;
+    int sound = RegistryInt("/krellix/settings/sound");
+    if (Vorn::g_registry)
+        Vorn::g_registry->SetString("/internal/levelfile", mapFile.c_str());
+    int storyLevel = RegistryInt("/internal/storylevel");
+    if (const char* movie = CutSceneOf(storyLevel)) {
+        waitingForMovie = true;
+        if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
+            app->PlayMovie(movie, sound * 10);
+        if (AudioManager::s_instance)
+            AudioManager::s_instance->Pause(true);
     }
+    char event[64];
+    if (storyLevel == 0)
+        std::snprintf(event, sizeof event, "Survival started");
+    else
+        std::snprintf(event, sizeof event, "Story %i started", storyLevel);
+    AnalyticsManager::LogEvent(event);
+    if (!waitingForMovie)
+        StartPreload();
+}
+
+void GameplayJob::StartPreload() {
+    preloading = true;
+    preload = std::make_unique<Vorn::Thread>();
+    if (preload->Start(&GameplayJob::PreloadEntry, this))
+        return;
+    // Without a thread nobody could wait for the answer: the level is built here, without the question.
+    preload.reset();
+    loading->SetContinueState();
+    loading->ReleaseGate();
+    levelRefused.store(!LoadLevel(mapFile), std::memory_order_relaxed);
+    levelLoaded.store(true, std::memory_order_release);
+    loading->SetLoaded(true);
 }
 
 void GameplayJob::PreloadEntry(void* job) { static_cast<GameplayJob*>(job)->Preload(); }
@@ -36,48 +117,177 @@ void GameplayJob::Preload() {
     loading->SetContinueState();
     loading->CreateAutoAimScreen();
     loading->WaitAtGate();
+    if (abandoned.load(std::memory_order_acquire))
+        return;
+    LoadLevel(mapFile);
+    levelLoaded.store(true, std::memory_order_release);
     loading->SetLoaded(true);
-    preloadDone.store(true, std::memory_order_release);
 }
 
-void GameplayJob::Update(float dt) {
-    if (!loading)
-        return;
-    loading->Update(dt);
-    if (!preloadDone.load(std::memory_order_acquire) || !loading->IsFinished())
-        return;
+bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
+    KrellixAI::KrellixAIApplication* app = MenuApp::Get();
+    gameManager = nullptr;   // at most one world at a time
+    KrellixAI::Renderable::s_gameScale = KrellixAI::KrellixAIApplication::GetGameScale(app);
+    gameManager = new GameManager(kGameScript, new KrellixAI::Stats());
+    if (app && app->GetDisplay() && app->GetDisplay()->GetSurface()) {
+        Vorn::Surface* display = app->GetDisplay()->GetSurface();
+        gameManager->SetViewSize(display->width, display->height);
+    }
+    gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
+    bool playable = gameManager->LoadMap(file.c_str()) && gameManager->OnLevelLoaded();
+    if (!playable)
+        Vorn::ConsolePrint("GameplayJob: %s cannot be played; back to the menu", file.c_str());
+    if (&file != &mapFile)
+        mapFile = file;   // the developer command's map (the preload passes the job's own)
+    levelRefused.store(!playable, std::memory_order_relaxed);
+    return playable;
+}
+
+bool GameplayJob::FinishPreload() {
+    if (!levelLoaded.load(std::memory_order_acquire) || !loading->IsFinished())
+        return false;
+    bool download = loading->IsDownloadChosen();
     if (preload) {
         preload->Join();
         preload.reset();
     }
-    bool backToMenu = loading->IsDownloadChosen();
+    preloading = false;
     loading = nullptr;
-    loaded = true;
-    if (backToMenu) {
-        if (Vorn::g_registry)
+    if (download) {
+        if (Vorn::g_registry) {
             Vorn::g_registry->SetBool("/internal/backtoarmory", true);
-        if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
-            app->SwitchJob(new MainMenuJob(app));
+            Vorn::g_registry->SetBool("/internal/backtoarmorycash", true);
+        }
+        ReturnToMenu();
+        return false;
     }
+    return true;
+}
+
+void GameplayJob::ReturnToMenu() {
+    gameManager = nullptr;
+    if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
+        app->SwitchJob(new MainMenuJob(app));
+}
+
+void GameplayJob::Update(float dt) {
+    if (waitingForMovie) {
+        KrellixAI::KrellixAIApplication* app = MenuApp::Get();
+        if (app && !app->IsMovieDone())
+            return;
+        waitingForMovie = false;
+        if (AudioManager::s_instance)
+            AudioManager::s_instance->Pause(false);
+        StartPreload();
+        return;
+    }
+    if (KrellixAI::Achievements* banner = KrellixAI::Achievements::GetInstance())
+        banner->Update(dt);
+    if (preloading) {
+        loading->Update(dt);
+        if (!FinishPreload())
+            return;
+    }
+    if (levelRefused.load(std::memory_order_relaxed)) {
+        levelRefused.store(false, std::memory_order_relaxed);
+        ReturnToMenu();
+        return;
+    }
+    if (!gameManager)
+        return;
+    gameManager->Update(dt);
+    AskHudQuestions();
+}
+
+void GameplayJob::AskHudQuestions() {
+    Vorn::Lua* lua = gameManager->GetLua();
+    if (!lua || !lua->IsValid())
+        return;
+    double reload = 0, ammo[2] = {0, 0}, weapon = 0, slowDown = 0, bought = 0;
+    Ask(lua, "CheckReload", 1, &reload);
+    Ask(lua, "CheckAmmo", 2, ammo);
+    Ask(lua, "CheckWeapon", 1, &weapon);
+    // A script that cannot answer leaves the player's acceleration as it was, rather than stopping the player.
+    bool slowDownAnswered = Ask(lua, "CheckWeaponSlowDown", 1, &slowDown);
+    Ask(lua, "CheckNumBoughtWeapons", 1, &bought);
+
+    hud.weapon = int(weapon);
+    hud.boughtWeapons = int(float(bought));
+    if (slowDownAnswered && gameManager->entityManager)
+        gameManager->entityManager->playerAcceleration = float(slowDown);
+    hud.reload = float(reload);
+    int a = int(ammo[0]), b = int(ammo[1]);
+    hud.ammoChanged = a != hud.ammo[0] || b != hud.ammo[1];
+    hud.ammo[0] = a;
+    hud.ammo[1] = b;
 }
 
 void GameplayJob::Render(Vorn::Surface* target) {
-    target->Clear(0);
-    if (loading)
+    if (waitingForMovie) {
+        target->Clear(0);
+        return;
+    }
+    if (preloading) {
         loading->Render(target);
+    } else if (gameManager) {
+        gameManager->Render(target);
+        gameManager->RenderOverlay(target);
+    } else {
+        target->Clear(0);   // a refused level, for the frame before the menu
+        return;
+    }
+    if (KrellixAI::Achievements* banner = KrellixAI::Achievements::GetInstance())
+        banner->Render(target);
 }
 
 void GameplayJob::OnKeyDown(int key) {
-    if (loading)
+    if (preloading)
         loading->OnKeyDown(key);
+    else if (gameManager)
+        gameManager->OnKeyDown(key);
 }
 
-void GameplayJob::OnTouchDown(int x, int y, int) {
-    if (loading)
-        loading->OnTouchDown(x, y);
+void GameplayJob::OnTouchUp(int x, int y, int id) {
+    if (preloading) {
+        if (id >= 256)
+            return;
+        // Built but not joined yet: the release reaches the loading screen, never the level.
+        if (levelLoaded.load(std::memory_order_acquire))
+            loading->SetLoaded(false);
+        else
+            loading->OnTouchUp(x, y);
+    } else if (gameManager) {
+        gameManager->OnTouchUp(x, y, id);
+    }
 }
 
-void GameplayJob::OnTouchUp(int x, int y, int) {
-    if (loading)
-        loading->OnTouchUp(x, y);
+void GameplayJob::OnTouchDown(int x, int y, int id) {
+    if (preloading) {
+        if (id < 256)
+            loading->OnTouchDown(x, y);
+    } else if (gameManager) {
+        gameManager->OnTouchDown(x, y, id);
+    }
+}
+
+void GameplayJob::OnTouchMove(int x, int y, int id) {
+    if (!preloading && gameManager)
+        gameManager->OnTouchMove(x, y, id);
+}
+
+void GameplayJob::OnResize(int width, int height) {
+    if (!preloading && gameManager)
+        gameManager->SetViewSize(width, height);
+}
+
+void GameplayJob::OnFocusChanged(bool active) {
+    if (!preloading && gameManager)
+        gameManager->SetActive(active);
+}
+
+void GameplayJob::OnInputAreasChanged() {
+    if (preloading || !gameManager)
+        return;
+    KrellixAI::KrellixAIApplication* app = MenuApp::Get();
+    gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
 }

@@ -1,9 +1,17 @@
 #pragma once
-// GameplayJob: one level being played. Only what the shell and the menus reach exists yet: the map file it was
-// made for, the developer console's level reload, and the loading screen with its preload thread, which puts the
-// screen into the Continue state, builds the auto-aim question, waits at the screen's gate for the answer and
-// reports the end of loading. The level itself (game manager, world, HUD) comes with the gameplay work; until
-// then the job shows a black screen once loading is over. Main thread, except the preload.
+// GameplayJob: one level being played, from the choice of a map to the moment the player leaves it. A new job is
+// made for every start, restart and continuation of a level.
+//
+// Before story levels 1, 21 and 41 a cut-scene movie plays first (sounds paused, the screen black, input dropped).
+// Then a preload thread builds the level behind the loading screen: it shows the auto-aim question, waits at the
+// screen's gate until the question's script releases it, builds the game manager with "GameLogic.lua" and loads
+// the map. Once the level is built and the loading screen is done, the main thread joins the preload and from
+// then on runs the game manager every frame and asks the gameplay script five questions for the HUD. A map that
+// cannot be played (missing, damaged, without a player) sends the player back to the main menu.
+//
+// Input goes to the loading screen while the preload runs and to the game manager afterwards.
+// Threads: the main thread, except Preload (and the LoadLevel it runs), which runs on the preload thread and
+// touches nothing the main thread uses until the join.
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
@@ -13,11 +21,26 @@
 #include <atomic>
 #include <memory>
 
+class GameManager;
 class Loading;
 
 class GameplayJob : public Job {
 public:
+    // What the five questions answered this frame, for the HUD.
+    struct HudFeed {
+        float reload = 0;            // "CheckReload": reload progress 0 to 1
+        int ammo[2] = {0, 0};        // "CheckAmmo"
+        bool ammoChanged = false;    // either ammo value differs from the frame before
+        int weapon = 0;              // "CheckWeapon"
+        int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
+    };
+
+    // The cut-scene movie before a story level; null for the others.
+    static const char* CutSceneOf(int storyLevel);
+
+    // Opens the gameplay loading screen with its gate closed.
     explicit GameplayJob(const Vorn::NarrowString& mapFile);
+    // Opens the gate of a preload still waiting for the question (once), joins it, then frees the level.
     ~GameplayJob() override;
 
     void Initialize() override;
@@ -25,21 +48,42 @@ public:
     void Render(Vorn::Surface* target) override;
     void OnKeyDown(int key) override;
     void OnTouchDown(int x, int y, int id) override;
+    void OnTouchMove(int x, int y, int id) override;
     void OnTouchUp(int x, int y, int id) override;
+    void OnResize(int width, int height) override;
+    void OnFocusChanged(bool active) override;
+    void OnInputAreasChanged() override;
 
-    bool IsLoaded() const { return loaded; }
-    // Rebuilds the level from the map file, on the main thread.
-    void LoadLevel(const Vorn::NarrowString& file) { mapFile = file; }
+    // Builds the game manager for a map, replacing the one there is: on the preload thread, or on the main thread
+    // for the developer command "map". False when the map was refused; the next update then returns to the menu.
+    bool LoadLevel(const Vorn::NarrowString& file);
+
+    // The level is up: built, the preload joined (the developer command "map" acts only then).
+    bool IsLoaded() const { return levelLoaded.load(std::memory_order_acquire) && !preloading && !waitingForMovie; }
+    bool IsWaitingForMovie() const { return waitingForMovie; }
+    bool IsPreloading() const { return preloading; }
     const Vorn::NarrowString& GetMapFile() const { return mapFile; }
     Loading* GetLoadingScreen() const { return loading.Get(); }
+    GameManager* GetGameManager() const { return preloading ? nullptr : gameManager.Get(); }
+    const HudFeed& GetHudFeed() const { return hud; }
 
 private:
     static void PreloadEntry(void* job);
+    void StartPreload();
     void Preload();
+    // Joins the preload once the level is built and the loading screen done; false while it is not yet.
+    bool FinishPreload();
+    void ReturnToMenu();
+    void AskHudQuestions();
 
-    Vorn::NarrowString mapFile;
-    bool loaded = false;
-    Vorn::SmartPtr<Loading> loading;
+    bool waitingForMovie = false;
+    bool preloading = false;   // from the start of the preload to its join (main thread)
     std::unique_ptr<Vorn::Thread> preload;
-    std::atomic<bool> preloadDone{false};
+    std::atomic<bool> levelLoaded{false};   // the preload's last write
+    std::atomic<bool> levelRefused{false};
+    std::atomic<bool> abandoned{false};     // the job goes before the question was answered: build nothing
+    Vorn::NarrowString mapFile;
+    Vorn::SmartPtr<Loading> loading;
+    Vorn::SmartPtr<GameManager> gameManager;
+    HudFeed hud;
 };

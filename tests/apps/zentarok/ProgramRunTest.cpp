@@ -88,7 +88,7 @@ protected:
             if (entry.rfind("VORN_", 0) != 0)
                 env.push_back(entry);
         }
-        env.push_back(std::string("VORN_APP_DIR=") + ZENTAROK_APP_DIR);
+        env.push_back("VORN_APP_DIR=" + appDir);
         env.push_back("VORN_DATA_DIR=" + dir + "/data/");
         for (const std::string& s : settings)
             env.push_back(s);
@@ -205,6 +205,7 @@ protected:
 
     std::string program;
     std::string dir;
+    std::string appDir = ZENTAROK_APP_DIR;
 };
 
 TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
@@ -268,16 +269,41 @@ TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
     VornTest::ExpectGolden("main_menu", rgba, w, h);
 }
 
-// Start (a tap on the menu's first button) enters the level's loading screen: its plate, logo, a hint and the
-// auto-aim question of a first run. YES answers it; the level (still a black screen) follows and the answer is
-// in the save the end of the run writes.
-TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
-    const std::string start = kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n";
+// The share of a picture, sampled every 8 pixels, in the colours of the Mars ground (reddish brown).
+double MarsGround(const Image& image) {
+    int ground = 0, samples = 0;
+    for (int y = 0; y < image.height; y += 8)
+        for (int x = 0; x < image.width; x += 8, ++samples) {
+            const unsigned char* p = image.At(x, y);
+            ground += p[0] > 120 && p[0] > p[1] + 40 && p[1] > p[2];
+        }
+    return samples ? double(ground) / samples : 0;
+}
+
+// Start (a tap on the menu's first button) begins story level 1 with its cut-scene, which a tap skips; then the
+// level's loading screen: its plate, logo, a hint and the auto-aim question of a first run. YES answers it, the
+// level is built and drawn, and the answer is in the save the end of the run writes. These runs use the
+// application folder in which the demo level stands as story level 1 (see CMakeLists.txt): a Mars field seen
+// from its middle.
+TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTheLevel) {
+    appDir = ZENTAROK_LEVEL_APP_DIR;
+    const std::string start = kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n"
+                                              "640 touchdown 0 5 595\n641 touchup 0 5 595\n";
     WriteFile("input.txt", start);
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=680",
+    // About a second into the three-second cut-scene, past its fade-in.
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=610",
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    ExpectColor(image, 5, 300, 0, 0, 0, "the band left of the 16:10 cut-scene");
+    ExpectColor(image, 1018, 300, 0, 0, 0, "the band right of the cut-scene");
+    EXPECT_GT(image.At(512, 450)[0], 120) << "the cut-scene's planet";
+
+    RemoveSaves();   // a first run again, which asks the question
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=760",
+                             "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
     ExpectColor(image, 130, 340, 200, 80, 30, "the question's YES button");
     ExpectColor(image, 390, 340, 200, 80, 30, "the question's NO button");
@@ -294,16 +320,34 @@ TEST_F(ProgramRun, StartGoesThroughTheLoadingScreenAndItsQuestionIntoTheLevel) {
     EXPECT_GT(logoPixels, 1000) << "the logo at the top right";
 
     RemoveSaves();
-    WriteFile("input.txt", start + "690 touchdown 0 130 357\n692 touchup 0 130 357\n");
-    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=760",
+    WriteFile("input.txt", start + "770 touchdown 0 130 357\n772 touchup 0 130 357\n");
+    // Building the level takes a second or two, more on a loaded machine.
+    status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1040",
                              "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
+    EXPECT_EQ(Output().find("cannot be played"), std::string::npos) << Output();
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
-    for (int y : {10, 300, 590})
-        for (int x : {10, 130, 512, 760, 1000})
-            ExpectColor(image, x, y, 0, 0, 0, "the level's black screen");
+    EXPECT_GT(MarsGround(image), 0.6) << "the level's Mars ground fills the screen";
     std::string save = ReadSave(0);
     EXPECT_NE(save.find("<key name=\"autoaim\" type=\"bool\">true</key>"), std::string::npos) << save;
+}
+
+// A map that cannot be played (here the developer console's "map" with a file that does not exist) is refused
+// with a console line, and the player is back in the main menu.
+TEST_F(ProgramRun, AMapThatCannotBePlayedReturnsToTheMainMenu) {
+    appDir = ZENTAROK_LEVEL_APP_DIR;
+    WriteFile("input.txt", kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n"
+                                           "640 touchdown 0 5 595\n641 touchup 0 5 595\n"
+                                           "770 touchdown 0 130 357\n772 touchup 0 130 357\n"
+                                           "1040 keydown tilde\n1040 keyup tilde\n" +
+                               TypeLine(1041, "map gone") + "1080 keydown tilde\n1080 keyup tilde\n");
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1330",
+                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    EXPECT_NE(Output().find("gone cannot be played"), std::string::npos) << Output();
+    Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    ExpectMainMenu(image);
 }
 
 TEST_F(ProgramRun, ATooSmallScreenShowsTheNoticeAndATapEndsTheProgram) {

@@ -10,12 +10,26 @@
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/shot/ShotManager.h"
+#include "engine/vfs/Vfs.h"
+#include "engine/vfs/VfsMount.h"
+#include "tests/engine/system/SystemTestFolders.h"
 
 #include <gtest/gtest.h>
 
 using KrellixAI::Entity;
 using KrellixAI::EntityManager;
 using KrellixAI::ShotManager;
+
+// For a level built from files: the process's application folder as the file system's root (its files are
+// found by name), the generator seeded and a fresh registry. The caller shuts the file system down.
+inline const SystemTest::Folders& MountLevelFolders() {
+    const SystemTest::Folders& folders = SystemTest::UseTestFolders();
+    Vorn::VfsInit();
+    Vorn::MountNative("", "", Vorn::VfsMount::kContinueOnMiss);
+    Vorn::g_rng.Seed(30);
+    Vorn::g_registry = new Vorn::Registry();
+    return folders;
+}
 
 class CoreLevel : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 #include "engine/vfs/VfsMount.h"
 #include "game/entity/Entity.h"
 #include "game/progression/Stats.h"
-#include "tests/engine/system/SystemTestFolders.h"
+#include "tests/game/core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,7 @@ Vorn::SmartPtr<Vorn::Surface> Picture() {
 class LevelConstruction : public ::testing::Test {
 protected:
     void SetUp() override {
-        folders = &SystemTest::UseTestFolders();
-        Vorn::VfsInit();
-        Vorn::MountNative("", "", Vorn::VfsMount::kContinueOnMiss);
-        Vorn::g_rng.Seed(30);
-        Vorn::g_registry = new Vorn::Registry();
+        folders = &MountLevelFolders();
         SystemTest::WriteHostFile(folders->app + "GameLogic.lua",
                                   "registry:Set('/test/ran', 1)\n"
                                   "randomIsSeeded = math.random(1000) > 0\n");
