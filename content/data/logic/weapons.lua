@@ -25,12 +25,13 @@ Weapons = {
     { id = 'plasma',   hud = 0,  kind = ShotType.Plasma,      delay = 10, speed = 9,  damage = 2.2,  push = 1.0,
       life = 90,  substeps = 2, spread = 0.03, pellets = 1, clip = 20,  ammo = 100, reload = 70,
       sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = 'PlasmaGun' },
-    { id = 'flamer',   hud = 6,  kind = ShotType.Flamer,      delay = 3,  speed = 4.5, damage = 0.35, push = 0.1,
+    { id = 'flamer',   hud = 6,  kind = ShotType.Flamer,      delay = 3,  speed = 4.5, damage = 0.9,  push = 0.1,
       life = 45,  substeps = 1, spread = 0.15, pellets = 1, clip = 100, ammo = 300, reload = 100,
       sound = 'SFX_FLAMER', looped = true, reloadSound = 'SFX_RELOAD4', pickup = 'Flamer',
       slowDown = 0.2 },
-    -- The shocker's bolts are longest at exactly 2 damage: its upgrades shorten the delay instead.
-    { id = 'shocker',  hud = 7,  kind = ShotType.Electricity, delay = 6,  speed = 0,  damage = 2.0,  push = 0,
+    -- A bolt hurts 0.005 of its damage at every 5-unit step that passes a monster; the bolts are a little longer at
+    -- exactly 2 damage, but too weak there to clear a wave. Its upgrades shorten the delay instead.
+    { id = 'shocker',  hud = 7,  kind = ShotType.Electricity, delay = 6,  speed = 0,  damage = 24.0, push = 0,
       life = 1,   substeps = 1, spread = 0,    pellets = 1, clip = 40,  ammo = 160, reload = 90,
       sound = 'SFX_ELECTRICITY', looped = true, reloadSound = 'SFX_RELOAD2', pickup = 'ElectricityGun',
       fixedDamage = true },
