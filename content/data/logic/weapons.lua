@@ -41,10 +41,10 @@ Weapons = {
     { id = 'railgun',  hud = 8,  kind = ShotType.Railgun,     delay = 50, speed = 30, damage = 8.0,  push = 2.0,
       life = 40,  substeps = 6, spread = 0,    pellets = 1, clip = 5,   ammo = 30,  reload = 110,
       sound = 'SFX_RAILGUN', reloadSound = 'SFX_RELOAD3', pickup = 'Railgun' },
-    { id = 'ripper',   hud = 9,  kind = ShotType.Saw,         delay = 30, speed = 7,  damage = 3.0,  push = 0.5,
+    { id = 'ripper',   hud = 9,  kind = ShotType.Saw,         delay = 30, speed = 7,  damage = 8.0,  push = 0.5,
       life = 240, substeps = 1, spread = 0.02, pellets = 1, clip = 6,   ammo = 36,  reload = 90,
       sound = 'SFX_RIPPER', reloadSound = 'SFX_RELOAD3', pickup = 'Ripper' },
-    { id = 'spiral',   hud = 10, kind = ShotType.Spiral,      delay = 16, speed = 7,  damage = 1.6,  push = 0.5,
+    { id = 'spiral',   hud = 10, kind = ShotType.Spiral,      delay = 16, speed = 7,  damage = 3.5,  push = 0.5,
       life = 100, substeps = 1, spread = 0,    pellets = 1, clip = 24,  ammo = 96,  reload = 90,
       sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = 'Spiral' },
 }
