@@ -17,8 +17,9 @@ Steering = {
     biteRadius = 12,
 }
 -- The rocket's blast: start radius, damage, growth per second, duration, blast radius, push; then the hit radius
--- of every shot and the damage factor on rolling squeezers, which shrug off half of it.
-ShotPass = { hitRadius = 10, rocket = { 0.2, 2.5, 300, 0.35, 80, 350 }, rollingFactor = 0.5 }
+-- of every shot (from the shot's centre to the monster's: the monster's own radius of 10 and the shot's) and the
+-- damage factor on rolling squeezers, which shrug off half of it.
+ShotPass = { hitRadius = 20, rocket = { 0.2, 2.5, 300, 0.35, 80, 350 }, rollingFactor = 0.5 }
 
 -- The fish that bursts when it dies: start radius, damage, growth per second, duration, blast radius, push.
 function CheckSelfExplosion()

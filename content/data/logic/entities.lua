@@ -1,7 +1,8 @@
 -- The twelve entity types' numbers, which the program leaves to the game. Each row is what
 -- EntityManager:SetEntityData takes after the type: turn rate (radians per step), speed (units per step), orbs,
--- experience, bite and ram damage (per bite call; a rolling squeezer's ram lands once a second), hit points,
--- drop chance, dropped cash, points. The player's hit points come from GameManager:SetPlayerHP instead.
+-- experience, bite and ram damage (per bite call, that is every step a monster is within reach of the player; a
+-- rolling squeezer's ram lands once a second), hit points, drop chance, dropped cash, points. The player's hit
+-- points come from GameManager:SetPlayerHP instead.
 --
 -- Families in order of appearance: tentaclers (green walk at you, violet dodge shots, red chase), squeezers
 -- (red roll in dashes, yellow roll and bite), fish (purple burst when they die, pink spit), floaters (plain and
@@ -9,17 +10,17 @@
 
 EntityRows = {
     [EntityType.Player]           = { 0.30, 2.40, 0,  0, 0.00, 100, 0.00,  0,   0 },
-    [EntityType.OctopusSimple]    = { 0.06, 1.00, 1,  2, 0.12,   3, 0.05,  5,  10 },
-    [EntityType.OctopusShotAware] = { 0.08, 1.20, 1,  3, 0.14,   4, 0.06,  5,  15 },
-    [EntityType.OctopusChaser]    = { 0.10, 1.60, 1,  4, 0.16,   5, 0.07, 10,  20 },
-    [EntityType.SqueezerSimple]   = { 0.05, 3.00, 2,  6, 0.25,   8, 0.08, 10,  30 },
-    [EntityType.SqueezerTurning]  = { 0.07, 2.60, 2,  7, 0.25,  10, 0.08, 10,  35 },
-    [EntityType.FishSimple]       = { 0.07, 1.40, 2,  6, 0.20,   8, 0.08, 10,  30 },
-    [EntityType.FishThrowing]     = { 0.07, 1.30, 2,  8, 0.20,   9, 0.10, 15,  40 },
-    [EntityType.FloaterSimple]    = { 0.05, 1.00, 2,  8, 0.20,  12, 0.10, 15,  45 },
-    [EntityType.FloaterElectric]  = { 0.05, 0.90, 3, 10, 0.20,  14, 0.12, 20,  55 },
-    [EntityType.HoundSimple]      = { 0.12, 2.20, 2,  8, 0.22,   8, 0.10, 15,  40 },
-    [EntityType.HoundShooting]    = { 0.10, 1.80, 3, 12, 0.20,  12, 0.12, 20,  60 },
+    [EntityType.OctopusSimple]    = { 0.06, 1.00, 1,  2, 0.030,  1.5, 0.05,  5,  10 },
+    [EntityType.OctopusShotAware] = { 0.08, 1.20, 1,  3, 0.035,  2.0, 0.06,  5,  15 },
+    [EntityType.OctopusChaser]    = { 0.10, 1.60, 1,  4, 0.040,  2.5, 0.07, 10,  20 },
+    [EntityType.SqueezerSimple]   = { 0.05, 3.00, 2,  6, 0.062,  4.0, 0.08, 10,  30 },
+    [EntityType.SqueezerTurning]  = { 0.07, 2.60, 2,  7, 0.062,  5.0, 0.08, 10,  35 },
+    [EntityType.FishSimple]       = { 0.07, 1.40, 2,  6, 0.050,  4.0, 0.08, 10,  30 },
+    [EntityType.FishThrowing]     = { 0.07, 1.30, 2,  8, 0.050,  4.5, 0.10, 15,  40 },
+    [EntityType.FloaterSimple]    = { 0.05, 1.00, 2,  8, 0.050,  6.0, 0.10, 15,  45 },
+    [EntityType.FloaterElectric]  = { 0.05, 0.90, 3, 10, 0.050,  7.0, 0.12, 20,  55 },
+    [EntityType.HoundSimple]      = { 0.12, 2.20, 2,  8, 0.055,  4.0, 0.10, 15,  40 },
+    [EntityType.HoundShooting]    = { 0.10, 1.80, 3, 12, 0.050,  6.0, 0.12, 20,  60 },
 }
 
 -- How much harder monsters are: hit points and bite damage times this factor.

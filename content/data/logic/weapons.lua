@@ -13,10 +13,10 @@ Weapons = {
       life = 70,  substeps = 2, spread = 0.08, pellets = 1, clip = 40,  ammo = 200, reload = 70,
       sound = 'SFX_PISTOL', reloadSound = 'SFX_RELOAD2', pickup = 'SMG', upgrade = 'smg' },
     { id = 'shotgun',  hud = 1,  kind = ShotType.Shell,       delay = 42, speed = 11, damage = 0.9,  push = 1.2,
-      life = 40,  substeps = 2, spread = 0.22, pellets = 7, clip = 6,   ammo = 36,  reload = 80,
+      life = 80,  substeps = 2, spread = 0.22, pellets = 7, clip = 6,   ammo = 36,  reload = 80,
       sound = 'SFX_SHOTGUN1', reloadSound = 'SFX_RELOAD3', pickup = 'Shotgun' },
     { id = 'combat',   hud = 2,  kind = ShotType.CombatShell, delay = 20, speed = 11, damage = 1.0,  push = 1.0,
-      life = 44,  substeps = 2, spread = 0.18, pellets = 5, clip = 10,  ammo = 60,  reload = 90,
+      life = 84,  substeps = 2, spread = 0.18, pellets = 5, clip = 10,  ammo = 60,  reload = 90,
       sound = 'SFX_SHOTGUN2', reloadSound = 'SFX_RELOAD3', pickup = 'CombatShotgun' },
     { id = 'chaingun', hud = 4,  kind = ShotType.Minigun,     delay = 3,  speed = 14, damage = 0.7,  push = 0.3,
       life = 70,  substeps = 2, spread = 0.10, pellets = 1, clip = 120, ammo = 480, reload = 120,
@@ -25,12 +25,13 @@ Weapons = {
     { id = 'plasma',   hud = 0,  kind = ShotType.Plasma,      delay = 10, speed = 9,  damage = 2.2,  push = 1.0,
       life = 90,  substeps = 2, spread = 0.03, pellets = 1, clip = 20,  ammo = 100, reload = 70,
       sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = 'PlasmaGun' },
-    { id = 'flamer',   hud = 6,  kind = ShotType.Flamer,      delay = 3,  speed = 4.5, damage = 0.35, push = 0.1,
+    { id = 'flamer',   hud = 6,  kind = ShotType.Flamer,      delay = 3,  speed = 4.5, damage = 0.9,  push = 0.1,
       life = 45,  substeps = 1, spread = 0.15, pellets = 1, clip = 100, ammo = 300, reload = 100,
       sound = 'SFX_FLAMER', looped = true, reloadSound = 'SFX_RELOAD4', pickup = 'Flamer',
       slowDown = 0.2 },
-    -- The shocker's bolts are longest at exactly 2 damage: its upgrades shorten the delay instead.
-    { id = 'shocker',  hud = 7,  kind = ShotType.Electricity, delay = 6,  speed = 0,  damage = 2.0,  push = 0,
+    -- A bolt hurts 0.005 of its damage at every 5-unit step that passes a monster; the bolts are a little longer at
+    -- exactly 2 damage, but too weak there to clear a wave. Its upgrades shorten the delay instead.
+    { id = 'shocker',  hud = 7,  kind = ShotType.Electricity, delay = 6,  speed = 0,  damage = 24.0, push = 0,
       life = 1,   substeps = 1, spread = 0,    pellets = 1, clip = 40,  ammo = 160, reload = 90,
       sound = 'SFX_ELECTRICITY', looped = true, reloadSound = 'SFX_RELOAD2', pickup = 'ElectricityGun',
       fixedDamage = true },
@@ -40,10 +41,10 @@ Weapons = {
     { id = 'railgun',  hud = 8,  kind = ShotType.Railgun,     delay = 50, speed = 30, damage = 8.0,  push = 2.0,
       life = 40,  substeps = 6, spread = 0,    pellets = 1, clip = 5,   ammo = 30,  reload = 110,
       sound = 'SFX_RAILGUN', reloadSound = 'SFX_RELOAD3', pickup = 'Railgun' },
-    { id = 'ripper',   hud = 9,  kind = ShotType.Saw,         delay = 30, speed = 7,  damage = 3.0,  push = 0.5,
+    { id = 'ripper',   hud = 9,  kind = ShotType.Saw,         delay = 30, speed = 7,  damage = 8.0,  push = 0.5,
       life = 240, substeps = 1, spread = 0.02, pellets = 1, clip = 6,   ammo = 36,  reload = 90,
       sound = 'SFX_RIPPER', reloadSound = 'SFX_RELOAD3', pickup = 'Ripper' },
-    { id = 'spiral',   hud = 10, kind = ShotType.Spiral,      delay = 16, speed = 7,  damage = 1.6,  push = 0.5,
+    { id = 'spiral',   hud = 10, kind = ShotType.Spiral,      delay = 16, speed = 7,  damage = 3.5,  push = 0.5,
       life = 100, substeps = 1, spread = 0,    pellets = 1, clip = 24,  ammo = 96,  reload = 90,
       sound = 'SFX_PLASMA', reloadSound = 'SFX_RELOAD2', pickup = 'Spiral' },
 }
@@ -133,6 +134,15 @@ local function Select(index)
     Arsenal.current = index
     Arsenal.reloading = 0
     Arsenal.cooldown = SWITCH_PAUSE
+end
+
+-- The best carried weapon that still has rounds; the pistol never runs out.
+local function BestLoadedWeapon()
+    for i = #Weapons, 2, -1 do
+        local s = Arsenal.state[Weapons[i].id]
+        if s and (s.clip > 0 or s.ammo ~= 0) then return i end
+    end
+    return 1
 end
 
 -- The carried weapons in order; the index of the current one among them.
@@ -322,8 +332,27 @@ local function Fire(w, s)
     end
 end
 
--- Once per step after the steering pass (which calls "Shot"): reloads, fires, and falls back to the pistol when
--- a weapon is empty.
+-- How far a shot of the weapon flies: it moves speed / substeps and loses one life per substep. Bolts (no
+-- speed) find their own way.
+local function Reach(w)
+    if w.speed <= 0 then return math.huge end
+    return w.life * w.speed / math.max(1, w.substeps)
+end
+
+-- Whether the auto-aim target is close enough for the weapon in hand.
+local function TargetInReach(w)
+    local enemy = GameManager:GetClosestEnemy()
+    local px, py = PlayerPosition()
+    if not enemy or not px then return false end
+    local ex, ey = enemy:GetPos()
+    local dx, dy = ex - px, ey - py
+    local reach = Reach(w)
+    return dx * dx + dy * dy <= reach * reach
+end
+
+-- Once per step after the steering pass (which calls "Shot"): reloads, fires, and falls back to the best weapon
+-- that still has rounds (at last the pistol) when a weapon is empty.
+
 function UpdateWeapons()
     if not PlayerPosition() then
         StopWeaponSound()
@@ -336,7 +365,9 @@ function UpdateWeapons()
         return
     end
     local w, s = CurrentWeapon(), CurrentState()
-    if not Arsenal.firing then
+    -- Auto-aim holds its fire until a monster is within the weapon's reach, rather than spend the clip into the
+    -- void.
+    if not Arsenal.firing or (AutoAim and not TargetInReach(w)) then
         StopWeaponSound()
         return
     end
@@ -344,7 +375,7 @@ function UpdateWeapons()
     if s.clip <= 0 and not Arsenal.boosted then
         if not StartReload() then
             PlaySound('SFX_NO_AMMO')
-            Select(1)
+            Select(BestLoadedWeapon())
         end
         return
     end

@@ -208,8 +208,11 @@ TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheStory) {
             ASSERT_EQ(Run("Shot(true)"), "");
             ASSERT_EQ(Step(), "");
         }
-        EXPECT_EQ(Text("Ended"), "true") << "the level is over in four minutes";
-        EXPECT_EQ(Text("DeathTicks"), "nil") << "and the player lives";
+        const std::string state = "kills " + Text("Kills") + " of " + Text("CurrentLevel.total") + ", wave " +
+                                  Text("CurrentLevel.nextWave") + ", alive " + Text("AliveMonsters()") +
+                                  ", health " + Text("PlayerHealth()") + ", ticks " + Text("Ticks") + ", weapon " + Text("CurrentWeapon().id");
+        EXPECT_EQ(Text("Ended"), "true") << "the level is over in four minutes: " << state;
+        EXPECT_EQ(Text("DeathTicks"), "nil") << "and the player lives: " << state;
         game = nullptr;
     }
 }

@@ -20,6 +20,7 @@
 #include "game/Map.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/progression/Mission.h"
 #include "game/progression/Stats.h"
@@ -232,6 +233,8 @@ protected:
         int width = 0, height = 0;
         ASSERT_TRUE(root.GetAttribute("width", &width) && root.GetAttribute("height", &height)) << mapFile;
         game->map->SetMapSize(width, height);
+        // The border push of the steering reads the map's size from here; (10, 10) pushes everything to a corner.
+        KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(width), float(height));
         for (Vorn::XmlIt layer(root, "Layer"); layer.IsValid(); layer.Next()) {
             std::string name = layer.GetAttribute("name") ? layer.GetAttribute("name") : "";
             for (Vorn::XmlIt o(layer, "Obstacle"); o.IsValid(); o.Next()) {
@@ -259,6 +262,11 @@ protected:
     std::string Step() {
         std::string error = Run("Tick()");
         game->entityManager->Update(1.0f / 60.0f);
+        // As the frame update does: the auto-aim target is chosen again at least once a second.
+        if (game->autoAimTarget.Get() && (game->autoAimAge += 1.0f / 60.0f) > 1.0f)
+            game->autoAimTarget = nullptr;
+        if (!game->autoAimTarget.Get())
+            game->autoAimAge = 0;
         game->player = game->entityManager->GetPlayer();
         game->shotManager->Sweep();
         return error;
