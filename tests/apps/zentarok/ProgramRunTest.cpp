@@ -143,11 +143,11 @@ protected:
         return Near(image.At(5, 595), 14, 12, 40) && Near(image.At(500, 365), 200, 80, 30);
     }
 
-    // The first of a few frames, from `first` on, at which a run without input shows the intro's planet; 0 when
-    // none does. How long the start-up's loading lasts depends on the machine, so the intro is looked for rather
-    // than expected at one frame; the menu showing first means the intro was never seen.
+    // The first of a few frames (every half second), from `first` on, at which a run without input shows the
+    // intro's planet; 0 when none does. How long the start-up's loading lasts depends on the machine, so the intro
+    // is looked for rather than expected at one frame; the menu showing first means the intro was never seen.
     int FindTheIntro(int first) {
-        for (int frame = first; frame <= first + 480; frame += 60) {
+        for (int frame = first; frame <= first + 480; frame += 30) {
             int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600",
                                          "VORN_FRAMES=" + std::to_string(frame),
                                          "VORN_SCREENSHOT=" + dir + "/last.png"});
