@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -231,12 +232,15 @@ TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
 }
 
 TEST_F(ProgramRun, ATouchDuringTheIntroSkipsItToTheMainMenu) {
-    // A frame at which the intro plays; a tap there, and half a second later the menu stands where the movie
-    // would still run.
+    // A frame at which the intro plays; taps in the empty corner round it (a loaded machine starts the intro a
+    // little earlier or later in the second run; a tap on the start-up logo does nothing), and half a second
+    // later the menu stands where the movie would still run.
     const int frame = FindTheIntro(300);
     ASSERT_GT(frame, 0) << "the intro never showed";
-    WriteFile("input.txt", std::to_string(frame) + " touchdown 0 500 300\n" + std::to_string(frame + 1) +
-                               " touchup 0 500 300\n");
+    std::string taps;
+    for (int at = std::max(1, frame - 60); at <= frame; at += 6)
+        taps += std::to_string(at) + " touchdown 0 5 595\n" + std::to_string(at + 1) + " touchup 0 5 595\n";
+    WriteFile("input.txt", taps);
     int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600",
                                  "VORN_FRAMES=" + std::to_string(frame + 30),
                                  "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
