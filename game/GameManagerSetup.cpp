@@ -181,8 +181,12 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
     targetParticleFunctor = new TargetParticleFunctor(ParticleDraw::Picture("gfx/fx/target_circle.png@linear").Get(),
                                                       ParticleDraw::Picture("gfx/fx/target_lines.png@linear").Get(),
                                                       ParticleDraw::Picture("gfx/fx/target_arrow.png@linear").Get());
-    owned.menuInGame = new KrellixAI::MenuInGame();
-    menuInGame = owned.menuInGame.Get();
+    // The menu's layout is sized by the application's screen; a world without one (a tool, a headless test)
+    // plays without the menu.
+    if (Vorn::PlaybookApplication::s_instance) {
+        owned.menuInGame = new KrellixAI::MenuInGame();
+        menuInGame = owned.menuInGame.Get();
+    }
     // The pads come with the first view size (and again with every new one).
     touchControlsFactory = [](int width, int height) -> KrellixAI::GameplayPads* {
         return new KrellixAI::TouchControls(width, height);
@@ -211,7 +215,8 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
     lua->RunFile(scriptName ? scriptName : "");
     if (ServerSync* sync = ServerSync::GetInstance()) {
         sync->UpdateIngameDB(lua);
-        sync->UpdateItemDB(owned.menuInGame->GetLua());
+        if (owned.menuInGame)
+            sync->UpdateItemDB(owned.menuInGame->GetLua());
     }
 
     LoadLevelPictures();
