@@ -37,6 +37,8 @@ class TimeController;
 class ShotManager;
 class Shot;
 class Map;
+class Hud;
+class MenuInGame;
 } // namespace KrellixAI
 class ObstacleManager;
 class PickupManager;
@@ -201,21 +203,20 @@ public:
     void AddTrailDecal(const Vector<float>& position);
     void UpdateTrail();
 
-    // The player interface's share of the frame and the overlay. Its classes plug in by overriding these; until
-    // then they do nothing and the touch pads never idle. UpdateTouchControls: while paused only the idle
-    // countdown is raised to 5 s, otherwise the pads update; it answers the countdown left.
-    virtual float UpdateTouchControls(float dt, bool whilePaused) { return 5.0f; }
-    virtual void UpdateMenuInGame(float dt) {}
-    virtual void StartMenuTutorial(int page) {
-        if (menuInGame)
-            menuInGame->StartTutorial(page);
-    }
-    virtual void UpdateHudWidgets(float dt) {}
-    virtual void RenderTouchControls(Vorn::Surface* target) {}
-    virtual void RenderHud(Vorn::Surface* target) {}
-    virtual void RenderMenuInGame(Vorn::Surface* target) {}
+    // The player interface's share of the frame and the overlay, through the interfaces below (a missing part
+    // is skipped). Virtual so a frame test can watch the order. UpdateTouchControls: while paused only the idle
+    // countdown is raised to 5 s, otherwise the pads update; it answers the countdown left (5 s without pads).
+    virtual float UpdateTouchControls(float dt, bool whilePaused);
+    virtual void UpdateMenuInGame(float dt);
+    virtual void StartMenuTutorial(int page);
+    // Hands the HUD the frame's feed, then updates it.
+    virtual void UpdateHudWidgets(float dt);
+    virtual void RenderTouchControls(Vorn::Surface* target);
+    // Tells the HUD where the pickups lie (for its arrows), then draws it.
+    virtual void RenderHud(Vorn::Surface* target);
+    virtual void RenderMenuInGame(Vorn::Surface* target);
     // Pauses into the pause menu (the touch pads idled).
-    virtual void PauseIntoMenu() { paused = inGameMenu = true; }
+    virtual void PauseIntoMenu();
 
     // What the HUD reads each frame.
     struct HudFeed {
@@ -468,6 +469,8 @@ public:
         Vorn::SmartPtr<KrellixAI::TimeController> timeController;
         Vorn::SmartPtr<AudioManager> audio;
         Vorn::SmartPtr<ParticleSystem> particles;
+        Vorn::SmartPtr<KrellixAI::Hud> hud;
+        Vorn::SmartPtr<KrellixAI::MenuInGame> menuInGame;   // goes before the HUD its script reaches
     };
     Owned owned;
     TriggerManager* triggerManager = nullptr;

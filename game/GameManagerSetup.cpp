@@ -16,9 +16,15 @@
 #include "game/TimeController.h"
 #include "game/VibraController.h"
 #include "game/entity/EntityManager.h"
+#include "game/interface/Hud.h"
+#include "game/interface/MenuInGame.h"
+#include "game/interface/TouchControls.h"
 #include "game/network/ServerSync.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/particle/ParticleDraw.h"
 #include "game/particle/ParticleSystem.h"
+#include "game/particle/SpiralParticle.h"
+#include "game/particle/TargetParticle.h"
 #include "game/progression/GameCenterManager.h"
 #include "game/progression/Mission.h"
 #include "game/shot/ShotManager.h"
@@ -153,6 +159,8 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
 
     owned.audio = AudioManager::s_instance;
     player = nullptr;
+    owned.hud = new KrellixAI::Hud();
+    hud = owned.hud.Get();
     stats = statistics;
     // The smallest screen class shows no particle effects.
     owned.particles = new ParticleSystem(KrellixAI::KrellixAIApplication::GetResolutionClass() != 0);
@@ -168,6 +176,21 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
     animationSets[Entity::Player][0] = new AnimationSet(32, 10, "gfx/player/Walk");
     for (int index : {115, 118, 119, 120, 121, 122, 123, 124, 129})
         effectPictures[index] = LoadPicture(kEffectNames[index]);
+    spiralParticleFunctor =
+        new SpiralParticleFunctor(1024.0f, ParticleDraw::Picture("gfx/projectiles/flare.png@linear").Get());
+    targetParticleFunctor = new TargetParticleFunctor(ParticleDraw::Picture("gfx/fx/target_circle.png@linear").Get(),
+                                                      ParticleDraw::Picture("gfx/fx/target_lines.png@linear").Get(),
+                                                      ParticleDraw::Picture("gfx/fx/target_arrow.png@linear").Get());
+    // The menu's layout is sized by the application's screen; a world without one (a tool, a headless test)
+    // plays without the menu.
+    if (Vorn::PlaybookApplication::s_instance) {
+        owned.menuInGame = new KrellixAI::MenuInGame();
+        menuInGame = owned.menuInGame.Get();
+    }
+    // The pads come with the first view size (and again with every new one).
+    touchControlsFactory = [](int width, int height) -> KrellixAI::GameplayPads* {
+        return new KrellixAI::TouchControls(width, height);
+    };
 
     if (KrellixAI::KrellixAIApplication* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance)) {
         screenSize[0] = app->GetScreenSize()[0];
@@ -190,8 +213,11 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics) :
     s_instance = this;
     RegisterLua();
     lua->RunFile(scriptName ? scriptName : "");
-    if (ServerSync* sync = ServerSync::GetInstance())
+    if (ServerSync* sync = ServerSync::GetInstance()) {
         sync->UpdateIngameDB(lua);
+        if (owned.menuInGame)
+            sync->UpdateItemDB(owned.menuInGame->GetLua());
+    }
 
     LoadLevelPictures();
 

@@ -5,6 +5,10 @@
 // derive from these; the game manager holds them and skips every call while one is missing (null). Every
 // operation does nothing by default, so a stand-in overrides only what it watches. Main thread only.
 
+namespace Vorn {
+class Surface;
+}
+
 namespace KrellixAI {
 
 class GameplayMenu {
@@ -14,13 +18,16 @@ public:
     virtual bool OnTouchDown(int x, int y, unsigned id) { return false; }
     virtual bool OnTouchMove(int x, int y, unsigned id) { return false; }
     virtual void OnTouchUp(int x, int y, unsigned id) {}
-    virtual void OnKeyDown(int key) {}
+    // True when the menu used the key.
+    virtual bool OnKeyDown(int key) { return false; }
     virtual void StartPauseMenu() {}
     virtual void StartPerkMenu() {}
     virtual void StartTutorial(int page) {}
     virtual void StartStoryTutorial(const char* name) {}
     virtual void StartSummary(int level, float seconds, int kills, int bestMultiplier, int score, bool died) {}
     virtual void SetXperiaTutorialVisible() {}
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target) {}
 };
 
 class GameplayPads {
@@ -31,6 +38,12 @@ public:
     virtual void OnTouchUp(int x, int y, unsigned id) {}
     // Both pads released.
     virtual void Reset() {}
+    // Report move and aim through GameManager::SetInput and count the idle time down.
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target) {}
+    // Seconds without a touch before the game pauses itself (a stand-in never idles).
+    virtual float GetIdleCountdown() const { return 5.0f; }
+    virtual void SetIdleCountdown(float seconds) {}
 };
 
 // Makes the touch pads for a view of width x height pixels (set by whoever provides the pads).
@@ -41,6 +54,8 @@ public:
     virtual ~GameplayHud() = default;
     bool itemCountersShown = true;   // the HUD draws the item counters (the pads show item buttons otherwise)
     float damageFlash = 0;           // raised by bites; the HUD lowers and clamps it
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target) {}
 };
 
 } // namespace KrellixAI

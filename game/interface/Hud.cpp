@@ -101,7 +101,7 @@ void Hud::Update(float dt) {
     for (int i : {WeaponArrowLeft, WeaponArrowRight})
         if (animations[i])
             animations[i]->Update(dt);
-    damagePulse = std::min(std::max(damagePulse - dt, 0.0f), 2.0f);
+    damageFlash = std::min(std::max(damageFlash - dt, 0.0f), 2.0f);
     if (reloadProgress != 1.0f && animations[ReloadFill])
         animations[ReloadFill]->Update(dt);
     if (reloadEnd) {
@@ -168,7 +168,7 @@ void Hud::Render(Vorn::Surface* target) {
     RenderTexts(target);
     RenderArrows(target);
     RenderPauseHint(target);
-    if (itemCounters)
+    if (itemCountersShown)
         RenderItemCounters(target);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
+#include "game/GameManagerUi.h"
 
 #include <deque>
 #include <vector>
@@ -33,7 +34,7 @@ namespace KrellixAI {
 
 struct ArrowView;
 
-class Hud : public Vorn::RefCounter, public Vorn::LunarObject {
+class Hud : public Vorn::RefCounter, public Vorn::LunarObject, public GameplayHud {
 public:
     static constexpr int kWeapons = 11;
     static constexpr int kCashBanner = 1;
@@ -52,8 +53,8 @@ public:
 
     static Hud* GetInstance();
 
-    void Update(float dt);
-    void Render(Vorn::Surface* target);
+    void Update(float dt) override;
+    void Render(Vorn::Surface* target) override;
 
     void SetItemCounts(int grenades, int healthKits, int mines, int shieldUsable);
     void SetLevelUpPending(bool pending);
@@ -78,11 +79,9 @@ public:
     bool scoreChanged = true;
     int multiplier = -1;
     bool multiplierChanged = true;
-    float damagePulse = 0;
     float levelProgress = 0;
     bool levelProgressShown = false;
     bool playerDead = false;
-    bool itemCounters = true;
     float pauseHintTimer = -1.0f;
     // Pickups outside the view get arrows; the game manager fills the list from its pickup manager when it
     // draws (the HUD cannot see pickups itself).

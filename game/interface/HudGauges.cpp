@@ -78,9 +78,9 @@ void Hud::RenderVignette(Vorn::Surface* target) {
         hit->alpha = 255;
         c = 2.0f;
     } else {
-        if (lowEnd || !(damagePulse > 0))
+        if (lowEnd || !(damageFlash > 0))
             return;
-        float m = std::min(damagePulse, 1.0f);
+        float m = std::min(damageFlash, 1.0f);
         float a = std::sin(3 * clock), b = std::sin(3 * clock + 0.7f);
         float k = (0.75f + 0.25f * (std::pow(a, 50.0f) + std::pow(b, 50.0f))) * m;
         hit->alpha = uint8_t(int(255 * k));

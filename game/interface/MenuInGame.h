@@ -14,6 +14,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
+#include "game/GameManagerUi.h"
 
 namespace Mivo {
 class Screen;
@@ -27,7 +28,7 @@ namespace KrellixAI {
 
 class InGameRegistry;
 
-class MenuInGame : public Vorn::RefCounter, public Vorn::LunarObject {
+class MenuInGame : public Vorn::RefCounter, public Vorn::LunarObject, public GameplayMenu {
 public:
     static constexpr const char* kScript = "menu/ingame.lua";
 
@@ -38,19 +39,27 @@ public:
     MenuInGame& operator=(const MenuInGame&) = delete;
 
     // "PM" (perk pending, nuke available), then the screen's update.
-    void Update(float dt);
-    void Render(Vorn::Surface* target);
+    void Update(float dt) override;
+    void Render(Vorn::Surface* target) override;
     bool OnTouchDown(int x, int y, int id);
     bool OnTouchMove(int x, int y, int id);
     void OnTouchUp(int x, int y, int id);
-    bool OnKeyDown(int key);
+    // The game manager's routing hands over unsigned contact ids.
+    bool OnTouchDown(int x, int y, unsigned id) override { return OnTouchDown(x, y, int(id)); }
+    bool OnTouchMove(int x, int y, unsigned id) override { return OnTouchMove(x, y, int(id)); }
+    void OnTouchUp(int x, int y, unsigned id) override { OnTouchUp(x, y, int(id)); }
+    bool OnKeyDown(int key) override;
 
-    void StartPauseMenu();
-    void StartPerkMenu();
-    void StartTutorial(int page);
-    void StartStoryTutorial(const char* name);
+    void StartPauseMenu() override;
+    void StartPerkMenu() override;
+    void StartTutorial(int page) override;
+    void StartStoryTutorial(const char* name) override;
     void StartSummary(int level, int seconds, int kills, int bestMultiplier, int score, bool died);
-    void SetXperiaTutorialVisible();
+    // The game manager counts play time in fractional seconds; the summary shows whole ones.
+    void StartSummary(int level, float seconds, int kills, int bestMultiplier, int score, bool died) override {
+        StartSummary(level, int(seconds), kills, bestMultiplier, score, died);
+    }
+    void SetXperiaTutorialVisible() override;
     bool IsPerkAreaVisible() const;
 
     Mivo::Screen* GetScreen() const { return screen.Get(); }

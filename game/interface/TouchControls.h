@@ -16,6 +16,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/RegistryKey.h"
+#include "game/GameManagerUi.h"
 
 namespace Vorn {
 class FontEx;
@@ -26,7 +27,7 @@ class Surface;
 
 namespace KrellixAI {
 
-class TouchControls : public Vorn::RefCounter {
+class TouchControls : public Vorn::RefCounter, public GameplayPads {
 public:
     static constexpr int kFreePad = -2;
     static constexpr int kPointerMove = -1;
@@ -64,12 +65,16 @@ public:
     void OnTouchDown(int x, int y, int id);
     void OnTouchMove(int x, int y, int id);
     void OnTouchUp(int x, int y, int id);
+    // The game manager's routing hands over unsigned contact ids.
+    void OnTouchDown(int x, int y, unsigned id) override { OnTouchDown(x, y, int(id)); }
+    void OnTouchMove(int x, int y, unsigned id) override { OnTouchMove(x, y, int(id)); }
+    void OnTouchUp(int x, int y, unsigned id) override { OnTouchUp(x, y, int(id)); }
     // Cooldowns and the idle countdown, fading, and SetInput on the game manager; then the count texts.
-    void Update(float dt);
+    void Update(float dt) override;
     // The pads and buttons (nothing while the game is paused in its menu).
-    void Render(Vorn::Surface* target);
+    void Render(Vorn::Surface* target) override;
     // Both pads released at once.
-    void Reset();
+    void Reset() override;
 
     static void FixedVPadSwitchCallback(void* user, const Vorn::NarrowString& path, Vorn::RegistryKey* key);
     void ApplyPadMode();
@@ -79,8 +84,8 @@ public:
 
     const Pad& GetMovePad() const { return movePad; }
     const Pad& GetAimPad() const { return aimPad; }
-    float GetIdleCountdown() const { return idleCountdown; }
-    void SetIdleCountdown(float seconds) { idleCountdown = seconds; }
+    float GetIdleCountdown() const override { return idleCountdown; }
+    void SetIdleCountdown(float seconds) override { idleCountdown = seconds; }
     bool IsFixed() const { return fixed; }
     // The move and aim vectors of the last update.
     const Vector<float>& GetMoveVector() const { return moveVector; }

@@ -81,7 +81,7 @@ TEST_F(InterfaceGolden, TheHudInPlay) {
     hud->SetLevelUpPending(true);
     hud->SetReloadProgress(0.25f);
     hud->SetCash(1500);
-    hud->itemCounters = false;   // the pads show the counts while touch input is on
+    hud->itemCountersShown = false;   // the pads show the counts while touch input is on
     hud->pickups = {{Vector<float>(1300, 200), 4}, {Vector<float>(500, 800), 11}};
     for (int i = 0; i < 40; ++i)
         hud->Update(0.025f);   // the banner slid in and holding; the level-up flash over

@@ -2,9 +2,9 @@
 // use grenades, mines, medkits and the shield, a tap in the centre pauses into the in-game menu, a waiting perk
 // is chosen there and the game resumes, after which the pads drive the player again.
 //
-// The game manager's touch routing is not part of the interface; PlayingGame below stands in for it with the
-// routing rule the interface is built for (the centre box pauses; contacts below 256 go to the menu first; while
-// paused nothing else gets downs and moves) and opens the perk page when the menu asks for it.
+// The touches go through the game manager's own routing (the centre box pauses; contacts below 256 reach the
+// menu first; while paused the pads get no downs and moves), and a frame is the game manager's per-frame calls
+// into the pads and the menu.
 
 #include "tests/game/interface/InterfaceTestSupport.h"
 
@@ -20,43 +20,17 @@ namespace {
 
 class PlayingGame : public InterfaceTest::RecordingGame {
 public:
+    // The game manager opens the perk page itself; the record only notes the call.
     void SetPerkMenu(bool open) override {
-        RecordingGame::SetPerkMenu(open);
-        if (open)
-            menu->StartPerkMenu();
-    }
-    void TouchDown(int x, int y, int id) {
-        bool centre = x > 0.3f * kWidth && x < 0.7f * kWidth && y > 0.3f * kHeight && y < 0.7f * kHeight;
-        if (centre && !paused) {
-            Vorn::g_registry->SetBool("/krellix/settings/pausedone", true);
-            paused = inGameMenu = true;
-            menu->StartPauseMenu();
-            return;
-        }
-        if (id < 256 && menu->OnTouchDown(x, y, id))
-            return;
-        if (!paused)
-            pads->OnTouchDown(x, y, id);
-    }
-    void TouchMove(int x, int y, int id) {
-        if ((id < 256 && menu->OnTouchMove(x, y, id)) || paused)
-            return;
-        pads->OnTouchMove(x, y, id);
-    }
-    void TouchUp(int x, int y, int id) {
-        if (id < 256)
-            menu->OnTouchUp(x, y, id);
-        pads->OnTouchUp(x, y, id);
+        actions.push_back(open ? "perkmenu" : "perkmenu closed");
+        GameManager::SetPerkMenu(open);
     }
     void Frame() {
-        if (!paused)
-            pads->Update(1.0f / 60);
-        menu->Update(1.0f / 60);
+        UpdateTouchControls(1.0f / 60, paused);
+        UpdateMenuInGame(1.0f / 60);
     }
 
     static constexpr int kWidth = 1024, kHeight = 600;
-    KrellixAI::MenuInGame* menu = nullptr;
-    KrellixAI::TouchControls* pads = nullptr;
 };
 
 class PlayThroughTest : public InterfaceTest::InterfaceFixture {
@@ -75,12 +49,17 @@ protected:
         Vorn::g_registry->SetBool(KrellixAI::TouchControls::kFixedPadPath, true);
         for (KrellixAI::ShopItem item : {KrellixAI::HealthKit, KrellixAI::Shield, KrellixAI::Grenade, KrellixAI::Mine})
             Stock(item, 2);
-        pads = new KrellixAI::TouchControls(PlayingGame::kWidth, PlayingGame::kHeight);
         menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua");
-        playing->pads = pads.Get();
-        playing->menu = menu.Get();
+        playing->menuInGame = menu.Get();
+        playing->touchMode = true;
+        playing->touchControlsFactory = [](int width, int height) -> KrellixAI::GameplayPads* {
+            return new KrellixAI::TouchControls(width, height);
+        };
+        playing->SetViewSize(PlayingGame::kWidth, PlayingGame::kHeight);
+        pads = static_cast<KrellixAI::TouchControls*>(playing->touchControls.get());
     }
     void TearDown() override {
+        playing->menuInGame = nullptr;
         menu = nullptr;
         pads = nullptr;
         playing->player = nullptr;
@@ -90,23 +69,23 @@ protected:
 
     std::unique_ptr<KrellixAI::Entity> player;
     Vorn::SmartPtr<PlayingGame> playing;
-    Vorn::SmartPtr<KrellixAI::TouchControls> pads;
+    KrellixAI::TouchControls* pads = nullptr;   // the game manager's own
     Vorn::SmartPtr<KrellixAI::MenuInGame> menu;
 };
 
 TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     // The real pictures: the fixed pads sit at (55, 545) and (969, 545).
-    playing->TouchDown(55, 545, 0);
-    playing->TouchMove(55, 545 - 40, 0);   // up, beyond the travel
-    playing->TouchDown(969, 545, 1);
-    playing->TouchMove(969 + 25, 545, 1);   // aim right at full travel
+    playing->OnTouchDown(55, 545, 0);
+    playing->OnTouchMove(55, 545 - 40, 0);   // up, beyond the travel
+    playing->OnTouchDown(969, 545, 1);
+    playing->OnTouchMove(969 + 25, 545, 1);   // aim right at full travel
     playing->Frame();
     EXPECT_EQ(playing->GetMoveVector().move, Vector<float>(0, -1));
     EXPECT_EQ(playing->GetMoveVector().aim, Vector<float>(1, 0));
 
     // Fingers off the pads; then each button once, at its centre as the pad lays it out.
-    playing->TouchUp(0, 0, 0);
-    playing->TouchUp(0, 0, 1);
+    playing->OnTouchUp(0, 0, 0);
+    playing->OnTouchUp(0, 0, 1);
     playing->Frame();
     EXPECT_EQ(playing->GetMoveVector().move, Vector<float>());
     using KrellixAI::TouchControls;
@@ -114,37 +93,37 @@ TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     for (int button : {TouchControls::HealthKitButton, TouchControls::ShieldButton, TouchControls::GrenadeButton,
                        TouchControls::MineButton}) {
         Vector<float> centre = pads->GetButtonCentre(button);
-        playing->TouchDown(int(centre.x), int(centre.y), id);
-        playing->TouchUp(int(centre.x), int(centre.y), id++);
+        playing->OnTouchDown(int(centre.x), int(centre.y), id);
+        playing->OnTouchUp(int(centre.x), int(centre.y), id++);
     }
     EXPECT_EQ(playing->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"}));
 
     // The centre tap pauses into the pause page; the pads no longer get touches.
     playing->stats->pendingPerkPicks = 1;
-    playing->TouchDown(512, 300, 20);
-    playing->TouchUp(512, 300, 20);
+    playing->OnTouchDown(512, 300, 20);
+    playing->OnTouchUp(512, 300, 20);
     EXPECT_TRUE(playing->paused);
     EXPECT_TRUE(Vorn::g_registry->GetBool("/krellix/settings/pausedone"));
     playing->Frame();   // "PM" tells the script a perk is waiting
-    playing->TouchDown(55, 545, 21);
+    playing->OnTouchDown(55, 545, 21);
     EXPECT_FALSE(pads->GetMovePad().IsHeld());
-    playing->TouchUp(55, 545, 21);
+    playing->OnTouchUp(55, 545, 21);
 
     // The pause page's button leads to the perk page, where greed is chosen; play resumes.
-    playing->TouchDown(442 + 70, 290 + 28, 22);
+    playing->OnTouchDown(442 + 70, 290 + 28, 22);
     EXPECT_TRUE(menu->IsPerkAreaVisible());
     EXPECT_TRUE(playing->paused);
-    playing->TouchDown(562 + 70, 290 + 28, 23);
+    playing->OnTouchDown(562 + 70, 290 + 28, 23);
     EXPECT_TRUE(playing->stats->HasPerk(KrellixAI::Greed));
     EXPECT_EQ(playing->stats->pendingPerkPicks, 0);
     EXPECT_FALSE(playing->paused);
     EXPECT_FALSE(menu->IsPerkAreaVisible());
-    playing->TouchUp(0, 0, 22);
-    playing->TouchUp(0, 0, 23);
+    playing->OnTouchUp(0, 0, 22);
+    playing->OnTouchUp(0, 0, 23);
 
     // Play goes on: the move pad answers again.
-    playing->TouchDown(55, 545, 30);
-    playing->TouchMove(55 + 40, 545, 30);
+    playing->OnTouchDown(55, 545, 30);
+    playing->OnTouchMove(55 + 40, 545, 30);
     playing->Frame();
     EXPECT_EQ(playing->GetMoveVector().move, Vector<float>(1, 0));
 }
