@@ -1,15 +1,20 @@
 -- The demo level (maps/demo.xml): a Mars field, the player in the middle, one monster of each family coming from
 -- the edges, and a second wave of hounds when the player reaches the outpost in the south-east.
 --
--- Rules the program leaves to the scripts, decided here: the first wave is queued as the level loads and comes
--- out after the entity manager's spawn delay; a wave puts each monster at a random point of its spawn circle.
--- It runs after GameLogic.lua, which sets the entity data of every type.
+-- It runs after GameLogic.lua, whose level engine it hands its wave; the outpost's wave puts each monster at a
+-- random point of its spawn circle.
 
-Map:SetType(MapType.Mars)
-
-local px, py = Map:GetSpawnData('player')
-EntityManager:Add(px, py, EntityType.Player)
-Map:MoveCamera(px, py)
+-- The game script's level engine sets the player up (hit points, arsenal, camera) and sends the waves.
+StoryLevel{
+    storyLevel = 1, mapType = MapType.Mars, toughness = 1.00,
+    waves = {
+        { after = 1, below = 2, groups = {
+            { EntityType.OctopusSimple, 1, 'north' }, { EntityType.SqueezerSimple, 1, 'east' },
+            { EntityType.FishSimple, 1, 'south' }, { EntityType.FloaterSimple, 1, 'west' },
+            { EntityType.HoundSimple, 1, 'north' },
+        } },
+    },
+}
 
 local function SpawnAt(pointName, entityType)
     local x, y, r = Map:GetSpawnData(pointName)
@@ -20,18 +25,6 @@ local function SpawnAt(pointName, entityType)
     local distance = math.random() * r
     EntityManager:AddDelayed(x + math.cos(angle) * distance, y + math.sin(angle) * distance, entityType)
 end
-
-local firstWave = {
-    { 'north', EntityType.OctopusSimple },
-    { 'east', EntityType.SqueezerSimple },
-    { 'south', EntityType.FishSimple },
-    { 'west', EntityType.FloaterSimple },
-    { 'north', EntityType.HoundSimple },
-}
-for _, spawn in ipairs(firstWave) do
-    SpawnAt(spawn[1], spawn[2])
-end
-EntityManager:SpawnTickFinished()
 
 -- The outpost: once, three hounds from the east.
 function OnDemoOutpost(trigger)

@@ -320,7 +320,12 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
     EXPECT_GT(logoPixels, 1000) << "the logo at the top right";
 
     RemoveSaves();
-    WriteFile("input.txt", start + "770 touchdown 0 130 357\n772 touchup 0 130 357\n");
+    // The first level opens with its tutorial page over the paused world: GOT IT (tapped a few times, since the
+    // level is up sooner or later) closes it.
+    std::string gotIt;
+    for (int at = 900; at <= 1000; at += 20)
+        gotIt += std::to_string(at) + " touchdown 0 512 455\n" + std::to_string(at + 1) + " touchup 0 512 455\n";
+    WriteFile("input.txt", start + "770 touchdown 0 130 357\n772 touchup 0 130 357\n" + gotIt);
     // Building the level takes a second or two, more on a loaded machine.
     status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1040",
                              "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});

@@ -314,6 +314,20 @@ TEST_F(LevelLoading, TheDemoLevelLoadsWithItsPlayerInTheMiddle) {
         ASSERT_TRUE(in) << name;
         Write(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
+    // The game script's level engine as far as the demo uses it: the player at its spawn point, the waves queued.
+    Write("GameLogic.lua", std::string(kGameLogic) + R"(
+        function StoryLevel(level)
+            Map:SetType(level.mapType)
+            local x, y = Map:GetSpawnData('player')
+            EntityManager:Add(x, y, EntityType.Player)
+            for _, wave in ipairs(level.waves) do
+                for _, group in ipairs(wave.groups) do
+                    local gx, gy = Map:GetSpawnData(group[3])
+                    for _ = 1, group[2] do EntityManager:AddDelayed(gx, gy, group[1]) end
+                end
+                EntityManager:SpawnTickFinished()
+            end
+        end)");
     Build();
     SystemTest::ConsoleCapture console;
     ASSERT_TRUE(game->LoadMap("maps/demo.xml"));
