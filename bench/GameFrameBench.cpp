@@ -7,6 +7,7 @@
 // halves. The crowd goes back to its start every 60 frames, so every frame measures the same scene. Explosions,
 // particles and pickups do nothing yet. Needs krellix.
 
+#include "bench/BenchObstacles.h"
 #include "engine/application/AssetDict.h"
 #include "engine/base/Console.h"
 #include "engine/base/RNG.h"
@@ -103,12 +104,7 @@ struct FrameLevel {
             manager->SetEntityData(type, row);
         std::mt19937 random(11);
         std::uniform_real_distribution<float> across(0.0f, kMapSize), unit(-1.0f, 1.0f);
-        for (int i = 0; i < 200; ++i) {
-            if (i % 2)
-                obstacles->AddCircle(across(random), across(random), 10 + 20 * (unit(random) + 1), false);
-            else
-                obstacles->AddRectangle(across(random), across(random), Vector<float>(40, 10), 20, false);
-        }
+        AddObstacleField(obstacles.Get(), random, kMapSize, 200);
         game->player = manager->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
         game->player->hitPoints = 1e9f;
         for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 // values as the game manager's passes would leave them. The counter ns_per_monster is the tick's time divided by
 // the count. The second benchmark adds the game manager's passes before the behaviours. Needs krellix.
 
+#include "bench/BenchObstacles.h"
 #include "engine/base/RNG.h"
 #include "game/GameManager.h"
 #include "game/entity/EntityManager.h"
@@ -39,12 +40,7 @@ struct SteeringLevel {
             manager->SetEntityData(type, row);
         std::mt19937 random(11);
         std::uniform_real_distribution<float> across(0.0f, kMapSize), unit(-1.0f, 1.0f);
-        for (int i = 0; i < 200; ++i) {
-            if (i % 2)
-                obstacles->AddCircle(across(random), across(random), 10 + 20 * (unit(random) + 1), false);
-            else
-                obstacles->AddRectangle(across(random), across(random), Vector<float>(40, 10), 20, false);
-        }
+        AddObstacleField(obstacles.Get(), random, kMapSize, 200);
         game->player = manager->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
         for (int i = 0; i < count; ++i) {
             int type = i % 10 == 9 ? Entity::FloaterElectric : Entity::OctopusSimple;
