@@ -40,6 +40,8 @@ end
 
 local function ShowPage(name)
     Buttons.ShowPage(pages, name)
+    -- The shop's heading and cash stand where the logo is.
+    Control('title'):SetVisibility(name ~= 'page_shop')
     current = name
 end
 
