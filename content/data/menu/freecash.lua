@@ -32,9 +32,9 @@ function FreeCash.Countdown(seconds)
     return string.format('%02d:%02d:%02d', math.floor(seconds / 3600), math.floor(seconds % 3600 / 60), seconds % 60)
 end
 
--- The line the main menu shows for a state (see State).
+-- The line the main menu shows for a state (see State): nothing without a trusted time, as there is nothing to
+-- promise yet.
 function FreeCash.Text(state, wait, amount)
-    if state == 'notime' then return 'free cash comes with the network time' end
     if state == 'waiting' then return 'free cash: ' .. amount .. ' in ' .. FreeCash.Countdown(wait) end
     if state == 'due' then return 'free cash: ' .. amount .. ' is waiting for you!' end
     return ''

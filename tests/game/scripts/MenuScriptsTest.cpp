@@ -323,7 +323,7 @@ TEST_F(MenuScripts, FreeCashIsClaimedOnceWhenDueAndOnlyWithTheNetworkTime) {
         {"due this second", true, 0, "free cash: 500 is waiting for you!", true},
         {"not yet", true, 3661, "free cash: 500 in 01:01:01", false},
         {"days away", true, 3 * 86400, "free cash: 500 in 72:00:00", false},
-        {"no network time", false, -5, "free cash comes with the network time", false},
+        {"no network time", false, -5, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
