@@ -16,6 +16,15 @@ function FreeCash.State()
     return 'due', 0, amount
 end
 
+-- A schedule without an amount (a data reset puts the defaults back over it) starts again from its first stage,
+-- so free cash does not stop for good; the next one is then a day away.
+function FreeCash.Repair()
+    if not CashTimer or not CashTimer:IsCorrect() or CashTimer:Cash() > 0 then return end
+    registry:Set('/krellix/freecashstage', 0)
+    CashTimer:RequestNext()
+    callback:Save()
+end
+
 -- Pays the free cash out when it is due; the amount paid, or nil when nothing was claimable.
 function FreeCash.Claim()
     local state, _, amount = FreeCash.State()

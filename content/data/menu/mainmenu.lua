@@ -301,6 +301,7 @@ end
 local freeCashLine, freeCashDue = nil, false
 
 local function UpdateFreeCash()
+    FreeCash.Repair()
     local state, wait, amount = FreeCash.State()
     local line = FreeCash.Text(state, wait, amount)
     if line ~= freeCashLine then
@@ -308,9 +309,9 @@ local function UpdateFreeCash()
         Control('freecash_text'):SetText(line)
     end
     local due = state == 'due'
-    if due then Control('lbl_claim'):SetText('CLAIM ' .. amount) end
     if due ~= freeCashDue then
         freeCashDue = due
+        if due then Control('lbl_claim'):SetText('CLAIM ' .. amount) end
         Control('freecash_claim'):SetVisibility(due)
     end
 end

@@ -315,20 +315,22 @@ TEST_F(MenuScripts, FreeCashIsClaimedOnceWhenDueAndOnlyWithTheNetworkTime) {
         const char* what;
         bool correct;
         int wait;   // seconds from the clock to the next free cash
+        int amount;
         const char* line;
         bool claimable;
     };
     const Case cases[] = {
-        {"due", true, -5, "free cash: 500 is waiting for you!", true},
-        {"due this second", true, 0, "free cash: 500 is waiting for you!", true},
-        {"not yet", true, 3661, "free cash: 500 in 01:01:01", false},
-        {"days away", true, 3 * 86400, "free cash: 500 in 72:00:00", false},
-        {"no network time", false, -5, "", false},
+        {"due", true, -5, 500, "free cash: 500 is waiting for you!", true},
+        {"due this second", true, 0, 500, "free cash: 500 is waiting for you!", true},
+        {"not yet", true, 3661, 500, "free cash: 500 in 01:01:01", false},
+        {"days away", true, 3 * 86400, 500, "free cash: 500 in 72:00:00", false},
+        {"no network time", false, -5, 500, "", false},
+        {"no amount after a data reset: scheduled again", true, -5, 0, "free cash: 500 in 24:00:00", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Vorn::g_registry->SetInt("/krellix/freecash", 1000000 + c.wait);
-        Vorn::g_registry->SetInt("/krellix/freecashamount", 500);
+        Vorn::g_registry->SetInt("/krellix/freecashamount", c.amount);
         Vorn::g_registry->SetInt("/krellix/freecashstage", 0);
         shop->SetCashValue(300);
         Open("menu/mainmenu.lua", kCashTimerStandIn);
@@ -338,7 +340,7 @@ TEST_F(MenuScripts, FreeCashIsClaimedOnceWhenDueAndOnlyWithTheNetworkTime) {
         ASSERT_EQ(Run("Calls = {} Tap('claim') Tap('claim')"), "");
         if (!c.claimable) {
             EXPECT_EQ(shop->GetCash(), 300) << "nothing to claim";
-            EXPECT_EQ(Text("NextRequests"), "0");
+            EXPECT_EQ(Text("NextRequests"), c.amount ? "0" : "1");
             continue;
         }
         EXPECT_EQ(shop->GetCash(), 800) << "paid once for two taps";
