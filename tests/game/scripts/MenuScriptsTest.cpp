@@ -416,3 +416,20 @@ TEST_F(MenuScripts, DoubleCashBoughtFromTheStoreIsNoLongerOffered) {
         shop->UseItem(30, false);
     }
 }
+
+// The cash pack from the store: the shop adds the cash and asks the page to show it at once.
+TEST_F(MenuScripts, TheCashPackFromTheStoreShowsTheNewCashAtOnce) {
+    Vorn::g_registry->SetString("/config/store/answer", "purchased");
+    shop->SetCashValue(300);
+    Open("menu/mainmenu.lua");
+    ASSERT_EQ(Run("Tap('shop') Tap('tab_items') Tap('prev') Tap('prev')"), "");
+    ASSERT_EQ(Text("Shown('shop_item')"), "1000 CASH");
+    ASSERT_EQ(Run("Tap('buy')"), "");
+    EXPECT_EQ(shop->GetCash(), 1300);
+    EXPECT_EQ(Text("Shown('shop_cash')"), "CASH: 1300");
+    EXPECT_EQ(Text("Shown('popup_text')"), "well done, you have successfully purchased 1000 monster cash");
+    EXPECT_EQ(Text("CheckShopLock()"), "true") << "locked until the popup is closed";
+    ASSERT_EQ(Run("Tap('popup_ok') Tap('next') Tap('next') Tap('buy')"), "");
+    EXPECT_EQ(Text("Shown('shop_item')"), "GRENADE");
+    EXPECT_EQ(shop->GetCash(), 1300 - 80) << "unlocked: a grenade is bought with the cash";
+}
