@@ -36,7 +36,7 @@ INTRODUCED = {
     61: (None, 'ice'),
 }
 # Weapons found at the start of a level: the pickup lies beside the player.
-GIFTS = {2: 'SMG', 5: 'Shotgun', 9: 'CombatShotgun', 13: 'Minigun', 17: 'PlasmaGun', 22: 'Flamer',
+GIFTS = {2: 'SMG', 5: 'Shotgun', 9: 'CombatShotgun', 13: 'Minigun', 16: 'SMG', 17: 'PlasmaGun', 18: 'Minigun', 22: 'Flamer',
          26: 'ElectricityGun', 31: 'RocketLauncher', 36: 'Railgun', 43: 'Ripper', 48: 'Spiral', 61: 'Minigun'}
 # Map triggers (functions of logic/levels.lua): a supply cache or an ambush, by story level.
 TRIGGERS = {6: 'SupplyCache', 12: 'Ambush', 16: 'SupplyCache', 24: 'Ambush', 28: 'SupplyCache', 33: 'Ambush',
@@ -171,7 +171,9 @@ def story_waves(n):
             parts = min(parts, 4)
             for p in range(parts):
                 kind = families[-1] if p == 0 and i == wave_count - 1 else rng.choice(families)
-                groups.append((kind, max(1, size // parts), rng.choice(SPAWNS)))
+                # Rolling, biting squeezers come two for three of the others.
+                count = size // parts if kind != 'SqueezerTurning' else size // parts * 2 // 3
+                groups.append((kind, max(1, count), rng.choice(SPAWNS)))
         after = 3 if i == 0 else 5 + rng.randint(0, 3)
         below = max(2, base // 2)
         waves.append((after, below, groups))

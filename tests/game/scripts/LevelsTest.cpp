@@ -240,7 +240,7 @@ void Levels::ExpectAStandingPlayerWins(std::initializer_list<int> sampled) {
 }
 
 TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheFirstWorld) {
-    ExpectAStandingPlayerWins({1, 5, 10, 15, 20});
+    ExpectAStandingPlayerWins({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
 }
 
 TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheMoon) {
