@@ -7,10 +7,11 @@
 // A frame is the game manager's Update (one fixed step: a "Tick" that runs the game script's passes - grid, shot
 // avoidance, obstacles, avoidance and ram, behaviours, grid again, shots, bites, blast blood, reaping - then the
 // entities' step, then the per-frame managers, decals, animations) followed by its world and overlay drawing.
-// BM_GameFrameUpdate and BM_GameFrameRender split the frame in its two halves. What play adds each frame (shots,
-// explosions, pickups) is added outside the measure. The monsters have hit points enough never to die, and the
-// crowd and the player go back to their start every 60 frames, so every frame measures the same scene. The
-// counters are the mean particle count and the other counts at the end of the run. Needs krellix.
+// BM_GameFrameUpdate and BM_GameFrameRender split the frame in its two halves; BM_GameFramePasses times its parts
+// (counters us_*: microseconds per frame). What play adds each frame (shots, explosions, pickups) is added
+// outside the measure. The monsters have hit points enough never to die, and the crowd and the player go back to
+// their start every 60 frames, so every frame measures the same scene. The other counters are the mean particle
+// count and the counts at the end of the run. Needs krellix.
 
 #include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
@@ -30,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -43,22 +45,47 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kCentre = kMapSize / 2;
 constexpr float kForever = 1e9f;
 
+// Seconds spent in each pass of the fixed step, summed while BM_GameFramePasses runs (null otherwise).
+struct PassTimes {
+    static constexpr int kCount = 9;
+    static constexpr const char* kNames[kCount] = {"us_grid",  "us_shot_avoid", "us_obstacles", "us_avoid_ram",
+                                                   "us_behaviours", "us_shots", "us_bites", "us_blast_blood",
+                                                   "us_reaping"};
+    double seconds[kCount] = {};
+};
+PassTimes* g_passTimes = nullptr;
+
+template <class Pass>
+void RunPass(int index, Pass pass) {
+    if (!g_passTimes) {
+        pass();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    g_passTimes->seconds[index] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The fixed step as the game script runs it, with its steering and shot numbers; the script's own weapon and wave
-// steps are left out (the benchmark feeds the shots).
+// steps are left out (the benchmark feeds the shots). Both grid builds count as the grid pass.
 int Tick(lua_State*) {
     GameManager* game = GameManager::s_instance;
-    game->shotManager->StepElectricity();
-    game->FillSegmentTable();
-    game->CalculateShotAvoidance(60);
-    game->CalculateObstacles(40, 1.5f);
-    game->CalculateAvoidanceAndRam(24, 0.6f, 26, 4);
-    game->entityManager->UpdateBehaviors(1.0f);
-    game->FillSegmentTable();
-    game->shotManager->SpawnElectricity();
-    game->ProcessShots(20);
-    game->MonstersEatPlayer(12);
-    game->ProcessExplosions();
-    game->entityManager->GrimReaper();
+    RunPass(0, [&] {
+        game->shotManager->StepElectricity();
+        game->FillSegmentTable();
+    });
+    RunPass(1, [&] { game->CalculateShotAvoidance(60); });
+    RunPass(2, [&] { game->CalculateObstacles(40, 1.5f); });
+    RunPass(3, [&] { game->CalculateAvoidanceAndRam(24, 0.6f, 26, 4); });
+    RunPass(4, [&] { game->entityManager->UpdateBehaviors(1.0f); });
+    RunPass(0, [&] {
+        game->FillSegmentTable();
+        game->shotManager->SpawnElectricity();
+    });
+    RunPass(5, [&] { game->ProcessShots(20); });
+    RunPass(6, [&] { game->MonstersEatPlayer(12); });
+    RunPass(7, [&] { game->ProcessExplosions(); });
+    RunPass(8, [&] { game->entityManager->GrimReaper(); });
     return 0;
 }
 
@@ -241,12 +268,18 @@ struct FrameLevel {
 
 enum Half { kUpdate = 1, kRender = 2, kBoth = 3 };
 
-void RunFrames(benchmark::State& state, int halves) {
+// Frames of the level: the halves measured, the rest run outside the measure. With passes, the frame's parts are
+// timed too and reported as microseconds per frame: the fixed step's passes, the rest of the update, the world's
+// drawing and the overlay's.
+void RunFrames(benchmark::State& state, int halves, PassTimes* passes = nullptr) {
     VornBench::NullGLScope nullGL;
     FrameLevel level(int(state.range(0)));
     Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
     int frames = 0;
     double particleSum = 0;
+    double updateSeconds = 0, worldSeconds = 0, overlaySeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    g_passTimes = passes;
     for (auto _ : state) {
         state.PauseTiming();
         level.Feed();
@@ -256,20 +289,40 @@ void RunFrames(benchmark::State& state, int halves) {
             level.game->Update(kFrame);
         particleSum += double(level.particles->GetParticles().size());
         state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         if (halves & kUpdate)
             level.game->Update(kFrame);
+        const Clock::time_point updated = Clock::now();
         if (halves & kRender) {
             level.game->Render(screen);
+            const Clock::time_point drawn = Clock::now();
             level.game->RenderOverlay(screen);
             Vorn::g_batcher->Flush();
+            overlaySeconds += std::chrono::duration<double>(Clock::now() - drawn).count();
+            worldSeconds += std::chrono::duration<double>(drawn - updated).count();
         }
+        updateSeconds += std::chrono::duration<double>(updated - start).count();
     }
+    g_passTimes = nullptr;
     state.counters["animations"] = double(level.game->animations.size());
     state.counters["fading_decals"] = double(level.game->decals.GetFading().size());
     state.counters["shots"] = double(level.shots->GetLiveShotCount());
     state.counters["explosions"] = double(level.explosions->GetExplosions().Size());
     state.counters["pickups"] = double(level.pickups->GetPickups().Size());
     state.counters["particles"] = frames ? particleSum / frames : 0.0;
+    if (!passes)
+        return;
+    auto perFrame = [&](const char* name, double seconds) {
+        state.counters[name] = benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
+    };
+    double tickSeconds = 0;
+    for (int pass = 0; pass < PassTimes::kCount; ++pass) {
+        perFrame(PassTimes::kNames[pass], passes->seconds[pass]);
+        tickSeconds += passes->seconds[pass];
+    }
+    perFrame("us_update_rest", updateSeconds - tickSeconds);
+    perFrame("us_draw_world", worldSeconds);
+    perFrame("us_draw_overlay", overlaySeconds);
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -281,9 +334,15 @@ void BM_GameFrameUpdate(benchmark::State& state) {
 void BM_GameFrameRender(benchmark::State& state) {
     RunFrames(state, kRender);
 }
+// The whole frame again, with where its time goes as counters.
+void BM_GameFramePasses(benchmark::State& state) {
+    PassTimes passes;
+    RunFrames(state, kBoth, &passes);
+}
 
 } // namespace
 
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRender)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFramePasses)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
