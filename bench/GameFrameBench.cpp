@@ -151,7 +151,6 @@ struct FrameLevel {
         row.speed = 2;
         VornBench::SetEveryTypeData(manager.Get(), row);
         std::mt19937 seeded(11);
-        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         AddObstacleField(obstacles.Get(), seeded, kMapSize, 200);
         game->player = manager->AddEntity(kCentre, kCentre, Entity::Player);
         game->player->hitPoints = kForever;
