@@ -242,15 +242,20 @@ void GameManager::UpdateHud(float dt) {
 }
 
 void GameManager::UpdateFadingDecals(float dt) {
-    std::list<KrellixAI::Decal>& fading = decals.GetFading();
-    for (auto it = fading.begin(); it != fading.end();) {
-        it->fadeTime -= dt;
-        int dx = int(it->x - float(decalView[0]));
-        int dy = int(it->y - float(decalView[1]));
+    // Compacted in place, keeping the drawing order of the marks that stay.
+    std::vector<KrellixAI::Decal>& fading = decals.GetFading();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fading.size(); ++i) {
+        KrellixAI::Decal& decal = fading[i];
+        decal.fadeTime -= dt;
+        int dx = int(decal.x - float(decalView[0]));
+        int dy = int(decal.y - float(decalView[1]));
         bool inView = dx >= 0 && dx <= decalView[2] && dy >= 0 && dy <= decalView[3];
-        if (it->fadeTime > 0 && inView)
-            ++it;
-        else
-            it = fading.erase(it);
+        if (decal.fadeTime > 0 && inView) {
+            if (kept != i)
+                fading[kept] = std::move(decal);
+            ++kept;
+        }
     }
+    fading.resize(kept);
 }
