@@ -229,6 +229,8 @@ public:
         bool levelChanged = false;
         int score = 0;
         bool scoreChanged = false;
+        int multiplier = 0;            // the statistics' multiplier, rounded
+        bool multiplierChanged = false;
         int cash = 0;
         int grenades = 0, healthKits = 0, mines = 0;
         bool shieldUsable = false;
@@ -473,6 +475,8 @@ public:
         Vorn::SmartPtr<KrellixAI::MenuInGame> menuInGame;   // goes before the HUD its script reaches
     };
     Owned owned;
+    // The level's HUD (null in a bare world): the gameplay job writes the script's weapon answers into it.
+    KrellixAI::Hud* GetHud() const { return owned.hud.Get(); }
     TriggerManager* triggerManager = nullptr;
     KrellixAI::TimeController* timeController = nullptr;
 

@@ -232,6 +232,9 @@ void GameManager::UpdateHud(float dt) {
         int score = int(stats->GetScore() + 0.5f);
         hudFeed.scoreChanged = score != hudFeed.score;
         hudFeed.score = score;
+        int multiplier = stats->GetRoundedMultiplier();
+        hudFeed.multiplierChanged = multiplier != hudFeed.multiplier;
+        hudFeed.multiplier = multiplier;
     }
     hudFeed.cash = KrellixAI::Shop::s_instance ? KrellixAI::Shop::s_instance->GetCash() : 0;
     hudFeed.grenades = ShopCount(kShopGrenade);

@@ -10,6 +10,7 @@
 #include "game/KrellixAIApplication.h"
 #include "game/Renderable.h"
 #include "game/entity/EntityManager.h"
+#include "game/interface/Hud.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
@@ -213,13 +214,23 @@ void GameplayJob::AskHudQuestions() {
 
     hud.weapon = int(weapon);
     hud.boughtWeapons = int(float(bought));
-    if (slowDownAnswered && gameManager->entityManager)
-        gameManager->entityManager->playerAcceleration = float(slowDown);
     hud.reload = float(reload);
     int a = int(ammo[0]), b = int(ammo[1]);
     hud.ammoChanged = a != hud.ammo[0] || b != hud.ammo[1];
     hud.ammo[0] = a;
     hud.ammo[1] = b;
+
+    KrellixAI::Hud* panel = gameManager->GetHud();
+    if (panel) {
+        panel->weaponIndex = hud.weapon;
+        panel->boughtWeapons = hud.boughtWeapons;
+    }
+    if (slowDownAnswered && gameManager->entityManager)
+        gameManager->entityManager->playerAcceleration = float(slowDown);
+    if (panel) {
+        panel->SetReloadProgress(hud.reload);
+        panel->SetAmmunition(a, b);
+    }
 }
 
 void GameplayJob::Render(Vorn::Surface* target) {

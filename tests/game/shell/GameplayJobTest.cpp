@@ -6,6 +6,7 @@
 #include "engine/base/Console.h"
 #include "game/GameManager.h"
 #include "game/entity/EntityManager.h"
+#include "game/interface/Hud.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "tests/game/shell/ShellTestSupport.h"
@@ -120,6 +121,49 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     EXPECT_TRUE(hud.ammoChanged);
     EXPECT_EQ(hud.ammo[1], 89);
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "every answer popped";
+}
+
+TEST_F(GameplayJobTest, TheAnswersAndTheRoundedMultiplierReachTheHud) {
+    Enter(new GameplayJob("maps/level.xml"));
+    ASSERT_TRUE(FramesUntil([&] { return Current()->IsLoaded(); }));
+    GameManager* game = Current()->GetGameManager();
+    KrellixAI::Hud* panel = game->GetHud();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->weaponIndex, 3);
+    EXPECT_EQ(panel->boughtWeapons, 2);
+    EXPECT_EQ(panel->GetReloadProgress(), 0.5f);
+    EXPECT_EQ(panel->ammunition, 12);
+    EXPECT_TRUE(panel->ammunitionChanged);
+    EXPECT_EQ(panel->multiplier, 1) << "never the -1 the HUD starts with";
+    EXPECT_TRUE(panel->multiplierChanged);
+
+    // Once the texts are rebuilt (as drawing does), the same answers mark nothing; a new second ammo value does.
+    panel->ammunitionChanged = false;
+    panel->multiplierChanged = false;
+    app->Update(0.016f);
+    EXPECT_FALSE(panel->ammunitionChanged);
+    EXPECT_FALSE(panel->multiplierChanged);
+    RunLua("ammoB = 89 weapon = 7 reload = 1");
+    app->Update(0.016f);
+    EXPECT_TRUE(panel->ammunitionChanged);
+    EXPECT_EQ(panel->ammunition, 12);
+    EXPECT_EQ(panel->weaponIndex, 7);
+    EXPECT_TRUE(panel->IsReloadEndRunning()) << "the reload finished";
+
+    // The multiplier is rounded half up, and marked only when the rounded value changes.
+    const struct {
+        float multiplier;
+        int shown;
+        bool changed;
+    } cases[] = {{2.49f, 2, true}, {2.5f, 3, true}, {3.4f, 3, false}, {1.0f, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.multiplier);
+        panel->multiplierChanged = false;
+        game->GetStats()->multiplier = c.multiplier;
+        game->UpdateHud(0);
+        EXPECT_EQ(panel->multiplier, c.shown);
+        EXPECT_EQ(panel->multiplierChanged, c.changed);
+    }
 }
 
 TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAccelerationAlone) {
