@@ -446,8 +446,9 @@ public:
     // characters, a map was loaded already, the file is missing or does not parse, or its root lacks a width or
     // height from 1 to kLargestMapSide. An element without a value its kind needs is skipped with a console line.
     bool LoadMap(const char* path);
-    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3),
-    // tutorial page 7 for a player with one weapon, the first "Tick". False with a console line when the script
+    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3), the
+    // HUD's item counters (shown unless the pads show item buttons), the menu's secondary-pad tutorial, tutorial
+    // page 7 for a player with one weapon, the first "Tick". False with a console line when the script
     // created no player.
     bool OnLevelLoaded();
     // What a map's static picture becomes (an animation or another picture); the name itself otherwise.

@@ -286,6 +286,12 @@ bool GameManager::OnLevelLoaded() {
     shieldEffect = shield;
     rageEffect = rage;
 
+    // The HUD counts the items itself only where the pads show no item buttons.
+    if (hud)
+        hud->itemCountersShown = !touchControls || !touchMode;
+    if (menuInGame)
+        menuInGame->SetXperiaTutorialVisible();
+
     if (!lua || !lua->IsValid())
         return true;
     lua_State* L = lua->GetState();
