@@ -11,11 +11,13 @@
 #include "game/Renderable.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
+#include "game/interface/MenuInGame.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "game/progression/Achievements.h"
 #include "game/progression/Stats.h"
+#include "gui/Screen.h"
 
 #include <cstdio>
 
@@ -301,4 +303,12 @@ void GameplayJob::OnInputAreasChanged() {
         return;
     KrellixAI::KrellixAIApplication* app = MenuApp::Get();
     gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
+}
+
+void GameplayJob::DumpMenuState() {
+    if (preloading || !gameManager)
+        return;
+    KrellixAI::MenuInGame* menu = gameManager->owned.menuInGame.Get();
+    if (Mivo::Screen* screen = menu ? menu->GetScreen() : nullptr)
+        screen->DumpState();
 }

@@ -183,6 +183,21 @@ TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAcceleratio
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "no error text left behind";
 }
 
+TEST_F(GameplayJobTest, TheMenuDumpShowsTheInGameMenuOnceTheLevelPlays) {
+    Enter(new GameplayJob("maps/level.xml"));
+    GameplayJob* job = Current();
+    {
+        SystemTest::ConsoleCapture console;
+        job->DumpMenuState();
+        EXPECT_FALSE(console.Contains("menu state dump")) << "nothing while the level is built";
+    }
+    ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
+    ASSERT_NE(job->GetGameManager()->owned.menuInGame.Get(), nullptr);
+    SystemTest::ConsoleCapture console;
+    job->DumpMenuState();
+    EXPECT_TRUE(console.Contains("menu state dump"));
+}
+
 TEST_F(GameplayJobTest, AMapThatCannotBePlayedReturnsToTheMainMenu) {
     for (const char* map : {"maps/missing.xml", "maps/broken.xml", "maps/noplayer.xml", "ab"}) {
         SCOPED_TRACE(map);
