@@ -39,6 +39,7 @@ class Shot;
 class Map;
 class Hud;
 class MenuInGame;
+enum class ScriptFunction;
 } // namespace KrellixAI
 class ObstacleManager;
 class PickupManager;
@@ -359,8 +360,9 @@ public:
     virtual float StartWeaponBoost();
     // Saves the game through the application (pauses and focus loss); a hook for tests.
     virtual void SaveGame();
-    // Calls the script's function with the nargs values pushed, dropping its results or error message.
-    void CallScript(const char* name, int nargs);
+    // Calls a function of the game script (its arguments pushed) through the script catalogue, dropping its
+    // results; false when it failed (reported once per function).
+    bool CallScript(KrellixAI::ScriptFunction function);
     bool HasScript() const { return lua && lua->IsValid(); }
     // The pause steps every pause and resume shares.
     void EasePause(bool flag);

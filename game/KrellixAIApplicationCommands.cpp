@@ -3,6 +3,7 @@
 #include "game/KrellixAIApplication.h"
 
 #include "game/GameManager.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
 #include "game/job/GameplayJob.h"
 
@@ -129,10 +130,7 @@ void KrellixAIApplication::ZeroCash(void* user, const Vorn::NarrowString&, Vorn:
 void KrellixAIApplication::Win(void*, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*) {
     if (!GameManager::s_instance)
         return;
-    if (Vorn::Lua* lua = GameManager::s_instance->GetLua()) {
-        if (lua->Call("GameWon", 0, 0))
-            lua_pop(lua->GetState(), 1);
-    }
+    GameManager::s_instance->CallScript(ScriptFunction::GameWon);
 }
 
 void KrellixAIApplication::AddPoints(void*, const Vorn::NarrowString& arguments, Vorn::DebugOverlay::Connection*) {
