@@ -245,6 +245,51 @@ TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuild
     std::filesystem::remove(question);
 }
 
+TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
+    using KrellixAI::KrellixAIApplication;
+    const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
+    SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
+    Enter(new GameplayJob("maps/level.xml"));
+    GameplayJob* job = Current();
+    Loading* loading = job->GetLoadingScreen();
+    for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(loading->IsQuestionShown());
+    {
+        // While loading, a world the preload may be building is not the commands' to touch.
+        Vorn::SmartPtr<GameManager> building = new GameManager();
+        SystemTest::ConsoleCapture console;
+        KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
+        KrellixAIApplication::AddPoints(app.Get(), "10", nullptr);
+        EXPECT_FALSE(building->debugObstacles);
+        EXPECT_TRUE(console.Contains("obstacles: no level is being played"));
+        EXPECT_TRUE(console.Contains("addpoints: no level is being played"));
+    }
+
+    job->OnTouchDown(20, 20, 0);
+    job->OnTouchUp(20, 20, 0);
+    ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
+    GameManager* game = job->GetGameManager();
+    RunLua("won = 0 function GameWon() won = won + 1 end");
+    KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
+    KrellixAIApplication::SwitchObstaclesQTRendering(app.Get(), "", nullptr);
+    KrellixAIApplication::SwitchTriggersRendering(app.Get(), "", nullptr);
+    EXPECT_TRUE(game->debugObstacles && game->debugQuadTree && game->debugTriggers);
+    KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
+    EXPECT_FALSE(game->debugObstacles);
+    KrellixAIApplication::Win(app.Get(), "", nullptr);
+    float score = game->GetStats()->GetScore();
+    KrellixAIApplication::AddPoints(app.Get(), "25", nullptr);
+    EXPECT_EQ(game->GetStats()->GetScore(), score + 25.0f);
+    KrellixAIApplication::LuaStackEntry(app.Get(), "", nullptr);
+    lua_State* L = game->GetLua()->GetState();
+    lua_settop(L, 0);
+    lua_getglobal(L, "won");
+    EXPECT_EQ(lua_tointeger(L, -1), 1);
+    lua_pop(L, 1);
+    std::filesystem::remove(question);
+}
+
 TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
     const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
     SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
