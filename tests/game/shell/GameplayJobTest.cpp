@@ -53,6 +53,21 @@ protected:
         return done();
     }
     GameplayJob* Current() { return dynamic_cast<GameplayJob*>(app->GetCurrentJob()); }
+    // An auto-aim question that keeps the loading gate shut until a tap; answers its file.
+    std::string WriteQuestion() {
+        const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
+        SystemTest::WriteHostFile(question,
+                                  "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
+        return question;
+    }
+    // Enters a job for the level and waits until its loading screen asks the question; null when it never does.
+    GameplayJob* EnterAndWaitForTheQuestion() {
+        Enter(new GameplayJob("maps/level.xml"));
+        Loading* loading = Current()->GetLoadingScreen();
+        for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return loading->IsQuestionShown() ? Current() : nullptr;
+    }
     void RunLua(const char* code) { Current()->GetGameManager()->GetLua()->RunString(code); }
 };
 
@@ -226,8 +241,7 @@ TEST_F(GameplayJobTest, TheMapCommandRebuildsTheLevelOrReturnsToTheMenu) {
 }
 
 TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuildsNothing) {
-    const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
-    SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
+    const std::string question = WriteQuestion();
     {
         Vorn::SmartPtr<GameplayJob> job = new GameplayJob("maps/level.xml");
         job->Initialize();
@@ -247,14 +261,9 @@ TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuild
 
 TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
     using KrellixAI::KrellixAIApplication;
-    const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
-    SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
-    Enter(new GameplayJob("maps/level.xml"));
-    GameplayJob* job = Current();
-    Loading* loading = job->GetLoadingScreen();
-    for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(loading->IsQuestionShown());
+    const std::string question = WriteQuestion();
+    GameplayJob* job = EnterAndWaitForTheQuestion();
+    ASSERT_NE(job, nullptr);
     {
         // While loading, a world the preload may be building is not the commands' to touch.
         Vorn::SmartPtr<GameManager> building = new GameManager();
@@ -291,14 +300,9 @@ TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
 }
 
 TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
-    const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
-    SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
-    Enter(new GameplayJob("maps/level.xml"));
-    GameplayJob* job = Current();
-    Loading* loading = job->GetLoadingScreen();
-    for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(loading->IsQuestionShown());
+    const std::string question = WriteQuestion();
+    GameplayJob* job = EnterAndWaitForTheQuestion();
+    ASSERT_NE(job, nullptr);
     KrellixAI::KrellixAIApplication::LuaCallbackEntry(app.Get(), "consoleRan = ticks", nullptr);
     app->Update(0.016f);
     EXPECT_EQ(app->GetQueuedConsoleCommands(), 1u) << "not while the preload builds the level";
