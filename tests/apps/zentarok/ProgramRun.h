@@ -49,6 +49,17 @@ inline bool ReadPng(const std::string& path, Image& image) {
     return true;
 }
 
+// The share of a picture, sampled every 8 pixels, in the colours of the Mars ground (reddish brown).
+inline double MarsGround(const Image& image) {
+    int ground = 0, samples = 0;
+    for (int y = 0; y < image.height; y += 8)
+        for (int x = 0; x < image.width; x += 8, ++samples) {
+            const unsigned char* p = image.At(x, y);
+            ground += p[0] > 120 && p[0] > p[1] + 40 && p[1] > p[2];
+        }
+    return samples ? double(ground) / samples : 0;
+}
+
 // Two taps in the menu's empty corner: the first that falls in the intro skips it; the other lands on the menu's
 // backdrop or on the start-up logo, where a tap does nothing. So the menu is up well before frame 520 however long
 // the start-up took on this machine.
