@@ -3,6 +3,7 @@
 #include "game/FloatToInt.h"
 #include "game/IsoSetAnim.h"
 #include "game/ScreenView.h"
+#include "game/script/ScriptCatalogue.h"
 
 #include "engine/application/AssetDict.h"
 #include "engine/base/Console.h"
@@ -56,14 +57,11 @@ void Map::SetMapSize(int width, int height) {
     mapHeight = height;
     if (type != kNoType)
         BuildTileVariants(); // the old grid no longer fits the map
-    if (!lua || !lua->IsValid() || !lua->IsFunction("SetMapSize"))
+    if (!lua || !lua->IsValid())
         return;
     lua_pushnumber(lua->state, width);
     lua_pushnumber(lua->state, height);
-    if (const char* error = lua->Call("SetMapSize", 2, 0)) {
-        Vorn::ConsolePrint("Map: SetMapSize failed: %s", error);
-        lua_pop(lua->state, 1);
-    }
+    KrellixAI::CallScriptFunction(lua, KrellixAI::ScriptFunction::SetMapSize);
 }
 
 void Map::AddBackgroundImage(const Vorn::NarrowString& name, int x, int y) {

@@ -13,7 +13,7 @@
 #include "game/particle/ParticleSystem.h"
 #include "game/particle/TextParticle.h"
 #include "game/progression/Mission.h"
-#include "game/progression/ScriptCall.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/progression/Stats.h"
 #include "game/store/Shop.h"
 #include "game/store/ShopItem.h"
@@ -112,7 +112,7 @@ bool PickupManager::Collect(Pickup* pickup) {
     default:
         if (lua && lua->IsValid()) {
             lua_pushnumber(lua->state, pickup->type);
-            KrellixAI::CallScript(lua, "PickupWeapon", 1, 0);
+            KrellixAI::CallScriptFunction(lua, KrellixAI::ScriptFunction::PickupWeapon);
         }
         PlaySound(SFX_WEAPON_PICKUP);
         break;
@@ -135,8 +135,7 @@ void PickupManager::ApplyWeaponBoost() {
         player->AddEffect(new KrellixAI::EffectBoost(player, boostSkull.Get(), boost.Get(), duration,
                                                      KrellixAI::Renderable::s_gameScale));
     PlaySound(SFX_QUAD);
-    if (lua && lua->IsValid())
-        KrellixAI::CallScript(lua, "StopReload", 0, 0);
+    KrellixAI::CallScriptFunction0(lua, KrellixAI::ScriptFunction::StopReload);
     // Asked at every boost, not taken at level start.
     if (KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->IsTypeActive(14))
         KrellixAI::Mission::s_instance->Accomplish(14);

@@ -6,6 +6,12 @@
 #include "game/GameManager.h"
 #include "game/particle/ExplosionEmitter.h"
 #include "game/particle/ParticleSystem.h"
+#include "game/script/ScriptCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace KrellixAI {
 
@@ -15,20 +21,17 @@ constexpr int kExplosionNumbers = 6;
 
 // The script's six explosion numbers; false (the stack as it was) when the call fails or any is not a number.
 bool AskSelfExplosion(Vorn::Lua* lua, ExplosionParams* params) {
-    lua_State* L = lua->state;
-    int top = lua_gettop(L);
-    bool ok = lua->Call("CheckSelfExplosion", 0, kExplosionNumbers) == nullptr;
-    float values[kExplosionNumbers] = {};
-    for (int i = 0; ok && i < kExplosionNumbers; ++i) {
-        ok = lua_type(L, top + 1 + i) == LUA_TNUMBER;
-        if (ok)
-            values[i] = static_cast<float>(lua_tonumber(L, top + 1 + i));
-    }
-    // A failed call leaves one error text, a successful one six values: either way back to where it was.
-    lua_settop(L, top);
-    if (!ok)
+    // A result that is no number stays NaN, and then the whole answer is refused.
+    double values[kExplosionNumbers];
+    std::fill(std::begin(values), std::end(values), std::numeric_limits<double>::quiet_NaN());
+    if (!CallScriptForNumbers(lua, ScriptFunction::CheckSelfExplosion, values))
         return false;
-    *params = ExplosionParams{values[0], values[1], values[2], values[3], values[4], values[5]};
+    for (double value : values) {
+        if (std::isnan(value))
+            return false;
+    }
+    *params = ExplosionParams{float(values[0]), float(values[1]), float(values[2]),
+                              float(values[3]), float(values[4]), float(values[5])};
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "game/entity/MonsterStateSupport.h"
 #include "game/entity/SteeringMath.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/script/ScriptCatalogue.h"
 
 #include <cmath>
 
@@ -26,14 +27,11 @@ void CallFireWeapon(Entity* fish, const Vector<float>& dir) {
     if (!game || !game->lua || !game->lua->IsValid())
         return;
     lua_State* L = game->lua->state;
-    int top = lua_gettop(L);
     lua_pushnumber(L, kThrowWeapon);
     Entity::Push(L, fish);
     lua_pushnumber(L, dir.x);
     lua_pushnumber(L, dir.y);
-    // A missing function or a script error leaves its text as the one value: drop it.
-    game->lua->Call("EntityFireWeapon", 4, 0);
-    lua_settop(L, top);
+    CallScriptFunction(game->lua, ScriptFunction::EntityFireWeapon);
 }
 
 } // namespace

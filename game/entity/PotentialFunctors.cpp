@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/SteeringMath.h"
+#include "game/script/ScriptCatalogue.h"
 
 #include <cmath>
 
@@ -47,12 +48,8 @@ void CallShot(bool fire) {
     GameManager* game = GameManager::s_instance;
     if (!game || !game->lua || !game->lua->IsValid())
         return;
-    lua_State* L = game->lua->state;
-    int top = lua_gettop(L);
-    lua_pushboolean(L, fire ? 1 : 0);
-    // A missing function or a script error leaves its text as the one value: drop it.
-    game->lua->Call("Shot", 1, 0);
-    lua_settop(L, top);
+    lua_pushboolean(game->lua->state, fire ? 1 : 0);
+    CallScriptFunction(game->lua, ScriptFunction::Shot);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/job/MainMenuJob.h"
 #include "game/menu/MenuApp.h"
 #include "game/menu/PlainFileName.h"
+#include "game/script/ScriptCatalogue.h"
 #include "gui/Screen.h"
 #include "platform/Folders.h"
 
@@ -210,7 +211,7 @@ void DownloadJob::ShowProgress(int index, int count, int tableIndex) {
     lua_pushstring(L, position);
     lua_pushstring(L, progress);
     lua_pushstring(L, name);
-    MenuApp::CallScript(screen->GetLua(), "SetStrings", 3);
+    KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::SetStrings);
 }
 
 void DownloadJob::Update(float dt) {
@@ -231,8 +232,8 @@ void DownloadJob::Update(float dt) {
                               "additional %.02fmb in %i file%s need to be downloaded. do you want to proceed?",
                               double(bytes * (1.0f / 1048576.0f)), int(missing.size()), missing.size() == 1 ? "" : "s");
                 lua_pushstring(screen->GetLua()->GetState(), text);
-                MenuApp::CallScript(screen->GetLua(), "SetPromptText", 1);
-                MenuApp::CallScript(screen->GetLua(), "StartPrompt", 0);
+                KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::SetPromptText);
+                KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::StartPrompt);
             }
         } else if (passRunning) {
             ShowProgress(index, fileCount, index);
@@ -242,7 +243,7 @@ void DownloadJob::Update(float dt) {
             JoinThread();
             fileCount = int(config.files.size());
             phase = 0;
-            MenuApp::CallScript(screen->GetLua(), "VerificationAgain", 0);
+            KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::VerificationAgain);
             missing.clear();
             currentIndex.store(0, std::memory_order_release);
             StartThread(&DownloadJob::VerifyEntry);

@@ -14,6 +14,7 @@
 #include "game/VibraController.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
+#include "game/script/ScriptCatalogue.h"
 #include "gui/Screen.h"
 
 using KrellixAI::Achievements;
@@ -78,7 +79,7 @@ void MainMenuJob::UpdateHelpVisibility() {
     if (!screen)
         return;
     lua_pushboolean(screen->GetLua()->GetState(), app && app->IsTouchPadPresent());
-    MenuApp::CallScript(screen->GetLua(), "SetXperiaHelpVisible", 1);
+    KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::SetXperiaHelpVisible);
 }
 
 void MainMenuJob::CheckForUpdate() {
@@ -86,7 +87,7 @@ void MainMenuJob::CheckForUpdate() {
     if (!screen || !Vorn::g_registry || (Vorn::g_registry->TryGetBool("/internal/updatechecked", &checked) && checked))
         return;
     lua_pushstring(screen->GetLua()->GetState(), kVersion);
-    MenuApp::CallScript(screen->GetLua(), "CheckUpdateAvailable", 1);
+    KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::CheckUpdateAvailable);
     Vorn::g_registry->SetBool("/internal/updatechecked", true);
 }
 

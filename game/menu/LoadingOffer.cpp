@@ -9,6 +9,7 @@
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "game/menu/PlainFileName.h"
+#include "game/script/ScriptCatalogue.h"
 #include "gui/Screen.h"
 
 using KrellixAI::Tapjoy;
@@ -118,16 +119,16 @@ void Loading::FillOfferScreen() {
     OpenFeatureAppScreen();
     if (offerScreen) {
         lua_pushnumber(offerScreen->GetLua()->GetState(), offer.cashAmount);
-        MenuApp::CallScript(offerScreen->GetLua(), "SetCash", 1);
+        KrellixAI::CallScriptFunction(offerScreen->GetLua(), KrellixAI::ScriptFunction::SetCash);
     }
     if (offerScreen) {
         lua_pushstring(offerScreen->GetLua()->GetState(), offer.title.c_str());
-        MenuApp::CallScript(offerScreen->GetLua(), "SetTitle", 1);
+        KrellixAI::CallScriptFunction(offerScreen->GetLua(), KrellixAI::ScriptFunction::SetTitle);
     }
     SetOfferPrice(offer.price);
     if (offerScreen) {
         lua_pushstring(offerScreen->GetLua()->GetState(), iconFile.c_str());
-        MenuApp::CallScript(offerScreen->GetLua(), "SetIcon", 1);
+        KrellixAI::CallScriptFunction(offerScreen->GetLua(), KrellixAI::ScriptFunction::SetIcon);
     }
     offerReady.store(true, std::memory_order_release);
 }
@@ -137,10 +138,10 @@ void Loading::SetOfferPrice(const Vorn::NarrowString& price) {
         return;
     Vorn::NarrowString label = "PRICE: " + price;
     lua_pushstring(offerScreen->GetLua()->GetState(), label.c_str());
-    MenuApp::CallScript(offerScreen->GetLua(), "SetPrice", 1);
+    KrellixAI::CallScriptFunction(offerScreen->GetLua(), KrellixAI::ScriptFunction::SetPrice);
 }
 
 void Loading::ShowFeatureApp() {
     if (offerScreen && OfferScreenLive())
-        MenuApp::CallScript(offerScreen->GetLua(), "ShowFeatureApp", 0);
+        KrellixAI::CallScriptFunction(offerScreen->GetLua(), KrellixAI::ScriptFunction::ShowFeatureApp);
 }

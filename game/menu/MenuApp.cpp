@@ -42,11 +42,6 @@ bool OpenUrl(const Vorn::NarrowString& utf8) {
     return Platform::OpenUrl(utf8);
 }
 
-void CallScript(Vorn::Lua* lua, const char* name, int nargs) {
-    if (lua->Call(name, nargs, 0))
-        lua_pop(lua->GetState(), 1);
-}
-
 void SetPlacement(const Vorn::NarrowString& text) {
     if (KrellixAI::KrellixAIApplication* app = Get())
         app->SetPlacement(text);

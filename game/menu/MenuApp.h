@@ -25,9 +25,6 @@ void RegisterGlobals(Vorn::Lua* lua);
 void PublishRegistry(Vorn::Lua* lua);
 // Hands a UTF-8 address to the platform's opener (http and https only); false when refused or not opened.
 bool OpenUrl(const Vorn::NarrowString& utf8);
-// Calls the script function name with the nargs values on the stack and no result. A missing function or a
-// script error is ignored, as the menus' hooks are optional; the stack is left as it was before the arguments.
-void CallScript(Vorn::Lua* lua, const char* name, int nargs);
 // The analytics placement text of the next application update.
 void SetPlacement(const Vorn::NarrowString& text);
 

@@ -2,6 +2,8 @@
 // ScriptCatalogue: every function the native code calls by name in the game's scripts, in one table: its name,
 // the script it lives in, how many arguments it takes and how many results the caller reads. Callers name a
 // function by its ScriptFunction value, never by a string, so a renamed script function is changed here once.
+// The one exception is a map's triggers: each names its own function in the map file, so those calls stay
+// dynamic (the trigger manager checks and reports them itself).
 //
 // CallScriptFunction checks each call: a function the script does not define, or one that raises an error, is
 // written to the developer console once per function and Lua state (a per-frame hook such as "PM" would
@@ -25,6 +27,8 @@ enum class ScriptFunction {
     Tick, WeaponBoost, CheckRage, GetProgress, MonsterKilled, PauseLevelTick, ReportPoints,
     CheckReload, CheckAmmo, CheckWeapon, CheckWeaponSlowDown,
     Shot, SpawnEntity, FireGrenade, PlaceMine, HoundShot, GameWon,
+    // The game script, called by the map, the pickups and the monsters.
+    SetMapSize, PickupWeapon, StopReload, CheckSelfExplosion, EntityFireWeapon,
     // The in-game menu's script (menu/ingame.lua).
     PM, StartPauseMenu, StartPerkMenu, StartTutorial, StartStoryTutorial, StartSummary, SetXperiaTutorialVisible,
     CheckMissionData,
@@ -32,10 +36,16 @@ enum class ScriptFunction {
     ShopLock, ShopUnlock, ShopLock2, ShopUnlock2, UpdateCash, DisableDoubleCash, CheckShopLock, ShowPopup,
     // The synced data script.
     UpdateVersion, UpdateMenuDB, UpdadateIngameDB, UpdateItemDB,
+    // The main menu's own script (menu/mainmenu.lua).
+    SetXperiaHelpVisible, CheckUpdateAvailable,
+    // The download screen's script (menu/downloader.lua).
+    SetStrings, SetPromptText, StartPrompt, VerificationAgain,
+    // The loading screen's offer (menu/featureapp.lua).
+    SetCash, SetTitle, SetIcon, SetPrice, ShowFeatureApp,
     Count
 };
 
-enum class ScriptHost { Game, InGameMenu, ShopMenu, SyncedData };
+enum class ScriptHost { Game, InGameMenu, ShopMenu, SyncedData, MainMenu, DownloadScreen, OfferScreen };
 
 struct ScriptFunctionInfo {
     const char* name;

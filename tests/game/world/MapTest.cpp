@@ -206,12 +206,37 @@ TEST_F(MapTest, SetMapSizeCallsTheScript) {
     Run("return seen");
     EXPECT_STREQ(lua_tostring(lua->state, 1), "300x200");
 
-    Run("function SetMapSize() error('boom') end");
-    lua_settop(lua->state, 0);
-    map->SetMapSize(1, 1);
-    EXPECT_TRUE(console.Contains("boom")) << console.All();
-    EXPECT_EQ(lua_gettop(lua->state), 0) << "the error text is not left on the stack";
-    EXPECT_EQ(map->mapWidth, 1);
+}
+
+// A script without a working "SetMapSize" is told of once per state, however often the map is sized, and the
+// size still applies.
+TEST_F(MapTest, ABrokenSetMapSizeIsReportedOnceAndLeavesTheStackAsItWas) {
+    const struct {
+        const char* what;
+        const char* script;
+        const char* line;
+    } cases[] = {
+        {"raising", "function SetMapSize() error('boom') end", "boom"},
+        {"missing", "SetMapSize = nil", "no function SetMapSize"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lua = new Vorn::Lua;
+        lua->OpenLibs(Vorn::Lua::kLibBase);
+        map = new Map(lua);
+        Run(c.script);
+        lua_settop(lua->state, 0);
+        console.lines.clear();
+        for (int size = 1; size <= 3; ++size) {
+            map->SetMapSize(size, size);
+            EXPECT_EQ(lua_gettop(lua->state), 0) << "the error text is not left on the stack";
+            EXPECT_EQ(map->mapWidth, size);
+        }
+        int reports = 0;
+        for (const std::string& line : console.lines)
+            reports += line.find(c.line) != std::string::npos;
+        EXPECT_EQ(reports, 1) << console.All();
+    }
 }
 
 TEST_F(MapTest, StaticObjectKinds) {
