@@ -36,7 +36,7 @@ INTRODUCED = {
     61: (None, 'ice'),
 }
 # Weapons found at the start of a level: the pickup lies beside the player.
-GIFTS = {2: 'SMG', 5: 'Shotgun', 9: 'CombatShotgun', 13: 'Minigun', 17: 'PlasmaGun', 22: 'Flamer',
+GIFTS = {2: 'SMG', 5: 'Shotgun', 9: 'CombatShotgun', 13: 'Minigun', 16: 'SMG', 17: 'PlasmaGun', 18: 'Minigun', 22: 'Flamer',
          26: 'ElectricityGun', 31: 'RocketLauncher', 36: 'Railgun', 43: 'Ripper', 48: 'Spiral', 61: 'Minigun'}
 # Map triggers (functions of logic/levels.lua): a supply cache or an ambush, by story level.
 TRIGGERS = {6: 'SupplyCache', 12: 'Ambush', 16: 'SupplyCache', 24: 'Ambush', 28: 'SupplyCache', 33: 'Ambush',
@@ -152,6 +152,8 @@ def families_at(n):
 
 
 def story_waves(n):
+    if n > 20:
+        return later_waves(n)
     rng = random.Random(n)
     families = families_at(n)
     newest = INTRODUCED.get(n, (None, None))[0]
@@ -169,11 +171,66 @@ def story_waves(n):
             parts = min(parts, 4)
             for p in range(parts):
                 kind = families[-1] if p == 0 and i == wave_count - 1 else rng.choice(families)
-                groups.append((kind, max(1, size // parts), rng.choice(SPAWNS)))
+                # Rolling, biting squeezers come two for three of the others.
+                count = size // parts if kind != 'SqueezerTurning' else size // parts * 2 // 3
+                groups.append((kind, max(1, count), rng.choice(SPAWNS)))
         after = 3 if i == 0 else 5 + rng.randint(0, 3)
         below = max(2, base // 2)
         waves.append((after, below, groups))
     return waves
+
+
+# How much of a wave one monster of a family is in the later worlds: the families that hurt from range or dash
+# come in smaller parties, so that a wave is a fight rather than a wall.
+THREAT = {
+    'OctopusSimple': 1.0, 'OctopusShotAware': 1.0, 'OctopusChaser': 1.5, 'SqueezerSimple': 2.0,
+    'SqueezerTurning': 3.0, 'FishSimple': 1.5, 'FishThrowing': 3.0, 'FloaterSimple': 2.0, 'HoundSimple': 3.0,
+    'FloaterElectric': 4.5, 'HoundShooting': 1.5,
+}
+
+
+def later_waves(n):
+    """The Moon, the spaceship and the ice world: more waves and a growing threat in each, each wave coming once the
+    last is nearly cleared, the newer families more often than the old ones."""
+    rng = random.Random(n)
+    families = families_at(n)
+    newest = INTRODUCED.get(n, (None, None))[0]
+    wave_count = 6 + (n - 21) // 8
+    waves = []
+    for i in range(wave_count):
+        budget = WAVE_BASE + (n - 21) * WAVE_GROWTH + i * 0.5
+        groups = []
+        if newest and i == 0:
+            # A new family comes alone first, so the player meets it.
+            groups.append((newest, max(2, round(budget / THREAT[newest] / 2)), rng.choice(SPAWNS[:4])))
+        else:
+            parts = 1 + i % 3
+            for p in range(parts):
+                # The newer half of the families is picked twice as often.
+                pool = families + families[len(families) // 2:]
+                kind = families[-1] if p == 0 and i == wave_count - 1 else rng.choice(pool)
+                count = max(1, round(budget / parts / THREAT[kind]))
+                groups.append((kind, count, rng.choice(SPAWNS)))
+        after = 3 if i == 0 else 4 + rng.randint(0, 2)
+        waves.append((after, WAVE_BELOW, groups))
+    return waves
+
+
+# A wave's threat at level 21 and its growth per level; the monsters still alive when the next wave may come. Tuned so
+# that a player who stands, aims automatically and carries what the rewards buy wins (the balance check of
+# tests/game/scripts/LevelsTest.cpp); the later worlds are harder through more waves and families.
+WAVE_BASE, WAVE_GROWTH, WAVE_BELOW = 12, 0.10, 2
+
+
+def toughness(n):
+    """Monsters' hit points and bites grow by 1.5 % a level on Mars, then slower: the later worlds grow harder
+    through their families and wave sizes more than through hit points."""
+    if n <= 20:
+        return 1 + 0.015 * (n - 1)
+    return 1.285 + TOUGHNESS_GROWTH * (n - 20)
+
+
+TOUGHNESS_GROWTH = 0.006   # per level after Mars
 
 
 def story_lua(n):
@@ -183,7 +240,7 @@ def story_lua(n):
     kind, tutorial = INTRODUCED.get(n, (None, None))
     lines = [f'-- Story level {n}: {title} {in_world}. Made by content/levels/make_levels.py; edit the tables there.',
              'StoryLevel{',
-             f'    storyLevel = {n}, mapType = MapType.{map_type}, toughness = {1 + 0.015 * (n - 1):.2f},']
+             f'    storyLevel = {n}, mapType = MapType.{map_type}, toughness = {toughness(n):.2f},']
     if n in GIFTS:
         lines.append(f"    gifts = {{ '{GIFTS[n]}' }},")
     if tutorial:

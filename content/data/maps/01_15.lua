@@ -6,6 +6,6 @@ StoryLevel{
         { after = 3, below = 3, groups = { { EntityType.SqueezerTurning, 3, 'south' } } },
         { after = 6, below = 3, groups = { { EntityType.OctopusSimple, 8, 'north' } } },
         { after = 7, below = 3, groups = { { EntityType.OctopusShotAware, 4, 'north' }, { EntityType.OctopusSimple, 4, 'east' } } },
-        { after = 8, below = 3, groups = { { EntityType.SqueezerTurning, 5, 'west' }, { EntityType.OctopusSimple, 5, 'northwest' } } },
+        { after = 8, below = 3, groups = { { EntityType.SqueezerTurning, 3, 'west' }, { EntityType.OctopusSimple, 5, 'northwest' } } },
     },
 }

@@ -1,6 +1,7 @@
 -- Story level 18: red dunes 18. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
     storyLevel = 18, mapType = MapType.Mars, toughness = 1.25,
+    gifts = { 'Minigun' },
     tutorial = 'fish',
     waves = {
         { after = 3, below = 4, groups = { { EntityType.FishSimple, 4, 'south' } } },

@@ -1,12 +1,13 @@
 -- Story level 22: moon base 2. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 22, mapType = MapType.Moon, toughness = 1.31,
+    storyLevel = 22, mapType = MapType.Moon, toughness = 1.30,
     gifts = { 'Flamer' },
     waves = {
-        { after = 3, below = 4, groups = { { EntityType.OctopusShotAware, 9, 'west' } } },
-        { after = 7, below = 4, groups = { { EntityType.OctopusSimple, 5, 'southwest' }, { EntityType.OctopusShotAware, 5, 'south' } } },
-        { after = 5, below = 4, groups = { { EntityType.FishThrowing, 6, 'south' }, { EntityType.OctopusShotAware, 6, 'northeast' } } },
-        { after = 5, below = 4, groups = { { EntityType.OctopusChaser, 7, 'east' }, { EntityType.SqueezerTurning, 7, 'southeast' } } },
-        { after = 6, below = 4, groups = { { EntityType.FishThrowing, 5, 'north' }, { EntityType.SqueezerTurning, 5, 'northeast' }, { EntityType.OctopusChaser, 5, 'southeast' } } },
+        { after = 3, below = 2, groups = { { EntityType.OctopusChaser, 8, 'west' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusSimple, 6, 'southwest' }, { EntityType.OctopusChaser, 4, 'south' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishThrowing, 1, 'northwest' }, { EntityType.OctopusShotAware, 4, 'west' }, { EntityType.SqueezerTurning, 1, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishSimple, 9, 'east' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'southeast' }, { EntityType.OctopusSimple, 7, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishThrowing, 2, 'northeast' }, { EntityType.SqueezerTurning, 2, 'southeast' }, { EntityType.SqueezerSimple, 2, 'east' } } },
     },
 }

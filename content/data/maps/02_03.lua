@@ -1,11 +1,12 @@
 -- Story level 23: moon base 3. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 23, mapType = MapType.Moon, toughness = 1.33,
+    storyLevel = 23, mapType = MapType.Moon, toughness = 1.30,
     waves = {
-        { after = 3, below = 4, groups = { { EntityType.FishThrowing, 9, 'northeast' } } },
-        { after = 8, below = 4, groups = { { EntityType.FishThrowing, 5, 'south' }, { EntityType.OctopusSimple, 5, 'northeast' } } },
-        { after = 7, below = 4, groups = { { EntityType.SqueezerSimple, 6, 'northwest' }, { EntityType.OctopusShotAware, 6, 'west' } } },
-        { after = 5, below = 4, groups = { { EntityType.SqueezerSimple, 7, 'north' }, { EntityType.OctopusShotAware, 7, 'southwest' } } },
-        { after = 8, below = 4, groups = { { EntityType.FishThrowing, 5, 'south' }, { EntityType.OctopusSimple, 5, 'southwest' }, { EntityType.SqueezerSimple, 5, 'north' } } },
+        { after = 3, below = 2, groups = { { EntityType.SqueezerTurning, 4, 'south' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusSimple, 6, 'northeast' }, { EntityType.FishThrowing, 2, 'southeast' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishSimple, 3, 'east' }, { EntityType.SqueezerSimple, 2, 'northeast' }, { EntityType.SqueezerSimple, 2, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishSimple, 9, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.OctopusShotAware, 7, 'south' }, { EntityType.SqueezerSimple, 4, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'southeast' }, { EntityType.FishSimple, 3, 'north' }, { EntityType.SqueezerSimple, 2, 'north' } } },
     },
 }

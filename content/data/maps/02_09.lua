@@ -1,12 +1,13 @@
 -- Story level 29: moon base 9. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 29, mapType = MapType.Moon, toughness = 1.42,
+    storyLevel = 29, mapType = MapType.Moon, toughness = 1.34,
     waves = {
-        { after = 3, below = 5, groups = { { EntityType.OctopusShotAware, 11, 'northwest' } } },
-        { after = 8, below = 5, groups = { { EntityType.SqueezerTurning, 6, 'south' }, { EntityType.FishSimple, 6, 'southeast' } } },
-        { after = 6, below = 5, groups = { { EntityType.OctopusSimple, 7, 'north' }, { EntityType.OctopusShotAware, 7, 'southwest' } } },
-        { after = 8, below = 5, groups = { { EntityType.FishSimple, 8, 'south' }, { EntityType.FloaterSimple, 8, 'northwest' } } },
-        { after = 6, below = 5, groups = { { EntityType.SqueezerSimple, 6, 'southwest' }, { EntityType.OctopusChaser, 6, 'west' }, { EntityType.FishThrowing, 6, 'southeast' } } },
-        { after = 8, below = 5, groups = { { EntityType.FloaterSimple, 7, 'southeast' }, { EntityType.SqueezerTurning, 7, 'northeast' }, { EntityType.SqueezerSimple, 7, 'southeast' } } },
+        { after = 3, below = 2, groups = { { EntityType.SqueezerTurning, 4, 'south' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishSimple, 4, 'northeast' }, { EntityType.OctopusShotAware, 7, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishThrowing, 2, 'north' }, { EntityType.OctopusSimple, 5, 'south' }, { EntityType.FloaterSimple, 2, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.OctopusShotAware, 14, 'southwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishSimple, 5, 'southeast' }, { EntityType.FloaterSimple, 4, 'west' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusChaser, 3, 'west' }, { EntityType.FishThrowing, 2, 'southeast' }, { EntityType.FishThrowing, 2, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.FloaterSimple, 8, 'southeast' } } },
     },
 }

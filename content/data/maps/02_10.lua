@@ -1,13 +1,14 @@
 -- Story level 30: moon base 10. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 30, mapType = MapType.Moon, toughness = 1.44,
+    storyLevel = 30, mapType = MapType.Moon, toughness = 1.34,
     tutorial = 'hounds',
     waves = {
-        { after = 3, below = 5, groups = { { EntityType.HoundSimple, 5, 'east' } } },
-        { after = 8, below = 5, groups = { { EntityType.OctopusSimple, 6, 'west' }, { EntityType.SqueezerTurning, 6, 'north' } } },
-        { after = 5, below = 5, groups = { { EntityType.FishThrowing, 7, 'east' }, { EntityType.OctopusShotAware, 7, 'southwest' } } },
-        { after = 7, below = 5, groups = { { EntityType.HoundSimple, 5, 'west' }, { EntityType.OctopusSimple, 5, 'south' }, { EntityType.OctopusChaser, 5, 'southeast' } } },
-        { after = 8, below = 5, groups = { { EntityType.HoundSimple, 6, 'south' }, { EntityType.FishThrowing, 6, 'north' }, { EntityType.SqueezerSimple, 6, 'northeast' } } },
-        { after = 6, below = 5, groups = { { EntityType.HoundSimple, 7, 'south' }, { EntityType.SqueezerTurning, 7, 'south' }, { EntityType.FloaterSimple, 7, 'northeast' } } },
+        { after = 3, below = 2, groups = { { EntityType.HoundSimple, 2, 'east' } } },
+        { after = 5, below = 2, groups = { { EntityType.SqueezerTurning, 2, 'north' }, { EntityType.SqueezerTurning, 2, 'west' } } },
+        { after = 4, below = 2, groups = { { EntityType.OctopusSimple, 5, 'southeast' }, { EntityType.FishThrowing, 2, 'east' }, { EntityType.OctopusShotAware, 5, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundSimple, 5, 'west' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusShotAware, 7, 'east' }, { EntityType.HoundSimple, 2, 'southeast' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishSimple, 3, 'south' }, { EntityType.FishThrowing, 2, 'north' }, { EntityType.SqueezerSimple, 3, 'northeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.HoundSimple, 5, 'south' } } },
     },
 }

@@ -1,13 +1,14 @@
 -- Story level 31: moon base 11. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 31, mapType = MapType.Moon, toughness = 1.45,
+    storyLevel = 31, mapType = MapType.Moon, toughness = 1.35,
     gifts = { 'RocketLauncher' },
     waves = {
-        { after = 3, below = 5, groups = { { EntityType.OctopusSimple, 5, 'southwest' }, { EntityType.OctopusShotAware, 5, 'southeast' } } },
-        { after = 6, below = 5, groups = { { EntityType.OctopusChaser, 6, 'north' }, { EntityType.OctopusChaser, 6, 'south' } } },
-        { after = 6, below = 5, groups = { { EntityType.OctopusChaser, 7, 'east' }, { EntityType.OctopusSimple, 7, 'north' } } },
-        { after = 5, below = 5, groups = { { EntityType.SqueezerSimple, 5, 'southwest' }, { EntityType.HoundSimple, 5, 'southeast' }, { EntityType.SqueezerSimple, 5, 'south' } } },
-        { after = 8, below = 5, groups = { { EntityType.OctopusSimple, 6, 'southeast' }, { EntityType.FishSimple, 6, 'west' }, { EntityType.SqueezerSimple, 6, 'northwest' } } },
-        { after = 5, below = 5, groups = { { EntityType.HoundSimple, 7, 'northwest' }, { EntityType.SqueezerSimple, 7, 'west' }, { EntityType.SqueezerSimple, 7, 'southeast' } } },
+        { after = 3, below = 2, groups = { { EntityType.OctopusSimple, 13, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.OctopusShotAware, 7, 'southeast' }, { EntityType.OctopusChaser, 4, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusShotAware, 5, 'west' }, { EntityType.FishThrowing, 2, 'east' }, { EntityType.OctopusChaser, 3, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.OctopusSimple, 14, 'east' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundSimple, 2, 'southwest' }, { EntityType.HoundSimple, 2, 'southeast' } } },
+        { after = 5, below = 2, groups = { { EntityType.SqueezerTurning, 2, 'south' }, { EntityType.OctopusShotAware, 5, 'north' }, { EntityType.FloaterSimple, 3, 'southeast' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundSimple, 5, 'west' } } },
     },
 }

@@ -1,14 +1,14 @@
 -- Story level 35: moon base 15. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 35, mapType = MapType.Moon, toughness = 1.51,
+    storyLevel = 35, mapType = MapType.Moon, toughness = 1.38,
     tutorial = 'electric',
     waves = {
-        { after = 3, below = 6, groups = { { EntityType.FloaterElectric, 6, 'east' } } },
-        { after = 8, below = 6, groups = { { EntityType.OctopusChaser, 7, 'northwest' }, { EntityType.OctopusChaser, 7, 'northeast' } } },
-        { after = 7, below = 6, groups = { { EntityType.SqueezerTurning, 8, 'north' }, { EntityType.HoundSimple, 8, 'northeast' } } },
-        { after = 5, below = 6, groups = { { EntityType.FloaterElectric, 6, 'south' }, { EntityType.FishSimple, 6, 'north' }, { EntityType.HoundSimple, 6, 'north' } } },
-        { after = 5, below = 6, groups = { { EntityType.FloaterSimple, 6, 'northwest' }, { EntityType.OctopusSimple, 6, 'northwest' }, { EntityType.FloaterSimple, 6, 'north' } } },
-        { after = 5, below = 6, groups = { { EntityType.SqueezerSimple, 7, 'northwest' }, { EntityType.OctopusShotAware, 7, 'east' }, { EntityType.FishSimple, 7, 'east' } } },
-        { after = 6, below = 6, groups = { { EntityType.FloaterElectric, 6, 'southwest' }, { EntityType.FishSimple, 6, 'south' }, { EntityType.SqueezerTurning, 6, 'east' }, { EntityType.FloaterElectric, 6, 'south' } } },
+        { after = 3, below = 2, groups = { { EntityType.FloaterElectric, 2, 'east' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterSimple, 3, 'east' }, { EntityType.FishThrowing, 2, 'northwest' } } },
+        { after = 6, below = 2, groups = { { EntityType.SqueezerTurning, 2, 'southeast' }, { EntityType.SqueezerTurning, 2, 'north' }, { EntityType.FishThrowing, 2, 'northeast' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishSimple, 10, 'south' } } },
+        { after = 5, below = 2, groups = { { EntityType.OctopusSimple, 8, 'north' }, { EntityType.OctopusShotAware, 8, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishThrowing, 2, 'north' }, { EntityType.FishSimple, 4, 'southwest' }, { EntityType.OctopusSimple, 5, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterElectric, 4, 'northwest' } } },
     },
 }

@@ -1,13 +1,14 @@
 -- Story level 38: moon base 18. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 38, mapType = MapType.Moon, toughness = 1.55,
+    storyLevel = 38, mapType = MapType.Moon, toughness = 1.39,
     waves = {
-        { after = 3, below = 6, groups = { { EntityType.FishThrowing, 6, 'southeast' }, { EntityType.OctopusShotAware, 6, 'south' } } },
-        { after = 6, below = 6, groups = { { EntityType.FishSimple, 7, 'southwest' }, { EntityType.FishSimple, 7, 'north' } } },
-        { after = 7, below = 6, groups = { { EntityType.FloaterElectric, 8, 'northwest' }, { EntityType.FishSimple, 8, 'northeast' } } },
-        { after = 8, below = 6, groups = { { EntityType.FloaterElectric, 6, 'northeast' }, { EntityType.FloaterSimple, 6, 'southeast' }, { EntityType.SqueezerSimple, 6, 'south' } } },
-        { after = 7, below = 6, groups = { { EntityType.OctopusChaser, 7, 'southeast' }, { EntityType.HoundSimple, 7, 'west' }, { EntityType.OctopusSimple, 7, 'southeast' } } },
-        { after = 5, below = 6, groups = { { EntityType.HoundSimple, 7, 'north' }, { EntityType.OctopusChaser, 7, 'southwest' }, { EntityType.OctopusShotAware, 7, 'northeast' } } },
-        { after = 7, below = 6, groups = { { EntityType.FloaterElectric, 6, 'east' }, { EntityType.FloaterSimple, 6, 'south' }, { EntityType.OctopusShotAware, 6, 'southeast' }, { EntityType.SqueezerTurning, 6, 'east' } } },
+        { after = 3, below = 2, groups = { { EntityType.FishSimple, 9, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'south' }, { EntityType.OctopusShotAware, 7, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.FloaterSimple, 2, 'northwest' }, { EntityType.OctopusSimple, 5, 'east' }, { EntityType.FloaterElectric, 1, 'northwest' } } },
+        { after = 6, below = 2, groups = { { EntityType.SqueezerTurning, 5, 'northwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishThrowing, 3, 'northeast' }, { EntityType.FloaterSimple, 4, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.FloaterElectric, 1, 'south' }, { EntityType.HoundSimple, 2, 'southwest' }, { EntityType.OctopusChaser, 4, 'southeast' } } },
+        { after = 5, below = 2, groups = { { EntityType.SqueezerSimple, 8, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterElectric, 2, 'northwest' }, { EntityType.FishThrowing, 3, 'north' } } },
     },
 }

@@ -1,13 +1,14 @@
 -- Story level 39: moon base 19. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 39, mapType = MapType.Moon, toughness = 1.57,
+    storyLevel = 39, mapType = MapType.Moon, toughness = 1.40,
     waves = {
-        { after = 3, below = 6, groups = { { EntityType.SqueezerSimple, 6, 'northeast' }, { EntityType.FishThrowing, 6, 'north' } } },
-        { after = 7, below = 6, groups = { { EntityType.SqueezerSimple, 7, 'west' }, { EntityType.FishThrowing, 7, 'north' } } },
-        { after = 5, below = 6, groups = { { EntityType.FishSimple, 8, 'east' }, { EntityType.OctopusSimple, 8, 'northeast' } } },
-        { after = 5, below = 6, groups = { { EntityType.FishSimple, 6, 'north' }, { EntityType.OctopusShotAware, 6, 'southeast' }, { EntityType.FishSimple, 6, 'southeast' } } },
-        { after = 7, below = 6, groups = { { EntityType.FishThrowing, 7, 'northeast' }, { EntityType.SqueezerTurning, 7, 'south' }, { EntityType.FloaterSimple, 7, 'southeast' } } },
-        { after = 8, below = 6, groups = { { EntityType.FloaterElectric, 7, 'northwest' }, { EntityType.FloaterElectric, 7, 'north' }, { EntityType.OctopusSimple, 7, 'west' } } },
-        { after = 8, below = 6, groups = { { EntityType.FloaterElectric, 6, 'southeast' }, { EntityType.FishSimple, 6, 'northeast' }, { EntityType.FishThrowing, 6, 'northwest' }, { EntityType.FloaterSimple, 6, 'east' } } },
+        { after = 3, below = 2, groups = { { EntityType.SqueezerSimple, 7, 'northeast' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishThrowing, 2, 'north' }, { EntityType.SqueezerSimple, 4, 'west' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'north' }, { EntityType.FishSimple, 3, 'northeast' }, { EntityType.FishSimple, 3, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.OctopusChaser, 10, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishSimple, 5, 'south' }, { EntityType.FishSimple, 5, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'northwest' }, { EntityType.FishThrowing, 2, 'south' }, { EntityType.HoundSimple, 2, 'southeast' } } },
+        { after = 5, below = 2, groups = { { EntityType.FloaterElectric, 4, 'northeast' } } },
+        { after = 5, below = 2, groups = { { EntityType.FloaterElectric, 2, 'south' }, { EntityType.FloaterSimple, 4, 'southeast' } } },
     },
 }

@@ -1,14 +1,15 @@
 -- Story level 46: derelict ship 6. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 46, mapType = MapType.Spaceship, toughness = 1.67,
+    storyLevel = 46, mapType = MapType.Spaceship, toughness = 1.44,
     waves = {
-        { after = 3, below = 7, groups = { { EntityType.OctopusShotAware, 7, 'southeast' }, { EntityType.OctopusSimple, 7, 'west' } } },
-        { after = 5, below = 7, groups = { { EntityType.HoundShooting, 9, 'east' }, { EntityType.FloaterElectric, 9, 'north' } } },
-        { after = 7, below = 7, groups = { { EntityType.OctopusShotAware, 7, 'northwest' }, { EntityType.HoundShooting, 7, 'north' }, { EntityType.OctopusSimple, 7, 'east' } } },
-        { after = 6, below = 7, groups = { { EntityType.HoundSimple, 8, 'northwest' }, { EntityType.OctopusShotAware, 8, 'southeast' }, { EntityType.FloaterSimple, 8, 'northwest' } } },
-        { after = 8, below = 7, groups = { { EntityType.FloaterSimple, 9, 'southwest' }, { EntityType.OctopusShotAware, 9, 'southwest' }, { EntityType.HoundSimple, 9, 'south' } } },
-        { after = 5, below = 7, groups = { { EntityType.SqueezerSimple, 7, 'northwest' }, { EntityType.HoundSimple, 7, 'southwest' }, { EntityType.SqueezerTurning, 7, 'east' }, { EntityType.OctopusShotAware, 7, 'northwest' } } },
-        { after = 6, below = 7, groups = { { EntityType.FloaterElectric, 8, 'northwest' }, { EntityType.FloaterSimple, 8, 'southeast' }, { EntityType.OctopusChaser, 8, 'southeast' }, { EntityType.SqueezerTurning, 8, 'northwest' } } },
-        { after = 5, below = 7, groups = { { EntityType.HoundShooting, 9, 'south' }, { EntityType.FloaterElectric, 9, 'west' }, { EntityType.FloaterElectric, 9, 'northwest' }, { EntityType.OctopusShotAware, 9, 'northeast' } } },
+        { after = 3, below = 2, groups = { { EntityType.OctopusChaser, 10, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusShotAware, 8, 'west' }, { EntityType.HoundShooting, 5, 'east' } } },
+        { after = 4, below = 2, groups = { { EntityType.OctopusShotAware, 5, 'north' }, { EntityType.OctopusChaser, 3, 'northwest' }, { EntityType.OctopusShotAware, 5, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.FloaterElectric, 4, 'northwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.OctopusChaser, 6, 'southeast' }, { EntityType.FloaterElectric, 2, 'northwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterElectric, 1, 'southwest' }, { EntityType.OctopusChaser, 4, 'southwest' }, { EntityType.SqueezerSimple, 3, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.HoundShooting, 12, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundSimple, 3, 'east' }, { EntityType.SqueezerSimple, 4, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 4, 'northwest' }, { EntityType.HoundSimple, 2, 'southeast' }, { EntityType.FishSimple, 4, 'southeast' } } },
     },
 }

@@ -1,15 +1,16 @@
 -- Story level 48: derelict ship 8. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 48, mapType = MapType.Spaceship, toughness = 1.71,
+    storyLevel = 48, mapType = MapType.Spaceship, toughness = 1.45,
     gifts = { 'Spiral' },
     waves = {
-        { after = 3, below = 8, groups = { { EntityType.HoundSimple, 8, 'northwest' }, { EntityType.OctopusChaser, 8, 'northeast' } } },
-        { after = 6, below = 8, groups = { { EntityType.HoundSimple, 9, 'west' }, { EntityType.FishThrowing, 9, 'east' } } },
-        { after = 8, below = 8, groups = { { EntityType.HoundShooting, 7, 'south' }, { EntityType.FloaterSimple, 7, 'west' }, { EntityType.SqueezerSimple, 7, 'east' } } },
-        { after = 8, below = 8, groups = { { EntityType.SqueezerSimple, 8, 'north' }, { EntityType.OctopusShotAware, 8, 'southeast' }, { EntityType.OctopusShotAware, 8, 'east' } } },
-        { after = 7, below = 8, groups = { { EntityType.HoundShooting, 9, 'east' }, { EntityType.OctopusChaser, 9, 'north' }, { EntityType.HoundSimple, 9, 'northeast' } } },
-        { after = 6, below = 8, groups = { { EntityType.FishSimple, 7, 'south' }, { EntityType.SqueezerSimple, 7, 'northeast' }, { EntityType.SqueezerTurning, 7, 'north' }, { EntityType.FloaterElectric, 7, 'northeast' } } },
-        { after = 5, below = 8, groups = { { EntityType.FishSimple, 8, 'southeast' }, { EntityType.OctopusChaser, 8, 'west' }, { EntityType.FishThrowing, 8, 'northeast' }, { EntityType.OctopusSimple, 8, 'northwest' } } },
-        { after = 6, below = 8, groups = { { EntityType.HoundShooting, 9, 'northeast' }, { EntityType.FloaterElectric, 9, 'northeast' }, { EntityType.FloaterElectric, 9, 'southwest' }, { EntityType.OctopusShotAware, 9, 'south' } } },
+        { after = 3, below = 2, groups = { { EntityType.HoundShooting, 10, 'east' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterElectric, 2, 'west' }, { EntityType.FloaterSimple, 4, 'east' } } },
+        { after = 5, below = 2, groups = { { EntityType.SqueezerSimple, 3, 'southwest' }, { EntityType.FloaterSimple, 3, 'west' }, { EntityType.HoundShooting, 3, 'east' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishThrowing, 5, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.FloaterSimple, 4, 'south' }, { EntityType.SqueezerTurning, 3, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishSimple, 4, 'east' }, { EntityType.OctopusShotAware, 6, 'northeast' }, { EntityType.HoundShooting, 4, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.FloaterSimple, 9, 'northeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusSimple, 9, 'northeast' }, { EntityType.SqueezerTurning, 3, 'northwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 4, 'southeast' }, { EntityType.FishSimple, 4, 'west' }, { EntityType.FishThrowing, 2, 'northeast' } } },
     },
 }

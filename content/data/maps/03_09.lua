@@ -1,14 +1,15 @@
 -- Story level 49: derelict ship 9. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 49, mapType = MapType.Spaceship, toughness = 1.72,
+    storyLevel = 49, mapType = MapType.Spaceship, toughness = 1.46,
     waves = {
-        { after = 3, below = 8, groups = { { EntityType.OctopusShotAware, 8, 'northwest' }, { EntityType.FishThrowing, 8, 'south' } } },
-        { after = 7, below = 8, groups = { { EntityType.FishSimple, 9, 'north' }, { EntityType.HoundShooting, 9, 'north' } } },
-        { after = 7, below = 8, groups = { { EntityType.OctopusChaser, 7, 'southwest' }, { EntityType.OctopusSimple, 7, 'west' }, { EntityType.FloaterElectric, 7, 'northeast' } } },
-        { after = 8, below = 8, groups = { { EntityType.FishThrowing, 8, 'north' }, { EntityType.SqueezerSimple, 8, 'east' }, { EntityType.OctopusShotAware, 8, 'southeast' } } },
-        { after = 8, below = 8, groups = { { EntityType.FishSimple, 9, 'northwest' }, { EntityType.SqueezerTurning, 9, 'southeast' }, { EntityType.FloaterElectric, 9, 'north' } } },
-        { after = 6, below = 8, groups = { { EntityType.HoundSimple, 7, 'west' }, { EntityType.HoundShooting, 7, 'south' }, { EntityType.FloaterElectric, 7, 'northeast' }, { EntityType.HoundSimple, 7, 'northwest' } } },
-        { after = 8, below = 8, groups = { { EntityType.FloaterSimple, 8, 'west' }, { EntityType.FishSimple, 8, 'northeast' }, { EntityType.FloaterElectric, 8, 'southeast' }, { EntityType.FloaterElectric, 8, 'southwest' } } },
-        { after = 5, below = 8, groups = { { EntityType.HoundShooting, 9, 'southeast' }, { EntityType.SqueezerTurning, 9, 'north' }, { EntityType.HoundSimple, 9, 'east' }, { EntityType.OctopusSimple, 9, 'west' } } },
+        { after = 3, below = 2, groups = { { EntityType.OctopusChaser, 10, 'northwest' } } },
+        { after = 6, below = 2, groups = { { EntityType.FloaterSimple, 4, 'south' }, { EntityType.HoundShooting, 5, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusShotAware, 5, 'northeast' }, { EntityType.SqueezerTurning, 2, 'southwest' }, { EntityType.OctopusShotAware, 5, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.FloaterElectric, 4, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.OctopusSimple, 8, 'west' }, { EntityType.SqueezerTurning, 3, 'south' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'northwest' }, { EntityType.FishSimple, 4, 'northeast' }, { EntityType.FishThrowing, 2, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.FloaterSimple, 9, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.OctopusChaser, 6, 'northeast' }, { EntityType.HoundShooting, 6, 'east' } } },
+        { after = 6, below = 2, groups = { { EntityType.HoundShooting, 4, 'west' }, { EntityType.HoundShooting, 4, 'northeast' }, { EntityType.FloaterSimple, 3, 'southwest' } } },
     },
 }

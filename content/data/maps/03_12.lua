@@ -1,14 +1,15 @@
 -- Story level 52: derelict ship 12. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 52, mapType = MapType.Spaceship, toughness = 1.77,
+    storyLevel = 52, mapType = MapType.Spaceship, toughness = 1.48,
     waves = {
-        { after = 3, below = 8, groups = { { EntityType.SqueezerTurning, 8, 'north' }, { EntityType.HoundSimple, 8, 'southwest' } } },
-        { after = 6, below = 8, groups = { { EntityType.FishSimple, 6, 'southeast' }, { EntityType.OctopusSimple, 6, 'east' }, { EntityType.OctopusChaser, 6, 'southeast' } } },
-        { after = 8, below = 8, groups = { { EntityType.FishSimple, 7, 'southwest' }, { EntityType.HoundShooting, 7, 'north' }, { EntityType.OctopusSimple, 7, 'southeast' } } },
-        { after = 6, below = 8, groups = { { EntityType.OctopusSimple, 8, 'west' }, { EntityType.OctopusShotAware, 8, 'east' }, { EntityType.OctopusChaser, 8, 'southwest' } } },
-        { after = 5, below = 8, groups = { { EntityType.HoundShooting, 7, 'northeast' }, { EntityType.FloaterSimple, 7, 'southwest' }, { EntityType.FishThrowing, 7, 'south' }, { EntityType.OctopusSimple, 7, 'southeast' } } },
-        { after = 6, below = 8, groups = { { EntityType.FloaterElectric, 8, 'southeast' }, { EntityType.HoundShooting, 8, 'northwest' }, { EntityType.HoundSimple, 8, 'east' }, { EntityType.OctopusChaser, 8, 'southeast' } } },
-        { after = 6, below = 8, groups = { { EntityType.SqueezerTurning, 8, 'south' }, { EntityType.FishSimple, 8, 'east' }, { EntityType.FishThrowing, 8, 'southeast' }, { EntityType.FloaterElectric, 8, 'north' } } },
-        { after = 6, below = 8, groups = { { EntityType.HoundShooting, 9, 'north' }, { EntityType.SqueezerSimple, 9, 'southwest' }, { EntityType.FloaterSimple, 9, 'east' }, { EntityType.OctopusChaser, 9, 'south' } } },
+        { after = 3, below = 2, groups = { { EntityType.HoundSimple, 5, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 5, 'southwest' }, { EntityType.FishSimple, 5, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.SqueezerTurning, 2, 'east' }, { EntityType.FloaterSimple, 3, 'east' }, { EntityType.FishSimple, 4, 'southwest' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusSimple, 17, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.FishThrowing, 3, 'southwest' }, { EntityType.OctopusSimple, 9, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishSimple, 4, 'east' }, { EntityType.FloaterElectric, 1, 'west' }, { EntityType.HoundSimple, 2, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterSimple, 9, 'south' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 3, 'south' }, { EntityType.FishThrowing, 3, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 4, 'east' }, { EntityType.SqueezerTurning, 2, 'southeast' }, { EntityType.HoundShooting, 4, 'east' } } },
     },
 }

@@ -1,14 +1,16 @@
 -- Story level 55: derelict ship 15. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 55, mapType = MapType.Spaceship, toughness = 1.81,
+    storyLevel = 55, mapType = MapType.Spaceship, toughness = 1.49,
     waves = {
-        { after = 3, below = 8, groups = { { EntityType.OctopusShotAware, 8, 'west' }, { EntityType.OctopusChaser, 8, 'northeast' } } },
-        { after = 8, below = 8, groups = { { EntityType.OctopusShotAware, 6, 'east' }, { EntityType.SqueezerTurning, 6, 'south' }, { EntityType.FishSimple, 6, 'southwest' } } },
-        { after = 7, below = 8, groups = { { EntityType.FishThrowing, 7, 'southeast' }, { EntityType.FishSimple, 7, 'southeast' }, { EntityType.HoundSimple, 7, 'north' } } },
-        { after = 6, below = 8, groups = { { EntityType.OctopusSimple, 8, 'west' }, { EntityType.HoundSimple, 8, 'north' }, { EntityType.FloaterElectric, 8, 'southwest' } } },
-        { after = 6, below = 8, groups = { { EntityType.OctopusSimple, 7, 'southeast' }, { EntityType.SqueezerSimple, 7, 'south' }, { EntityType.HoundSimple, 7, 'southeast' }, { EntityType.SqueezerSimple, 7, 'west' } } },
-        { after = 7, below = 8, groups = { { EntityType.FishThrowing, 8, 'east' }, { EntityType.SqueezerTurning, 8, 'northwest' }, { EntityType.OctopusSimple, 8, 'south' }, { EntityType.FishThrowing, 8, 'northeast' } } },
-        { after = 6, below = 8, groups = { { EntityType.FishSimple, 8, 'west' }, { EntityType.SqueezerSimple, 8, 'southwest' }, { EntityType.OctopusChaser, 8, 'east' }, { EntityType.SqueezerSimple, 8, 'northeast' } } },
-        { after = 5, below = 8, groups = { { EntityType.HoundShooting, 9, 'southwest' }, { EntityType.SqueezerSimple, 9, 'northeast' }, { EntityType.HoundShooting, 9, 'east' }, { EntityType.FishThrowing, 9, 'southwest' } } },
+        { after = 3, below = 2, groups = { { EntityType.OctopusChaser, 10, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.SqueezerTurning, 3, 'northeast' }, { EntityType.OctopusChaser, 5, 'east' } } },
+        { after = 5, below = 2, groups = { { EntityType.OctopusChaser, 4, 'northwest' }, { EntityType.FloaterElectric, 1, 'southeast' }, { EntityType.FishThrowing, 2, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.FloaterSimple, 8, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.HoundSimple, 3, 'north' }, { EntityType.FloaterSimple, 4, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.HoundSimple, 2, 'west' }, { EntityType.OctopusShotAware, 6, 'southeast' }, { EntityType.FloaterSimple, 3, 'south' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterSimple, 9, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.FishThrowing, 3, 'southeast' }, { EntityType.FishSimple, 6, 'northeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusSimple, 6, 'south' }, { EntityType.FloaterSimple, 3, 'northeast' }, { EntityType.HoundShooting, 4, 'northwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 13, 'west' } } },
     },
 }

@@ -1,14 +1,16 @@
 -- Story level 56: derelict ship 16. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 56, mapType = MapType.Spaceship, toughness = 1.82,
+    storyLevel = 56, mapType = MapType.Spaceship, toughness = 1.50,
     waves = {
-        { after = 3, below = 9, groups = { { EntityType.HoundSimple, 9, 'north' }, { EntityType.FloaterSimple, 9, 'northeast' } } },
-        { after = 7, below = 9, groups = { { EntityType.HoundSimple, 7, 'southeast' }, { EntityType.SqueezerSimple, 7, 'south' }, { EntityType.FishSimple, 7, 'south' } } },
-        { after = 5, below = 9, groups = { { EntityType.HoundShooting, 8, 'northeast' }, { EntityType.FloaterElectric, 8, 'west' }, { EntityType.OctopusSimple, 8, 'west' } } },
-        { after = 6, below = 9, groups = { { EntityType.FloaterElectric, 9, 'east' }, { EntityType.FishThrowing, 9, 'north' }, { EntityType.OctopusChaser, 9, 'southeast' } } },
-        { after = 8, below = 9, groups = { { EntityType.OctopusChaser, 7, 'south' }, { EntityType.FloaterElectric, 7, 'west' }, { EntityType.HoundSimple, 7, 'west' }, { EntityType.FloaterSimple, 7, 'east' } } },
-        { after = 7, below = 9, groups = { { EntityType.OctopusChaser, 8, 'south' }, { EntityType.SqueezerSimple, 8, 'east' }, { EntityType.SqueezerSimple, 8, 'east' }, { EntityType.OctopusChaser, 8, 'southwest' } } },
-        { after = 8, below = 9, groups = { { EntityType.OctopusSimple, 9, 'north' }, { EntityType.FloaterElectric, 9, 'northwest' }, { EntityType.OctopusSimple, 9, 'north' }, { EntityType.HoundSimple, 9, 'south' } } },
-        { after = 8, below = 9, groups = { { EntityType.HoundShooting, 9, 'southeast' }, { EntityType.HoundShooting, 9, 'northwest' }, { EntityType.FloaterSimple, 9, 'northwest' }, { EntityType.SqueezerSimple, 9, 'southwest' } } },
+        { after = 3, below = 2, groups = { { EntityType.OctopusSimple, 16, 'southwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 5, 'northeast' }, { EntityType.FloaterSimple, 4, 'west' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishSimple, 4, 'south' }, { EntityType.HoundShooting, 4, 'northeast' }, { EntityType.FishThrowing, 2, 'north' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 6, 'north' } } },
+        { after = 5, below = 2, groups = { { EntityType.SqueezerTurning, 3, 'southeast' }, { EntityType.OctopusSimple, 9, 'east' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterSimple, 3, 'east' }, { EntityType.SqueezerSimple, 3, 'west' }, { EntityType.FishThrowing, 2, 'southwest' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 6, 'east' } } },
+        { after = 4, below = 2, groups = { { EntityType.OctopusChaser, 6, 'west' }, { EntityType.HoundShooting, 6, 'east' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishSimple, 4, 'east' }, { EntityType.FloaterElectric, 1, 'northwest' }, { EntityType.OctopusSimple, 6, 'north' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 13, 'northwest' } } },
     },
 }

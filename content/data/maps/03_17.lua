@@ -1,14 +1,16 @@
 -- Story level 57: derelict ship 17. Made by content/levels/make_levels.py; edit the tables there.
 StoryLevel{
-    storyLevel = 57, mapType = MapType.Spaceship, toughness = 1.84,
+    storyLevel = 57, mapType = MapType.Spaceship, toughness = 1.51,
     waves = {
-        { after = 3, below = 9, groups = { { EntityType.OctopusSimple, 9, 'northwest' }, { EntityType.FloaterElectric, 9, 'north' } } },
-        { after = 5, below = 9, groups = { { EntityType.SqueezerSimple, 7, 'northwest' }, { EntityType.FloaterSimple, 7, 'northeast' }, { EntityType.FishThrowing, 7, 'southeast' } } },
-        { after = 7, below = 9, groups = { { EntityType.OctopusChaser, 8, 'northwest' }, { EntityType.FishThrowing, 8, 'southeast' }, { EntityType.OctopusShotAware, 8, 'southwest' } } },
-        { after = 6, below = 9, groups = { { EntityType.HoundShooting, 9, 'east' }, { EntityType.FloaterElectric, 9, 'east' }, { EntityType.OctopusChaser, 9, 'southeast' } } },
-        { after = 6, below = 9, groups = { { EntityType.FloaterElectric, 7, 'southeast' }, { EntityType.HoundSimple, 7, 'east' }, { EntityType.FloaterElectric, 7, 'southeast' }, { EntityType.FishSimple, 7, 'west' } } },
-        { after = 8, below = 9, groups = { { EntityType.SqueezerTurning, 8, 'southeast' }, { EntityType.HoundShooting, 8, 'west' }, { EntityType.FishThrowing, 8, 'southwest' }, { EntityType.OctopusSimple, 8, 'southwest' } } },
-        { after = 7, below = 9, groups = { { EntityType.OctopusSimple, 9, 'southeast' }, { EntityType.OctopusSimple, 9, 'northwest' }, { EntityType.FloaterSimple, 9, 'north' }, { EntityType.FloaterSimple, 9, 'north' } } },
-        { after = 5, below = 9, groups = { { EntityType.HoundShooting, 9, 'north' }, { EntityType.SqueezerTurning, 9, 'northwest' }, { EntityType.FishSimple, 9, 'northwest' }, { EntityType.HoundShooting, 9, 'northeast' } } },
+        { after = 3, below = 2, groups = { { EntityType.OctopusShotAware, 16, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.OctopusSimple, 8, 'west' }, { EntityType.HoundShooting, 5, 'northwest' } } },
+        { after = 5, below = 2, groups = { { EntityType.FloaterElectric, 1, 'southeast' }, { EntityType.FishThrowing, 2, 'north' }, { EntityType.FishSimple, 4, 'northwest' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 6, 'south' } } },
+        { after = 4, below = 2, groups = { { EntityType.FloaterElectric, 2, 'northeast' }, { EntityType.SqueezerTurning, 3, 'east' } } },
+        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'east' }, { EntityType.FloaterSimple, 3, 'east' }, { EntityType.FloaterSimple, 3, 'northwest' } } },
+        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 12, 'west' } } },
+        { after = 5, below = 2, groups = { { EntityType.HoundSimple, 3, 'southeast' }, { EntityType.FishThrowing, 3, 'southeast' } } },
+        { after = 6, below = 2, groups = { { EntityType.OctopusSimple, 7, 'southwest' }, { EntityType.HoundSimple, 2, 'north' }, { EntityType.FishThrowing, 2, 'north' } } },
+        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 13, 'northwest' } } },
     },
 }

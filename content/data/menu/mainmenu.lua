@@ -6,12 +6,15 @@
 -- the level kept in "/krellix/storyreached" (1 when missing); story level n plays "maps/WW_LL.xml" (menu/story.lua),
 -- the four survival maps are story level 0. The shop sells what logic/catalogue.lua lists at its prices; the
 -- missions page shows the three slots and refills the done ones when it is left. Sound is on above 0 and off at
--- 0 ("/krellix/settings/sound", likewise "/sfx").
+-- 0 ("/krellix/settings/sound", likewise "/sfx"). The main page shows the free cash (menu/freecash.lua): a countdown
+-- while it is not due, a claim button once it is. The store sells a cash pack and double cash, which stays owned
+-- (the shop's "DoubleCash" count) and is then no longer offered.
 
 require('menu/buttons.lua')
 require('menu/shoplock.lua')
 require('menu/story.lua')
 require('menu/missions.lua')
+require('menu/freecash.lua')
 require('logic/catalogue.lua')
 screen:GetControl('root'):InsertFromXml('menu/mainmenu.xml')
 
@@ -37,6 +40,8 @@ end
 
 local function ShowPage(name)
     Buttons.ShowPage(pages, name)
+    -- The shop's heading and cash stand where the logo is.
+    Control('title'):SetVisibility(name ~= 'page_shop')
     current = name
 end
 
@@ -85,8 +90,13 @@ local UPGRADE_MISSIONS = { shotgun = 'UpgradeShotgun', combat = 'UpgradeCombatSh
                            flamer = 'UpgradeFlamer', electricity = 'UpgradeShocker', rl = 'UpgradeRL',
                            plasma = 'UpgradePlasma', chaingun = 'UpgradeChaingun', railgun = 'UpgradeRailgun',
                            spiral = 'UpgradeSpiral' }
--- Virtual cash from the store; the program's store answers (and nothing is ever charged here).
-local CASH_PACK = { name = '1000 CASH', product = 'com.quendrix.zt.1000', amount = 1000 }
+-- Products of the store; the program's store answers (and nothing is ever charged here). An amount of -1 asks the
+-- shop for double cash instead of cash.
+local CASH_PACK = { name = '1000 CASH', product = 'com.quendrix.zt.1000', amount = 1000,
+                    detail = 'from the store: 1000 cash' }
+local DOUBLE_CASH = { name = 'DOUBLE CASH', product = 'com.quendrix.zt.doublecash', amount = -1,
+                      detail = 'from the store: cash pickups count twice' }
+local doubleCashDisabled = false
 
 local function UpgradeLevel(key)
     local level = registry:Get('/krellix/weaponupgrade/' .. key)
@@ -95,6 +105,11 @@ end
 
 local function Owns(item)
     return Shop:IsBought(item) > 0
+end
+
+-- Double cash is bought once: owned from the saved count, or just bought (the shop said so).
+local function OwnsDoubleCash()
+    return doubleCashDisabled or Owns(ShopItem.DoubleCash)
 end
 
 -- The weapon an upgrade belongs to must be carried first (the SMG and the shield need nothing).
@@ -110,7 +125,10 @@ local function ShopList()
     if shop.tab == 'items' then
         local list = {}
         for _, item in ipairs(Catalogue.items) do list[#list + 1] = item end
-        if not IS_CASH_SHOP_DISABLED then list[#list + 1] = CASH_PACK end
+        if not IS_CASH_SHOP_DISABLED then
+            list[#list + 1] = CASH_PACK
+            list[#list + 1] = DOUBLE_CASH
+        end
         return list
     end
     return Catalogue.upgradeOrder
@@ -129,7 +147,8 @@ local function DescribeEntry()
         end
         return entry.name, 'carried', nil
     elseif shop.tab == 'items' then
-        if entry.product then return entry.name, 'from the store', 0 end
+        if entry == DOUBLE_CASH and OwnsDoubleCash() then return entry.name, 'owned: cash pickups count twice', nil end
+        if entry.product then return entry.name, entry.detail, 0 end
         if entry.once and Owns(entry.item) then return entry.name, 'owned', nil end
         return entry.name, 'price ' .. entry.price .. ' (' .. Shop:IsBought(entry.item) .. ' held)', entry.price
     end
@@ -277,6 +296,32 @@ local function ShowCredits()
 end
 
 ----------------------------------------------------------------------------------------------------------------
+-- Free cash on the main page: its line, and the claim button while it is due.
+
+local freeCashLine, freeCashDue = nil, false
+
+local function UpdateFreeCash()
+    FreeCash.Repair()
+    local state, wait, amount = FreeCash.State()
+    local line = FreeCash.Text(state, wait, amount)
+    if line ~= freeCashLine then
+        freeCashLine = line
+        Control('freecash_text'):SetText(line)
+    end
+    local due = state == 'due'
+    if due ~= freeCashDue then
+        freeCashDue = due
+        if due then Control('lbl_claim'):SetText('CLAIM ' .. amount) end
+        Control('freecash_claim'):SetVisibility(due)
+    end
+end
+
+local function ClaimFreeCash()
+    if FreeCash.Claim() then Sound('SFX_CASH') end
+    UpdateFreeCash()
+end
+
+----------------------------------------------------------------------------------------------------------------
 
 local actions = {
     start = function() StartStory(1) end,
@@ -285,6 +330,7 @@ local actions = {
     shop = ShowShop,
     options = function() UpdateOptionTexts() ShowPage('page_options') end,
     help = function() ShowPage('page_help') end,
+    claim = ClaimFreeCash,
     sound = function() ToggleVolume('/krellix/settings/sound') end,
     sfx = function() ToggleVolume('/krellix/settings/sfx') end,
     autoaim = function() ToggleFlag('/krellix/settings/autoaim') end,
@@ -335,8 +381,11 @@ local buttonsOf = {
     page_credits = { 'back_credits' },
     page_achievements = { 'back_achievements' },
 }
+local mainWithClaim = { 'claim' }
+for _, name in ipairs(buttonsOf.page_main) do mainWithClaim[#mainWithClaim + 1] = name end
 Buttons.Install(function()
     if popup then return { 'popup_ok' } end
+    if current == 'page_main' and freeCashDue then return mainWithClaim end
     return buttonsOf[current]
 end, actions)
 
@@ -360,19 +409,23 @@ function Screen:OnKeyDown(key)
     return false
 end
 
--- A level left for the shop (the loading screen's offer) opens the shop; the end of the story, the credits.
+-- A level left for the shop (the loading screen's offer) opens the shop; the end of the story, the credits. The
+-- main page follows the free-cash timer.
 local arrived = false
 function Screen:Update(dt)
-    if arrived then return end
-    arrived = true
-    if registry:Get('/internal/backtoarmory') == true then
-        registry:Set('/internal/backtoarmory', false)
-        ShowShop()
-    elseif registry:Get('/internal/credits') == true then
-        registry:Set('/internal/credits', false)
-        ShowCredits()
+    if not arrived then
+        arrived = true
+        if registry:Get('/internal/backtoarmory') == true then
+            registry:Set('/internal/backtoarmory', false)
+            ShowShop()
+        elseif registry:Get('/internal/credits') == true then
+            registry:Set('/internal/credits', false)
+            ShowCredits()
+        end
     end
+    if current == 'page_main' then UpdateFreeCash() end
 end
+UpdateFreeCash()
 
 -- Hooks the program calls. The desktop has no touch pad, and there is no update service to point to.
 function SetXperiaHelpVisible(visible)
@@ -383,7 +436,10 @@ end
 
 -- The shop's calls while a store purchase runs.
 function UpdateCash() if current == 'page_shop' then UpdateShopTexts() end end
-function DisableDoubleCash() end
+function DisableDoubleCash()
+    doubleCashDisabled = true
+    if current == 'page_shop' then UpdateShopTexts() end
+end
 
 function ShowPopup(text, kind)
     popup = true

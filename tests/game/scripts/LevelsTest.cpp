@@ -182,12 +182,11 @@ TEST_F(Levels, EveryStoryLevelCanBeWon) {
     }
 }
 
-// The balance check: a player who stands where the level puts it, aims automatically and fires, with the
-// weapons the cash of the levels before would have bought (the rewards only, bought in the shop's order), wins
-// the story levels. It needs the game manager's own shot and bite passes, so it waits for them.
-// The first world is balanced against the real passes. The later worlds are not yet: their waves (80 to 234
-// monsters, hounds and fish shooting from range) overwhelm a player who never moves, so their check is kept
-// but disabled until their wave tables are tuned.
+// The balance check: a player who stands where the level puts it, aims automatically and fires, wins the story
+// levels. It carries what a player who never buys virtual cash has by then: the pistol, the weapons the rewards of
+// the levels before buy in the shop's order (no upgrades, bonuses, ammunition packs or cash picked up in play), and
+// the weapon the level gives (it lies a step from the start). It holds the weapon the game puts in hand, and only
+// presses the weapon button when the shocker's target is an electric floater, which the bolts pass by.
 void Levels::ExpectAStandingPlayerWins(std::initializer_list<int> sampled) {
     for (int storyLevel : sampled) {
         SCOPED_TRACE(storyLevel);
@@ -195,14 +194,14 @@ void Levels::ExpectAStandingPlayerWins(std::initializer_list<int> sampled) {
         BuildGame(storyLevel);
         if (!IsNil("Summaries"))
             GTEST_SKIP() << "the game manager's passes are not bound yet";
-        // What the rewards of the levels before would have bought.
+        // The shop keeps what an earlier level of the list bought: the cash is counted afresh for each level.
         ASSERT_EQ(Run(R"(
             local cash = 300
             for level = 1, )" + std::to_string(storyLevel - 1) + R"( do cash = cash + Catalogue.LevelReward(level) end
             for _, w in ipairs(Catalogue.weapons) do
-                if cash >= w.price and Shop:IsBought(w.item) == 0 then
+                if cash >= w.price then
                     cash = cash - w.price
-                    Shop:Buy(w.item, false, false)
+                    if Shop:IsBought(w.item) == 0 then Shop:Buy(w.item, false, false) end
                 end
             end)"),
                   "");
@@ -210,13 +209,30 @@ void Levels::ExpectAStandingPlayerWins(std::initializer_list<int> sampled) {
         char map[32];
         std::snprintf(map, sizeof map, "maps/%02d_%02d.xml", world, level);
         LoadLevel(map);
+        ASSERT_EQ(Run(R"(
+            for _, gift in ipairs(CurrentLevel.gifts or {}) do PickupWeapon(PickupType[gift]) end
+            function StandingPlayerStep()
+                Shot(true)
+                local target = CurrentWeapon().id == 'shocker' and GameManager:GetClosestEnemy()
+                if target and target:GetType() == EntityType.FloaterElectric then
+                    for i = #Weapons, 1, -1 do
+                        local s = Arsenal.state[Weapons[i].id]
+                        if Weapons[i].id ~= 'shocker' and s and (s.clip > 0 or s.ammo ~= 0) then
+                            while CurrentWeapon() ~= Weapons[i] do PrevBoughtWeapon() end
+                            break
+                        end
+                    end
+                end
+            end)"),
+                  "");
         for (int step = 0; step < 60 * 240 && Text("Ended") != "true"; ++step) {
-            ASSERT_EQ(Run("Shot(true)"), "");
+            ASSERT_EQ(Run("StandingPlayerStep()"), "");
             ASSERT_EQ(Step(), "");
         }
         const std::string state = "kills " + Text("Kills") + " of " + Text("CurrentLevel.total") + ", wave " +
                                   Text("CurrentLevel.nextWave") + ", alive " + Text("AliveMonsters()") +
-                                  ", health " + Text("PlayerHealth()") + ", ticks " + Text("Ticks") + ", weapon " + Text("CurrentWeapon().id");
+                                  ", lowest health " + Text("LowestHealthShare * PlayerHP") + ", ticks " +
+                                  Text("Ticks") + ", weapon " + Text("CurrentWeapon().id");
         EXPECT_EQ(Text("Ended"), "true") << "the level is over in four minutes: " << state;
         EXPECT_EQ(Text("DeathTicks"), "nil") << "and the player lives: " << state;
         game = nullptr;
@@ -224,9 +240,13 @@ void Levels::ExpectAStandingPlayerWins(std::initializer_list<int> sampled) {
 }
 
 TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheFirstWorld) {
-    ExpectAStandingPlayerWins({1, 5, 10, 15, 20});
+    ExpectAStandingPlayerWins({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
 }
 
-TEST_F(Levels, DISABLED_AStandingPlayerWithAutoAimWinsTheLaterWorlds) {
-    ExpectAStandingPlayerWins({25, 30, 35, 40, 45, 50, 55, 60, 61});
+TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheMoon) {
+    ExpectAStandingPlayerWins({21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40});
+}
+
+TEST_F(Levels, AStandingPlayerWithAutoAimWinsTheSpaceshipAndTheBonusLevel) {
+    ExpectAStandingPlayerWins({41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61});
 }

@@ -38,6 +38,14 @@ const char* kScreenGlobals = R"(
         Screen:OnTouchUp(x, y, 0)
     end
     function LastCall() return Calls[#Calls] end
+    -- The controls have no text getter: the words the script last gave each line.
+    TextShown = {}
+    local setText = TextLine.SetText
+    TextLine.SetText = function(line, text)
+        TextShown[line] = text
+        return setText(line, text)
+    end
+    function Shown(name) return TextShown[screen:GetControl(name)] end
 )";
 
 // The in-game menu's perk table (the in-game menu's own binding).
@@ -49,6 +57,27 @@ const char* kPerkTable = R"(
         'Sniper', 'ColdVengeance', 'FirstAid', 'ToughSkin', 'OrbExtender', 'MonsterVision', 'Greed' }) do
         Perk[name] = i - 1
     end
+)";
+
+// The free-cash timer of the main menu: a clock the test sets (Clock.correct, Clock.epoch) and the program's
+// schedule over the saved keys, recording each RequestNext.
+const char* kCashTimerStandIn = R"(
+    Clock, NextRequests = { correct = true, epoch = 1000000 }, 0
+    local steps = { [0] = { 86400, 500, 2 }, [1] = { 259200, 800, 2 }, [2] = { 86400, 250, 2 } }
+    CashTimer = {
+        IsCorrect = function(self) return Clock.correct end,
+        GetWaitTime = function(self) return (registry:Get('/krellix/freecash') or 0) - Clock.epoch end,
+        Cash = function(self) return registry:Get('/krellix/freecashamount') or 0 end,
+        Epoch = function(self) return Clock.epoch end,
+        RequestNext = function(self)
+            NextRequests = NextRequests + 1
+            local step = steps[registry:Get('/krellix/freecashstage') or 0]
+            if not step then return end
+            registry:Set('/krellix/freecash', Clock.epoch + step[1])
+            registry:Set('/krellix/freecashamount', step[2])
+            registry:Set('/krellix/freecashstage', step[3])
+        end,
+    }
 )";
 
 class MenuScripts : public ContentFixture {
@@ -279,4 +308,128 @@ TEST_F(MenuScripts, EveryTutorialAndStoryPageTheGameAsksForExists) {
         EXPECT_EQ(Text("#Calls"), "0") << ask;
         EXPECT_EQ(TapAndLastCall("tutorial_ok"), "StopPerkMenu()") << ask;
     }
+}
+
+TEST_F(MenuScripts, FreeCashIsClaimedOnceWhenDueAndOnlyWithTheNetworkTime) {
+    struct Case {
+        const char* what;
+        bool correct;
+        int wait;   // seconds from the clock to the next free cash
+        int amount;
+        const char* line;
+        bool claimable;
+    };
+    const Case cases[] = {
+        {"due", true, -5, 500, "free cash: 500 is waiting for you!", true},
+        {"due this second", true, 0, 500, "free cash: 500 is waiting for you!", true},
+        {"not yet", true, 3661, 500, "free cash: 500 in 01:01:01", false},
+        {"days away", true, 3 * 86400, 500, "free cash: 500 in 72:00:00", false},
+        {"no network time", false, -5, 500, "", false},
+        {"no amount after a data reset: scheduled again", true, -5, 0, "free cash: 500 in 24:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vorn::g_registry->SetInt("/krellix/freecash", 1000000 + c.wait);
+        Vorn::g_registry->SetInt("/krellix/freecashamount", c.amount);
+        Vorn::g_registry->SetInt("/krellix/freecashstage", 0);
+        shop->SetCashValue(300);
+        Open("menu/mainmenu.lua", kCashTimerStandIn);
+        ASSERT_EQ(Run(std::string("Clock.correct = ") + (c.correct ? "true" : "false") + " Screen:Update(0.016)"), "");
+        EXPECT_EQ(Text("Shown('freecash_text')"), c.line);
+        EXPECT_EQ(Text("screen:GetControl('freecash_claim'):GetVisibility()"), c.claimable ? "true" : "false");
+        ASSERT_EQ(Run("Calls = {} Tap('claim') Tap('claim')"), "");
+        if (!c.claimable) {
+            EXPECT_EQ(shop->GetCash(), 300) << "nothing to claim";
+            EXPECT_EQ(Text("NextRequests"), c.amount ? "0" : "1");
+            continue;
+        }
+        EXPECT_EQ(shop->GetCash(), 800) << "paid once for two taps";
+        EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/cash"), 800);
+        EXPECT_EQ(Text("NextRequests"), "1");
+        EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/freecashstage"), 2) << "the next one scheduled";
+        EXPECT_EQ(Text("table.concat(Calls, ' ')"), "Save()");
+        EXPECT_EQ(Text("Shown('freecash_text')"), "free cash: 500 in 24:00:00");
+        EXPECT_EQ(Text("screen:GetControl('freecash_claim'):GetVisibility()"), "false");
+    }
+}
+
+// The countdown follows the timer's clock on the main page, and the claim appears when the wait is over.
+TEST_F(MenuScripts, TheFreeCashCountdownRunsOutIntoTheClaim) {
+    Vorn::g_registry->SetInt("/krellix/freecash", 1000002);
+    Vorn::g_registry->SetInt("/krellix/freecashamount", 250);
+    Open("menu/mainmenu.lua", kCashTimerStandIn);
+    std::vector<std::string> lines;
+    for (int second = 0; second < 3; ++second) {
+        ASSERT_EQ(Run("Screen:Update(1) Clock.epoch = Clock.epoch + 1"), "");
+        lines.push_back(Text("Shown('freecash_text')"));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"free cash: 250 in 00:00:02", "free cash: 250 in 00:00:01",
+                                                "free cash: 250 is waiting for you!"}));
+    EXPECT_EQ(Text("Shown('lbl_claim')"), "CLAIM 250");
+    ASSERT_EQ(Run("Tap('shop') Tap('back_shop')"), "");
+    EXPECT_EQ(Text("screen:GetControl('freecash_claim'):GetVisibility()"), "true") << "still due back on the main page";
+}
+
+// Double cash from the store, for each answer the program's store can give: bought, it is owned (also after a
+// restart) and no longer offered; otherwise the offer stays, and the shop is unlocked once the popup is closed.
+TEST_F(MenuScripts, DoubleCashBoughtFromTheStoreIsNoLongerOffered) {
+    struct Case {
+        const char* answer;
+        const char* popup;
+        int owned;
+    };
+    const Case cases[] = {
+        {"purchased", "well done, you have successfully purchased double cash", 1},
+        {"cancelled", "transaction caneled", 0},
+        {"failed", "transaction failed", 0},
+        {"alreadyowned", "item already bought", 0},
+    };
+    const std::string offered = "from the store: cash pickups count twice";
+    const std::string owned = "owned: cash pickups count twice";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Vorn::g_registry->SetString("/config/store/answer", c.answer);
+        shop->SetCashValue(300);
+        Open("menu/mainmenu.lua");
+        ASSERT_EQ(Run("Tap('shop') Tap('tab_items') Tap('prev')"), "");
+        ASSERT_EQ(Text("Shown('shop_item')"), "DOUBLE CASH");
+        EXPECT_EQ(Text("Shown('shop_detail')"), offered);
+        ASSERT_EQ(Run("Tap('buy')"), "");
+        EXPECT_EQ(shop->GetItemCount(30), c.owned);
+        EXPECT_EQ(shop->GetCash(), 300) << "double cash is not cash";
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), "true");
+        EXPECT_EQ(Text("Shown('popup_text')"), c.popup);
+        EXPECT_EQ(Text("Shown('shop_detail')"), c.owned ? owned : offered);
+        ASSERT_EQ(Run("Tap('popup_ok')"), "");
+        EXPECT_FALSE(shop->IsPopupShown());
+        EXPECT_EQ(Text("CheckShopLock()"), "false");
+        ASSERT_EQ(Run("Tap('buy')"), "");
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), c.owned ? "false" : "true")
+            << "bought once, never offered again";
+        EXPECT_EQ(shop->GetItemCount(30), c.owned);
+        if (!c.owned)
+            continue;
+        // The next start knows it from the saved count alone.
+        Open("menu/mainmenu.lua");
+        ASSERT_EQ(Run("Tap('shop') Tap('tab_items') Tap('prev')"), "");
+        EXPECT_EQ(Text("Shown('shop_detail')"), owned);
+        shop->UseItem(30, false);
+    }
+}
+
+// The cash pack from the store: the shop adds the cash and asks the page to show it at once.
+TEST_F(MenuScripts, TheCashPackFromTheStoreShowsTheNewCashAtOnce) {
+    Vorn::g_registry->SetString("/config/store/answer", "purchased");
+    shop->SetCashValue(300);
+    Open("menu/mainmenu.lua");
+    ASSERT_EQ(Run("Tap('shop') Tap('tab_items') Tap('prev') Tap('prev')"), "");
+    ASSERT_EQ(Text("Shown('shop_item')"), "1000 CASH");
+    ASSERT_EQ(Run("Tap('buy')"), "");
+    EXPECT_EQ(shop->GetCash(), 1300);
+    EXPECT_EQ(Text("Shown('shop_cash')"), "CASH: 1300");
+    EXPECT_EQ(Text("Shown('popup_text')"), "well done, you have successfully purchased 1000 monster cash");
+    EXPECT_EQ(Text("CheckShopLock()"), "true") << "locked until the popup is closed";
+    ASSERT_EQ(Run("Tap('popup_ok') Tap('next') Tap('next') Tap('buy')"), "");
+    EXPECT_EQ(Text("Shown('shop_item')"), "GRENADE");
+    EXPECT_EQ(shop->GetCash(), 1300 - 80) << "unlocked: a grenade is bought with the cash";
 }
