@@ -89,11 +89,13 @@ private:
 };
 
 // Dump'tag' prints one line of the level's state: kills, the player's hit points and place, monsters alive, the
-// fixed steps played, the stock of grenades, mines and health kits, and whether the level ended.
+// fixed steps played, the stock of grenades, mines and health kits, whether the level ended, and the best score
+// of story level 1 (which the end of the level reports).
 const char* const kDefineDump =
     "function Dump(t) local x,y=PlayerPosition() print('STATE '..t,'kills',Kills,'hp',PlayerHealth() or -1,"
     "'x',x or -1,'y',y or -1,'alive',AliveMonsters(),'ticks',Ticks,'grenades',Shop:IsBought(ShopItem.Grenade),"
-    "'mines',Shop:IsBought(ShopItem.Mine),'kits',Shop:IsBought(ShopItem.HealthKit),'ended',Ended and 1 or 0) end";
+    "'mines',Shop:IsBought(ShopItem.Mine),'kits',Shop:IsBought(ShopItem.HealthKit),'ended',Ended and 1 or 0,"
+    "'best',registry:Get('/krellix/story/1') or 0) end";
 
 using State = std::map<std::string, double>;
 
@@ -243,6 +245,8 @@ TEST_F(LevelPlay, WithAutoAimTheMouseAlonePlaysTheLevelChoosesAPerkAndWins) {
     EXPECT_EQ(states["still"]["ticks"], states["perkpage"]["ticks"]) << "the perk page holds the game";
     EXPECT_GT(states["perktaken"]["ticks"], states["still"]["ticks"]) << "the chosen perk lets it go on";
     EXPECT_EQ(states["summary"]["ended"], 1);
+    EXPECT_EQ(states["cleared"]["best"], 0);
+    EXPECT_GE(states["summary"]["best"], 10 * cleared["kills"]) << "every kill scored";
     // The summary: NEXT LEVEL and RESTART side by side, MAIN MENU below them, nothing where the pause and perk
     // pages have their first row.
     Image image;
