@@ -59,7 +59,7 @@ public:
     // A line of the developer console.
     Input& Console(int frame, const std::string& line) {
         text += std::to_string(frame) + " keydown tilde\n" + std::to_string(frame) + " keyup tilde\n";
-        text += TypeLine(frame + 1, line, kKeysPerFrame);
+        text += ProgramRun::TypeLine(frame + 1, line, kKeysPerFrame);
         const int end = frame + 2 + int(line.size()) / kKeysPerFrame + 1;
         text += std::to_string(end) + " keydown tilde\n" + std::to_string(end) + " keyup tilde\n";
         return *this;

@@ -49,52 +49,23 @@ inline bool ReadPng(const std::string& path, Image& image) {
     return true;
 }
 
-// Key presses that type a console line and enter it, some characters a frame (shift for capitals and signs).
-inline std::string TypeLine(long frame, const std::string& line, int perFrame = 1) {
-    static const std::string kShiftedDigits = ")!@#$%^&*(";
-    struct Sign {
-        char plain, shifted;
-        int key;
-    };
-    static const Sign kSigns[] = {{'\'', '"', 31}, {'/', '?', 32}, {'.', '>', 33}, {'=', '+', 34},
-                                  {';', ':', 35},  {',', '<', 36}, {'-', '_', 37}, {'[', '{', 38},
-                                  {']', '}', 39}};
-    std::string script;
-    int typed = 0;
-    auto press = [&](const std::string& key, bool shift) {
-        const std::string at = std::to_string(frame) + " ";
-        if (shift)
-            script += at + "keydown shift\n";
-        script += at + "keydown " + key + "\n" + at + "keyup " + key + "\n";
-        if (shift)
-            script += at + "keyup shift\n";
-    };
-    for (char c : line) {
-        if (c == ' ')
-            press("space", false);
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            press(std::string(1, c), false);
-        else if (c >= 'A' && c <= 'Z')
-            press(std::string(1, char(c - 'A' + 'a')), true);
-        else if (std::size_t digit = kShiftedDigits.find(c); digit != std::string::npos)
-            press(std::to_string(digit), true);
-        else
-            for (const Sign& sign : kSigns)
-                if (c == sign.plain || c == sign.shifted)
-                    press(std::to_string(sign.key), c == sign.shifted);
-        if (++typed % perFrame == 0)
-            ++frame;
-    }
-    script += std::to_string(frame) + " keydown enter\n" + std::to_string(frame) + " keyup enter\n";
-    return script;
+// The share of a picture, sampled every 8 pixels, in the colours of the Mars ground (reddish brown).
+inline double MarsGround(const Image& image) {
+    int ground = 0, samples = 0;
+    for (int y = 0; y < image.height; y += 8)
+        for (int x = 0; x < image.width; x += 8, ++samples) {
+            const unsigned char* p = image.At(x, y);
+            ground += p[0] > 120 && p[0] > p[1] + 40 && p[1] > p[2];
+        }
+    return samples ? double(ground) / samples : 0;
 }
 
 // Two taps in the menu's empty corner: the first that falls in the intro skips it; the other lands on the menu's
 // backdrop or on the start-up logo, where a tap does nothing. So the menu is up well before frame 520 however long
 // the start-up took on this machine.
 inline const std::string kSkipTheIntro = "300 touchdown 0 5 595\n301 touchup 0 5 595\n"
-                                         "370 touchdown 0 5 595\n371 touchup 0 5 595\n"
-                                         "440 touchdown 0 5 595\n441 touchup 0 5 595\n";
+                                  "370 touchdown 0 5 595\n371 touchup 0 5 595\n"
+                                  "440 touchdown 0 5 595\n441 touchup 0 5 595\n";
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -244,6 +215,48 @@ protected:
         return text.substr(at, text.find('<', at) - at);
     }
 
+public:
+    // Key presses that type a console line and enter it, some characters a frame (shift for capitals and signs).
+    static std::string TypeLine(long frame, const std::string& line, int perFrame = 1) {
+        static const std::string kShiftedDigits = ")!@#$%^&*(";
+        struct Sign {
+            char plain, shifted;
+            int key;
+        };
+        static const Sign kSigns[] = {{'\'', '"', 31}, {'/', '?', 32}, {'.', '>', 33}, {'=', '+', 34},
+                                      {';', ':', 35},  {',', '<', 36}, {'-', '_', 37}, {'[', '{', 38},
+                                      {']', '}', 39}};
+        std::string script;
+        int typed = 0;
+        auto press = [&](const std::string& key, bool shift) {
+            const std::string at = std::to_string(frame) + " ";
+            if (shift)
+                script += at + "keydown shift\n";
+            script += at + "keydown " + key + "\n" + at + "keyup " + key + "\n";
+            if (shift)
+                script += at + "keyup shift\n";
+        };
+        for (char c : line) {
+            if (c == ' ')
+                press("space", false);
+            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                press(std::string(1, c), false);
+            else if (c >= 'A' && c <= 'Z')
+                press(std::string(1, char(c - 'A' + 'a')), true);
+            else if (std::size_t digit = kShiftedDigits.find(c); digit != std::string::npos)
+                press(std::to_string(digit), true);
+            else
+                for (const Sign& sign : kSigns)
+                    if (c == sign.plain || c == sign.shifted)
+                        press(std::to_string(sign.key), c == sign.shifted);
+            if (++typed % perFrame == 0)
+                ++frame;
+        }
+        script += std::to_string(frame) + " keydown enter\n" + std::to_string(frame) + " keyup enter\n";
+        return script;
+    }
+
+protected:
     std::string program;
     std::string dir;
     std::string appDir = ZENTAROK_APP_DIR;

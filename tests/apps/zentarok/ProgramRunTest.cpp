@@ -66,17 +66,6 @@ TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
     VornTest::ExpectGolden("main_menu", rgba, w, h);
 }
 
-// The share of a picture, sampled every 8 pixels, in the colours of the Mars ground (reddish brown).
-double MarsGround(const Image& image) {
-    int ground = 0, samples = 0;
-    for (int y = 0; y < image.height; y += 8)
-        for (int x = 0; x < image.width; x += 8, ++samples) {
-            const unsigned char* p = image.At(x, y);
-            ground += p[0] > 120 && p[0] > p[1] + 40 && p[1] > p[2];
-        }
-    return samples ? double(ground) / samples : 0;
-}
-
 // Start (a tap on the menu's first button) begins story level 1 with its cut-scene, which a tap skips; then the
 // level's loading screen: its plate, logo, a hint and the auto-aim question of a first run. YES answers it, the
 // level is built and drawn, and the answer is in the save the end of the run writes. These runs use the
