@@ -46,8 +46,9 @@ public:
     bool HasPerk(int perk) const { return perk >= 0 && perk < PerkCount && perks[perk]; }
     const std::vector<int>& GetThresholds() const { return thresholds; }
     // The player's hit points as the script sets them through the game manager; the player entity takes them
-    // when it is built.
-    void SetPlayerHP(float hp) { playerHitPoints = hp; }
+    // when it is built, and they are the most the player can have (below them the player is hurt and a health
+    // kit helps).
+    void SetPlayerHP(float hp) { playerHitPoints = maxHitPoints = hp; }
     float GetPlayerHP() const { return playerHitPoints; }
     float GetScore() const { return float(score); }
 

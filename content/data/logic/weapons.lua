@@ -365,9 +365,10 @@ function UpdateWeapons()
         return
     end
     local w, s = CurrentWeapon(), CurrentState()
-    -- Auto-aim holds its fire until a monster is within the weapon's reach, rather than spend the clip into the
-    -- void.
-    if not Arsenal.firing or (AutoAim and not TargetInReach(w)) then
+    -- Auto-aim fires by itself, so that one finger (or the mouse alone) on the move pad plays; it holds its fire
+    -- until a monster is within the weapon's reach, rather than spend the clip into the void.
+    local firing = Arsenal.firing or AutoAim
+    if not firing or (AutoAim and not TargetInReach(w)) then
         StopWeaponSound()
         return
     end

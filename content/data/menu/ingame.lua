@@ -83,7 +83,8 @@ local function UpdatePauseTexts()
     local fixed = registry:Get('/krellix/settings/fixedvpad') == true
     Control('lbl_pads'):SetText('PADS: ' .. (fixed and 'FIXED' or 'FLOATING'))
     local ammo = callback:GetAmmo()
-    Control('lbl_ammo'):SetText(ammo and ammo >= 0 and 'BUY AMMO' or 'NO AMMO TO BUY')
+    -- The label stays within its 320-pixel plate at every scale.
+    Control('lbl_ammo'):SetText(ammo and ammo >= 0 and 'BUY AMMO' or 'NO AMMO SOLD')
 end
 
 function StartPauseMenu()

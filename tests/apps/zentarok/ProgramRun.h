@@ -215,8 +215,9 @@ protected:
         return text.substr(at, text.find('<', at) - at);
     }
 
-    // Key presses that type a console line and enter it, one character a frame (shift for capitals and signs).
-    static std::string TypeLine(long frame, const std::string& line) {
+public:
+    // Key presses that type a console line and enter it, some characters a frame (shift for capitals and signs).
+    static std::string TypeLine(long frame, const std::string& line, int perFrame = 1) {
         static const std::string kShiftedDigits = ")!@#$%^&*(";
         struct Sign {
             char plain, shifted;
@@ -226,6 +227,7 @@ protected:
                                       {';', ':', 35},  {',', '<', 36}, {'-', '_', 37}, {'[', '{', 38},
                                       {']', '}', 39}};
         std::string script;
+        int typed = 0;
         auto press = [&](const std::string& key, bool shift) {
             const std::string at = std::to_string(frame) + " ";
             if (shift)
@@ -247,12 +249,14 @@ protected:
                 for (const Sign& sign : kSigns)
                     if (c == sign.plain || c == sign.shifted)
                         press(std::to_string(sign.key), c == sign.shifted);
-            ++frame;
+            if (++typed % perFrame == 0)
+                ++frame;
         }
         script += std::to_string(frame) + " keydown enter\n" + std::to_string(frame) + " keyup enter\n";
         return script;
     }
 
+protected:
     std::string program;
     std::string dir;
     std::string appDir = ZENTAROK_APP_DIR;
