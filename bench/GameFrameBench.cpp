@@ -1,33 +1,39 @@
 // One frame of play with a GL that does nothing (the CPU side alone), for 100, 500 and 1,000 monsters on a
-// 2000 x 2000 map with 200 obstacles, the camera on the player in the middle, one shot in flight per five
-// monsters, a full decal ring with fresh splats every frame (so marks keep moving to the fading list) and a
-// stream of impact animations. A frame is the game manager's Update (one fixed step: a "Tick" that runs the
-// steering passes and behaviours, then the entities' step, then the per-frame managers, decals, animations)
-// followed by its world and overlay drawing. BM_GameFrameUpdate and BM_GameFrameRender split the frame in its two
-// halves. The crowd goes back to its start every 60 frames, so every frame measures the same scene. Explosions,
-// particles and pickups do nothing yet. Needs krellix.
+// 2000 x 2000 map with 200 obstacles, the camera on the player in the middle. For every 100 monsters the player
+// fires one shot a frame (up to 20 in flight; most end on a monster soon), one explosion runs (sparks and gory
+// ones in turn, each starting its particle burst), one steam geyser blows, and ten pickups lie around the player;
+// one magic orb a frame is dropped beside the player for the magnet to pull in and collect. A full decal ring
+// takes fresh splats every frame (so marks keep moving to the fading list) and impact animations keep coming.
+// A frame is the game manager's Update (one fixed step: a "Tick" that runs the game script's passes - grid, shot
+// avoidance, obstacles, avoidance and ram, behaviours, grid again, shots, bites, blast blood, reaping - then the
+// entities' step, then the per-frame managers, decals, animations) followed by its world and overlay drawing.
+// BM_GameFrameUpdate and BM_GameFrameRender split the frame in its two halves; BM_GameFramePasses times its parts
+// (counters us_*: microseconds per frame). What play adds each frame (shots, explosions, pickups) is added
+// outside the measure. The monsters have hit points enough never to die, and the crowd and the player go back to
+// their start every 60 frames, so every frame measures the same scene. The other counters are the mean particle
+// count and the counts at the end of the run. Needs krellix.
 
+#include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
-#include "engine/application/AssetDict.h"
-#include "engine/base/Console.h"
-#include "engine/base/RNG.h"
-#include "engine/graphics/GLFunctions.h"
-#include "engine/graphics/OpenGL.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/batcher/Batcher.h"
-#include "engine/graphics/pixeldata/MemPixelData.h"
-#include "engine/graphics/pixeldata/PixelFormat.h"
+#include "game/ExplosionManager.h"
 #include "game/GameManager.h"
 #include "game/Map.h"
+#include "game/PickupManager.h"
 #include "game/RenderableManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/particle/ParticleSystem.h"
 #include "game/shot/ShotManager.h"
 #include "game/shot/ShotType.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <random>
 
 using namespace KrellixAI;
@@ -36,33 +42,77 @@ namespace {
 
 constexpr float kMapSize = 2000.0f;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kCentre = kMapSize / 2;
+constexpr float kForever = 1e9f;
 
-// The script's tick as the game script runs it: the steering passes, then every behaviour.
+// Seconds spent in each pass of the fixed step, summed while BM_GameFramePasses runs (null otherwise).
+struct PassTimes {
+    static constexpr int kCount = 9;
+    static constexpr const char* kNames[kCount] = {"us_grid",  "us_shot_avoid", "us_obstacles", "us_avoid_ram",
+                                                   "us_behaviours", "us_shots", "us_bites", "us_blast_blood",
+                                                   "us_reaping"};
+    double seconds[kCount] = {};
+};
+PassTimes* g_passTimes = nullptr;
+
+template <class Pass>
+void RunPass(int index, Pass pass) {
+    if (!g_passTimes) {
+        pass();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    g_passTimes->seconds[index] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The fixed step as the game script runs it, with its steering and shot numbers; the script's own weapon and wave
+// steps are left out (the benchmark feeds the shots). Both grid builds count as the grid pass.
 int Tick(lua_State*) {
     GameManager* game = GameManager::s_instance;
-    game->FillSegmentTable();
-    game->CalculateAvoidanceAndRam(40, 1, 30, 1);
-    game->CalculateShotAvoidance(60);
-    game->CalculateObstacles(50, 1);
-    game->entityManager->UpdateBehaviors(kFrame);
+    RunPass(0, [&] {
+        game->shotManager->StepElectricity();
+        game->FillSegmentTable();
+    });
+    RunPass(1, [&] { game->CalculateShotAvoidance(60); });
+    RunPass(2, [&] { game->CalculateObstacles(40, 1.5f); });
+    RunPass(3, [&] { game->CalculateAvoidanceAndRam(24, 0.6f, 26, 4); });
+    RunPass(4, [&] { game->entityManager->UpdateBehaviors(1.0f); });
+    RunPass(0, [&] {
+        game->FillSegmentTable();
+        game->shotManager->SpawnElectricity();
+    });
+    RunPass(5, [&] { game->ProcessShots(20); });
+    RunPass(6, [&] { game->MonstersEatPlayer(12); });
+    RunPass(7, [&] { game->ProcessExplosions(); });
+    RunPass(8, [&] { game->entityManager->GrimReaper(); });
     return 0;
+}
+
+// An animation of eight frames of picture.
+Vorn::SmartPtr<Vorn::AnimatedSurface> Animation(Vorn::Surface* picture, bool loop) {
+    std::vector<Vorn::AnimatedSurface::Frame> frames;
+    for (int i = 0; i < 8; ++i)
+        frames.push_back(Vorn::AnimatedSurface::Frame{picture, 0.05f, 0, 0});
+    return new Vorn::AnimatedSurface(frames, loop, nullptr);
 }
 
 struct FrameLevel {
     explicit FrameLevel(int count) {
-        Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);
-        Vorn::g_assetDict = new Vorn::AssetDict();
-        Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(32, 32, Vorn::PF_RGBA8888);
-        image = new Vorn::Surface(pixels.Get());
-        Vorn::g_assetDict->Hold<Vorn::Surface>("gfx/shadow.png@linear", image);
-        Vorn::SmartPtr<GfxAsset> frame = new GfxAsset("bench.png.pivot");
-        frame->image = image;
-        frame->pivot = Vector<float>(16, 28);
+        // The effects look their pictures up when they are made.
+        VornBench::BenchArt::Hold("gfx/fx/geiser.png@linear", art.image);
+        for (int i = 1; i <= 11; ++i) {
+            char name[40];
+            std::snprintf(name, sizeof name, "gfx/fx/gib_%02i.png@linear", i);
+            VornBench::BenchArt::Hold(name, art.image);
+        }
+        VornBench::BenchArt::Hold("gfx/items/orb.ani", Vorn::SmartPtr<Vorn::Surface>(Animation(art.image, true).Get()));
 
         game = new GameManager();
         game->lua = new Vorn::Lua();
         game->lua->RegisterFunction("Tick", Tick);
         game->stats = new Stats();
+        // Counted: the map holds the draw list too.
         drawList = new RenderableManager();
         game->renderables = drawList.Get();
         manager = new EntityManager(game->lua);
@@ -71,10 +121,17 @@ struct FrameLevel {
         game->obstacleManager = obstacles.Get();
         shots = new ShotManager(game->lua);
         game->shotManager = shots.Get();
+        particles = new ParticleSystem();
+        game->particleSystem = particles.Get();
+        explosions = new ExplosionManager(game->lua);
+        game->explosionManager = explosions.Get();
+        pickups = new PickupManager(game->lua);
+        game->pickupManager = pickups.Get();
+        ArmPickups();
         map = new Map(game->lua);
         map->SetViewSize(1024, 600);
         map->SetMapSize(int(kMapSize), int(kMapSize));
-        map->MoveCamera(kMapSize / 2, kMapSize / 2);
+        map->MoveCamera(kCentre, kCentre);
         game->map = map.Get();
         game->worldBounds[0] = game->worldBounds[1] = -566;
         game->worldBounds[2] = game->worldBounds[3] = kMapSize + 566;
@@ -82,125 +139,189 @@ struct FrameLevel {
         for (bool& shown : game->tutorialShown)
             shown = true;
 
-        for (int type = Entity::Player; type <= Entity::HoundShooting; ++type) {
-            game->animationSets[type][0] = new AnimationSet(type == Entity::Player ? 32 : 8, 12);
-            for (int d = 0; d < game->animationSets[type][0]->GetDirectionCount(); ++d)
-                for (int f = 0; f < 12; ++f)
-                    game->animationSets[type][0]->SetFrame(d, f, frame);
-        }
+        VornBench::AddWalkSets(game.Get(), Entity::Player, Entity::HoundShooting, art.sprite.Get());
         for (Vorn::SmartPtr<Vorn::Surface>& splat : game->splatPictures)
-            splat = image;
-        std::vector<Vorn::AnimatedSurface::Frame> frames;
-        for (int i = 0; i < 8; ++i)
-            frames.push_back(Vorn::AnimatedSurface::Frame{image, 0.05f, 0, 0});
+            splat = art.image;
         for (int index = 4; index <= 9; ++index)
-            game->effectPictures[index] = new Vorn::AnimatedSurface(frames, false, nullptr);
+            game->effectPictures[index] = Animation(art.image, false).Get();
 
         EntityTypeData row;
-        row.hitPoints = 1e9f;
+        row.hitPoints = kForever;
         row.turnRate = 0.1f;
         row.speed = 2;
-        for (int type = 0; type < Entity::kTypeCount; ++type)
-            manager->SetEntityData(type, row);
-        std::mt19937 random(11);
-        std::uniform_real_distribution<float> across(0.0f, kMapSize), unit(-1.0f, 1.0f);
-        AddObstacleField(obstacles.Get(), random, kMapSize, 200);
-        game->player = manager->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
-        game->player->hitPoints = 1e9f;
-        for (int i = 0; i < count; ++i) {
-            Entity* e = manager->AddEntity(across(random), across(random), Entity::OctopusSimple + i % 11);
-            e->behavior = 2 + i % 9;
-            e->look = Vector<float>(1, 0);
-            e->target = Vector<float>(across(random), across(random));
-            monsters.push_back(e);
-        }
+        VornBench::SetEveryTypeData(manager.Get(), row);
+        std::mt19937 seeded(11);
+        AddObstacleField(obstacles.Get(), seeded, kMapSize, 200);
+        game->player = manager->AddEntity(kCentre, kCentre, Entity::Player);
+        game->player->hitPoints = kForever;
+        crowd.Add(
+            manager.Get(), seeded, kMapSize, count, [](int i) { return Entity::OctopusSimple + i % 11; },
+            [](Entity*) {});
         manager->SetupBehaviors();
-        for (Entity* e : monsters)
-            start.emplace_back(e->x, e->y);
         shotCount = count / 5;
+        shotsPerFrame = count / 100;
+        explosionCount = count / 100;
+        pickupCount = count / 10;
         for (int i = 0; i < 256; ++i)
-            game->AddSplats(Vector<float>(kMapSize / 2 + 400 * unit(random), kMapSize / 2 + 250 * unit(random)), 1);
+            game->AddSplats(InView(seeded), 1);
+        for (int i = 0; i < count / 100; ++i) {
+            const Vector<float> at = InView(seeded);
+            game->AddGeyserEmitter(at.x, at.y);
+        }
         // Past the spawn wait, as in play.
         for (int step = 0; step < 60; ++step)
             game->Update(kFrame);
     }
     ~FrameLevel() {
-        monsters.clear();
+        pickups = nullptr;
+        explosions = nullptr;
+        particles = nullptr;
         map = nullptr;
         shots = nullptr;
         obstacles = nullptr;
         manager = nullptr;
         game = nullptr;
         drawList = nullptr;
-        Vorn::g_assetDict = nullptr;
-        Vorn::SetConsoleSink(nullptr, nullptr);
     }
 
-    // What play adds each frame: shots to keep the flight full, three splats and a couple of impacts.
+    // The pickups' pictures, glows and animations (the dictionary knows none but the orb's).
+    void ArmPickups() {
+        const PickupArt& pictures = pickups->GetArt();
+        for (const Vorn::SmartPtr<GfxAsset>& asset : pictures.pictures)
+            if (asset)
+                asset->image = art.image;
+        for (int frame = 0; frame < PickupArt::kGlowFrames; ++frame) {
+            pictures.itemGlow[frame]->image = art.image;
+            pictures.weaponGlow[frame]->image = art.image;
+        }
+        pickups->itemAppear = pickups->weaponAppear = Animation(art.image, false);
+        pickups->itemCollect = pickups->weaponCollect = Animation(art.image, false);
+    }
+
+    // A point of the 800 x 500 middle of the view.
+    Vector<float> InView(std::mt19937& from) const {
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        return Vector<float>(kCentre + 400 * unit(from), kCentre + 250 * unit(from));
+    }
+
+    // What play adds each frame: shots towards a full flight, explosions to keep the blasts running, pickups
+    // to keep the ground full and an orb for the magnet, three splats and a couple of impacts.
     void Feed() {
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-        while (int(shots->GetLiveShotCount()) < shotCount) {
+        for (int fired = 0; fired < shotsPerFrame && int(shots->GetLiveShotCount()) < shotCount; ++fired) {
             float angle = 3.14159265f * unit(random);
-            game->AddShot(game->player, kMapSize / 2, kMapSize / 2, std::sin(angle), std::cos(angle), 20, 1, 0,
+            game->AddShot(game->player, kCentre, kCentre, std::sin(angle), std::cos(angle), 20, 1, 0,
                           ShotType::Bullet, 60, 1, false, false);
         }
-        Vector<float> near(kMapSize / 2 + 400 * unit(random), kMapSize / 2 + 250 * unit(random));
+        while (int(explosions->GetExplosions().Size()) < explosionCount) {
+            // The rocket's blast of the game script.
+            const ExplosionParams blast{0.2f, 2.5f, 300, 0.35f, 80, 350};
+            explosions->AddExplosion(InView(random), blast, ++explosionsAdded % 2 == 0, ShotType::Rocket);
+        }
+        // Lying out of the player's reach, each kind but the orb in turn.
+        while (int(pickups->GetPickups().Size()) - LyingOrbs() < pickupCount) {
+            Vector<float> at = InView(random);
+            if (std::fabs(at.x - kCentre) < 60)
+                at.x += 120;
+            pickups->AddPickup(at.x, at.y, ++pickupsAdded % PickupKinds::MagicOrb, kForever, nullptr);
+        }
+        const float angle = 3.14159265f * unit(random);
+        pickups->AddPickup(game->player->x + 60 * std::cos(angle), game->player->y + 60 * std::sin(angle),
+                           PickupKinds::MagicOrb, kForever, nullptr);
+        Vector<float> near = InView(random);
         game->AddSplats(near, 3);
-        for (int i = 0; i < int(monsters.size()) / 250 + 1; ++i)
+        for (int i = 0; i < int(crowd.monsters.size()) / 250 + 1; ++i)
             game->AddImpactAnimation(near, Vector<float>(0, 1), false, true);
     }
+    // Back to the start: the crowd and the player, whom blasts and bites push.
     void Reset() {
-        for (std::size_t i = 0; i < monsters.size(); ++i) {
-            monsters[i]->x = start[i].x;
-            monsters[i]->y = start[i].y;
-        }
+        crowd.Reset();
+        game->player->x = kCentre;
+        game->player->y = kCentre;
+    }
+    int LyingOrbs() const {
+        int orbs = 0;
+        pickups->GetPickups().ForEach([&](const Pickup* pickup) { orbs += pickup->type == PickupKinds::MagicOrb; });
+        return orbs;
     }
 
+    VornBench::BenchArt art{32, Vector<float>(16, 28)};
     std::mt19937 random{5};
-    Vorn::SmartPtr<Vorn::Surface> image;
     Vorn::SmartPtr<RenderableManager> drawList;
     Vorn::SmartPtr<GameManager> game;
     Vorn::SmartPtr<EntityManager> manager;
     Vorn::SmartPtr<ObstacleManager> obstacles;
     Vorn::SmartPtr<ShotManager> shots;
+    Vorn::SmartPtr<ParticleSystem> particles;
+    Vorn::SmartPtr<ExplosionManager> explosions;
+    Vorn::SmartPtr<PickupManager> pickups;
     Vorn::SmartPtr<Map> map;
-    std::vector<Entity*> monsters;
-    std::vector<Vector<float>> start;
+    VornBench::Crowd crowd;
     int shotCount = 0;
+    int shotsPerFrame = 0;
+    int explosionCount = 0;
+    int pickupCount = 0;
+    int explosionsAdded = 0;
+    int pickupsAdded = 0;
 };
 
 enum Half { kUpdate = 1, kRender = 2, kBoth = 3 };
 
-void RunFrames(benchmark::State& state, int halves) {
-    Vorn::SetNullGL();
-    Vorn::OpenGL::Init();
-    {
-        const int count = int(state.range(0));
-        FrameLevel level(count);
-        Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
-        int frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            level.Feed();
-            if (++frames % 60 == 0)
-                level.Reset();
-            if (!(halves & kUpdate))
-                level.game->Update(kFrame);
-            state.ResumeTiming();
-            if (halves & kUpdate)
-                level.game->Update(kFrame);
-            if (halves & kRender) {
-                level.game->Render(screen);
-                level.game->RenderOverlay(screen);
-                Vorn::g_batcher->Flush();
-            }
+// Frames of the level: the halves measured, the rest run outside the measure. With passes, the frame's parts are
+// timed too and reported as microseconds per frame: the fixed step's passes, the rest of the update, the world's
+// drawing and the overlay's.
+void RunFrames(benchmark::State& state, int halves, PassTimes* passes = nullptr) {
+    VornBench::NullGLScope nullGL;
+    FrameLevel level(int(state.range(0)));
+    Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
+    int frames = 0;
+    double particleSum = 0;
+    double updateSeconds = 0, worldSeconds = 0, overlaySeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    g_passTimes = passes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.Feed();
+        if (++frames % 60 == 0)
+            level.Reset();
+        if (!(halves & kUpdate))
+            level.game->Update(kFrame);
+        particleSum += double(level.particles->GetParticles().size());
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        if (halves & kUpdate)
+            level.game->Update(kFrame);
+        const Clock::time_point updated = Clock::now();
+        if (halves & kRender) {
+            level.game->Render(screen);
+            const Clock::time_point drawn = Clock::now();
+            level.game->RenderOverlay(screen);
+            Vorn::g_batcher->Flush();
+            overlaySeconds += std::chrono::duration<double>(Clock::now() - drawn).count();
+            worldSeconds += std::chrono::duration<double>(drawn - updated).count();
         }
-        state.counters["animations"] = double(level.game->animations.size());
-        state.counters["fading_decals"] = double(level.game->decals.GetFading().size());
-        state.counters["shots"] = double(level.shots->GetLiveShotCount());
+        updateSeconds += std::chrono::duration<double>(updated - start).count();
     }
-    Vorn::OpenGL::Shutdown();
-    Vorn::SetRealGL();
+    g_passTimes = nullptr;
+    state.counters["animations"] = double(level.game->animations.size());
+    state.counters["fading_decals"] = double(level.game->decals.GetFading().size());
+    state.counters["shots"] = double(level.shots->GetLiveShotCount());
+    state.counters["explosions"] = double(level.explosions->GetExplosions().Size());
+    state.counters["pickups"] = double(level.pickups->GetPickups().Size());
+    state.counters["particles"] = frames ? particleSum / frames : 0.0;
+    if (!passes)
+        return;
+    auto perFrame = [&](const char* name, double seconds) {
+        state.counters[name] = benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
+    };
+    double tickSeconds = 0;
+    for (int pass = 0; pass < PassTimes::kCount; ++pass) {
+        perFrame(PassTimes::kNames[pass], passes->seconds[pass]);
+        tickSeconds += passes->seconds[pass];
+    }
+    perFrame("us_update_rest", updateSeconds - tickSeconds);
+    perFrame("us_draw_world", worldSeconds);
+    perFrame("us_draw_overlay", overlaySeconds);
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -212,9 +333,15 @@ void BM_GameFrameUpdate(benchmark::State& state) {
 void BM_GameFrameRender(benchmark::State& state) {
     RunFrames(state, kRender);
 }
+// The whole frame again, with where its time goes as counters.
+void BM_GameFramePasses(benchmark::State& state) {
+    PassTimes passes;
+    RunFrames(state, kBoth, &passes);
+}
 
 } // namespace
 
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRender)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFramePasses)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);

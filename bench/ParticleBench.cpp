@@ -5,10 +5,9 @@
 // operator new calls inside the timed loop per frame (the update should make none; -1 where the pool
 // allocator owns the operators). Needs krellix.
 
+#include "bench/BenchLevel.h"
 #include "bench/CountingNew.h"
 #include "engine/base/RNG.h"
-#include "engine/graphics/GLFunctions.h"
-#include "engine/graphics/OpenGL.h"
 #include "engine/graphics/batcher/Batcher.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
@@ -91,24 +90,19 @@ void BM_ParticleUpdate(benchmark::State& state) {
 BENCHMARK(BM_ParticleUpdate)->Arg(2000)->Arg(10000)->ArgName("count")->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleRender(benchmark::State& state) {
-    Vorn::SetNullGL();
-    Vorn::OpenGL::Init();
-    {
-        const int count = int(state.range(0));
-        BenchParticles level(count);
-        Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
-        int camera[2] = {0, 0};
-        const long before = g_allocations.load();
-        for (auto _ : state) {
-            level.system->Render(screen, camera);
-            level.drawList.Render(screen, camera);
-        }
-        const long allocations = g_allocations.load() - before;
-        Vorn::g_batcher->Flush();
-        PerParticle(state, count, allocations);
+    VornBench::NullGLScope nullGL;
+    const int count = int(state.range(0));
+    BenchParticles level(count);
+    Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
+    int camera[2] = {0, 0};
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        level.system->Render(screen, camera);
+        level.drawList.Render(screen, camera);
     }
-    Vorn::OpenGL::Shutdown();
-    Vorn::SetRealGL();
+    const long allocations = g_allocations.load() - before;
+    Vorn::g_batcher->Flush();
+    PerParticle(state, count, allocations);
 }
 BENCHMARK(BM_ParticleRender)->Arg(2000)->Arg(10000)->ArgName("count")->Unit(benchmark::kMicrosecond);
 

@@ -4,15 +4,8 @@
 // trails, shots queued) plus the draw list drawing the shots. The counter ns_per_shot is the time divided by the
 // count. Needs krellix.
 
-#include "engine/application/AssetDict.h"
-#include "engine/base/Console.h"
+#include "bench/BenchLevel.h"
 #include "engine/base/RNG.h"
-#include "engine/graphics/GLFunctions.h"
-#include "engine/graphics/OpenGL.h"
-#include "engine/graphics/batcher/Batcher.h"
-#include "engine/graphics/pixeldata/MemPixelData.h"
-#include "engine/graphics/pixeldata/PixelFormat.h"
-#include "engine/graphics/surface/Surface.h"
 #include "game/GameManager.h"
 #include "game/RenderableManager.h"
 #include "game/entity/EntityManager.h"
@@ -30,14 +23,6 @@ namespace {
 
 struct BenchLevel {
     explicit BenchLevel(int count) {
-        // Missing pivot files print console lines of no interest here.
-        Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);
-        Vorn::g_assetDict = new Vorn::AssetDict();
-        Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(16, 16, Vorn::PF_RGBA8888);
-        image = new Vorn::Surface(pixels.Get());
-        Vorn::SmartPtr<GfxAsset> sprite = new GfxAsset("bench.png.pivot");
-        sprite->image = image;
-        sprite->pivot = Vector<float>(8, 8);
         game = new GameManager();
         game->lua = new Vorn::Lua();
         game->renderables = &drawList;
@@ -47,8 +32,7 @@ struct BenchLevel {
         game->obstacleManager = obstacles.Get();
         EntityTypeData row;
         row.hitPoints = 10;
-        for (int type = 0; type < Entity::kTypeCount; ++type)
-            entities->SetEntityData(type, row);
+        VornBench::SetEveryTypeData(entities.Get(), row);
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(0.0f, 1024.0f), down(0.0f, 600.0f), unit(0.0f, 1.0f);
         for (int i = 0; i < 300; ++i)
@@ -57,11 +41,11 @@ struct BenchLevel {
             obstacles->AddCircle(across(random), down(random), 10, i % 5 == 0);
         shots = new ShotManager(game->lua);
         for (int kind = 0; kind < kShotTypeCount; ++kind)
-            shots->sprites[kind] = shots->boostedSprites[kind] = sprite;
+            shots->sprites[kind] = shots->boostedSprites[kind] = art.sprite;
         for (int i = 0; i < 9; ++i)
-            shots->sawImages[i] = shots->boostedSawImages[i] = image;
-        shots->mineImages[0] = shots->mineImages[1] = sprite;
-        shots->rocketGlow = shots->grenadeShadow = image;
+            shots->sawImages[i] = shots->boostedSawImages[i] = art.image;
+        shots->mineImages[0] = shots->mineImages[1] = art.sprite;
+        shots->rocketGlow = shots->grenadeShadow = art.image;
         for (int i = 0; i < count; ++i) {
             int kind = i % kShotTypeCount;
             if (kind == ShotType::Electricity)
@@ -82,12 +66,10 @@ struct BenchLevel {
         game->obstacleManager = nullptr;
         entities = nullptr;
         game = nullptr;
-        Vorn::g_assetDict = nullptr;
-        Vorn::SetConsoleSink(nullptr, nullptr);
     }
 
+    VornBench::BenchArt art{16, Vector<float>(8, 8)};
     RenderableManager drawList;
-    Vorn::SmartPtr<Vorn::Surface> image;
     Vorn::SmartPtr<GameManager> game;
     Vorn::SmartPtr<EntityManager> entities;
     Vorn::SmartPtr<ObstacleManager> obstacles;
@@ -110,22 +92,14 @@ void BM_ShotUpdate(benchmark::State& state) {
 BENCHMARK(BM_ShotUpdate)->Arg(1000)->Arg(5000)->ArgName("count")->Unit(benchmark::kMicrosecond);
 
 void BM_ShotRender(benchmark::State& state) {
-    Vorn::SetNullGL();
-    Vorn::OpenGL::Init();
-    {
-        const int count = int(state.range(0));
-        BenchLevel level(count);
-        Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
-        int camera[2] = {0, 0};
-        for (auto _ : state) {
-            level.shots->Render(screen, camera);
-            level.drawList.Render(screen, camera);
-        }
-        Vorn::g_batcher->Flush();
-        PerShot(state, count);
-    }
-    Vorn::OpenGL::Shutdown();
-    Vorn::SetRealGL();
+    VornBench::NullGLScope nullGL;
+    const int count = int(state.range(0));
+    BenchLevel level(count);
+    VornBench::DrawFrames(state, [&](Vorn::Surface* screen, const int* camera) {
+        level.shots->Render(screen, camera);
+        level.drawList.Render(screen, camera);
+    });
+    PerShot(state, count);
 }
 BENCHMARK(BM_ShotRender)->Arg(1000)->Arg(5000)->ArgName("count")->Unit(benchmark::kMicrosecond);
 

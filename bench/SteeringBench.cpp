@@ -4,6 +4,7 @@
 // values as the game manager's passes would leave them. The counter ns_per_monster is the tick's time divided by
 // the count. The second benchmark adds the game manager's passes before the behaviours. Needs krellix.
 
+#include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
 #include "engine/base/RNG.h"
 #include "game/GameManager.h"
@@ -36,57 +37,49 @@ struct SteeringLevel {
         row.hitPoints = 10;
         row.turnRate = 0.1f;
         row.speed = 2;
-        for (int type = 0; type < Entity::kTypeCount; ++type)
-            manager->SetEntityData(type, row);
+        VornBench::SetEveryTypeData(manager.Get(), row);
         std::mt19937 random(11);
-        std::uniform_real_distribution<float> across(0.0f, kMapSize), unit(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         AddObstacleField(obstacles.Get(), random, kMapSize, 200);
         game->player = manager->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
-        for (int i = 0; i < count; ++i) {
-            int type = i % 10 == 9 ? Entity::FloaterElectric : Entity::OctopusSimple;
-            Entity* e = manager->AddEntity(across(random), across(random), type);
-            e->behavior = 2 + i % 9;
-            e->look = Vector<float>(1, 0);
-            e->target = Vector<float>(across(random), across(random));
-            e->friendAvoidance = Vector<float>(unit(random), unit(random));
-            e->obstacleAvoidance = Vector<float>(unit(random), unit(random));
-            e->shotAvoidance = Vector<float>(unit(random), unit(random));
-            monsters.push_back(e);
-        }
+        // Avoidance vectors as the game manager's passes would leave them.
+        crowd.Add(
+            manager.Get(), random, kMapSize, count,
+            [](int i) { return i % 10 == 9 ? Entity::FloaterElectric : Entity::OctopusSimple; },
+            [&](Entity* e) {
+                e->friendAvoidance = Vector<float>(unit(random), unit(random));
+                e->obstacleAvoidance = Vector<float>(unit(random), unit(random));
+                e->shotAvoidance = Vector<float>(unit(random), unit(random));
+            });
         manager->SetupBehaviors();
-        for (Entity* e : monsters)
-            start.emplace_back(e->x, e->y);
     }
     ~SteeringLevel() {
         manager = nullptr;
         obstacles = nullptr;
         game = nullptr;
     }
-    // The crowd back where it began, so that every tick measures the same scene rather than a crowd that has
-    // gathered on the player.
-    void Reset() {
-        for (std::size_t i = 0; i < monsters.size(); ++i) {
-            monsters[i]->x = start[i].x;
-            monsters[i]->y = start[i].y;
-        }
-    }
 
     Vorn::SmartPtr<GameManager> game;
     Vorn::SmartPtr<EntityManager> manager;
     Vorn::SmartPtr<ObstacleManager> obstacles;
-    std::vector<Entity*> monsters;
-    std::vector<Vector<float>> start;
+    VornBench::Crowd crowd;
 };
 
-void BM_SteeringTick(benchmark::State& state) {
+// Ticks, with the crowd put back every 60 of them; withPasses runs the game manager's passes first.
+void RunTicks(benchmark::State& state, bool withPasses) {
     int count = int(state.range(0));
     SteeringLevel level(count);
     int ticks = 0;
     for (auto _ : state) {
+        if (withPasses) {
+            level.game->FillSegmentTable();
+            level.game->CalculateAvoidanceAndRam(40, 1, 20, 2);
+            level.game->CalculateObstacles(40, 2);
+        }
         level.manager->UpdateBehaviors(1.0f);
         if (++ticks % 60 == 0) {
             state.PauseTiming();
-            level.Reset();
+            level.crowd.Reset();
             state.ResumeTiming();
         }
     }
@@ -94,25 +87,14 @@ void BM_SteeringTick(benchmark::State& state) {
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_SteeringTick(benchmark::State& state) {
+    RunTicks(state, false);
+}
+
 // The whole tick as the game script runs it: the game manager's passes (grid, avoidance and ramming, obstacle
 // pushes) and then the behaviours.
 void BM_SteeringTickWithPasses(benchmark::State& state) {
-    int count = int(state.range(0));
-    SteeringLevel level(count);
-    int ticks = 0;
-    for (auto _ : state) {
-        level.game->FillSegmentTable();
-        level.game->CalculateAvoidanceAndRam(40, 1, 20, 2);
-        level.game->CalculateObstacles(40, 2);
-        level.manager->UpdateBehaviors(1.0f);
-        if (++ticks % 60 == 0) {
-            state.PauseTiming();
-            level.Reset();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["ns_per_monster"] =
-        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    RunTicks(state, true);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "engine/graphics/surface/Surface.h"
 
 #include <array>
-#include <list>
+#include <vector>
 
 namespace KrellixAI {
 
@@ -35,12 +35,14 @@ public:
     void Add(float scaledX, float scaledY, Vorn::Surface* picture);
 
     const std::array<Decal, kSlots>& GetSlots() const { return slots; }
-    std::list<Decal>& GetFading() { return fading; }
+    // Kept in the order the marks left the ring; its capacity is kept, so fading allocates only while the list
+    // grows past its largest size so far.
+    std::vector<Decal>& GetFading() { return fading; }
     int GetCursor() const { return cursor; }
 
 private:
     std::array<Decal, kSlots> slots;
-    std::list<Decal> fading;
+    std::vector<Decal> fading;
     int cursor = 0;
 };
 

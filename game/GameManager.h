@@ -39,6 +39,7 @@ class Shot;
 class Map;
 class Hud;
 class MenuInGame;
+enum class ScriptFunction;
 } // namespace KrellixAI
 class ObstacleManager;
 class PickupManager;
@@ -229,6 +230,8 @@ public:
         bool levelChanged = false;
         int score = 0;
         bool scoreChanged = false;
+        int multiplier = 0;            // the statistics' multiplier, rounded
+        bool multiplierChanged = false;
         int cash = 0;
         int grenades = 0, healthKits = 0, mines = 0;
         bool shieldUsable = false;
@@ -357,8 +360,9 @@ public:
     virtual float StartWeaponBoost();
     // Saves the game through the application (pauses and focus loss); a hook for tests.
     virtual void SaveGame();
-    // Calls the script's function with the nargs values pushed, dropping its results or error message.
-    void CallScript(const char* name, int nargs);
+    // Calls a function of the game script (its arguments pushed) through the script catalogue, dropping its
+    // results; false when it failed (reported once per function).
+    bool CallScript(KrellixAI::ScriptFunction function);
     bool HasScript() const { return lua && lua->IsValid(); }
     // The pause steps every pause and resume shares.
     void EasePause(bool flag);
@@ -444,8 +448,9 @@ public:
     // characters, a map was loaded already, the file is missing or does not parse, or its root lacks a width or
     // height from 1 to kLargestMapSide. An element without a value its kind needs is skipped with a console line.
     bool LoadMap(const char* path);
-    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3),
-    // tutorial page 7 for a player with one weapon, the first "Tick". False with a console line when the script
+    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3), the
+    // HUD's item counters (shown unless the pads show item buttons), the menu's secondary-pad tutorial, tutorial
+    // page 7 for a player with one weapon, the first "Tick". False with a console line when the script
     // created no player.
     bool OnLevelLoaded();
     // What a map's static picture becomes (an animation or another picture); the name itself otherwise.
@@ -473,6 +478,8 @@ public:
         Vorn::SmartPtr<KrellixAI::MenuInGame> menuInGame;   // goes before the HUD its script reaches
     };
     Owned owned;
+    // The level's HUD (null in a bare world): the gameplay job writes the script's weapon answers into it.
+    KrellixAI::Hud* GetHud() const { return owned.hud.Get(); }
     TriggerManager* triggerManager = nullptr;
     KrellixAI::TimeController* timeController = nullptr;
 

@@ -9,6 +9,7 @@
 #include "game/VibraController.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/script/ScriptCatalogue.h"
 
 #include <cmath>
 
@@ -118,14 +119,14 @@ void GameManager::OnTouchDown(int x, int y, unsigned id) {
     switch (id) {
     case 0:
         lua_pushboolean(L, 1);
-        CallScript("Shot", 1);
+        CallScript(KrellixAI::ScriptFunction::Shot);
         break;
     case 1: {
         Vector<float> at = WorldPoint(x, y, map);
         lua_pushnumber(L, kDebugSpawnType);
         lua_pushnumber(L, at.x);
         lua_pushnumber(L, at.y);
-        CallScript("SpawnEntity", 3);
+        CallScript(KrellixAI::ScriptFunction::SpawnEntity);
         break;
     }
     case 2:
@@ -165,7 +166,7 @@ void GameManager::OnTouchUp(int x, int y, unsigned id) {
     if (id == 0) {
         if (HasScript()) {
             lua_pushboolean(lua->state, 0);
-            CallScript("Shot", 1);
+            CallScript(KrellixAI::ScriptFunction::Shot);
         }
         autoAimTarget = nullptr;
     }

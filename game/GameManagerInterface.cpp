@@ -39,6 +39,8 @@ void GameManager::UpdateHudWidgets(float dt) {
         panel->SetLevelUpPending(hudFeed.levelUpPending);
         panel->score = hudFeed.score;
         panel->scoreChanged = panel->scoreChanged || hudFeed.scoreChanged;
+        panel->multiplier = hudFeed.multiplier;
+        panel->multiplierChanged = panel->multiplierChanged || hudFeed.multiplierChanged;
         panel->SetCash(hudFeed.cash);
         panel->SetItemCounts(hudFeed.grenades, hudFeed.healthKits, hudFeed.mines, hudFeed.shieldUsable);
         panel->playerDead = hudFeed.playerDead;

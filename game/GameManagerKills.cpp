@@ -9,7 +9,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/progression/Mission.h"
-#include "game/progression/ScriptCall.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
 
 using KrellixAI::AnimSurfWrap;
@@ -60,7 +60,7 @@ void CallPauseLevelTick(Vorn::Lua* lua, bool paused) {
     if (!lua || !lua->IsValid())
         return;
     lua_pushboolean(lua->GetState(), paused);
-    KrellixAI::CallScript(lua, "PauseLevelTick", 1, 0);
+    KrellixAI::CallScriptFunction(lua, KrellixAI::ScriptFunction::PauseLevelTick);
 }
 
 } // namespace
@@ -152,7 +152,7 @@ void GameManager::KillMonster(Entity* entity) {
     if (stats)
         ++stats->kills;
     entity->Die();
-    KrellixAI::CallScript(lua.Get(), "MonsterKilled", 0, 0);
+    CallScript(KrellixAI::ScriptFunction::MonsterKilled);
     if (autoAimTarget.Get() == entity)
         autoAimTarget = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "game/VibraController.h"
 #include "game/entity/Entity.h"
 #include "game/progression/Mission.h"
+#include "game/script/ScriptCatalogue.h"
 
 #include <cstdio>
 
@@ -155,7 +156,7 @@ void GameManager::SummaryScreen(bool died, float ticks) {
     if (HasScript()) {
         lua_pushnumber(lua->state, stats ? stats->GetScore() : 0.0f);
         lua_pushboolean(lua->state, died);
-        CallScript("ReportPoints", 2);
+        CallScript(KrellixAI::ScriptFunction::ReportPoints);
     }
     if (menuInGame && stats)
         menuInGame->StartSummary(stats->level, ticks / 60.0f, stats->kills, stats->bestMultiplier, stats->score,

@@ -19,6 +19,7 @@
 #include "game/particle/GeiserEmitter.h"
 #include "game/particle/GeiserParticle.h"
 #include "game/particle/ParticleSystem.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/trigger/TriggerManager.h"
 
 #include <cstring>
@@ -286,19 +287,16 @@ bool GameManager::OnLevelLoaded() {
     shieldEffect = shield;
     rageEffect = rage;
 
-    if (!lua || !lua->IsValid())
-        return true;
-    lua_State* L = lua->GetState();
-    if (!tutorialShown[kBoughtWeaponsTutorial]) {
-        // A player who owns a single weapon is not shown the page on weapon switching in this level.
-        const char* error = lua->Call("CheckNumBoughtWeapons", 0, 1);
-        if (!error && lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) == 1.0)
-            tutorialShown[kBoughtWeaponsTutorial] = true;
-        lua_pop(L, 1);
-    }
-    if (const char* error = lua->Call("Tick", 0, 0)) {
-        Vorn::ConsolePrint("GameManager: the first Tick failed: %s", error);
-        lua_pop(L, 1);
-    }
+    // The HUD counts the items itself only where the pads show no item buttons.
+    if (hud)
+        hud->itemCountersShown = !touchControls || !touchMode;
+    if (menuInGame)
+        menuInGame->SetXperiaTutorialVisible();
+
+    // A player who owns a single weapon is not shown the page on weapon switching in this level.
+    if (!tutorialShown[kBoughtWeaponsTutorial] &&
+        KrellixAI::CallScriptForNumber(lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons, 0) == 1.0)
+        tutorialShown[kBoughtWeaponsTutorial] = true;
+    CallScript(KrellixAI::ScriptFunction::Tick);
     return true;
 }

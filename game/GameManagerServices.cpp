@@ -15,6 +15,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/particle/ParticleSystem.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
 #include "game/store/ShopItem.h"
 
@@ -35,21 +36,18 @@ bool InStock(int item) {
 
 } // namespace
 
-void GameManager::CallScript(const char* name, int nargs) {
-    lua_State* L = lua->state;
-    int base = lua_gettop(L) - nargs;
-    lua->Call(name, nargs, 0);
-    lua_settop(L, base);   // a failed call leaves its message: it is no result
+bool GameManager::CallScript(KrellixAI::ScriptFunction function) {
+    return KrellixAI::CallScriptFunction0(lua.Get(), function);
 }
 
 void GameManager::FireGrenade() {
     if (InStock(KrellixAI::Grenade) && HasScript())
-        CallScript("FireGrenade", 0);
+        CallScript(KrellixAI::ScriptFunction::FireGrenade);
 }
 
 void GameManager::PlaceMine() {
     if (InStock(KrellixAI::Mine) && HasScript())
-        CallScript("PlaceMine", 0);
+        CallScript(KrellixAI::ScriptFunction::PlaceMine);
 }
 
 void GameManager::AttachHealthEffect(float fraction) {
@@ -92,7 +90,7 @@ float GameManager::StartWeaponBoost() {
     weaponBoostTimer = weaponBoostDuration;
     if (HasScript()) {
         lua_pushboolean(lua->state, 1);
-        CallScript("WeaponBoost", 1);
+        CallScript(KrellixAI::ScriptFunction::WeaponBoost);
     }
     return weaponBoostDuration;
 }
@@ -111,7 +109,7 @@ void GameManager::HoundShot() {
     if (HasScript()) {
         lua_pushnumber(lua->state, q.x);
         lua_pushnumber(lua->state, q.y);
-        CallScript("HoundShot", 2);
+        CallScript(KrellixAI::ScriptFunction::HoundShot);
     }
 }
 

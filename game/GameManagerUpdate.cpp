@@ -17,7 +17,7 @@
 #include "game/entity/EntityManager.h"
 #include "game/particle/ParticleSystem.h"
 #include "game/progression/Mission.h"
-#include "game/progression/ScriptCall.h"
+#include "game/script/ScriptCatalogue.h"
 #include "game/shot/ShotManager.h"
 #include "game/store/Shop.h"
 #include "game/trigger/TriggerManager.h"
@@ -144,7 +144,7 @@ void GameManager::Update(float dt) {
     tickAccumulator += dt;
     while (tickAccumulator > kTick + kTickSlack) {
         tickAccumulator -= kTick;
-        KrellixAI::CallScript(lua.Get(), "Tick", 0, 0);
+        CallScript(KrellixAI::ScriptFunction::Tick);
         if (entityManager)
             entityManager->Update(kTick);
     }
@@ -155,7 +155,7 @@ void GameManager::Update(float dt) {
         weaponBoostTimer -= dt;
         if (weaponBoostTimer <= 0 && lua && lua->IsValid()) {
             lua_pushboolean(lua->GetState(), false);
-            KrellixAI::CallScript(lua.Get(), "WeaponBoost", 1, 0);
+            CallScript(KrellixAI::ScriptFunction::WeaponBoost);
         }
     }
 
@@ -190,7 +190,7 @@ void GameManager::Update(float dt) {
     }
 
     // A script that cannot answer leaves rage off.
-    bool rage = KrellixAI::CallScriptForBool(lua.Get(), "CheckRage");
+    bool rage = KrellixAI::CallScriptForBool(lua.Get(), KrellixAI::ScriptFunction::CheckRage);
     if (player) {
         if (Vorn::SmartPtr<KrellixAI::EffectRage> effect = rageEffect.Lock())
             effect->SetActive(rage);
@@ -215,12 +215,11 @@ void GameManager::Update(float dt) {
 }
 
 void GameManager::UpdateHud(float dt) {
-    if (!survival && lua && lua->IsValid() && KrellixAI::CallScript(lua.Get(), "GetProgress", 0, 1)) {
-        // A failed call keeps the last progress; it is never read as a number.
-        float progress = float(lua_tonumber(lua->GetState(), -1));
-        lua_pop(lua->GetState(), 1);
+    // A failed call, or an answer that is no number, keeps the last progress.
+    double progress = hudFeed.progress;
+    if (!survival && KrellixAI::CallScriptForNumbers(lua.Get(), KrellixAI::ScriptFunction::GetProgress, &progress)) {
         hudFeed.progressShown = true;
-        hudFeed.progress = progress > 1.0f ? 1.0f : progress;
+        hudFeed.progress = progress > 1.0 ? 1.0f : float(progress);
     }
     float maxHitPoints = stats ? stats->GetPlayerHP() : 0.0f;
     hudFeed.healthRatio = player && maxHitPoints > 0 ? player->hitPoints / maxHitPoints : 0.0f;
@@ -232,6 +231,9 @@ void GameManager::UpdateHud(float dt) {
         int score = int(stats->GetScore() + 0.5f);
         hudFeed.scoreChanged = score != hudFeed.score;
         hudFeed.score = score;
+        int multiplier = stats->GetRoundedMultiplier();
+        hudFeed.multiplierChanged = multiplier != hudFeed.multiplier;
+        hudFeed.multiplier = multiplier;
     }
     hudFeed.cash = KrellixAI::Shop::s_instance ? KrellixAI::Shop::s_instance->GetCash() : 0;
     hudFeed.grenades = ShopCount(kShopGrenade);
@@ -242,15 +244,20 @@ void GameManager::UpdateHud(float dt) {
 }
 
 void GameManager::UpdateFadingDecals(float dt) {
-    std::list<KrellixAI::Decal>& fading = decals.GetFading();
-    for (auto it = fading.begin(); it != fading.end();) {
-        it->fadeTime -= dt;
-        int dx = int(it->x - float(decalView[0]));
-        int dy = int(it->y - float(decalView[1]));
+    // Compacted in place, keeping the drawing order of the marks that stay.
+    std::vector<KrellixAI::Decal>& fading = decals.GetFading();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fading.size(); ++i) {
+        KrellixAI::Decal& decal = fading[i];
+        decal.fadeTime -= dt;
+        int dx = int(decal.x - float(decalView[0]));
+        int dy = int(decal.y - float(decalView[1]));
         bool inView = dx >= 0 && dx <= decalView[2] && dy >= 0 && dy <= decalView[3];
-        if (it->fadeTime > 0 && inView)
-            ++it;
-        else
-            it = fading.erase(it);
+        if (decal.fadeTime > 0 && inView) {
+            if (kept != i)
+                fading[kept] = std::move(decal);
+            ++kept;
+        }
     }
+    fading.resize(kept);
 }

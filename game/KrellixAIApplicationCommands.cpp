@@ -2,12 +2,15 @@
 
 #include "game/KrellixAIApplication.h"
 
+#include "engine/base/Console.h"
 #include "game/GameManager.h"
-#include "game/store/Shop.h"
 #include "game/job/GameplayJob.h"
+#include "game/script/ScriptCatalogue.h"
+#include "game/store/Shop.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace KrellixAI {
@@ -30,6 +33,22 @@ int ReadAmount(const Vorn::NarrowString& text) {
 int AddClamped(int cash, int amount) {
     long long sum = (long long)cash + amount;
     return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+}
+
+// The world of the level being played, or null with a line to whoever asked: outside a level, and while the
+// preload thread may still be building one (its world is the main thread's only once the job has joined it).
+GameManager* PlayedLevel(void* user, const char* command, Vorn::DebugOverlay::Connection* connection) {
+    auto* gameplay = dynamic_cast<GameplayJob*>(App(user)->GetCurrentJob());
+    GameManager* game = gameplay && gameplay->IsLoaded() ? gameplay->GetGameManager() : nullptr;
+    if (!game) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s: no level is being played", command);
+        if (connection && Vorn::g_debugOverlay)
+            Vorn::g_debugOverlay->Print(line, connection);
+        else
+            Vorn::ConsolePrint("%s", line);
+    }
+    return game;
 }
 
 } // namespace
@@ -71,9 +90,10 @@ void KrellixAIApplication::LuaCallbackEntry(void* user, const Vorn::NarrowString
     App(user)->consoleQueue.push_back(arguments);
 }
 
-void KrellixAIApplication::LuaStackEntry(void*, const Vorn::NarrowString&,
+void KrellixAIApplication::LuaStackEntry(void* user, const Vorn::NarrowString&,
                                          Vorn::DebugOverlay::Connection* connection) {
-    if (!GameManager::s_instance)
+    GameManager* game = PlayedLevel(user, "luastack", connection);
+    if (!game)
         return;
     if (connection) {
         if (Vorn::g_debugOverlay)
@@ -81,25 +101,25 @@ void KrellixAIApplication::LuaStackEntry(void*, const Vorn::NarrowString&,
                 "Lua stack dump not reliable on remote debug sessions due to race condition.", connection);
         return;
     }
-    if (Vorn::Lua* lua = GameManager::s_instance->GetLua())
+    if (Vorn::Lua* lua = game->GetLua())
         lua->DumpStack();
 }
 
-void KrellixAIApplication::SwitchObstacleRendering(void*, const Vorn::NarrowString&,
-                                                   Vorn::DebugOverlay::Connection*) {
-    if (GameManager* manager = GameManager::s_instance)
+void KrellixAIApplication::SwitchObstacleRendering(void* user, const Vorn::NarrowString&,
+                                                   Vorn::DebugOverlay::Connection* connection) {
+    if (GameManager* manager = PlayedLevel(user, "obstacles", connection))
         manager->debugObstacles = !manager->debugObstacles;
 }
 
-void KrellixAIApplication::SwitchObstaclesQTRendering(void*, const Vorn::NarrowString&,
-                                                      Vorn::DebugOverlay::Connection*) {
-    if (GameManager* manager = GameManager::s_instance)
+void KrellixAIApplication::SwitchObstaclesQTRendering(void* user, const Vorn::NarrowString&,
+                                                      Vorn::DebugOverlay::Connection* connection) {
+    if (GameManager* manager = PlayedLevel(user, "obstaclesqt", connection))
         manager->debugQuadTree = !manager->debugQuadTree;
 }
 
-void KrellixAIApplication::SwitchTriggersRendering(void*, const Vorn::NarrowString&,
-                                                   Vorn::DebugOverlay::Connection*) {
-    if (GameManager* manager = GameManager::s_instance)
+void KrellixAIApplication::SwitchTriggersRendering(void* user, const Vorn::NarrowString&,
+                                                   Vorn::DebugOverlay::Connection* connection) {
+    if (GameManager* manager = PlayedLevel(user, "triggers", connection))
         manager->debugTriggers = !manager->debugTriggers;
 }
 
@@ -126,19 +146,15 @@ void KrellixAIApplication::ZeroCash(void* user, const Vorn::NarrowString&, Vorn:
         shop->SetCashValue(0);
 }
 
-void KrellixAIApplication::Win(void*, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*) {
-    if (!GameManager::s_instance)
-        return;
-    if (Vorn::Lua* lua = GameManager::s_instance->GetLua()) {
-        if (lua->Call("GameWon", 0, 0))
-            lua_pop(lua->GetState(), 1);
-    }
+void KrellixAIApplication::Win(void* user, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection* connection) {
+    if (GameManager* game = PlayedLevel(user, "win", connection))
+        game->CallScript(ScriptFunction::GameWon);
 }
 
-void KrellixAIApplication::AddPoints(void*, const Vorn::NarrowString& arguments, Vorn::DebugOverlay::Connection*) {
-    if (!GameManager::s_instance)
-        return;
-    if (Stats* stats = GameManager::s_instance->GetStats())
+void KrellixAIApplication::AddPoints(void* user, const Vorn::NarrowString& arguments,
+                                     Vorn::DebugOverlay::Connection* connection) {
+    GameManager* game = PlayedLevel(user, "addpoints", connection);
+    if (Stats* stats = game ? game->GetStats() : nullptr)
         stats->AddPoints(ReadAmount(arguments));
 }
 

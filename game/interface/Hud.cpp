@@ -148,6 +148,13 @@ void Hud::SetReloadProgress(float progress) {
     reloadProgress = progress;
 }
 
+void Hud::SetAmmunition(int shown, int second) {
+    if (shown != ammunition || second != ammunitionSecond)
+        ammunitionChanged = true;
+    ammunition = shown;
+    ammunitionSecond = second;
+}
+
 void Hud::Render(Vorn::Surface* target) {
     if (!target)
         return;

@@ -59,6 +59,9 @@ public:
     void SetItemCounts(int grenades, int healthKits, int mines, int shieldUsable);
     void SetLevelUpPending(bool pending);
     void SetReloadProgress(float progress);
+    // The two answers of the script's "CheckAmmo"; the first is shown (-1: unlimited). A pair that differs from
+    // the stored one marks the ammunition text for rebuilding (the mark stays until the text is rebuilt).
+    void SetAmmunition(int shown, int second);
     void SetCash(int amount);
     void ShowMissionAccomplished(int slot);
 
@@ -145,6 +148,7 @@ private:
     float clock = 0;
     float reloadProgress = 1.0f;
     bool reloadEnd = false;
+    int ammunitionSecond = -2;   // the second "CheckAmmo" answer, compared but not drawn
     bool levelUpPending = false;
     float levelUpArrowCycle = 0;
     float levelUpFlashTimer = 0;

@@ -110,6 +110,9 @@ private:
     void RefreshCountTexts();
     void RenderMovePad(Vorn::Surface* target);
     void RenderAimPad(Vorn::Surface* target);
+    // A pad's background (when asked) and its knob at the pad's offset, both at half the pad's opacity; answers
+    // half the background's width, from which the buttons are placed.
+    int DrawPad(Vorn::Surface* target, const Pad& pad, int knob, bool withBackground);
     void DrawButton(Vorn::Surface* target, int button, float cooldown, float x, float y, float alpha);
     void DrawCount(Vorn::Surface* target, int which, int x, int y, float alpha);
     static int Stock(int item);

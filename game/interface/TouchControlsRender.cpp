@@ -73,18 +73,24 @@ void TouchControls::DrawCount(Vorn::Surface* target, int which, int x, int y, fl
     text->Render(target, x, y, text->list);
 }
 
-void TouchControls::RenderMovePad(Vorn::Surface* target) {
-    float a = movePad.alpha, cx = movePad.centre.x, cy = movePad.centre.y, s = scale;
+int TouchControls::DrawPad(Vorn::Surface* target, const Pad& pad, int knob, bool withBackground) {
     Vorn::Surface* bg = pictures[Background].Get();
-    Vorn::Surface* knob = pictures[MoveKnob].Get();
+    Vorn::Surface* knobPicture = pictures[knob].Get();
     int halfBgW = Width(pictures[Background]) / 2;
     if (bg)
-        bg->alpha = AlphaByte(128.0f, a);
-    if (knob)
-        knob->alpha = AlphaByte(128.0f, a);
-    Draw(target, bg, cx - float(halfBgW), cy - float(halfBgW));
-    Draw(target, knob, cx + movePad.output.x - float(Width(pictures[MoveKnob]) / 2),
-         cy + movePad.output.y - float(Height(pictures[MoveKnob]) / 2));
+        bg->alpha = AlphaByte(128.0f, pad.alpha);
+    if (knobPicture)
+        knobPicture->alpha = AlphaByte(128.0f, pad.alpha);
+    if (withBackground)
+        Draw(target, bg, pad.centre.x - float(halfBgW), pad.centre.y - float(halfBgW));
+    Draw(target, knobPicture, pad.centre.x + pad.output.x - float(Width(pictures[knob]) / 2),
+         pad.centre.y + pad.output.y - float(Height(pictures[knob]) / 2));
+    return halfBgW;
+}
+
+void TouchControls::RenderMovePad(Vorn::Surface* target) {
+    float a = movePad.alpha, cx = movePad.centre.x, cy = movePad.centre.y, s = scale;
+    int halfBgW = DrawPad(target, movePad, MoveKnob, true);
     int kitW = Width(pictures[HealthKit]), kitH = Height(pictures[HealthKit]);
     if (Stock(KrellixAI::HealthKit) > 0) {
         DrawButton(target, HealthKitButton, cooldowns[HealthKitButton], cx - float(kitW),
@@ -97,17 +103,8 @@ void TouchControls::RenderMovePad(Vorn::Surface* target) {
 
 void TouchControls::RenderAimPad(Vorn::Surface* target) {
     float a = aimPad.alpha, ax = aimPad.centre.x, ay = aimPad.centre.y, s = scale;
-    Vorn::Surface* bg = pictures[Background].Get();
-    Vorn::Surface* knob = pictures[AimKnob].Get();
-    int halfBgW = Width(pictures[Background]) / 2;
-    if (bg)
-        bg->alpha = AlphaByte(128.0f, a);
-    if (knob)
-        knob->alpha = AlphaByte(128.0f, a);
-    if (!autoAim)
-        Draw(target, bg, ax - float(halfBgW), ay - float(halfBgW));
-    Draw(target, knob, ax + aimPad.output.x - float(Width(pictures[AimKnob]) / 2),
-         ay + aimPad.output.y - float(Height(pictures[AimKnob]) / 2));
+    // With auto-aim the pad only fires: no background, the knob at the centre.
+    int halfBgW = DrawPad(target, aimPad, AimKnob, !autoAim);
     int kitH = Height(pictures[HealthKit]);
     if (Stock(KrellixAI::Grenade) > 0) {
         DrawButton(target, GrenadeButton, cooldowns[GrenadeButton], ax,

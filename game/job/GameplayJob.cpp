@@ -6,15 +6,20 @@
 #include "engine/system/Registry.h"
 #include "game/AnalyticsManager.h"
 #include "game/AudioManager.h"
+#include "game/FloatToInt.h"
 #include "game/GameManager.h"
 #include "game/KrellixAIApplication.h"
 #include "game/Renderable.h"
 #include "game/entity/EntityManager.h"
+#include "game/interface/Hud.h"
+#include "game/interface/MenuInGame.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "game/progression/Achievements.h"
 #include "game/progression/Stats.h"
+#include "game/script/ScriptCatalogue.h"
+#include "gui/Screen.h"
 
 #include <cstdio>
 
@@ -27,22 +32,6 @@ int RegistryInt(const char* path) {
     if (Vorn::g_registry)
         Vorn::g_registry->TryGetInt(path, &value);
     return value;
-}
-
-// Calls a question of the gameplay script and reads its answers as numbers; a failed call answers false and
-// leaves the answers at 0 (its error text is no answer).
-bool Ask(Vorn::Lua* lua, const char* name, int count, double* answers) {
-    for (int i = 0; i < count; ++i)
-        answers[i] = 0;
-    lua_State* L = lua->GetState();
-    if (lua->Call(name, 0, count)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    for (int i = 0; i < count; ++i)
-        answers[i] = lua_tonumber(L, i - count);
-    lua_pop(L, count);
-    return true;
 }
 
 } // namespace
@@ -203,23 +192,39 @@ void GameplayJob::AskHudQuestions() {
     Vorn::Lua* lua = gameManager->GetLua();
     if (!lua || !lua->IsValid())
         return;
-    double reload = 0, ammo[2] = {0, 0}, weapon = 0, slowDown = 0, bought = 0;
-    Ask(lua, "CheckReload", 1, &reload);
-    Ask(lua, "CheckAmmo", 2, ammo);
-    Ask(lua, "CheckWeapon", 1, &weapon);
-    // A script that cannot answer leaves the player's acceleration as it was, rather than stopping the player.
-    bool slowDownAnswered = Ask(lua, "CheckWeaponSlowDown", 1, &slowDown);
-    Ask(lua, "CheckNumBoughtWeapons", 1, &bought);
+    // A question the script cannot answer reads as 0 (its failure is no answer), except the slow-down: the
+    // player's acceleration then stays as it was, rather than stopping the player.
+    using KrellixAI::ScriptFunction;
+    KrellixAI::EntityManager* entities = gameManager->entityManager;
+    double reload = 0, ammo[2] = {0, 0}, weapon = 0, bought = 0;
+    double slowDown = entities ? entities->playerAcceleration : 0;
+    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckReload, &reload);
+    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckAmmo, ammo);
+    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckWeapon, &weapon);
+    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckWeaponSlowDown, &slowDown);
+    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckNumBoughtWeapons, &bought);
 
-    hud.weapon = int(weapon);
-    hud.boughtWeapons = int(float(bought));
-    if (slowDownAnswered && gameManager->entityManager)
-        gameManager->entityManager->playerAcceleration = float(slowDown);
+    // Script numbers may be anything: kept inside the int range.
+    using KrellixAI::TruncateToInt;
+    hud.weapon = TruncateToInt(float(weapon));
+    hud.boughtWeapons = TruncateToInt(float(bought));
     hud.reload = float(reload);
-    int a = int(ammo[0]), b = int(ammo[1]);
+    int a = TruncateToInt(float(ammo[0])), b = TruncateToInt(float(ammo[1]));
     hud.ammoChanged = a != hud.ammo[0] || b != hud.ammo[1];
     hud.ammo[0] = a;
     hud.ammo[1] = b;
+
+    KrellixAI::Hud* panel = gameManager->GetHud();
+    if (panel) {
+        panel->weaponIndex = hud.weapon;
+        panel->boughtWeapons = hud.boughtWeapons;
+    }
+    if (entities)
+        entities->playerAcceleration = float(slowDown);
+    if (panel) {
+        panel->SetReloadProgress(hud.reload);
+        panel->SetAmmunition(a, b);
+    }
 }
 
 void GameplayJob::Render(Vorn::Surface* target) {
@@ -290,4 +295,12 @@ void GameplayJob::OnInputAreasChanged() {
         return;
     KrellixAI::KrellixAIApplication* app = MenuApp::Get();
     gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
+}
+
+void GameplayJob::DumpMenuState() {
+    if (preloading || !gameManager)
+        return;
+    KrellixAI::MenuInGame* menu = gameManager->owned.menuInGame.Get();
+    if (Mivo::Screen* screen = menu ? menu->GetScreen() : nullptr)
+        screen->DumpState();
 }

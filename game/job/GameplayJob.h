@@ -53,6 +53,8 @@ public:
     void OnResize(int width, int height) override;
     void OnFocusChanged(bool active) override;
     void OnInputAreasChanged() override;
+    // The in-game menu's control tree to the console, once the level plays (nothing while it loads).
+    void DumpMenuState() override;
 
     // Builds the game manager for a map, replacing the one there is: on the preload thread, or on the main thread
     // for the developer command "map". False when the map was refused; the next update then returns to the menu.

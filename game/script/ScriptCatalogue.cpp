@@ -2,6 +2,9 @@
 
 #include "engine/base/Console.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace KrellixAI {
 
 namespace {
@@ -26,6 +29,23 @@ constexpr ScriptFunctionInfo kCatalogue[] = {
     {"BuyAmmo", Host::Game, 0, 0},
     {"CheckNumBoughtWeapons", Host::Game, 0, 1},
     {"GetAmmo", Host::Game, 0, 1},
+    {"Tick", Host::Game, 0, 0},
+    {"WeaponBoost", Host::Game, 1, 0},
+    {"CheckRage", Host::Game, 0, 1},
+    {"GetProgress", Host::Game, 0, 1},
+    {"MonsterKilled", Host::Game, 0, 0},
+    {"PauseLevelTick", Host::Game, 1, 0},
+    {"ReportPoints", Host::Game, 2, 0},
+    {"CheckReload", Host::Game, 0, 1},
+    {"CheckAmmo", Host::Game, 0, 2},
+    {"CheckWeapon", Host::Game, 0, 1},
+    {"CheckWeaponSlowDown", Host::Game, 0, 1},
+    {"Shot", Host::Game, 1, 0},
+    {"SpawnEntity", Host::Game, 3, 0},
+    {"FireGrenade", Host::Game, 0, 0},
+    {"PlaceMine", Host::Game, 0, 0},
+    {"HoundShot", Host::Game, 2, 0},
+    {"GameWon", Host::Game, 0, 0},
     {"PM", Host::InGameMenu, 2, 0},
     {"StartPauseMenu", Host::InGameMenu, 0, 0},
     {"StartPerkMenu", Host::InGameMenu, 0, 0},
@@ -49,6 +69,14 @@ constexpr ScriptFunctionInfo kCatalogue[] = {
 };
 static_assert(sizeof(kCatalogue) / sizeof(kCatalogue[0]) == std::size_t(ScriptFunction::Count),
               "one catalogue entry per script function");
+
+constexpr int MostResults() {
+    int most = 1;
+    for (const ScriptFunctionInfo& info : kCatalogue)
+        most = info.results > most ? info.results : most;
+    return most;
+}
+constexpr int kMostResults = MostResults();
 
 // The functions already reported in a state live in a table of the state's own registry, so the memory of what
 // was said dies with the state and a new level reports afresh.
@@ -107,14 +135,24 @@ bool CallScriptFunction0(Vorn::Lua* lua, ScriptFunction function) {
     return true;
 }
 
-double CallScriptForNumber(Vorn::Lua* lua, ScriptFunction function, double fallback) {
+bool CallScriptForNumbers(Vorn::Lua* lua, ScriptFunction function, double* answers) {
     if (!CallScriptFunction(lua, function))
-        return fallback;
+        return false;
     lua_State* L = lua->GetState();
     int results = GetScriptFunctionInfo(function).results;
-    double value = results > 0 && lua_type(L, -results) == LUA_TNUMBER ? lua_tonumber(L, -results) : fallback;
+    for (int i = 0; i < results; ++i) {
+        if (lua_type(L, i - results) == LUA_TNUMBER)
+            answers[i] = lua_tonumber(L, i - results);
+    }
     lua_pop(L, results);
-    return value;
+    return true;
+}
+
+double CallScriptForNumber(Vorn::Lua* lua, ScriptFunction function, double fallback) {
+    double values[kMostResults];
+    std::fill(std::begin(values), std::end(values), fallback);
+    CallScriptForNumbers(lua, function, values);
+    return values[0];
 }
 
 bool CallScriptForBool(Vorn::Lua* lua, ScriptFunction function) {

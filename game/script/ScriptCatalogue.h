@@ -21,6 +21,10 @@ enum class ScriptFunction {
     PerkBonusItems, PerkEndoskeleton, PerkSniper,
     DoReload, NextBoughtWeapon, PrevBoughtWeapon, BuyAmmo,
     CheckNumBoughtWeapons, GetAmmo,
+    // The game script, called by the game manager, the gameplay job and the developer console.
+    Tick, WeaponBoost, CheckRage, GetProgress, MonsterKilled, PauseLevelTick, ReportPoints,
+    CheckReload, CheckAmmo, CheckWeapon, CheckWeaponSlowDown,
+    Shot, SpawnEntity, FireGrenade, PlaceMine, HoundShot, GameWon,
     // The in-game menu's script (menu/ingame.lua).
     PM, StartPauseMenu, StartPerkMenu, StartTutorial, StartStoryTutorial, StartSummary, SetXperiaTutorialVisible,
     CheckMissionData,
@@ -50,6 +54,11 @@ bool CallScriptFunction(Vorn::Lua* lua, ScriptFunction function);
 
 // Calls a function of no arguments and no results.
 bool CallScriptFunction0(Vorn::Lua* lua, ScriptFunction function);
+
+// Calls a function of no arguments and reads its results (as many as the catalogue says) as numbers into
+// answers. A result that is no number keeps the value the caller put in its place, and so does every result of a
+// failed call (false). The stack is left as it was.
+bool CallScriptForNumbers(Vorn::Lua* lua, ScriptFunction function, double* answers);
 
 // Calls a function of no arguments and one result read as a number (fallback when the call fails or the result is
 // no number); the stack is left as it was.

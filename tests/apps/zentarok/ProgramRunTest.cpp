@@ -3,210 +3,14 @@
 // n comes no earlier than n / 60 seconds after the start: the start-up shows its logo for three seconds, then
 // the intro movie (four and a half seconds), then the main menu.
 
-#include "engine/base/SmartPtr.h"
-#include "engine/vfs/EncryptedFormat.h"
-#include "engine/vfs/RawCrypto.h"
+#include "tests/apps/zentarok/ProgramRun.h"
 #include "tests/support/GoldenImage.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <png.h>
-#include <spawn.h>
-#include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    const unsigned char* At(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + x) * 3]; }
-};
-
-bool ReadPng(const std::string& path, Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return false;
-    png.format = PNG_FORMAT_RGB;
-    image.width = int(png.width);
-    image.height = int(png.height);
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return false;
-    }
-    return true;
-}
-
-class ProgramRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        program = ZENTAROK_PROGRAM;
-        ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-        char folder[] = "/tmp/vorn-run-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-        mkdir((dir + "/data").c_str(), 0755);
-    }
-    void TearDown() override {
-        for (const char* name : {"/input.txt", "/last.png", "/lsan.supp", "/out.txt"})
-            unlink((dir + name).c_str());
-        RemoveSaves();
-        rmdir((dir + "/data").c_str());
-        rmdir(dir.c_str());
-    }
-
-    // Back to a first run.
-    void RemoveSaves() {
-        for (const char* name : {"save_config_0.xml", "save_config_1.xml", "save_config_2.xml"})
-            unlink((dir + "/data/" + name).c_str());
-    }
-
-    void WriteFile(const std::string& name, const std::string& text) {
-        std::ofstream out(dir + "/" + name);
-        out << text;
-    }
-
-    // Runs argv with the current environment plus the given settings; the exit status, or -1.
-    int Run(const std::vector<std::string>& argv, const std::vector<std::string>& settings) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            if (entry.rfind("VORN_", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("VORN_APP_DIR=" + appDir);
-        env.push_back("VORN_DATA_DIR=" + dir + "/data/");
-        for (const std::string& s : settings)
-            env.push_back(s);
-        std::vector<char*> args, envp;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir + "/out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        pid_t pid = 0;
-        int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0)
-            return -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
-
-    std::string Output() {
-        std::ifstream in(dir + "/out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static void ExpectColor(const Image& image, int x, int y, int r, int g, int b, const char* what) {
-        const unsigned char* p = image.At(x, y);
-        EXPECT_NEAR(p[0], r, 3) << what << " at " << x << "," << y;
-        EXPECT_NEAR(p[1], g, 3) << what << " at " << x << "," << y;
-        EXPECT_NEAR(p[2], b, 3) << what << " at " << x << "," << y;
-    }
-
-    static bool Near(const unsigned char* p, int r, int g, int b) {
-        return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
-    }
-
-    // The intro's second half: black bands left and right of the 16:10 movie and the splash plate's planet low
-    // in the middle.
-    static bool ShowsTheIntroPlanet(const Image& image) {
-        const unsigned char* planet = image.At(512, 560);
-        return Near(image.At(5, 300), 0, 0, 0) && Near(image.At(1018, 300), 0, 0, 0) && planet[0] > 90 &&
-               planet[0] > planet[1] + 40 && planet[1] > planet[2];
-    }
-
-    static bool ShowsTheMainMenu(const Image& image) {
-        return Near(image.At(5, 595), 14, 12, 40) && Near(image.At(500, 365), 200, 80, 30);
-    }
-
-    // The first of a few frames (every half second), from `first` on, at which a run without input shows the
-    // intro's planet; 0 when none does. How long the start-up's loading lasts depends on the machine, so the intro
-    // is looked for rather than expected at one frame; the menu showing first means the intro was never seen.
-    int FindTheIntro(int first) {
-        for (int frame = first; frame <= first + 480; frame += 30) {
-            int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600",
-                                         "VORN_FRAMES=" + std::to_string(frame),
-                                         "VORN_SCREENSHOT=" + dir + "/last.png"});
-            Image image;
-            if (status != 0 || !ReadPng(dir + "/last.png", image))
-                return 0;
-            if (ShowsTheIntroPlanet(image))
-                return frame;
-            if (ShowsTheMainMenu(image))
-                return 0;
-        }
-        return 0;
-    }
-
-    static void ExpectMainMenu(const Image& image) {
-        ExpectColor(image, 5, 595, 14, 12, 40, "the menu's backdrop");
-        ExpectColor(image, 500, 365, 200, 80, 30, "the menu's band");
-    }
-
-    // The deciphered text of a save file of the data folder; empty when it is missing or does not decipher.
-    std::string ReadSave(int slot) {
-        std::ifstream in(dir + "/data/save_config_" + std::to_string(slot) + ".xml", std::ios::binary);
-        std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Vorn::SmartPtr<Vorn::RawCrypto> cipher = new Vorn::RawCrypto(SaveKey().c_str());
-        std::vector<unsigned char> plain;
-        if (Vorn::EncryptedFormat::Decode(*cipher, stored.data(), int(stored.size()), plain) !=
-            Vorn::EncryptedFormat::Result::Ok)
-            return "";
-        return std::string(plain.begin(), plain.end());
-    }
-
-    // The default save key, as the content sets it.
-    static std::string SaveKey() {
-        std::ifstream in(ZENTAROK_DEFAULTCONFIG);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string marker = "<key name=\"savekey\" type=\"string\">";
-        std::size_t at = text.find(marker);
-        if (at == std::string::npos)
-            return "";
-        at += marker.size();
-        return text.substr(at, text.find('<', at) - at);
-    }
-
-    // Key presses that type a console line and enter it.
-    static std::string TypeLine(long frame, const std::string& line) {
-        std::string script;
-        for (char c : line) {
-            std::string key = c == ' ' ? "space" : std::string(1, c);
-            script += std::to_string(frame) + " keydown " + key + "\n" + std::to_string(frame) + " keyup " + key + "\n";
-            ++frame;
-        }
-        script += std::to_string(frame) + " keydown enter\n" + std::to_string(frame) + " keyup enter\n";
-        return script;
-    }
-
-    std::string program;
-    std::string dir;
-    std::string appDir = ZENTAROK_APP_DIR;
-};
+using namespace ZentarokTest;
 
 TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
     // At frame 30 (half a second) the logo plate, 480 x 200, stands centred on black.
@@ -251,13 +55,6 @@ TEST_F(ProgramRun, ATouchDuringTheIntroSkipsItToTheMainMenu) {
     ExpectMainMenu(image);
 }
 
-// Two taps in the menu's empty corner: the first that falls in the intro skips it; the other lands on the menu's
-// backdrop or on the start-up logo, where a tap does nothing. So the menu is up well before frame 520 however long
-// the start-up took on this machine.
-const std::string kSkipTheIntro = "300 touchdown 0 5 595\n301 touchup 0 5 595\n"
-                                  "370 touchdown 0 5 595\n371 touchup 0 5 595\n"
-                                  "440 touchdown 0 5 595\n441 touchup 0 5 595\n";
-
 TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
     WriteFile("input.txt", kSkipTheIntro);
     int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=520",
@@ -267,17 +64,6 @@ TEST_F(ProgramRun, TheMainMenuShowsItsButtons) {
     int w = 0, h = 0;
     ASSERT_TRUE(VornTest::ReadPng(dir + "/last.png", rgba, w, h));
     VornTest::ExpectGolden("main_menu", rgba, w, h);
-}
-
-// The share of a picture, sampled every 8 pixels, in the colours of the Mars ground (reddish brown).
-double MarsGround(const Image& image) {
-    int ground = 0, samples = 0;
-    for (int y = 0; y < image.height; y += 8)
-        for (int x = 0; x < image.width; x += 8, ++samples) {
-            const unsigned char* p = image.At(x, y);
-            ground += p[0] > 120 && p[0] > p[1] + 40 && p[1] > p[2];
-        }
-    return samples ? double(ground) / samples : 0;
 }
 
 // Start (a tap on the menu's first button) begins story level 1 with its cut-scene, which a tap skips; then the

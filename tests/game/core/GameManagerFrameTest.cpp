@@ -336,6 +336,27 @@ TEST_F(GameManagerFrame, NukeShadowFadesInAndTheWhiteCorpseFollowsTheFlash) {
     EXPECT_EQ(game->effectPictures[117]->alpha, 0);
 }
 
+TEST_F(GameManagerFrame, AFailingOrMissingScriptFunctionIsReportedOnceAndNeverReadAsAnAnswer) {
+    game->survival = false;
+    game->hudFeed.progress = 0.5f;
+    Script("Tick = function() error('tick broke') end GetProgress = nil CheckRage = nil WeaponBoost = nil");
+    game->weaponBoostTimer = 0.01f;
+    SystemTest::ConsoleCapture console;
+    for (int frame = 0; frame < 4; ++frame)
+        game->Update(0.05f);
+    const struct {
+        const char* line;
+    } reports[] = {{"tick broke"}, {"no function GetProgress"}, {"no function CheckRage"}, {"no function WeaponBoost"}};
+    for (const auto& r : reports) {
+        int seen = 0;
+        for (const std::string& line : console.Lines())
+            seen += line.find(r.line) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(seen, 1) << r.line;
+    }
+    EXPECT_FLOAT_EQ(game->hudFeed.progress, 0.5f) << "the last progress stays";
+    EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);
+}
+
 TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLine) {
     static std::vector<std::string> lines;
     lines.clear();

@@ -260,6 +260,34 @@ TEST_F(LevelLoading, AfterTheScriptThePlayerIsDressedAndTheFirstTickRuns) {
     EXPECT_EQ(game->rageEffect.Lock().Get(), nullptr);
 }
 
+TEST_F(LevelLoading, TheHudCountsItemsOnlyWhereThePadsShowNoButtonsAndTheMenuHearsOfTheSecondPad) {
+    struct Menu : KrellixAI::GameplayMenu {
+        int tutorialVisibilityCalls = 0;
+        void SetXperiaTutorialVisible() override { ++tutorialVisibilityCalls; }
+    };
+    const struct {
+        bool pads;
+        bool touchMode;
+        bool countersShown;
+    } cases[] = {{false, true, true}, {false, false, true}, {true, true, false}, {true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pads) + " " + std::to_string(c.touchMode));
+        Build();
+        Menu menu;
+        game->menuInGame = &menu;
+        if (c.pads)
+            game->touchControls = std::make_unique<KrellixAI::GameplayPads>();
+        game->touchMode = c.touchMode;
+        ASSERT_NE(game->hud, nullptr);
+        game->hud->itemCountersShown = !c.countersShown;
+        ASSERT_TRUE(game->LoadMap("maps/good.xml"));
+        ASSERT_TRUE(game->OnLevelLoaded());
+        EXPECT_EQ(game->hud->itemCountersShown, c.countersShown);
+        EXPECT_EQ(menu.tutorialVisibilityCalls, 1);
+        game->menuInGame = nullptr;
+    }
+}
+
 TEST_F(LevelLoading, OneBoughtWeaponSkipsPageSevenForThisLevelOnly) {
     const struct {
         const char* answer;

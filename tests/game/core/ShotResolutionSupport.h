@@ -43,15 +43,12 @@ public:
     int saves = 0;
 };
 
-class RecordingExplosions : public ExplosionManager {
+// Records explosions, lets a test react to each from inside the shot pass, and answers the blood pass with the
+// blasts a test sets.
+class ReactingExplosions : public GameTests::RecordingExplosions {
 public:
-    struct Added {
-        Vector<float> position;
-        ExplosionParams params;
-        int kind;
-    };
-    void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool, int kind) override {
-        added.push_back({position, params, kind});
+    void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs, int kind) override {
+        RecordingExplosions::AddExplosion(position, params, gibs, kind);
         if (onExplosion)
             onExplosion();
     }
@@ -61,26 +58,17 @@ public:
         *radius = blasts[std::size_t(index)].second;
     }
     std::function<void()> onExplosion;   // a script reacting from inside the shot pass
-    std::vector<Added> added;
     std::vector<std::pair<Vector<float>, float>> blasts;
 };
 
 class ShotLevel : public CoreLevel {
 protected:
+    GameManager* MakeGame() override { return recorder = new RecordingGame(); }
     void SetUp() override {
         CoreLevel::SetUp();
-        Vorn::SmartPtr<GameManager> plain = game;
-        recorder = new RecordingGame();
-        recorder->lua = plain->lua;
-        recorder->stats = plain->stats;
-        recorder->entityManager = plain->entityManager;
-        recorder->obstacleManager = plain->obstacleManager;
-        recorder->shotManager = plain->shotManager;
-        recorder->explosionManager = &recordedExplosions;
+        game->explosionManager = &recordedExplosions;
         for (int slot = 4; slot <= 12; ++slot)
             recorder->effectPictures[slot] = new Vorn::Surface();
-        game = recorder.Get();
-        plain->lua = nullptr;
     }
     void TearDown() override {
         recorder = nullptr;
@@ -129,6 +117,6 @@ protected:
     int BloodCount() const { return Count(6) + Count(7) + Count(8) + Count(9); }
     int SparkCount() const { return Count(4) + Count(5); }
 
-    RecordingExplosions recordedExplosions;
+    ReactingExplosions recordedExplosions;
     Vorn::SmartPtr<RecordingGame> recorder;
 };

@@ -128,10 +128,10 @@ TEST_F(ShotResolution, RocketHitExplodesWithTheScriptsRecord) {
     game->rocketExplosion = ExplosionParams{1, 2, 3, 4, 5, 6};
     Fire(ShotType::Rocket, 100, 100)->speed = 4;
     Step();
-    ASSERT_EQ(recordedExplosions.added.size(), 1u);
-    EXPECT_EQ(recordedExplosions.added[0].kind, ShotType::Rocket);
-    EXPECT_FLOAT_EQ(recordedExplosions.added[0].params.blastRadius, 5);
-    EXPECT_FLOAT_EQ(recordedExplosions.added[0].position.x, 104);
+    ASSERT_EQ(recordedExplosions.calls.size(), 1u);
+    EXPECT_EQ(recordedExplosions.calls[0].kind, ShotType::Rocket);
+    EXPECT_FLOAT_EQ(recordedExplosions.calls[0].params.blastRadius, 5);
+    EXPECT_FLOAT_EQ(recordedExplosions.calls[0].position.x, 104);
     EXPECT_EQ(recorder->marks.size(), 1u);
     EXPECT_EQ(LiveShots(), 0u);
 }

@@ -13,6 +13,7 @@
 #include "game/entity/EntitySound.h"
 #include "game/particle/ExplosionEmitter.h"
 #include "game/particle/ParticleSystem.h"
+#include "tests/game/support/GameTestLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +54,8 @@ public:
     std::vector<PickupCall> calls;
 };
 
-struct ExplosionCall {
-    Vector<float> position;
-    ExplosionParams params;
-    bool gibs;
-    int kind;
-};
-
-class RecordingExplosions : public ExplosionManager {
-public:
-    void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs, int kind) override {
-        calls.push_back(ExplosionCall{position, params, gibs, kind});
-    }
-    std::vector<ExplosionCall> calls;
-};
+using GameTests::ExplosionCall;
+using GameTests::RecordingExplosions;
 
 class RecordingParticles : public ParticleSystem {
 public:

@@ -81,4 +81,31 @@ TEST(ScriptCatalogue, ANumberResultFallsBackWhenItIsNoNumber) {
     EXPECT_EQ(lua_gettop(lua->GetState()), 0);
 }
 
+TEST(ScriptCatalogue, SeveralNumberResultsKeepTheCallersValueWhereNoNumberCame) {
+    const struct {
+        const char* script;
+        bool answered;
+        double first, second;
+    } cases[] = {
+        {"function CheckAmmo() return 12, 90 end", true, 12, 90},
+        {"function CheckAmmo() return 12 end", true, 12, -7},        // the second result is nil
+        {"function CheckAmmo() return 'x', 3 end", true, -6, 3},
+        {"function CheckAmmo() error('jammed') end", false, -6, -7},
+        {"", false, -6, -7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Vorn::SmartPtr<Vorn::Lua> lua = State(c.script);
+        double answers[2] = {-6, -7};
+        EXPECT_EQ(KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckAmmo, answers), c.answered);
+        EXPECT_EQ(answers[0], c.first);
+        EXPECT_EQ(answers[1], c.second);
+        EXPECT_EQ(lua_gettop(lua->GetState()), 0);
+    }
+    // One result read from a function of two: the first.
+    Vorn::SmartPtr<Vorn::Lua> lua = State("function CheckAmmo() return 4, 5 end");
+    EXPECT_EQ(KrellixAI::CallScriptForNumber(lua, ScriptFunction::CheckAmmo, 0), 4);
+    EXPECT_EQ(lua_gettop(lua->GetState()), 0);
+}
+
 } // namespace

@@ -149,28 +149,35 @@ TEST_F(ApplicationFrame, CashCommandsChangeTheShopsCashAndItsKey) {
     }
 }
 
-TEST_F(ApplicationFrame, LevelCommandsDoNothingOutsideALevelAndToggleInOne) {
-    KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
-    KrellixAIApplication::Win(app.Get(), "", nullptr);
-    KrellixAIApplication::AddPoints(app.Get(), "10", nullptr);
-    KrellixAIApplication::LuaStackEntry(app.Get(), "", nullptr);
+TEST_F(ApplicationFrame, LevelCommandsOutsideAPlayedLevelTouchNoWorldAndSaySo) {
+    // A world that exists while no gameplay job plays it (as one the preload thread is still building).
     Vorn::SmartPtr<GameManager> manager = new GameManager();
     manager->lua = new Vorn::Lua();
+    manager->lua->OpenLibs(Vorn::Lua::kLibBase);
     manager->stats = new KrellixAI::Stats();
     manager->lua->RunString("won = 0 function GameWon() won = won + 1 end");
-    KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
-    KrellixAIApplication::SwitchObstaclesQTRendering(app.Get(), "", nullptr);
-    KrellixAIApplication::SwitchTriggersRendering(app.Get(), "", nullptr);
-    EXPECT_TRUE(manager->debugObstacles && manager->debugQuadTree && manager->debugTriggers);
-    KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
-    EXPECT_FALSE(manager->debugObstacles);
-    KrellixAIApplication::Win(app.Get(), "", nullptr);
-    KrellixAIApplication::AddPoints(app.Get(), "25", nullptr);
-    EXPECT_EQ(manager->stats->GetScore(), 25.0f);
+    const struct {
+        void (*command)(void*, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*);
+        const char* name;
+    } cases[] = {
+        {&KrellixAIApplication::SwitchObstacleRendering, "obstacles"},
+        {&KrellixAIApplication::SwitchObstaclesQTRendering, "obstaclesqt"},
+        {&KrellixAIApplication::SwitchTriggersRendering, "triggers"},
+        {&KrellixAIApplication::Win, "win"},
+        {&KrellixAIApplication::AddPoints, "addpoints"},
+        {&KrellixAIApplication::LuaStackEntry, "luastack"},
+    };
+    for (const auto& c : cases) {
+        SystemTest::ConsoleCapture console;
+        c.command(app.Get(), "25", nullptr);
+        EXPECT_TRUE(console.Contains(std::string(c.name) + ": no level is being played")) << c.name;
+    }
+    EXPECT_FALSE(manager->debugObstacles || manager->debugQuadTree || manager->debugTriggers);
+    EXPECT_EQ(manager->stats->GetScore(), 0.0f);
     lua_State* L = manager->lua->GetState();
     lua_settop(L, 0);
     lua_getglobal(L, "won");
-    EXPECT_EQ(lua_tointeger(L, -1), 1);
+    EXPECT_EQ(lua_tointeger(L, -1), 0);
 }
 
 TEST_F(ApplicationFrame, TheUnsupportedScreenBlinksItsPromptAndExitsOnAPressOnly) {

@@ -6,6 +6,7 @@
 #include "engine/base/Console.h"
 #include "game/GameManager.h"
 #include "game/entity/EntityManager.h"
+#include "game/interface/Hud.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "tests/game/shell/ShellTestSupport.h"
@@ -52,6 +53,21 @@ protected:
         return done();
     }
     GameplayJob* Current() { return dynamic_cast<GameplayJob*>(app->GetCurrentJob()); }
+    // An auto-aim question that keeps the loading gate shut until a tap; answers its file.
+    std::string WriteQuestion() {
+        const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
+        SystemTest::WriteHostFile(question,
+                                  "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
+        return question;
+    }
+    // Enters a job for the level and waits until its loading screen asks the question; null when it never does.
+    GameplayJob* EnterAndWaitForTheQuestion() {
+        Enter(new GameplayJob("maps/level.xml"));
+        Loading* loading = Current()->GetLoadingScreen();
+        for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return loading->IsQuestionShown() ? Current() : nullptr;
+    }
     void RunLua(const char* code) { Current()->GetGameManager()->GetLua()->RunString(code); }
 };
 
@@ -122,6 +138,49 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "every answer popped";
 }
 
+TEST_F(GameplayJobTest, TheAnswersAndTheRoundedMultiplierReachTheHud) {
+    Enter(new GameplayJob("maps/level.xml"));
+    ASSERT_TRUE(FramesUntil([&] { return Current()->IsLoaded(); }));
+    GameManager* game = Current()->GetGameManager();
+    KrellixAI::Hud* panel = game->GetHud();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->weaponIndex, 3);
+    EXPECT_EQ(panel->boughtWeapons, 2);
+    EXPECT_EQ(panel->GetReloadProgress(), 0.5f);
+    EXPECT_EQ(panel->ammunition, 12);
+    EXPECT_TRUE(panel->ammunitionChanged);
+    EXPECT_EQ(panel->multiplier, 1) << "never the -1 the HUD starts with";
+    EXPECT_TRUE(panel->multiplierChanged);
+
+    // Once the texts are rebuilt (as drawing does), the same answers mark nothing; a new second ammo value does.
+    panel->ammunitionChanged = false;
+    panel->multiplierChanged = false;
+    app->Update(0.016f);
+    EXPECT_FALSE(panel->ammunitionChanged);
+    EXPECT_FALSE(panel->multiplierChanged);
+    RunLua("ammoB = 89 weapon = 7 reload = 1");
+    app->Update(0.016f);
+    EXPECT_TRUE(panel->ammunitionChanged);
+    EXPECT_EQ(panel->ammunition, 12);
+    EXPECT_EQ(panel->weaponIndex, 7);
+    EXPECT_TRUE(panel->IsReloadEndRunning()) << "the reload finished";
+
+    // The multiplier is rounded half up, and marked only when the rounded value changes.
+    const struct {
+        float multiplier;
+        int shown;
+        bool changed;
+    } cases[] = {{2.49f, 2, true}, {2.5f, 3, true}, {3.4f, 3, false}, {1.0f, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.multiplier);
+        panel->multiplierChanged = false;
+        game->GetStats()->multiplier = c.multiplier;
+        game->UpdateHud(0);
+        EXPECT_EQ(panel->multiplier, c.shown);
+        EXPECT_EQ(panel->multiplierChanged, c.changed);
+    }
+}
+
 TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAccelerationAlone) {
     Enter(new GameplayJob("maps/level.xml"));
     ASSERT_TRUE(FramesUntil([&] { return Current()->IsLoaded(); }));
@@ -137,6 +196,21 @@ TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAcceleratio
     EXPECT_TRUE(hud.ammoChanged);
     EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f) << "the last answer stays";
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "no error text left behind";
+}
+
+TEST_F(GameplayJobTest, TheMenuDumpShowsTheInGameMenuOnceTheLevelPlays) {
+    Enter(new GameplayJob("maps/level.xml"));
+    GameplayJob* job = Current();
+    {
+        SystemTest::ConsoleCapture console;
+        job->DumpMenuState();
+        EXPECT_FALSE(console.Contains("menu state dump")) << "nothing while the level is built";
+    }
+    ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
+    ASSERT_NE(job->GetGameManager()->owned.menuInGame.Get(), nullptr);
+    SystemTest::ConsoleCapture console;
+    job->DumpMenuState();
+    EXPECT_TRUE(console.Contains("menu state dump"));
 }
 
 TEST_F(GameplayJobTest, AMapThatCannotBePlayedReturnsToTheMainMenu) {
@@ -167,8 +241,7 @@ TEST_F(GameplayJobTest, TheMapCommandRebuildsTheLevelOrReturnsToTheMenu) {
 }
 
 TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuildsNothing) {
-    const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
-    SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
+    const std::string question = WriteQuestion();
     {
         Vorn::SmartPtr<GameplayJob> job = new GameplayJob("maps/level.xml");
         job->Initialize();
@@ -186,15 +259,50 @@ TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuild
     std::filesystem::remove(question);
 }
 
+TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
+    using KrellixAI::KrellixAIApplication;
+    const std::string question = WriteQuestion();
+    GameplayJob* job = EnterAndWaitForTheQuestion();
+    ASSERT_NE(job, nullptr);
+    {
+        // While loading, a world the preload may be building is not the commands' to touch.
+        Vorn::SmartPtr<GameManager> building = new GameManager();
+        SystemTest::ConsoleCapture console;
+        KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
+        KrellixAIApplication::AddPoints(app.Get(), "10", nullptr);
+        EXPECT_FALSE(building->debugObstacles);
+        EXPECT_TRUE(console.Contains("obstacles: no level is being played"));
+        EXPECT_TRUE(console.Contains("addpoints: no level is being played"));
+    }
+
+    job->OnTouchDown(20, 20, 0);
+    job->OnTouchUp(20, 20, 0);
+    ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
+    GameManager* game = job->GetGameManager();
+    RunLua("won = 0 function GameWon() won = won + 1 end");
+    KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
+    KrellixAIApplication::SwitchObstaclesQTRendering(app.Get(), "", nullptr);
+    KrellixAIApplication::SwitchTriggersRendering(app.Get(), "", nullptr);
+    EXPECT_TRUE(game->debugObstacles && game->debugQuadTree && game->debugTriggers);
+    KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
+    EXPECT_FALSE(game->debugObstacles);
+    KrellixAIApplication::Win(app.Get(), "", nullptr);
+    float score = game->GetStats()->GetScore();
+    KrellixAIApplication::AddPoints(app.Get(), "25", nullptr);
+    EXPECT_EQ(game->GetStats()->GetScore(), score + 25.0f);
+    KrellixAIApplication::LuaStackEntry(app.Get(), "", nullptr);
+    lua_State* L = game->GetLua()->GetState();
+    lua_settop(L, 0);
+    lua_getglobal(L, "won");
+    EXPECT_EQ(lua_tointeger(L, -1), 1);
+    lua_pop(L, 1);
+    std::filesystem::remove(question);
+}
+
 TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
-    const std::string question = SystemTest::UseTestFolders().app + "menu/autoaim.lua";
-    SystemTest::WriteHostFile(question, "function Screen:OnTouchUp(x, y, id) callback:Release() return true end\n");
-    Enter(new GameplayJob("maps/level.xml"));
-    GameplayJob* job = Current();
-    Loading* loading = job->GetLoadingScreen();
-    for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(loading->IsQuestionShown());
+    const std::string question = WriteQuestion();
+    GameplayJob* job = EnterAndWaitForTheQuestion();
+    ASSERT_NE(job, nullptr);
     KrellixAI::KrellixAIApplication::LuaCallbackEntry(app.Get(), "consoleRan = ticks", nullptr);
     app->Update(0.016f);
     EXPECT_EQ(app->GetQueuedConsoleCommands(), 1u) << "not while the preload builds the level";

@@ -3,22 +3,13 @@
 // entity, obstacle and shot managers, and a plain stand-in for the game manager's shot processing that flies
 // every kind over that level tick by tick.
 
-#include "engine/base/RNG.h"
-#include "engine/base/SmartPtr.h"
-#include "engine/system/Registry.h"
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
-#include "game/entity/EntityManager.h"
-#include "game/obstacle/ObstacleManager.h"
 #include "game/particle/ParticleSystem.h"
 #include "game/RenderableManager.h"
 #include "game/shot/GrenadeShot.h"
 #include "game/shot/Mine.h"
 #include "game/shot/RipperShot.h"
-#include "game/shot/ShotManager.h"
 #include "game/shot/SpiralShot.h"
-
-#include <gtest/gtest.h>
+#include "tests/game/support/GameTestLevel.h"
 
 #include <memory>
 #include <string>
@@ -32,19 +23,8 @@ using KrellixAI::Shot;
 using KrellixAI::ShotManager;
 using KrellixAI::ShotType;
 
-struct ExplosionCall {
-    Vector<float> position;
-    ExplosionParams params;
-    int kind;
-};
-
-class RecordingExplosions : public ExplosionManager {
-public:
-    void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool, int kind) override {
-        calls.push_back(ExplosionCall{position, params, kind});
-    }
-    std::vector<ExplosionCall> calls;
-};
+using GameTests::ExplosionCall;
+using GameTests::RecordingExplosions;
 
 class RecordingParticles : public ParticleSystem {
 public:
@@ -94,43 +74,20 @@ struct Hit {
     float damage;
 };
 
-class Level : public ::testing::Test {
+class Level : public GameTests::GameLevel<RecordingGame> {
 protected:
     static constexpr float kHitRadius = 12.0f;
 
+    Level() : GameLevel(31, Vorn::Lua::kLibString) {}
+
+    // The shot manager stays out of the game: this level flies the shots itself.
     void SetUp() override {
-        Vorn::g_rng.Seed(31);
-        Vorn::g_registry = new Vorn::Registry();
-        game = new RecordingGame();
-        game->lua = new Vorn::Lua();
-        game->stats = new KrellixAI::Stats();
+        GameLevel::SetUp();
         game->explosionManager = &explosions;
         game->particleSystem = &particles;
-        game->lua->OpenLibs(Vorn::Lua::kLibString);
-        entities = new EntityManager(game->lua);
-        game->entityManager = entities.Get();
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
-        shots = new ShotManager(game->lua);
-        KrellixAI::EntityTypeData row;
-        row.hitPoints = 100;
-        for (int type = 0; type < Entity::kTypeCount; ++type)
-            entities->SetEntityData(type, row);
-    }
-    void TearDown() override {
-        shots = nullptr;
-        obstacles = nullptr;
-        entities = nullptr;
-        game = nullptr;
-        Vorn::g_registry = nullptr;
+        AddObstaclesAndShots();
     }
 
-    Entity* Monster(float x, float y, int type = Entity::OctopusSimple) { return entities->AddEntity(x, y, type); }
-    Entity* Player(float x, float y) {
-        Entity* player = entities->AddEntity(x, y, Entity::Player);
-        game->player = player;
-        return player;
-    }
     Shot* Last() const { return shots->GetShots().back(); }
     Shot* Fire(int kind, Vector<float> from, Vector<float> d, float speed, int life = 100, Entity* owner = nullptr,
                float damage = 10) {
@@ -218,29 +175,8 @@ protected:
         return alive;
     }
 
-    std::string Run(const std::string& code) {
-        lua_State* L = game->lua->state;
-        if (luaL_loadstring(L, code.c_str()) || lua_pcall(L, 0, 0, 0)) {
-            std::string error = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return error;
-        }
-        return "";
-    }
-    double Number(const char* global) {
-        lua_State* L = game->lua->state;
-        lua_getglobal(L, global);
-        double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-
     RecordingExplosions explosions;
     RecordingParticles particles;
-    Vorn::SmartPtr<RecordingGame> game;
-    Vorn::SmartPtr<EntityManager> entities;
-    Vorn::SmartPtr<ObstacleManager> obstacles;
-    Vorn::SmartPtr<ShotManager> shots;
     std::vector<Hit> hits;
 };
 
