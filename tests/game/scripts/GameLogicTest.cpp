@@ -2,6 +2,8 @@
 // passes, the weapons through the shot manager, items, perks, the monsters' hooks, and how a level ends.
 #include "ScriptTestSupport.h"
 
+#include <cmath>
+
 using namespace ScriptTests;
 using KrellixAI::ShotType;
 
@@ -226,6 +228,14 @@ TEST_F(GameLogic, AHoundShellHurtsTheStandingPlayerOnceAfterItFalls) {
     EXPECT_NEAR(game->player->hitPoints, 100.0f - 5.0f * 1.5f * 80.0f / 90.0f, 0.01f) << "one blast";
     EXPECT_EQ(ShotsOfKind(ShotType::HoundShot), 0);
     EXPECT_EQ(game->entityManager->Count(), 1) << "only the player was there";
+
+    // The hound's own aim at a player who does not move: up to 10 units off in x, 0 to 20 below.
+    const float before = game->player->hitPoints;
+    game->HoundShot();
+    ASSERT_EQ(Steps(100), "");
+    const float taken = before - game->player->hitPoints;
+    EXPECT_GE(taken, 5.0f * 1.5f * (90.0f - std::sqrt(500.0f)) / 90.0f);
+    EXPECT_LE(taken, 5.0f * 1.5f);
 }
 
 TEST_F(GameLogic, AStoryLevelIsWonOnceEveryWaveIsKilledAndPaysItsReward) {
