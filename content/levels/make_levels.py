@@ -207,7 +207,7 @@ def later_waves(n):
     wave_count = 6 + (n - 21) // 8
     waves = []
     for i in range(wave_count):
-        budget = WAVE_BASE + (n - 21) * WAVE_GROWTH + i * 0.5 - (SHIP_EASING if n > 40 else 0)
+        budget = WAVE_BASE + (n - 21) * WAVE_GROWTH + i * 0.5 - (ship_easing(n) if n > 40 else 0)
         groups = []
         hounds_left = shooting_hounds_cap(n)
         if newest and i == 0:
@@ -240,7 +240,12 @@ def later_waves(n):
 WAVE_BASE, WAVE_GROWTH, WAVE_BELOW = 12, 0.10, 2
 # From the spaceship on, the shooting hounds' shells take their share of a wave's threat: the rest comes smaller,
 # and a wave waits until the last is all but cleared, so that shells and spit never come from two waves at once.
-SHIP_EASING, SHIP_BELOW = 4.0, 1
+# The easing is largest at the start of the spaceship, where the player meets the shells, and shrinks level by level.
+SHIP_EASING, SHIP_EASING_DROP, SHIP_BELOW = 5.0, 0.05, 1
+
+
+def ship_easing(n):
+    return SHIP_EASING - SHIP_EASING_DROP * (n - 41)
 
 
 def toughness(n):

@@ -4,7 +4,7 @@ StoryLevel{
     tutorial = 'ship',
     waves = {
         { after = 3, below = 1, groups = { { EntityType.HoundShooting, 1, 'west' } } },
-        { after = 6, below = 1, groups = { { EntityType.HoundShooting, 1, 'west' }, { EntityType.FishSimple, 4, 'southeast' } } },
+        { after = 6, below = 1, groups = { { EntityType.HoundShooting, 1, 'west' }, { EntityType.FishSimple, 3, 'southeast' } } },
         { after = 5, below = 1, groups = { { EntityType.FloaterElectric, 1, 'northeast' }, { EntityType.FishThrowing, 1, 'north' }, { EntityType.FloaterSimple, 2, 'north' } } },
         { after = 6, below = 1, groups = { { EntityType.SqueezerTurning, 4, 'east' } } },
         { after = 4, below = 1, groups = { { EntityType.HoundShooting, 1, 'east' }, { EntityType.HoundSimple, 2, 'north' } } },

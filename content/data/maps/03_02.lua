@@ -3,9 +3,9 @@ StoryLevel{
     storyLevel = 42, mapType = MapType.Spaceship, toughness = 1.42,
     waves = {
         { after = 3, below = 1, groups = { { EntityType.SqueezerSimple, 5, 'north' } } },
-        { after = 6, below = 1, groups = { { EntityType.HoundSimple, 2, 'west' }, { EntityType.FloaterSimple, 3, 'east' } } },
-        { after = 4, below = 1, groups = { { EntityType.SqueezerSimple, 2, 'south' }, { EntityType.FloaterSimple, 2, 'north' }, { EntityType.OctopusSimple, 4, 'south' } } },
-        { after = 6, below = 1, groups = { { EntityType.FloaterSimple, 6, 'north' } } },
+        { after = 6, below = 1, groups = { { EntityType.HoundSimple, 2, 'west' }, { EntityType.FloaterSimple, 2, 'east' } } },
+        { after = 4, below = 1, groups = { { EntityType.SqueezerSimple, 2, 'south' }, { EntityType.FloaterSimple, 2, 'north' }, { EntityType.OctopusSimple, 3, 'south' } } },
+        { after = 6, below = 1, groups = { { EntityType.FloaterSimple, 5, 'north' } } },
         { after = 6, below = 1, groups = { { EntityType.FishThrowing, 2, 'southeast' }, { EntityType.FloaterSimple, 3, 'southwest' } } },
         { after = 4, below = 1, groups = { { EntityType.HoundSimple, 1, 'north' }, { EntityType.FishSimple, 3, 'southeast' }, { EntityType.HoundShooting, 1, 'northeast' } } },
         { after = 4, below = 1, groups = { { EntityType.FishThrowing, 4, 'northwest' } } },

@@ -2,7 +2,7 @@
 StoryLevel{
     storyLevel = 55, mapType = MapType.Spaceship, toughness = 1.49,
     waves = {
-        { after = 3, below = 1, groups = { { EntityType.OctopusChaser, 8, 'west' } } },
+        { after = 3, below = 1, groups = { { EntityType.OctopusChaser, 7, 'west' } } },
         { after = 5, below = 1, groups = { { EntityType.SqueezerTurning, 2, 'northeast' }, { EntityType.OctopusChaser, 4, 'east' } } },
         { after = 5, below = 1, groups = { { EntityType.OctopusChaser, 3, 'northwest' }, { EntityType.FloaterElectric, 1, 'southeast' }, { EntityType.FishThrowing, 1, 'southeast' } } },
         { after = 6, below = 1, groups = { { EntityType.FloaterSimple, 6, 'north' } } },

@@ -2,7 +2,7 @@
 StoryLevel{
     storyLevel = 56, mapType = MapType.Spaceship, toughness = 1.50,
     waves = {
-        { after = 3, below = 1, groups = { { EntityType.OctopusSimple, 12, 'southwest' } } },
+        { after = 3, below = 1, groups = { { EntityType.OctopusSimple, 11, 'southwest' } } },
         { after = 4, below = 1, groups = { { EntityType.HoundShooting, 1, 'northeast' }, { EntityType.FloaterSimple, 3, 'west' } } },
         { after = 6, below = 1, groups = { { EntityType.FishSimple, 3, 'south' }, { EntityType.HoundShooting, 1, 'northeast' }, { EntityType.FishThrowing, 1, 'north' } } },
         { after = 6, below = 1, groups = { { EntityType.FishThrowing, 4, 'north' } } },

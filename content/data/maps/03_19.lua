@@ -10,7 +10,7 @@ StoryLevel{
         { after = 5, below = 1, groups = { { EntityType.FloaterElectric, 1, 'south' }, { EntityType.OctopusShotAware, 5, 'west' }, { EntityType.OctopusChaser, 3, 'south' } } },
         { after = 6, below = 1, groups = { { EntityType.FloaterElectric, 3, 'south' } } },
         { after = 4, below = 1, groups = { { EntityType.SqueezerSimple, 4, 'northwest' }, { EntityType.SqueezerTurning, 3, 'southeast' } } },
-        { after = 6, below = 1, groups = { { EntityType.OctopusChaser, 4, 'southwest' }, { EntityType.FloaterElectric, 1, 'west' }, { EntityType.HoundShooting, 1, 'southeast' } } },
+        { after = 6, below = 1, groups = { { EntityType.OctopusChaser, 3, 'southwest' }, { EntityType.FloaterElectric, 1, 'west' }, { EntityType.HoundShooting, 1, 'southeast' } } },
         { after = 6, below = 1, groups = { { EntityType.HoundShooting, 1, 'northeast' } } },
     },
 }
