@@ -185,8 +185,17 @@ def story_waves(n):
 THREAT = {
     'OctopusSimple': 1.0, 'OctopusShotAware': 1.0, 'OctopusChaser': 1.5, 'SqueezerSimple': 2.0,
     'SqueezerTurning': 3.0, 'FishSimple': 1.5, 'FishThrowing': 3.0, 'FloaterSimple': 2.0, 'HoundSimple': 3.0,
-    'FloaterElectric': 4.5, 'HoundShooting': 1.5,
+    'FloaterElectric': 4.5, 'HoundShooting': 4.5,
 }
+
+
+def shooting_hounds_cap(n):
+    """The most shooting hounds in one wave of story level n. Their shells fall for a while and then burst, hurting a
+    standing player several times a second when many aim at once, so their number per wave grows slowly."""
+    return HOUND_CAP_BASE + (n - 41) // HOUND_CAP_EVERY
+
+
+HOUND_CAP_BASE, HOUND_CAP_EVERY = 1, 20
 
 
 def later_waves(n):
@@ -198,21 +207,30 @@ def later_waves(n):
     wave_count = 6 + (n - 21) // 8
     waves = []
     for i in range(wave_count):
-        budget = WAVE_BASE + (n - 21) * WAVE_GROWTH + i * 0.5
+        budget = WAVE_BASE + (n - 21) * WAVE_GROWTH + i * 0.5 - (ship_easing(n) if n > 40 else 0)
         groups = []
+        hounds_left = shooting_hounds_cap(n)
         if newest and i == 0:
             # A new family comes alone first, so the player meets it.
-            groups.append((newest, max(2, round(budget / THREAT[newest] / 2)), rng.choice(SPAWNS[:4])))
+            count = max(2, round(budget / THREAT[newest] / 2))
+            if newest == 'HoundShooting':
+                count = min(count, hounds_left)
+            groups.append((newest, count, rng.choice(SPAWNS[:4])))
         else:
             parts = 1 + i % 3
             for p in range(parts):
                 # The newer half of the families is picked twice as often.
                 pool = families + families[len(families) // 2:]
                 kind = families[-1] if p == 0 and i == wave_count - 1 else rng.choice(pool)
+                if kind == 'HoundShooting' and hounds_left <= 0:
+                    kind = rng.choice([k for k in pool if k != 'HoundShooting'])
                 count = max(1, round(budget / parts / THREAT[kind]))
+                if kind == 'HoundShooting':
+                    count = min(count, hounds_left)
+                    hounds_left -= count
                 groups.append((kind, count, rng.choice(SPAWNS)))
         after = 3 if i == 0 else 4 + rng.randint(0, 2)
-        waves.append((after, WAVE_BELOW, groups))
+        waves.append((after, WAVE_BELOW if n <= 40 else SHIP_BELOW, groups))
     return waves
 
 
@@ -220,6 +238,14 @@ def later_waves(n):
 # that a player who stands, aims automatically and carries what the rewards buy wins (the balance check of
 # tests/game/scripts/LevelsTest.cpp); the later worlds are harder through more waves and families.
 WAVE_BASE, WAVE_GROWTH, WAVE_BELOW = 12, 0.10, 2
+# From the spaceship on, the shooting hounds' shells take their share of a wave's threat: the rest comes smaller,
+# and a wave waits until the last is all but cleared, so that shells and spit never come from two waves at once.
+# The easing is largest at the start of the spaceship, where the player meets the shells, and shrinks level by level.
+SHIP_EASING, SHIP_EASING_DROP, SHIP_BELOW = 5.0, 0.05, 1
+
+
+def ship_easing(n):
+    return SHIP_EASING - SHIP_EASING_DROP * (n - 41)
 
 
 def toughness(n):

@@ -2,14 +2,14 @@
 StoryLevel{
     storyLevel = 45, mapType = MapType.Spaceship, toughness = 1.43,
     waves = {
-        { after = 3, below = 2, groups = { { EntityType.HoundSimple, 5, 'southeast' } } },
-        { after = 5, below = 2, groups = { { EntityType.FloaterElectric, 2, 'northeast' }, { EntityType.OctopusChaser, 5, 'northeast' } } },
-        { after = 4, below = 2, groups = { { EntityType.OctopusSimple, 5, 'south' }, { EntityType.FloaterElectric, 1, 'north' }, { EntityType.SqueezerSimple, 3, 'northeast' } } },
-        { after = 6, below = 2, groups = { { EntityType.FloaterElectric, 4, 'north' } } },
-        { after = 4, below = 2, groups = { { EntityType.OctopusChaser, 5, 'east' }, { EntityType.HoundSimple, 3, 'east' } } },
-        { after = 4, below = 2, groups = { { EntityType.FloaterSimple, 3, 'south' }, { EntityType.FloaterSimple, 3, 'east' }, { EntityType.OctopusShotAware, 6, 'north' } } },
-        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 12, 'northeast' } } },
-        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 6, 'south' }, { EntityType.FloaterSimple, 4, 'south' } } },
-        { after = 6, below = 2, groups = { { EntityType.HoundShooting, 4, 'northwest' }, { EntityType.HoundShooting, 4, 'southeast' }, { EntityType.HoundShooting, 4, 'northeast' } } },
+        { after = 3, below = 1, groups = { { EntityType.HoundSimple, 3, 'southeast' } } },
+        { after = 5, below = 1, groups = { { EntityType.FloaterElectric, 1, 'northeast' }, { EntityType.OctopusChaser, 3, 'northeast' } } },
+        { after = 4, below = 1, groups = { { EntityType.OctopusSimple, 4, 'south' }, { EntityType.FloaterElectric, 1, 'north' }, { EntityType.SqueezerSimple, 2, 'northeast' } } },
+        { after = 6, below = 1, groups = { { EntityType.FloaterElectric, 2, 'north' } } },
+        { after = 4, below = 1, groups = { { EntityType.OctopusChaser, 4, 'east' }, { EntityType.HoundSimple, 2, 'east' } } },
+        { after = 4, below = 1, groups = { { EntityType.FloaterSimple, 2, 'south' }, { EntityType.FloaterSimple, 2, 'east' }, { EntityType.OctopusShotAware, 4, 'north' } } },
+        { after = 5, below = 1, groups = { { EntityType.HoundShooting, 1, 'northeast' } } },
+        { after = 4, below = 1, groups = { { EntityType.HoundShooting, 1, 'south' }, { EntityType.FloaterSimple, 3, 'south' } } },
+        { after = 6, below = 1, groups = { { EntityType.HoundShooting, 1, 'northwest' }, { EntityType.FloaterSimple, 2, 'southeast' }, { EntityType.FishSimple, 3, 'northeast' } } },
     },
 }

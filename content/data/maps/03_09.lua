@@ -2,14 +2,14 @@
 StoryLevel{
     storyLevel = 49, mapType = MapType.Spaceship, toughness = 1.46,
     waves = {
-        { after = 3, below = 2, groups = { { EntityType.OctopusChaser, 10, 'northwest' } } },
-        { after = 6, below = 2, groups = { { EntityType.FloaterSimple, 4, 'south' }, { EntityType.HoundShooting, 5, 'north' } } },
-        { after = 6, below = 2, groups = { { EntityType.OctopusShotAware, 5, 'northeast' }, { EntityType.SqueezerTurning, 2, 'southwest' }, { EntityType.OctopusShotAware, 5, 'west' } } },
-        { after = 5, below = 2, groups = { { EntityType.FloaterElectric, 4, 'northwest' } } },
-        { after = 5, below = 2, groups = { { EntityType.OctopusSimple, 8, 'west' }, { EntityType.SqueezerTurning, 3, 'south' } } },
-        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 2, 'northwest' }, { EntityType.FishSimple, 4, 'northeast' }, { EntityType.FishThrowing, 2, 'north' } } },
-        { after = 6, below = 2, groups = { { EntityType.FloaterSimple, 9, 'west' } } },
-        { after = 5, below = 2, groups = { { EntityType.OctopusChaser, 6, 'northeast' }, { EntityType.HoundShooting, 6, 'east' } } },
-        { after = 6, below = 2, groups = { { EntityType.HoundShooting, 4, 'west' }, { EntityType.HoundShooting, 4, 'northeast' }, { EntityType.FloaterSimple, 3, 'southwest' } } },
+        { after = 3, below = 1, groups = { { EntityType.OctopusChaser, 7, 'northwest' } } },
+        { after = 6, below = 1, groups = { { EntityType.FloaterSimple, 3, 'south' }, { EntityType.HoundShooting, 1, 'north' } } },
+        { after = 6, below = 1, groups = { { EntityType.OctopusShotAware, 4, 'northeast' }, { EntityType.SqueezerTurning, 1, 'southwest' }, { EntityType.OctopusShotAware, 4, 'west' } } },
+        { after = 5, below = 1, groups = { { EntityType.FloaterElectric, 3, 'northwest' } } },
+        { after = 5, below = 1, groups = { { EntityType.OctopusSimple, 6, 'west' }, { EntityType.SqueezerTurning, 2, 'south' } } },
+        { after = 6, below = 1, groups = { { EntityType.FishThrowing, 1, 'northwest' }, { EntityType.FishSimple, 3, 'northeast' }, { EntityType.FishThrowing, 1, 'north' } } },
+        { after = 6, below = 1, groups = { { EntityType.FloaterSimple, 7, 'west' } } },
+        { after = 5, below = 1, groups = { { EntityType.OctopusChaser, 5, 'northeast' }, { EntityType.HoundShooting, 1, 'east' } } },
+        { after = 5, below = 1, groups = { { EntityType.HoundShooting, 1, 'west' }, { EntityType.SqueezerTurning, 2, 'southeast' }, { EntityType.FloaterElectric, 1, 'southwest' } } },
     },
 }

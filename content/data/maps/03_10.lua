@@ -2,14 +2,14 @@
 StoryLevel{
     storyLevel = 50, mapType = MapType.Spaceship, toughness = 1.46,
     waves = {
-        { after = 3, below = 2, groups = { { EntityType.FloaterElectric, 3, 'northeast' } } },
-        { after = 4, below = 2, groups = { { EntityType.FishSimple, 5, 'west' }, { EntityType.FloaterElectric, 2, 'northwest' } } },
-        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 4, 'west' }, { EntityType.OctopusChaser, 4, 'east' }, { EntityType.FishSimple, 4, 'south' } } },
-        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 11, 'west' } } },
-        { after = 4, below = 2, groups = { { EntityType.OctopusChaser, 6, 'northwest' }, { EntityType.FloaterSimple, 4, 'south' } } },
-        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 4, 'southeast' }, { EntityType.OctopusSimple, 6, 'west' }, { EntityType.HoundShooting, 4, 'northeast' } } },
-        { after = 5, below = 2, groups = { { EntityType.SqueezerSimple, 9, 'west' } } },
-        { after = 6, below = 2, groups = { { EntityType.HoundSimple, 3, 'southwest' }, { EntityType.SqueezerTurning, 3, 'northeast' } } },
-        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 4, 'west' }, { EntityType.SqueezerSimple, 3, 'southeast' }, { EntityType.SqueezerSimple, 3, 'southwest' } } },
+        { after = 3, below = 1, groups = { { EntityType.FloaterElectric, 2, 'northeast' } } },
+        { after = 4, below = 1, groups = { { EntityType.FishSimple, 4, 'west' }, { EntityType.FloaterElectric, 1, 'northwest' } } },
+        { after = 5, below = 1, groups = { { EntityType.HoundShooting, 1, 'west' }, { EntityType.OctopusChaser, 3, 'east' }, { EntityType.FishSimple, 3, 'south' } } },
+        { after = 4, below = 1, groups = { { EntityType.HoundShooting, 1, 'west' } } },
+        { after = 4, below = 1, groups = { { EntityType.OctopusChaser, 4, 'northwest' }, { EntityType.FloaterSimple, 3, 'south' } } },
+        { after = 6, below = 1, groups = { { EntityType.HoundShooting, 1, 'southeast' }, { EntityType.OctopusSimple, 4, 'west' }, { EntityType.SqueezerTurning, 1, 'southeast' } } },
+        { after = 5, below = 1, groups = { { EntityType.SqueezerSimple, 7, 'west' } } },
+        { after = 6, below = 1, groups = { { EntityType.HoundSimple, 2, 'southwest' }, { EntityType.SqueezerTurning, 2, 'northeast' } } },
+        { after = 5, below = 1, groups = { { EntityType.HoundShooting, 1, 'west' }, { EntityType.SqueezerSimple, 2, 'southeast' }, { EntityType.SqueezerSimple, 2, 'southwest' } } },
     },
 }

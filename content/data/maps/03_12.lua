@@ -2,14 +2,14 @@
 StoryLevel{
     storyLevel = 52, mapType = MapType.Spaceship, toughness = 1.48,
     waves = {
-        { after = 3, below = 2, groups = { { EntityType.HoundSimple, 5, 'north' } } },
-        { after = 4, below = 2, groups = { { EntityType.HoundShooting, 5, 'southwest' }, { EntityType.FishSimple, 5, 'southeast' } } },
-        { after = 6, below = 2, groups = { { EntityType.SqueezerTurning, 2, 'east' }, { EntityType.FloaterSimple, 3, 'east' }, { EntityType.FishSimple, 4, 'southwest' } } },
-        { after = 6, below = 2, groups = { { EntityType.OctopusSimple, 17, 'north' } } },
-        { after = 4, below = 2, groups = { { EntityType.FishThrowing, 3, 'southwest' }, { EntityType.OctopusSimple, 9, 'west' } } },
-        { after = 5, below = 2, groups = { { EntityType.FishSimple, 4, 'east' }, { EntityType.FloaterElectric, 1, 'west' }, { EntityType.HoundSimple, 2, 'southwest' } } },
-        { after = 4, below = 2, groups = { { EntityType.FloaterSimple, 9, 'south' } } },
-        { after = 6, below = 2, groups = { { EntityType.FishThrowing, 3, 'south' }, { EntityType.FishThrowing, 3, 'northwest' } } },
-        { after = 5, below = 2, groups = { { EntityType.HoundShooting, 4, 'east' }, { EntityType.SqueezerTurning, 2, 'southeast' }, { EntityType.HoundShooting, 4, 'east' } } },
+        { after = 3, below = 1, groups = { { EntityType.HoundSimple, 4, 'north' } } },
+        { after = 4, below = 1, groups = { { EntityType.HoundShooting, 1, 'southwest' }, { EntityType.FishSimple, 4, 'southeast' } } },
+        { after = 6, below = 1, groups = { { EntityType.SqueezerTurning, 1, 'east' }, { EntityType.FloaterSimple, 2, 'east' }, { EntityType.FishSimple, 3, 'southwest' } } },
+        { after = 6, below = 1, groups = { { EntityType.OctopusSimple, 12, 'north' } } },
+        { after = 4, below = 1, groups = { { EntityType.FishThrowing, 2, 'southwest' }, { EntityType.OctopusSimple, 6, 'west' } } },
+        { after = 5, below = 1, groups = { { EntityType.FishSimple, 3, 'east' }, { EntityType.FloaterElectric, 1, 'west' }, { EntityType.HoundSimple, 1, 'southwest' } } },
+        { after = 4, below = 1, groups = { { EntityType.FloaterSimple, 7, 'south' } } },
+        { after = 6, below = 1, groups = { { EntityType.FishThrowing, 2, 'south' }, { EntityType.FishThrowing, 2, 'northwest' } } },
+        { after = 5, below = 1, groups = { { EntityType.HoundShooting, 1, 'east' }, { EntityType.SqueezerTurning, 2, 'southeast' }, { EntityType.FishSimple, 3, 'east' } } },
     },
 }

@@ -2,6 +2,8 @@
 // passes, the weapons through the shot manager, items, perks, the monsters' hooks, and how a level ends.
 #include "ScriptTestSupport.h"
 
+#include <cmath>
+
 using namespace ScriptTests;
 using KrellixAI::ShotType;
 
@@ -210,6 +212,30 @@ TEST_F(GameLogic, MonstersFireThroughTheScript) {
     EXPECT_EQ(Number("#blast"), 6);
     EXPECT_GT(Number("blast[5]"), 0) << "a blast radius";
     ASSERT_EQ(Run("SpawnEntity(10, 400, 400)"), "");
+}
+
+// The script's shell on the standing player: it lands 10 units below the marked point 1.5 s later and its blast
+// takes five times the grenade's 1.5 with the falloff (90 - 10) / 90, once; then the shell is gone.
+TEST_F(GameLogic, AHoundShellHurtsTheStandingPlayerOnceAfterItFalls) {
+    StartStory(1, "maps/01_01.xml");
+    ASSERT_EQ(Run("PauseLevelTick(true)"), "") << "no waves: nothing else hurts the player";
+    ASSERT_EQ(Run("local x, y = Player:GetPos() HoundShot(x, y)"), "");
+    ASSERT_EQ(Steps(80), "");
+    EXPECT_EQ(game->player->hitPoints, 100.0f) << "still falling after 1.33 s";
+    ASSERT_EQ(Steps(20), "");
+    EXPECT_NEAR(game->player->hitPoints, 100.0f - 5.0f * 1.5f * 80.0f / 90.0f, 0.01f);
+    ASSERT_EQ(Steps(120), "");
+    EXPECT_NEAR(game->player->hitPoints, 100.0f - 5.0f * 1.5f * 80.0f / 90.0f, 0.01f) << "one blast";
+    EXPECT_EQ(ShotsOfKind(ShotType::HoundShot), 0);
+    EXPECT_EQ(game->entityManager->Count(), 1) << "only the player was there";
+
+    // The hound's own aim at a player who does not move: up to 10 units off in x, 0 to 20 below.
+    const float before = game->player->hitPoints;
+    game->HoundShot();
+    ASSERT_EQ(Steps(100), "");
+    const float taken = before - game->player->hitPoints;
+    EXPECT_GE(taken, 5.0f * 1.5f * (90.0f - std::sqrt(500.0f)) / 90.0f);
+    EXPECT_LE(taken, 5.0f * 1.5f);
 }
 
 TEST_F(GameLogic, AStoryLevelIsWonOnceEveryWaveIsKilledAndPaysItsReward) {

@@ -16,6 +16,7 @@
 #include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
 #include "engine/vfs/VfsMount.h"
+#include "game/ExplosionManager.h"
 #include "game/GameManager.h"
 #include "game/Map.h"
 #include "game/entity/Entity.h"
@@ -258,10 +259,14 @@ protected:
         game->player = game->entityManager->GetPlayer();
     }
 
-    // One fixed step as the game runs it: the script's tick, then the entities' update.
+    // One fixed step as the game runs it: the script's tick, then the entities' update, then what the frame
+    // update moves on by the frame's time: the shots (a hound's shell and a grenade explode from there) and the
+    // explosions.
     std::string Step() {
         std::string error = Run("Tick()");
         game->entityManager->Update(1.0f / 60.0f);
+        game->shotManager->Update(1.0f / 60.0f);
+        game->explosionManager->Update(1.0f / 60.0f);
         // As the frame update does: the auto-aim target is chosen again at least once a second.
         if (game->autoAimTarget.Get() && (game->autoAimAge += 1.0f / 60.0f) > 1.0f)
             game->autoAimTarget = nullptr;
