@@ -120,8 +120,8 @@ def place_props(map_type, w, h, seed, trigger):
     return statics, colliders, background
 
 
-# The walls around every map: a band of EDGE_WALL units just outside each edge (and the corners), EDGE_GAP short of
-# it. The camera stops at the map's edges, so nothing that should be seen may leave the map: the program keeps the
+# The walls around every map: a band EDGE_WALL units wide along each edge and across the corners, EDGE_GAP units off
+# the map. The camera stops at the map's edges, so nothing that should be seen may leave the map: the program keeps the
 # player on the map, and these walls stop what it lets roam 566 units past it (a charging squeezer's dash ends at a
 # wall, the other monsters' steering turns them back from it, and shots end there). The gap lets the player stand
 # as close to an edge as the program allows without touching a wall, where it could not move along the edge.

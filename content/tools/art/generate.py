@@ -307,9 +307,9 @@ def png_bytes(image, level=6):
 
 
 # Ground tiles lie in their atlas inside a frame of their own pixels, continued as the tile repeats (every tile of
-# a world has the same edges): the drawing samples a little past a tile's edge when its texture coordinates are not
-# exact (at half precision they are off by half a texel or more in a 2048-pixel atlas), and there it must find
-# ground that goes on, not the transparent gap between pictures, which drew a dark line along the tile's edge.
+# a world has the same edges). The drawing samples a little past a tile's edge: the batcher's shaders place and map
+# a quad at medium precision, which is not exact to the texel in a 2048-pixel atlas; there it must find ground that
+# goes on, not the transparent gap between pictures, which drew a dark line along the tile's edge.
 TILE_FRAME = 2
 
 
