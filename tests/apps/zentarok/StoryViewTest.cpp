@@ -134,10 +134,11 @@ int SoldierPixels(const Image& image, double x, double y, int half) {
     return count;
 }
 
-// The move pad, taken low on the left and pushed for each leg: to the west edge, north to the north-west corner,
-// east along the top to the north-east corner, south to the south-east corner, and west along the bottom to the
-// south-west corner; every leg lasts a good while longer than the walk needs (144 units a second on a map of 1280
-// x 960), and at its start the pad is let go and taken again, as soon after the level comes up as it may.
+// The move pad, taken low on the left and pushed for each leg: west to the edge, then toward each corner in turn
+// (north-west, north-east, south-east, south-west), the push into the edge just walked kept on, so that the player
+// goes along that edge into the corner (at 0.7 of its 144 units a second on a map of 1280 x 960) however far an
+// earlier leg got. Every leg lasts a good while longer than the walk needs, and at its start the pad is let go and
+// taken again, as soon after the level comes up as it may.
 TEST_F(StoryView, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheFirstStoryLevel) {
     for (const ScreenSize& screen : {ScreenSize{1024, 600, 2.0f}, ScreenSize{480, 320, 1.0f}}) {
         SCOPED_TRACE(screen.Setting());
@@ -145,7 +146,7 @@ TEST_F(StoryView, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheFirstStoryLeve
         const int padX = screen.width / 4, padY = screen.height * 3 / 4, push = screen.width / 8;
         const struct {
             int dx, dy, frames;
-        } kLegs[] = {{-1, 0, 330}, {0, -1, 260}, {1, 0, 640}, {0, 1, 480}, {-1, 0, 640}};
+        } kLegs[] = {{-1, 0, 330}, {-1, -1, 330}, {1, -1, 850}, {1, 1, 640}, {-1, 1, 850}};
         int frame = 800;
         for (const auto& leg : kLegs) {
             const std::string at = " 1 " + std::to_string(padX) + " " + std::to_string(padY) + "\n";
