@@ -50,7 +50,7 @@ end
 -- The fixed step. The grid is built, then read by the avoidance passes; the ram pass takes the monsters out of it
 -- and the steering pass moves everything (and calls "Shot"); the player's weapon fires; the grid is built again
 -- from the new places for the bolts and the shots; then the bites (which take the player out), the blood under
--- the blasts and the reaping.
+-- the blasts and the reaping. Last the view goes where the player went, before the frame is drawn.
 function Tick()
     local r = Steering
     ShotManager:ElectricityStep()
@@ -69,6 +69,7 @@ function Tick()
     GameManager:ProcessExplosions()
     EntityManager:GrimReaper()
     LevelStep()
+    FollowPlayer()
 end
 
 -- The nuke's strike holds the waves until its flash is over.

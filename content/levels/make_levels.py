@@ -120,6 +120,26 @@ def place_props(map_type, w, h, seed, trigger):
     return statics, colliders, background
 
 
+# The walls around every map: a band EDGE_WALL units wide along each edge and across the corners, EDGE_GAP units off
+# the map. The camera stops at the map's edges, so nothing that should be seen may leave the map: the program keeps the
+# player on the map, and these walls stop what it lets roam 566 units past it (a charging squeezer's dash ends at a
+# wall, the other monsters' steering turns them back from it, and shots end there). The gap lets the player stand
+# as close to an edge as the program allows without touching a wall, where it could not move along the edge.
+EDGE_WALL, EDGE_GAP = 60, 2
+
+
+def edge_walls(w, h):
+    """Rectangles (x, y, ex, ey, p): from (x, y) along the edge (ex, ey), p wide to its left-hand side as the
+    loader turns it ((-ey, ex) scaled to p)."""
+    t, g = EDGE_WALL, EDGE_GAP
+    return [
+        (-t, -t - g, w + 2 * t, 0, t),        # north: y from -t - g to -g
+        (-t, h + g, w + 2 * t, 0, t),         # south: y from h + g to h + g + t
+        (-g, -t, 0, h + 2 * t, t),            # west: x from -g - t to -g
+        (w + g + t, -t, 0, h + 2 * t, t),     # east: x from w + g to w + g + t
+    ]
+
+
 def map_xml(w, h, map_type, seed, trigger=None):
     statics, colliders, background = place_props(map_type, w, h, seed, trigger)
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
@@ -134,6 +154,8 @@ def map_xml(w, h, map_type, seed, trigger=None):
     lines += ['\t</Layer>', '\t<Layer name="colliders">']
     for x, y, r in colliders:
         lines.append(f'\t\t<Obstacle type="circle" x="{x:g}" y="{y:g}" r="{r:g}"/>')
+    for x, y, ex, ey, p in edge_walls(w, h):
+        lines.append(f'\t\t<Obstacle type="rectangle" x="{x:g}" y="{y:g}" ex="{ex:g}" ey="{ey:g}" p="{p:g}"/>')
     lines += ['\t</Layer>', '\t<Layer name="spawn">']
     for name, (x, y, r) in spawn_points(w, h).items():
         lines.append(f'\t\t<Obstacle type="circle" id="{name}" x="{x:g}" y="{y:g}" r="{r:g}"/>')

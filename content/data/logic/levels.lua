@@ -45,6 +45,13 @@ function PlayerHealth()
     return hp
 end
 
+-- The view follows the player, centred on it where the map allows: Map:MoveCamera stops it at the map's edges, so
+-- a view of any size shows the player and never the void beyond the map.
+function FollowPlayer()
+    local x, y = PlayerPosition()
+    if x then Map:MoveCamera(x, y) end
+end
+
 function AliveMonsters()
     local count = EntityManager:Count()
     if PlayerPosition() then count = count - 1 end
@@ -105,7 +112,7 @@ local function BeginLevel(level)
     EntityManager:SetPlayerAnimSpeed(4)
     local x, y = SpawnPoint('player')
     Player = EntityManager:Add(x, y, EntityType.Player)
-    Map:MoveCamera(x, y)
+    FollowPlayer()
     ResetArsenal()
     NoteLevelStart(level)
 end

@@ -24,16 +24,18 @@ local BUTTONS = {
     page_popup = { 'popup_ok' },
 }
 
--- First-time hints, by the page number the program asks for.
+-- First-time hints, by the page number the program asks for; each speaks of what opens it: 1 the start of play,
+-- 2 the first kill, bite or weapon boost, 3 the first cash picked up, 4 a level-up with its perk waiting, 5 whenever a level
+-- script asks, 6 once 1 to 5 are seen, 7 ten seconds into a level with more than one weapon, 8 health below half.
 local TUTORIALS = {
     { 'MOVE AND SHOOT', 'the left pad moves you, the right pad aims and fires. with auto-aim on, the gun finds the closest monster by itself.' },
-    { 'WATCH YOUR HEALTH', 'monsters bite when they reach you: the bar at the top left shows your health. keep moving!' },
-    { 'MONSTER CASH', 'killed monsters sometimes drop cash. pick it up and spend it in the shop between levels.' },
-    { 'ORBS', 'orbs raise your score multiplier. collect them quickly, the multiplier drops over time.' },
+    { 'FIGHT BACK', 'monsters bite when they reach you, so keep moving. the dead leave orbs: grab them to raise your score multiplier.' },
+    { 'MONSTER CASH', 'you picked up cash that a monster dropped. spend it in the shop between levels.' },
+    { 'LEVEL UP', 'experience fills the blue bar. at a level-up tap the arrow at the top left and choose a perk.' },
     { 'HEALTH KITS', 'tap the cross button to heal with a health kit from the shop.' },
     { 'GRENADES AND MINES', 'tap the grenade button to throw one where you aim; a mine waits where you drop it.' },
     { 'MORE WEAPONS', 'tap the arrows beside the weapon picture to switch between the weapons you carry.' },
-    { 'LEVEL UP', 'experience fills the blue bar. at a level-up tap the arrow at the top left and choose a perk.' },
+    { 'LOW HEALTH', 'your health is below half. tap the cross button to heal with a health kit, and pick up the ones that drop.' },
 }
 
 -- Story pages the level scripts ask for by name.

@@ -59,11 +59,30 @@ def seamless_noise(size, rng, octaves=((2, 0.5), (5, 0.3), (11, 0.2))):
     return out / max(out.max(), 1e-6)
 
 
+# The tiles of one world, by the start of their names: they share one ground (the noise below), so any tile meets any
+# other without a seam; each tile adds its own detail and features away from its edges.
+TILE_WORLDS = ("gfx/background_", "gfx/m_background_", "gfx/bg_ship_", "gfx/bg_ice_")
+
+
+def tile_world(name):
+    for world in TILE_WORLDS:
+        if name.startswith(world):
+            return world
+    return name
+
+
 def tile(name, scale):
-    """A map tile (128 x 128 units) at the set's scale: ground of its world with a few features."""
+    """A map tile (128 x 128 units) at the set's scale: ground of its world with a few features.
+
+    The map lays the tiles of a world side by side in any order, so every tile of a world has the same edges: the
+    ground is one seamless noise of the world (the same for all its tiles, brought to 0..1 once), and a tile's own
+    noise is faded out toward its edges (a window with no value and no slope there). Features keep off the edges."""
     size = int(128 * scale)
+    ground = seamless_noise(size, rng_for(tile_world(name)))
     rng = rng_for(name)
-    n = seamless_noise(size, rng)
+    own = seamless_noise(size, rng) - 0.5
+    ramp = numpy.sin(numpy.linspace(0, math.pi, size, endpoint=False) + math.pi / size / 2) ** 2
+    n = numpy.clip(0.15 + 0.7 * ground + 0.5 * own * ramp[:, None] * ramp[None, :], 0, 1)
     if "ship" in name:
         base = numpy.array((92, 98, 110))
         low = numpy.array((58, 62, 72))
@@ -80,11 +99,16 @@ def tile(name, scale):
     image = Image.fromarray(rgb.astype(numpy.uint8), "RGB")
     d = ImageDraw.Draw(image)
     s = scale
+    inside = lambda v: min(max(v, 0.08 * size), 0.92 * size)
     if "ship" in name:
         step = size // 2
+        # Panel seams, half of one on each edge, so two tiles side by side show one whole seam.
+        half = max(1, int(s))
+        for k in range(0, size + 1, step):
+            a, b = max(0, k - half), min(size, k + half) - 1
+            d.rectangle((a, 0, b, size - 1), fill=(40, 44, 52))
+            d.rectangle((0, a, size - 1, b), fill=(40, 44, 52))
         for k in range(0, size, step):
-            d.line((k, 0, k, size), fill=(40, 44, 52), width=max(1, int(2 * s)))
-            d.line((0, k, size, k), fill=(40, 44, 52), width=max(1, int(2 * s)))
             for j in range(0, size, step):
                 for ox, oy in ((6, 6), (step - 6, 6), (6, step - 6), (step - 6, step - 6)):
                     r = 1.5 * s
@@ -104,8 +128,8 @@ def tile(name, scale):
             if "ice" in name:
                 pts = [(x, y)]
                 for _ in range(4):
-                    x += rng.uniform(-10, 10) * s
-                    y += rng.uniform(-10, 10) * s
+                    x = inside(x + rng.uniform(-10, 10) * s)
+                    y = inside(y + rng.uniform(-10, 10) * s)
                     pts.append((x, y))
                 d.line(pts, fill=(120, 160, 200), width=max(1, int(s)))
             elif name.startswith("gfx/m_"):

@@ -306,6 +306,17 @@ def png_bytes(image, level=6):
     return out.getvalue()
 
 
+# Ground tiles lie in their atlas inside a frame of their own pixels, continued as the tile repeats (every tile of
+# a world has the same edges). The drawing samples a little past a tile's edge: the batcher's shaders place and map
+# a quad at medium precision, which is not exact to the texel in a 2048-pixel atlas; there it must find ground that
+# goes on, not the transparent gap between pictures, which drew a dark line along the tile's edge.
+TILE_FRAME = 2
+
+
+def is_tile(paths):
+    return any(path.startswith(effects.TILE_WORLDS) for path in paths)
+
+
 def pack(art, klass):
     """Shelf-packs every picture into the atlas of its group; returns {atlas: (image, [(id, x, y, w, h)])}."""
     by_atlas = {}
@@ -314,18 +325,20 @@ def pack(art, klass):
     keys_of = {}
     for path, key in art.names.items():
         keys_of.setdefault(key, []).append(path)
+    frame_of = {key: TILE_FRAME if is_tile(keys_of.get(key, [])) else 0 for key in art.pictures}
     result = {}
     for atlas, keys in sorted(by_atlas.items()):
-        keys.sort(key=lambda k: (-art.pictures[k].height, -art.pictures[k].width, repr(k)))
+        size = {k: (art.pictures[k].width + 2 * frame_of[k], art.pictures[k].height + 2 * frame_of[k]) for k in keys}
+        keys.sort(key=lambda k: (-size[k][1], -size[k][0], repr(k)))
         x = y = shelf = 0
         places = {}
         for key in keys:
-            image = art.pictures[key]
-            if x + image.width + PADDING > ATLAS_WIDTH:
+            w, h = size[key]
+            if x + w + PADDING > ATLAS_WIDTH:
                 x, y, shelf = 0, y + shelf + PADDING, 0
             places[key] = (x, y)
-            x += image.width + PADDING
-            shelf = max(shelf, image.height)
+            x += w + PADDING
+            shelf = max(shelf, h)
         height = y + shelf
         width = ATLAS_WIDTH if y else x
         if height > 4096:
@@ -335,9 +348,14 @@ def pack(art, klass):
         for key in keys:
             image = art.pictures[key].convert("RGBA")
             px, py = places[key]
-            sheet.paste(image, (px, py))
+            f = frame_of[key]
+            if f:
+                wrapped = numpy.pad(numpy.asarray(image), ((f, f), (f, f), (0, 0)), mode="wrap")
+                sheet.paste(Image.fromarray(wrapped, "RGBA"), (px, py))
+            else:
+                sheet.paste(image, (px, py))
             for path in sorted(keys_of.get(key, [])):
-                rects.append((path, px, py, image.width, image.height))
+                rects.append((path, px + f, py + f, image.width, image.height))
         result[atlas] = (sheet, sorted(rects))
     return result
 

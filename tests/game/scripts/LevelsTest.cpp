@@ -76,6 +76,9 @@ std::set<std::string> MapPictures() {
     return pictures;
 }
 
+// How far outside its map a wall along an edge may reach.
+constexpr float kWall = 200;
+
 // The map format: a root with its size in range, named layers, and in them only the elements and attributes the
 // loader reads; every picture a map places is one the art generator makes.
 TEST(LevelFiles, EveryMapHasTheMapFormat) {
@@ -103,6 +106,16 @@ TEST(LevelFiles, EveryMapHasTheMapFormat) {
                 ASSERT_STREQ(item.GetName(), image ? "Image" : "Obstacle");
                 float x = -1, y = -1, r = -1;
                 EXPECT_TRUE(item.GetAttribute("x", &x) && item.GetAttribute("y", &y));
+                std::string type = item.GetAttribute("type") ? item.GetAttribute("type") : "";
+                if (name == "colliders" && type == "rectangle") {
+                    // The walls along the edges start outside the map.
+                    float ex = 0, ey = 0, p = 0;
+                    EXPECT_TRUE(item.GetAttribute("ex", &ex) && item.GetAttribute("ey", &ey) &&
+                                item.GetAttribute("p", &p) && p > 0);
+                    EXPECT_TRUE(x >= -kWall && x <= width + kWall && y >= -kWall && y <= height + kWall)
+                        << x << ", " << y;
+                    continue;
+                }
                 EXPECT_TRUE(x >= 0 && x <= width && y >= 0 && y <= height) << x << ", " << y;
                 if (image) {
                     const char* asset = item.GetAttribute("asset");
@@ -110,7 +123,6 @@ TEST(LevelFiles, EveryMapHasTheMapFormat) {
                     EXPECT_EQ(pictures.count(asset), 1u) << asset;
                     continue;
                 }
-                std::string type = item.GetAttribute("type") ? item.GetAttribute("type") : "";
                 if (type == "circle" || name == "spawn") {
                     EXPECT_TRUE(item.GetAttribute("r", &r) && r >= 0);
                 }
@@ -129,6 +141,89 @@ TEST(LevelFiles, EveryMapHasTheMapFormat) {
         EXPECT_EQ(spawns.count("player"), 1u) << "where the player starts";
     }
     Vorn::VfsShutdown();
+}
+
+// The view stops at the map's edges, so the map is closed there: a wall just outside every edge and corner, none
+// reaching onto the map where the player may stand (the program keeps its centre 10 units inside), and every spawn
+// point wholly on the map.
+TEST_F(Levels, EveryMapIsWalledJustOutsideItsEdges) {
+    for (const MapFile& file : MapFiles()) {
+        SCOPED_TRACE(file.path);
+        BuildGame(file.storyLevel);
+        LoadLevel(file.path);
+        const float w = float(game->map->mapWidth), h = float(game->map->mapHeight);
+        auto walled = [&](float x, float y) { return !game->obstacleManager->QueryCircle({x, y}, 1)->results.empty(); };
+        for (int k = 0; k <= 64; ++k) {
+            const float x = w * float(k) / 64, y = h * float(k) / 64;
+            EXPECT_TRUE(walled(x, -20) && walled(x, h + 20)) << "beyond the top and bottom at x " << x;
+            EXPECT_TRUE(walled(-20, y) && walled(w + 20, y)) << "beyond the left and right at y " << y;
+            const float px = std::clamp(x, 10.0f, w - 10), py = std::clamp(y, 10.0f, h - 10);
+            EXPECT_FALSE(game->IsBlockedByObstacle({px, 10}) || game->IsBlockedByObstacle({px, h - 10}))
+                << "the player stands on the top and bottom edges at x " << px;
+            EXPECT_FALSE(game->IsBlockedByObstacle({10, py}) || game->IsBlockedByObstacle({w - 10, py}))
+                << "the player stands on the left and right edges at y " << py;
+        }
+        EXPECT_TRUE(walled(-20, -20) && walled(w + 20, -20) && walled(-20, h + 20) && walled(w + 20, h + 20))
+            << "the corners";
+        ASSERT_EQ(Run("for _, name in ipairs({ 'player', 'north', 'south', 'east', 'west', 'northeast', 'northwest',\n"
+                      "                           'southeast', 'southwest' }) do\n"
+                      "  local x, y, r = Map:GetSpawnData(name)\n"
+                      "  if x then assert(x - r >= 0 and y - r >= 0 and x + r <= MapW and y + r <= MapH, name) end\n"
+                      "end"),
+                  "");
+        game = nullptr;
+    }
+}
+
+// Monsters of the families that walk, roll, swim and fly, one from every spawn point, with the player held in a
+// corner of a Mars, a spaceship and the largest map: each comes into the smallest view (480 x 320 world units at
+// scale 1, which the camera stops at that corner) within 45 seconds, and none ever leaves the map, where the view
+// never goes (a rolling squeezer's dash ends at the wall; the border push turns the others).
+TEST_F(Levels, MonstersFromEverySpawnPointComeIntoViewAndStayOnTheMap) {
+    for (const char* map : {"maps/01_01.xml", "maps/03_01.xml", "maps/surv_ice.xml"}) {
+        SCOPED_TRACE(map);
+        BuildGame(std::string(map).find("surv") == std::string::npos ? 1 : 0);
+        LoadLevel(map);
+        ASSERT_EQ(Run(R"(
+            LevelPaused = true
+            Came, Farthest = {}, 0
+            for _, spawn in ipairs({ 'north', 'south', 'east', 'west', 'northeast', 'northwest', 'southeast',
+                                     'southwest' }) do
+                for _, kind in ipairs({ EntityType.OctopusSimple, EntityType.SqueezerSimple,
+                                        EntityType.SqueezerTurning, EntityType.FishSimple, EntityType.FloaterSimple,
+                                        EntityType.HoundSimple }) do
+                    SpawnGroup(kind, 1, spawn)
+                end
+            end
+            function Watch()
+                Player:SetPos(20, 20)
+                Player:SetHitPoints(100000)
+                local it = EntityManager:GetIterator()
+                local e = it:GetNext()
+                while e do
+                    if e:GetType() ~= EntityType.Player then
+                        local x, y = e:GetPos()
+                        Farthest = math.max(Farthest, -x, -y, x - MapW, y - MapH)
+                        local name = tostring(e)
+                        Came[name] = Came[name] or (x <= 480 and y <= 320)
+                    end
+                    e = it:GetNext()
+                end
+            end
+            function Late()
+                local late = {}
+                for name, came in pairs(Came) do if not came then late[#late + 1] = name end end
+                return #late .. ' of ' .. (function() local n = 0 for _ in pairs(Came) do n = n + 1 end return n end)()
+            end)"),
+                  "");
+        for (int step = 0; step < 60 * 45; ++step) {
+            ASSERT_EQ(Step(), "");
+            ASSERT_EQ(Run("Watch()"), "");
+        }
+        EXPECT_EQ(Text("Late()"), "0 of 48") << "monsters that never came into view";
+        EXPECT_LE(Number("Farthest"), 10) << "the farthest a monster went beyond an edge";
+        game = nullptr;
+    }
 }
 
 // Every level for ten seconds: its script and its triggers' functions exist, the player stands on its spawn

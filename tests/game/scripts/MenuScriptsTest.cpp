@@ -310,6 +310,24 @@ TEST_F(MenuScripts, EveryTutorialAndStoryPageTheGameAsksForExists) {
     }
 }
 
+// The program opens each tutorial page at an event of its own (the start, a first bite or kill, cash picked up, a
+// level-up, ten seconds of play with more than one weapon, health below half): the page speaks of that event.
+TEST_F(MenuScripts, EachTutorialPageSpeaksOfTheEventThatOpensIt) {
+    Open("menu/ingame.lua", kPerkTable);
+    const struct {
+        int page;
+        const char* word;
+    } kPages[] = {{1, "pad"}, {2, "bite"}, {3, "cash"}, {4, "perk"}, {7, "weapon"}, {8, "health"}};
+    for (const auto& [page, word] : kPages) {
+        ASSERT_EQ(Run("StartTutorial(" + std::to_string(page) + ")"), "");
+        std::string text = Text("(Shown('page_tutorial_heading') .. ' ' .. Shown('page_tutorial_body')):lower()");
+        EXPECT_NE(text.find(word), std::string::npos) << "page " << page << ": " << text;
+        if (page != 4) {
+            EXPECT_EQ(text.find("level up"), std::string::npos) << "page " << page << ": " << text;
+        }
+    }
+}
+
 TEST_F(MenuScripts, FreeCashIsClaimedOnceWhenDueAndOnlyWithTheNetworkTime) {
     struct Case {
         const char* what;

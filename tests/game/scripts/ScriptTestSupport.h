@@ -4,7 +4,7 @@
 // and binding it makes. Bindings that do not exist yet ("GameManager", "PickupManager") get small stand-ins that
 // record their calls; the real passes behind the stand-in call the game manager itself. Every script error that
 // reaches the console is collected. A map is read the way the level loader reads it (size, spawn points, colliders,
-// triggers) and its script run after.
+// triggers, world bounds) and its script run after.
 
 #include "engine/base/Console.h"
 #include "engine/base/RNG.h"
@@ -253,6 +253,10 @@ protected:
         game->map->SetMapSize(width, height);
         // The border push of the steering reads the map's size from here; (10, 10) pushes everything to a corner.
         KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(width), float(height));
+        // As the loader sets them: entities may roam 566 units beyond each edge unless something stops them.
+        game->worldBounds[0] = game->worldBounds[1] = -566;
+        game->worldBounds[2] = float(width) + 566;
+        game->worldBounds[3] = float(height) + 566;
         for (Vorn::XmlIt layer(root, "Layer"); layer.IsValid(); layer.Next()) {
             std::string name = layer.GetAttribute("name") ? layer.GetAttribute("name") : "";
             for (Vorn::XmlIt o(layer, "Obstacle"); o.IsValid(); o.Next()) {
@@ -267,8 +271,19 @@ protected:
                     game->triggerManager->AddCircle(id ? id : "", x, y, r);
                     triggerNames.push_back(id ? id : "");
                 }
-                else if (name == "colliders")
-                    game->obstacleManager->AddCircle(x, y, r, id && std::strcmp(id, "ground") == 0);
+                else if (name == "colliders") {
+                    bool ground = id && std::strcmp(id, "ground") == 0;
+                    const char* type = o.GetAttribute("type");
+                    if (type && std::strcmp(type, "rectangle") == 0) {
+                        float ex = 0, ey = 0, p = 0;
+                        o.GetAttribute("ex", &ex);
+                        o.GetAttribute("ey", &ey);
+                        o.GetAttribute("p", &p);
+                        game->obstacleManager->AddRectangle(x, y, Vector<float>(ex, ey), p, ground);
+                    } else {
+                        game->obstacleManager->AddCircle(x, y, r, ground);
+                    }
+                }
             }
         }
         std::string script = mapFile.substr(0, mapFile.size() - 3) + "lua";

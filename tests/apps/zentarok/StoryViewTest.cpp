@@ -1,0 +1,253 @@
+// The real first story level, headless, on screens of two sizes: the view follows the player wherever the move pad
+// takes it, stops at the map's edges, and the ground it shows has no seams where its tiles meet.
+//
+// The runs use the application folder whose main menu starts the first story level at once (see CMakeLists.txt),
+// from a save that has answered the first-run questions and seen every tutorial page. Lines of Lua typed into the
+// developer console at the start hold the level's waves back and have the level's script state print, four times
+// a second, where the player is and where the script last centred the view (every Map:MoveCamera goes through a
+// recorder). The view is placed from that centre as the map places it: centred on it, but never beyond the map.
+
+#include "tests/apps/zentarok/ProgramRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using namespace ZentarokTest;
+
+// A screen: its size and the game scale its resolution class gives (2 from 580 pixels up, 1.5 from 435, else 1).
+struct ScreenSize {
+    int width, height;
+    float scale;
+    std::string Setting() const { return "VORN_SCREEN=" + std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// Manual aim, floating pads, no sound, every tutorial page seen.
+std::string StartingSave() {
+    std::string tutorials;
+    for (int page = 1; page <= 8; ++page)
+        tutorials += "<key name=\"" + std::to_string(page) + "\" type=\"bool\">true</key>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><registry><node name=\"/krellix\">"
+           "<key name=\"firstrun\" type=\"bool\">false</key><key name=\"storyreached\" type=\"int\">1</key>"
+           "<node name=\"settings\"><key name=\"autoaim\" type=\"bool\">false</key>"
+           "<key name=\"fixedvpad\" type=\"bool\">false</key><key name=\"pausedone\" type=\"bool\">true</key>"
+           "<key name=\"sound\" type=\"int\">0</key><key name=\"sfx\" type=\"int\">0</key></node>"
+           "<node name=\"tutorial\">" + tutorials + "</node></node></registry>";
+}
+
+// Typed at the start; the lines wait for the level. The waves are held back (and with them the level's story page),
+// the view's centre is recorded from the start (the player's spawn point) and from every Map:MoveCamera, and a line
+// "VIEW <player x> <player y> <centre x> <centre y> <map width> <map height>" is printed every 15 fixed steps.
+const char* const kWatchLines[] = {
+    "LevelPaused=true CentreX,CentreY=SpawnPoint('player')",
+    "local m=Map Map=setmetatable({},{__index=function(_,k) if k=='MoveCamera' then return function(_,x,y) "
+    "CentreX,CentreY=x,y m:MoveCamera(x,y) end end return function(_,...) return m[k](m,...) end end})",
+    "local t=Tick local n=0 function Tick() t() n=n+1 if n%15==0 then local x,y=PlayerPosition() "
+    "print('VIEW',x or -1,y or -1,CentreX,CentreY,MapW,MapH) end end",
+};
+
+struct View {
+    double x, y;         // the player, world units
+    double cx, cy;       // the view's centre as the script last set it
+    double mapW, mapH;
+};
+
+// The camera offset on one axis, as the map computes it from a centre: the centre scaled and put in the middle of
+// the view, but the view never reaching past the map's right or bottom edge (nor, on a map larger than the view,
+// its left or top edge).
+int CameraOffset(double centre, int view, double map, float scale) {
+    float p = float(int(centre)) * scale;
+    float c = std::max(p, float(view) * 0.5f);
+    c = std::min(c, float(map) * scale - float(view / 2));
+    return int(c - float(view / 2));
+}
+
+class StoryView : public ProgramRun {
+protected:
+    void SetUp() override {
+        ProgramRun::SetUp();
+        appDir = ZENTAROK_STORY_APP_DIR;
+    }
+
+    // The input up to the level: the watch lines, typed while the start-up loads (they wait for the level), then
+    // taps in the bottom-left corner that skip the intro and the cut-scene and close the loading screen (in play
+    // such a tap only nudges the player).
+    static std::string ToTheLevel(const ScreenSize& screen) {
+        std::string input;
+        int frame = 100;
+        for (const char* line : kWatchLines) {
+            input += ConsoleLine(frame, std::string("lua ") + line);
+            frame += 20;
+        }
+        const std::string corner = " 0 5 " + std::to_string(screen.height - 5) + "\n";
+        for (frame = 300; frame <= 720; frame += 35)
+            input += std::to_string(frame) + " touchdown" + corner + std::to_string(frame + 1) + " touchup" + corner;
+        return input;
+    }
+
+    static std::string ConsoleLine(int frame, const std::string& line) {
+        constexpr int kKeysPerFrame = 40;
+        std::string text = std::to_string(frame) + " keydown tilde\n" + std::to_string(frame) + " keyup tilde\n";
+        text += TypeLine(frame + 1, line, kKeysPerFrame);
+        const int end = frame + 2 + int(line.size()) / kKeysPerFrame + 1;
+        return text + std::to_string(end) + " keydown tilde\n" + std::to_string(end) + " keyup tilde\n";
+    }
+
+    int Play(const ScreenSize& screen, const std::string& input, int frames) {
+        WriteSave(0, StartingSave());
+        WriteFile("input.txt", input);
+        return Run({program}, {"VORN_PLATFORM=headless", screen.Setting(), "VORN_FRAMES=" + std::to_string(frames),
+                               "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    }
+
+    std::vector<View> Views() {
+        std::vector<View> views;
+        std::istringstream lines(Output());
+        std::string line, word;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            View v;
+            if (fields >> word && word == "VIEW" && fields >> v.x >> v.y >> v.cx >> v.cy >> v.mapW >> v.mapH &&
+                v.x >= 0)
+                views.push_back(v);
+        }
+        return views;
+    }
+
+    // Where the player is drawn on the screen.
+    static void ScreenPosition(const View& v, const ScreenSize& screen, double* x, double* y) {
+        *x = v.x * screen.scale - CameraOffset(v.cx, screen.width, v.mapW, screen.scale);
+        *y = v.y * screen.scale - CameraOffset(v.cy, screen.height, v.mapH, screen.scale);
+    }
+};
+
+// The soldier's olive green, which neither the Mars ground nor the HUD has, within a box around a screen point.
+int SoldierPixels(const Image& image, double x, double y, int half) {
+    int count = 0;
+    for (int py = std::max(0, int(y) - half); py < std::min(image.height, int(y) + half); ++py)
+        for (int px = std::max(0, int(x) - half); px < std::min(image.width, int(x) + half); ++px) {
+            const unsigned char* p = image.At(px, py);
+            count += p[1] > p[0] + 10 && p[1] > p[2] + 10;
+        }
+    return count;
+}
+
+// The move pad, taken low on the left and pushed for each leg: west to the edge, then toward each corner in turn
+// (north-west, north-east, south-east, south-west), the push into the edge just walked kept on, so that the player
+// goes along that edge into the corner (at 0.7 of its 144 units a second on a map of 1280 x 960) however far an
+// earlier leg got. Every leg lasts a good while longer than the walk needs, and at its start the pad is let go and
+// taken again, as soon after the level comes up as it may.
+TEST_F(StoryView, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheFirstStoryLevel) {
+    for (const ScreenSize& screen : {ScreenSize{1024, 600, 2.0f}, ScreenSize{480, 320, 1.0f}}) {
+        SCOPED_TRACE(screen.Setting());
+        std::string input = ToTheLevel(screen);
+        const int padX = screen.width / 4, padY = screen.height * 3 / 4, push = screen.width / 8;
+        const struct {
+            int dx, dy, frames;
+        } kLegs[] = {{-1, 0, 330}, {-1, -1, 330}, {1, -1, 850}, {1, 1, 640}, {-1, 1, 850}};
+        int frame = 800;
+        for (const auto& leg : kLegs) {
+            const std::string at = " 1 " + std::to_string(padX) + " " + std::to_string(padY) + "\n";
+            input += std::to_string(frame - 1) + " touchup" + at + std::to_string(frame) + " touchdown" + at;
+            input += std::to_string(frame + 2) + " touchmove 1 " + std::to_string(padX + leg.dx * push) + " " +
+                     std::to_string(padY + leg.dy * push) + "\n";
+            frame += leg.frames;
+        }
+        ASSERT_EQ(Play(screen, input, frame), 0) << Output();
+
+        std::vector<View> views = Views();
+        ASSERT_GT(views.size(), 100u) << Output();
+        const double margin = 8 * screen.scale;
+        bool corners[4] = {false, false, false, false};
+        double least[2] = {1e9, 1e9}, most[2] = {-1e9, -1e9};
+        for (const View& v : views) {
+            double x = 0, y = 0;
+            ScreenPosition(v, screen, &x, &y);
+            EXPECT_TRUE(x >= margin && x <= screen.width - margin && y >= margin && y <= screen.height - margin)
+                << "the player at " << v.x << ", " << v.y << " is drawn at " << x << ", " << y;
+            least[0] = std::min(least[0], v.x);
+            least[1] = std::min(least[1], v.y);
+            most[0] = std::max(most[0], v.x - v.mapW);
+            most[1] = std::max(most[1], v.y - v.mapH);
+            const bool west = v.x < 60, east = v.x > v.mapW - 60, north = v.y < 60, south = v.y > v.mapH - 60;
+            corners[0] |= north && west;
+            corners[1] |= north && east;
+            corners[2] |= south && east;
+            corners[3] |= south && west;
+        }
+        EXPECT_LT(least[0], 60) << "reached the west edge";
+        EXPECT_LT(least[1], 60) << "reached the north edge";
+        EXPECT_GT(most[0], -60) << "reached the east edge";
+        EXPECT_GT(most[1], -60) << "reached the south edge";
+        EXPECT_TRUE(corners[0] && corners[1] && corners[2] && corners[3]) << "reached every corner";
+
+        // The last frame: the soldier stands in the south-west corner where the view says.
+        Image image;
+        ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+        double x = 0, y = 0;
+        ScreenPosition(views.back(), screen, &x, &y);
+        const int half = int(16 * screen.scale);
+        EXPECT_GE(SoldierPixels(image, x, y, half), int(40 * screen.scale * screen.scale))
+            << "the soldier drawn at " << x << ", " << y;
+        EXPECT_GT(MarsGround(image), 0.5) << "the view shows the map, not what lies beyond it";
+    }
+}
+
+// The ground's brightness at a pixel.
+double Luma(const Image& image, int x, int y) {
+    const unsigned char* p = image.At(x, y);
+    return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+}
+
+// How much a row differs from the row above it (or a column from the one left of it), as the median over the line:
+// the HUD, the player and the map's objects cover too little of a line to move it.
+double Step(const Image& image, int at, bool row) {
+    std::vector<double> steps;
+    const int length = row ? image.width : image.height;
+    for (int k = 0; k < length; ++k)
+        steps.push_back(row ? std::fabs(Luma(image, k, at) - Luma(image, k, at - 1))
+                            : std::fabs(Luma(image, at, k) - Luma(image, at - 1, k)));
+    std::nth_element(steps.begin(), steps.begin() + long(steps.size() / 2), steps.end());
+    return steps[steps.size() / 2];
+}
+
+// The ground of the first story level around the player standing at its start, on the large screen and on a
+// middle one (800 x 480, game scale 1.5, tiles of 192 pixels): where two tiles meet, the ground goes on as it does
+// between any two rows or columns inside a tile. Neither a change of brightness from one tile to the next nor a
+// darker line along a tile's last row or column (the texture sampled past the tile's edge).
+TEST_F(StoryView, TheGroundHasNoSeamsWhereItsTilesMeet) {
+    for (const ScreenSize& screen : {ScreenSize{800, 480, 1.5f}, ScreenSize{1024, 600, 2.0f}}) {
+        SCOPED_TRACE(screen.Setting());
+        ASSERT_EQ(Play(screen, ToTheLevel(screen), 900), 0) << Output();
+        std::vector<View> views = Views();
+        ASSERT_FALSE(views.empty()) << Output();
+        Image image;
+        ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+        ASSERT_GT(MarsGround(image), 0.5);
+        const int tile = int(128 * screen.scale);
+        const int camera[2] = {CameraOffset(views.back().cx, screen.width, views.back().mapW, screen.scale),
+                               CameraOffset(views.back().cy, screen.height, views.back().mapH, screen.scale)};
+        for (bool row : {true, false}) {
+            const int length = row ? screen.height : screen.width;
+            const int first = ((camera[row ? 1 : 0] + tile - 1) / tile) * tile - camera[row ? 1 : 0];
+            std::vector<double> inside;
+            for (int at = 2; at < length; ++at)
+                if ((at - first) % tile > 2 && (at - first) % tile < tile - 2)
+                    inside.push_back(Step(image, at, row));
+            std::nth_element(inside.begin(), inside.begin() + long(inside.size() / 2), inside.end());
+            const double usual = inside[inside.size() / 2];
+            for (int edge = first; edge < length; edge += tile) {
+                if (edge < 2)
+                    continue;
+                EXPECT_LE(Step(image, edge, row), usual + 4)
+                    << (row ? "the row " : "the column ") << edge << " where two tiles meet";
+                EXPECT_LE(Step(image, edge - 1, row), usual + 4)
+                    << (row ? "the last row " : "the last column ") << edge - 1 << " of a tile";
+            }
+        }
+    }
+}
+
+} // namespace
