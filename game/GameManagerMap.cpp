@@ -8,6 +8,8 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/system/Registry.h"
 #include "engine/system/Xml.h"
+#include "game/AnalyticsManager.h"
+#include "game/AudioManager.h"
 #include "game/Map.h"
 #include "game/MapData.h"
 #include "game/Renderable.h"
@@ -72,6 +74,16 @@ Vorn::SmartPtr<Vorn::AnimatedSurface> LoadAnimation(const char* name) {
         return nullptr;
     Vorn::SmartPtr<Vorn::Surface> surface = Vorn::g_assetDict->Get<Vorn::Surface>(name);
     return dynamic_cast<Vorn::AnimatedSurface*>(surface.Get());
+}
+
+// Hands the map what its type starts, on the main thread (Map::StartPendingMusic): the track through the game's
+// audio manager, and on survival maps the analytics timed event of the map.
+void ConnectMapServices(KrellixAI::Map& map) {
+    map.SetMusicPlayer([](const Vorn::NarrowString& track) {
+        if (AudioManager::s_instance)
+            AudioManager::s_instance->PlayMusicFile(track.c_str());
+    });
+    map.SetTimedEventStarter([](const Vorn::NarrowString& name) { AnalyticsManager::StartTimedEvent(name.c_str()); });
 }
 
 // The checked content of the file, into the world: pictures, statics (substituted, with their geysers),
@@ -156,6 +168,7 @@ bool GameManager::LoadMap(const char* path) {
 
     KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(width), float(height));
     if (map) {
+        ConnectMapServices(*map);
         map->SetMapSize(width, height);
         width = map->mapWidth;
         height = map->mapHeight;
