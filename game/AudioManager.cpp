@@ -63,6 +63,7 @@ AudioManager::AudioManager() : mixer(Vorn::g_mixer) {
                                           __FILE__, __LINE__);
         watchedRegistry->TryGetBool("/internal/reduvero", &lowEnd);
     }
+    RegisterConsoleCommand();
 }
 
 AudioManager::~AudioManager() {
@@ -231,10 +232,15 @@ void AudioManager::PlayMusicFile(const char* name) {
     if (!channel)
         return;
     musicChannel = channel.Get();
+    musicName = name;
     channel->AddEffect(new Vorn::EffectVolumeShift(track->GetFormat(), kMusicOwnShift));
     channel->AddEffect(musicVolume.Get());
     channel->loop = true;
     channel->paused = false;
+}
+
+Vorn::NarrowString AudioManager::GetPlayingMusic() const {
+    return musicChannel.Lock() ? musicName : Vorn::NarrowString();
 }
 
 void AudioManager::StopMusic() {

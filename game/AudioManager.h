@@ -85,6 +85,8 @@ public:
     void StopMusic();
     // The live music channel, or null.
     Vorn::SmartPtr<Vorn::AudioChannel> GetMusicChannel() const { return musicChannel.Lock(); }
+    // The name of the track the live music channel plays ("menu.ogg"); empty when no music plays.
+    Vorn::NarrowString GetPlayingMusic() const;
 
     // --- output as a whole ---------------------------------------------------------------------------------
     // Sets (true) or clears (false) the mixer's suspended state, which releases the audio device around movies.
@@ -120,6 +122,12 @@ public:
 
     static AudioManager* s_instance;
 
+    // --- developer console (AudioManagerConsole.cpp) ---------------------------------------------------------
+    // The command "music": prints the track that plays (and whether it is paused), or "none". The constructor
+    // registers it with the console when there is one; it asks s_instance, so it never reaches a destroyed
+    // manager.
+    static void RegisterConsoleCommand();
+
 private:
     // A paused, forced channel over source in the mixer, or null (no mixer, or a source it cannot play).
     Vorn::SmartPtr<Vorn::AudioChannel> AddForcedChannel(Vorn::AudioSource* source);
@@ -130,6 +138,7 @@ private:
     Vorn::SmartPtr<Vorn::AudioSource> sounds[kSoundCount];
     Vorn::SmartPtr<Vorn::Mixer> mixer;
     Vorn::WeakPtr<Vorn::AudioChannel> musicChannel;
+    Vorn::NarrowString musicName;   // the track of musicChannel
     // Read by the music watch, which runs on the start-up loader thread while the settings load.
     std::atomic<bool> otherAudioPlaying{false};
     Vorn::SmartPtr<Vorn::EffectVolumeShift> musicVolume;

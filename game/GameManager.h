@@ -446,7 +446,9 @@ public:
     // pictures, static objects, colliders, triggers and spawn points; then runs the level script, the same path
     // ending in "lua". False with a console line, and nothing added, when the path is shorter than three
     // characters, a map was loaded already, the file is missing or does not parse, or its root lacks a width or
-    // height from 1 to kLargestMapSide. An element without a value its kind needs is skipped with a console line.
+    // height from 1 to kLargestMapSide. The file is read and checked whole (MapData) before the world is touched:
+    // an element without a value its kind needs, or with one beyond MapData::kCoordinateLimit, is skipped with a
+    // console line. Connects the map's music to the audio manager and its timed event to analytics.
     bool LoadMap(const char* path);
     // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3), the
     // HUD's item counters (shown unless the pads show item buttons), the menu's secondary-pad tutorial, tutorial

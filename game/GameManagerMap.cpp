@@ -8,7 +8,10 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/system/Registry.h"
 #include "engine/system/Xml.h"
+#include "game/AnalyticsManager.h"
+#include "game/AudioManager.h"
 #include "game/Map.h"
+#include "game/MapData.h"
 #include "game/Renderable.h"
 #include "game/entity/EffectRage.h"
 #include "game/entity/EffectShield.h"
@@ -59,53 +62,12 @@ const char* const kStaticSubstitutions[][2] = {
     {nullptr, nullptr},
 };
 
+static_assert(GameManager::kLargestMapSide == KrellixAI::MapData::kLargestSide, "one largest map side");
+
 // Entities may wander this far beyond each map edge (less their radius) before the movers stop them.
 constexpr float kBeyondTheEdge = 576.0f;
 constexpr int kShieldPicture = 130;   // the shield animations of upgrade levels 0 to 3 follow
 constexpr int kBoughtWeaponsTutorial = 6;   // page 7
-
-// An optional id: true when present, not empty and exactly the wanted one (case counts).
-bool HasId(const Vorn::XmlIt& element, const char* wanted) {
-    const char* id = element.GetAttribute("id");
-    return id && std::strcmp(id, wanted) == 0;
-}
-
-// One map element being read: the numbers it needs, each missing one reported once with the element skipped.
-class ElementReader {
-public:
-    ElementReader(const char* path, const char* layer, const Vorn::XmlIt& element)
-        : path(path), layer(layer), element(element) {}
-
-    bool Int(const char* name, int* out) { return Check(element.GetAttribute(name, out), name); }
-    bool Float(const char* name, float* out) { return Check(element.GetAttribute(name, out), name); }
-    bool Text(const char* name, Vorn::NarrowString& out) {
-        return Check(element.GetAttribute(name, out) && !out.empty(), name);
-    }
-    // A circle's radius, or a rectangle's edge vector and width; false (reported) for shapes that would make
-    // no area or divide by a zero edge.
-    bool Circle(float* radius) {
-        if (!Float("r", radius))
-            return false;
-        return Check(*radius >= 0.0f, "r (negative)");
-    }
-    bool Rectangle(Vector<float>* edge, float* width) {
-        if (!Float("ex", &edge->x) || !Float("ey", &edge->y) || !Float("p", width))
-            return false;
-        return Check(edge->x != 0.0f || edge->y != 0.0f, "ex, ey (no edge)");
-    }
-
-private:
-    bool Check(bool ok, const char* what) {
-        if (!ok)
-            Vorn::ConsolePrint("GameManager: map %s: a <%s> in layer \"%s\" lacks %s; skipped", path,
-                               element.GetName(), layer, what);
-        return ok;
-    }
-
-    const char* path;
-    const char* layer;
-    const Vorn::XmlIt& element;
-};
 
 Vorn::SmartPtr<Vorn::AnimatedSurface> LoadAnimation(const char* name) {
     if (!Vorn::g_assetDict)
@@ -114,69 +76,50 @@ Vorn::SmartPtr<Vorn::AnimatedSurface> LoadAnimation(const char* name) {
     return dynamic_cast<Vorn::AnimatedSurface*>(surface.Get());
 }
 
-void LoadPictureLayer(GameManager& game, const char* path, const Vorn::XmlIt& layer, bool statics) {
+// Hands the map what its type starts, on the main thread (Map::StartPendingMusic): the track through the game's
+// audio manager, and on survival maps the analytics timed event of the map.
+void ConnectMapServices(KrellixAI::Map& map) {
+    map.SetMusicPlayer([](const Vorn::NarrowString& track) {
+        if (AudioManager::s_instance)
+            AudioManager::s_instance->PlayMusicFile(track.c_str());
+    });
+    map.SetTimedEventStarter([](const Vorn::NarrowString& name) { AnalyticsManager::StartTimedEvent(name.c_str()); });
+}
+
+// The checked content of the file, into the world: pictures, statics (substituted, with their geysers),
+// colliders, triggers and spawn points, each kind in file order.
+void ApplyMapData(GameManager& game, const KrellixAI::MapData& data) {
     KrellixAI::Map* map = game.map;
-    const char* layerName = statics ? "static" : "background";
-    for (Vorn::XmlIt image(layer, "Image"); image.IsValid(); image.Next()) {
-        ElementReader read(path, layerName, image);
-        Vorn::NarrowString asset;
-        int x = 0, y = 0;
-        if (!read.Text("asset", asset) || !read.Int("x", &x) || !read.Int("y", &y))
-            continue;
-        if (!statics) {
-            if (map)
-                map->AddBackgroundImage("gfx/assets/" + asset + "@linear", x, y);
-            continue;
-        }
+    if (map) {
+        for (const KrellixAI::MapData::Picture& picture : data.backgroundImages)
+            map->AddBackgroundImage("gfx/assets/" + picture.asset + "@linear", picture.x, picture.y);
+    }
+    for (const KrellixAI::MapData::Picture& picture : data.staticImages) {
         if (map)
-            map->AddStaticObject(GameManager::SubstituteStaticPicture(asset.c_str()), x, y);
-        if (HasId(image, "geiser") && !game.lowEnd)
-            game.AddGeyserEmitter(float(x + 14), float(y + 7));
+            map->AddStaticObject(GameManager::SubstituteStaticPicture(picture.asset.c_str()), picture.x, picture.y);
+        // The steam rises from the vent's mouth, a little inside the picture's corner.
+        if (picture.geyser && !game.lowEnd)
+            game.AddGeyserEmitter(float(picture.x + 14), float(picture.y + 7));
     }
-}
-
-void LoadAreaLayer(GameManager& game, const char* path, const Vorn::XmlIt& layer, bool triggers) {
-    TriggerManager* triggerManager = game.triggerManager;
-    ObstacleManager* obstacleManager = game.obstacleManager;
-    const char* layerName = triggers ? "triggers" : "colliders";
-    for (Vorn::XmlIt area(layer, "Obstacle"); area.IsValid(); area.Next()) {
-        ElementReader read(path, layerName, area);
-        const char* type = area.GetAttribute("type");
-        bool circle = type && std::strcmp(type, "circle") == 0;
-        if (!circle && !(type && std::strcmp(type, "rectangle") == 0))
-            continue;   // other shapes add nothing
-        float x = 0, y = 0, radius = 0, width = 0;
-        Vector<float> edge;
-        Vorn::NarrowString id;
-        if (!read.Float("x", &x) || !read.Float("y", &y) || (triggers && !read.Text("id", id)))
-            continue;
-        if (circle ? !read.Circle(&radius) : !read.Rectangle(&edge, &width))
-            continue;
-        if (triggers) {
-            if (!triggerManager)
-                continue;
-            if (circle)
-                triggerManager->AddCircle(id, x, y, radius);
+    if (ObstacleManager* obstacles = game.obstacleManager) {
+        for (const KrellixAI::MapData::Area& area : data.colliders) {
+            if (area.circle)
+                obstacles->AddCircle(area.x, area.y, area.radius, area.ground);
             else
-                triggerManager->AddRectangle(id, x, y, edge, width);
-        } else if (obstacleManager) {
-            bool ground = HasId(area, "ground");
-            if (circle)
-                obstacleManager->AddCircle(x, y, radius, ground);
-            else
-                obstacleManager->AddRectangle(x, y, edge, width, ground);
+                obstacles->AddRectangle(area.x, area.y, area.edge, area.width, area.ground);
         }
     }
-}
-
-void LoadSpawnLayer(GameManager& game, const char* path, const Vorn::XmlIt& layer) {
-    KrellixAI::Map* map = game.map;
-    for (Vorn::XmlIt point(layer, "Obstacle"); point.IsValid(); point.Next()) {
-        ElementReader read(path, "spawn", point);
-        Vorn::NarrowString id;
-        float x = 0, y = 0, r = 0;
-        if (read.Text("id", id) && read.Float("x", &x) && read.Float("y", &y) && read.Float("r", &r) && map)
-            map->AddSpawnPoint(id, x, y, r);
+    if (TriggerManager* triggers = game.triggerManager) {
+        for (const KrellixAI::MapData::Area& area : data.triggers) {
+            if (area.circle)
+                triggers->AddCircle(area.id, area.x, area.y, area.radius);
+            else
+                triggers->AddRectangle(area.id, area.x, area.y, area.edge, area.width);
+        }
+    }
+    if (map) {
+        for (const KrellixAI::MapData::SpawnPoint& point : data.spawnPoints)
+            map->AddSpawnPoint(point.id, point.x, point.y, point.r);
     }
 }
 
@@ -199,27 +142,33 @@ bool GameManager::LoadMap(const char* path) {
         Vorn::ConsolePrint("GameManager: a map is loaded already; %s refused", path);
         return false;
     }
-    Vorn::SmartPtr<Vorn::Xml> document = Vorn::Xml::CreateFromFile(path);
-    if (!document) {
-        Vorn::ConsolePrint("GameManager: map %s is missing or damaged; no level", path);
-        return false;
+    KrellixAI::MapData data;
+    {
+        Vorn::SmartPtr<Vorn::Xml> document = Vorn::Xml::CreateFromFile(path);
+        switch (KrellixAI::MapData::Parse(document.Get(), data)) {
+        case KrellixAI::MapData::Refusal::None:
+            break;
+        case KrellixAI::MapData::Refusal::NotXml:
+            Vorn::ConsolePrint("GameManager: map %s is missing or damaged; no level", path);
+            return false;
+        case KrellixAI::MapData::Refusal::NoSize:
+            Vorn::ConsolePrint("GameManager: map %s needs a width and a height from 1 to %i; no level", path,
+                               kLargestMapSide);
+            return false;
+        }
     }
-    Vorn::XmlIt root = document->GetRoot();
-    int width = 0, height = 0;
-    if (!root.IsValid() || !root.GetAttribute("width", &width) || !root.GetAttribute("height", &height) ||
-        width <= 0 || height <= 0 || width > kLargestMapSide || height > kLargestMapSide) {
-        Vorn::ConsolePrint("GameManager: map %s needs a width and a height from 1 to %i; no level", path,
-                           kLargestMapSide);
-        return false;
-    }
+    int width = data.width, height = data.height;
     if (width > kGridMapSide || height > kGridMapSide)
         Vorn::ConsolePrint("GameManager: map %s (%i x %i) is larger than the steering grid covers; monsters "
                            "beyond %i share its border cells",
                            path, width, height, kGridMapSide);
+    for (const Vorn::NarrowString& line : data.skipped)
+        Vorn::ConsolePrint("GameManager: map %s: %s; skipped", path, line.c_str());
     mapLoaded = true;
 
     KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(width), float(height));
     if (map) {
+        ConnectMapServices(*map);
         map->SetMapSize(width, height);
         width = map->mapWidth;
         height = map->mapHeight;
@@ -229,18 +178,7 @@ bool GameManager::LoadMap(const char* path) {
     worldBounds[1] = minimum;
     worldBounds[2] = float(width) - minimum;
     worldBounds[3] = float(height) - minimum;
-
-    for (Vorn::XmlIt layer(root, "Layer"); layer.IsValid(); layer.Next()) {
-        const char* name = layer.GetAttribute("name");
-        if (!name)
-            continue;
-        if (std::strcmp(name, "background") == 0 || std::strcmp(name, "static") == 0)
-            LoadPictureLayer(*this, path, layer, std::strcmp(name, "static") == 0);
-        else if (std::strcmp(name, "colliders") == 0 || std::strcmp(name, "triggers") == 0)
-            LoadAreaLayer(*this, path, layer, std::strcmp(name, "triggers") == 0);
-        else if (std::strcmp(name, "spawn") == 0)
-            LoadSpawnLayer(*this, path, layer);
-    }
+    ApplyMapData(*this, data);
 
     std::string script(path);
     script.replace(script.size() - 3, 3, "lua");

@@ -80,6 +80,10 @@ void GameManager::ShowTutorialPage(int page) {
 }
 
 void GameManager::Update(float dt) {
+    // The level's script chose the map type on the loading thread; its music (and a survival map's timed event)
+    // starts with the first frame, even one that opens paused on a tutorial page.
+    if (map)
+        map->StartPendingMusic();
     // The auto-aim target is chosen again at least once a second.
     if (autoAimTarget.Get()) {
         autoAimAge += dt;

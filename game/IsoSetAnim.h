@@ -4,17 +4,42 @@
 // the root is a frame, with "image" (an image name whose set file is the frame) and "time" (milliseconds, read
 // as "%i").
 //
-// A file that is missing, malformed or has no frame is refused with a console line (IsLoaded false; the
-// animation draws nothing); a frame without a readable time lasts 0 ms, also with a console line.
+// A file that is missing, malformed, has no frame or more than kMaxFrames is refused with a console line
+// (IsLoaded false; the animation draws nothing); a frame without a readable time, or with one outside 0 to
+// kMaxFrameTime, lasts 0 ms, also with a console line.
 //
-// Built on the level-loading thread; updated and drawn on the main thread.
+// Built on the level-loading thread; updated and drawn on the main thread. Parse is a pure function (any thread).
 
 #include "game/IsoSet.h"
+
+#include <cstddef>
+
+namespace Vorn {
+class Xml;
+}
 
 namespace KrellixAI {
 
 class IsoSetAnim : public IsoSet {
 public:
+    // The content of an animation file, as read and checked.
+    struct FileData {
+        struct Frame {
+            Vorn::NarrowString image;   // empty when the frame names none
+            int time = 0;               // milliseconds, 0 to kMaxFrameTime
+        };
+        std::vector<Frame> frames;
+        // One line per frame whose time was replaced by 0, in document order.
+        std::vector<Vorn::NarrowString> warnings;
+    };
+    static constexpr int kMaxFrames = 1024;              // far beyond any animation the game has
+    static constexpr int kMaxFrameTime = 3600 * 1000;    // an hour, in milliseconds
+
+    // Reads a parsed document (null: not XML); false with the reason in error when it is refused.
+    static bool Parse(const Vorn::Xml* document, FileData& out, Vorn::NarrowString& error);
+    // Reads size bytes of animation text.
+    static bool Parse(const char* text, std::size_t size, FileData& out, Vorn::NarrowString& error);
+
     IsoSetAnim(const Vorn::NarrowString& name, const Vector<float>& position, float scale);
     ~IsoSetAnim() override;
 

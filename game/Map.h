@@ -15,7 +15,9 @@
 // sets (SetDrawList), the decal pass between background images and static objects (SetDecalRenderer), the
 // music and analytics of SetType (SetMusicPlayer, SetTimedEventStarter) and a listener told of every type
 // (SetTypeListener). SetType only records the music and the timed event; they start on the main thread, in
-// StartPendingMusic (also run by Update), since the level's script runs SetType on the loading thread.
+// StartPendingMusic (run by the game manager at the start of every frame, and by Update), since the level's
+// script runs SetType on the loading thread. The game manager's loader connects the music to the game's audio
+// manager and the timed event to analytics.
 //
 // Threads: built and loaded on the level-loading thread (SetType may run there); Update, Render and later script
 // calls on the main thread. The hand-over of pending music is locked.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace KrellixAI;
 using namespace VornTest;
@@ -196,6 +197,33 @@ TEST_F(IsoSetFiles, BrokenAnimationsAreRefused) {
     ASSERT_EQ(noTime->durations.size(), 1u);
     EXPECT_EQ(noTime->durations[0], 0.0f);
     EXPECT_TRUE(console.Contains("no readable time")) << console.All();
+}
+
+TEST(IsoSetAnimFile, TimesOutsideTheirRangeLastNothingAndEndlessListsAreRefused) {
+    IsoSetAnim::FileData data;
+    Vorn::NarrowString error;
+    const std::string text = "<a><frame image='a.png' time='-5'/><frame time='3600000'/>"
+                             "<frame image='c.png' time='3600001'/><frame image='d.png' time='99999999999'/></a>";
+    ASSERT_TRUE(IsoSetAnim::Parse(text.data(), text.size(), data, error)) << error;
+    ASSERT_EQ(data.frames.size(), 4u);
+    EXPECT_EQ(data.frames[0].time, 0) << "a negative time";
+    EXPECT_EQ(data.frames[1].time, 3600000) << "an hour is the longest frame";
+    EXPECT_EQ(data.frames[1].image, "") << "a frame may name no image";
+    EXPECT_EQ(data.frames[2].time, 0);
+    EXPECT_EQ(data.frames[3].time, 0) << "beyond int";
+    EXPECT_EQ(data.warnings.size(), 3u);
+
+    std::string endless = "<a>";
+    for (int i = 0; i <= IsoSetAnim::kMaxFrames; ++i)
+        endless += "<frame image='a.png' time='1'/>";
+    endless += "</a>";
+    EXPECT_FALSE(IsoSetAnim::Parse(endless.data(), endless.size(), data, error));
+    EXPECT_TRUE(data.frames.empty());
+    for (const char* refused : {"", "<a>", "<a/>", "<a><other/></a>"}) {
+        error.clear();
+        EXPECT_FALSE(IsoSetAnim::Parse(refused, std::strlen(refused), data, error)) << refused;
+        EXPECT_FALSE(error.empty()) << refused;
+    }
 }
 
 // A description written with vorntool and read back by the game.
