@@ -353,11 +353,13 @@ TEST_F(OnX, TheWindowIsTitledWithTheGamesName) {
 }
 
 // Without vsync (a virtual X server has none) the loop still keeps to a display's pace: 300 frames more take
-// five seconds more, not a burst at a full core.
+// five seconds more, not a burst at a full core. The frames are cheap ones (the notice of a screen too small
+// for the game), which an unpaced loop would run through in a fraction of that.
 TEST_F(OnX, FramesKeepToTheDisplaysRate) {
     auto timed = [&](int frames) {
         Clock::time_point start = Clock::now();
-        int status = Wait(Start({program}, Settings({"VORN_FRAMES=" + std::to_string(frames)}), dir));
+        int status =
+            Wait(Start({program}, Settings({"VORN_SCREEN=400x240", "VORN_FRAMES=" + std::to_string(frames)}), dir));
         EXPECT_EQ(status, 0) << Output();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
