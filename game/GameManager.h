@@ -329,8 +329,8 @@ public:
     virtual void SetInput(const Vector<float>& move, const Vector<float>& aim);
     void SetKey(char key, bool pressed);
     void ClearKeys();
-    // Keys go to the in-game menu first. Those it leaves: the back key (Escape, Backspace) pauses, and the
-    // desktop's direction keys (arrows, W A S D) hold SetKey's four keys while pressed (not while paused).
+    // Keys go to the in-game menu first. Those it leaves: Escape pauses, and the desktop's direction keys
+    // (arrows, W A S D) hold SetKey's four keys while pressed (not while paused).
     void OnKeyDown(int key);
     void OnKeyUp(int key);
     // A tap in the centre box of the view pauses; otherwise the in-game menu has the first chance at screen

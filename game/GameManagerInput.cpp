@@ -111,8 +111,9 @@ void GameManager::ClearKeys() {
 void GameManager::OnKeyDown(int key) {
     if (menuInGame && menuInGame->OnKeyDown(key))
         return;
-    // The back key the menu leaves (no page open) pauses, as the tap in the middle does.
-    if (key == Platform::KEY_ESCAPE || key == Platform::KEY_BACK) {
+    // Escape that the menu leaves (no page open) pauses, as the tap in the middle does; the back key only ever
+    // closes pages.
+    if (key == Platform::KEY_ESCAPE) {
         if (!paused)
             Pause();
         return;

@@ -234,7 +234,7 @@ protected:
 
 // The arrows and W A S D move the player, without a finger on the screen: a key held longer than the pads'
 // idle time (five seconds) keeps the game going as a held pad does. Escape pauses, and on the pause page
-// Escape goes back to the game.
+// Escape goes back to the game; Backspace, the back key, closes pages but never pauses.
 TEST_F(Keyboard, DirectionKeysMoveThePlayerAndEscapePausesAndResumes) {
     Dump(1000, "start");
     Key(1020, 1050, "right");
@@ -251,8 +251,10 @@ TEST_F(Keyboard, DirectionKeysMoveThePlayerAndEscapePausesAndResumes) {
     Dump(1650, "still");
     Key(1670, 1671, "escape");
     Dump(1690, "resumed");
-    auto states = Play(1710);
-    for (const char* tag : {"start", "right", "left", "down", "held", "going", "paused", "still", "resumed"})
+    Key(1700, 1701, "back");
+    Dump(1730, "back");
+    auto states = Play(1750);
+    for (const char* tag : {"start", "right", "left", "down", "held", "going", "paused", "still", "resumed", "back"})
         ASSERT_EQ(states.count(tag), 1u) << tag << "\n" << Output();
     EXPECT_GT(states["right"]["x"], states["start"]["x"] + 20) << "the right arrow";
     EXPECT_LT(states["left"]["x"], states["right"]["x"] - 20) << "A";
@@ -261,6 +263,7 @@ TEST_F(Keyboard, DirectionKeysMoveThePlayerAndEscapePausesAndResumes) {
     EXPECT_GT(states["going"]["ticks"], states["held"]["ticks"]) << "no idle pause while a key was held";
     EXPECT_EQ(states["still"]["ticks"], states["paused"]["ticks"]) << "Escape pauses";
     EXPECT_GT(states["resumed"]["ticks"], states["still"]["ticks"]) << "Escape resumes";
+    EXPECT_GT(states["back"]["ticks"], states["resumed"]["ticks"] + 20) << "Backspace never pauses";
 }
 
 // --- The window, on a virtual X server --------------------------------------------------------------------
