@@ -329,7 +329,10 @@ public:
     virtual void SetInput(const Vector<float>& move, const Vector<float>& aim);
     void SetKey(char key, bool pressed);
     void ClearKeys();
+    // Keys go to the in-game menu first. Those it leaves: Escape pauses, and the desktop's direction keys
+    // (arrows, W A S D) hold SetKey's four keys while pressed (not while paused).
     void OnKeyDown(int key);
+    void OnKeyUp(int key);
     // A tap in the centre box of the view pauses; otherwise the in-game menu has the first chance at screen
     // touches (ids below 256), then the pads. Without pads, pointer button 0 fires, 1 spawns a monster under the
     // pointer (debug), 2 throws a grenade, and id -1 (a move without a button) aims.

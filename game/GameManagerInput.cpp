@@ -10,6 +10,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/script/ScriptCatalogue.h"
+#include "platform/KeyCodes.h"
 
 #include <cmath>
 
@@ -26,6 +27,26 @@ Vector<float> WorldPoint(int x, int y, const KrellixAI::Map* map) {
     int cameraX = map ? map->camera[0] : 0, cameraY = map ? map->camera[1] : 0;
     return Vector<float>(float(int(float(x) / scale) + int(float(cameraX) / scale)),
                          float(int(float(y) / scale) + int(float(cameraY) / scale)));
+}
+
+// The desktop's direction keys, the arrows and W, A, S, D, as the characters SetKey takes; 0 for other keys.
+char DirectionKey(int key) {
+    switch (key) {
+    case Platform::KEY_LEFT:
+    case Platform::KEY_A:
+        return '(';
+    case Platform::KEY_RIGHT:
+    case Platform::KEY_A + ('d' - 'a'):
+        return '+';
+    case Platform::KEY_UP:
+    case Platform::KEY_A + ('w' - 'a'):
+        return '>';
+    case Platform::KEY_DOWN:
+    case Platform::KEY_A + ('s' - 'a'):
+        return ':';
+    default:
+        return 0;
+    }
 }
 
 // Strictly inside the middle 40 % of a span.
@@ -88,8 +109,23 @@ void GameManager::ClearKeys() {
 }
 
 void GameManager::OnKeyDown(int key) {
-    if (menuInGame)
-        menuInGame->OnKeyDown(key);
+    if (menuInGame && menuInGame->OnKeyDown(key))
+        return;
+    // Escape that the menu leaves (no page open) pauses, as the tap in the middle does; the back key only ever
+    // closes pages.
+    if (key == Platform::KEY_ESCAPE) {
+        if (!paused)
+            Pause();
+        return;
+    }
+    if (char direction = DirectionKey(key); direction && !paused)
+        SetKey(direction, true);
+}
+
+void GameManager::OnKeyUp(int key) {
+    // Releases count while paused too, so no key is left held.
+    if (char direction = DirectionKey(key))
+        SetKey(direction, false);
 }
 
 bool GameManager::RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch) {

@@ -13,9 +13,10 @@
 float GameManager::UpdateTouchControls(float dt, bool whilePaused) {
     if (!touchControls)
         return KrellixAI::TouchControls::kIdleSeconds;
-    if (whilePaused)
+    // A direction key held on the keyboard is play, as a held pad is: no idle pause while one is down.
+    if (whilePaused || keys.left || keys.right || keys.up || keys.down)
         touchControls->SetIdleCountdown(std::max(touchControls->GetIdleCountdown(), 5.0f));
-    else
+    if (!whilePaused)
         touchControls->Update(dt);
     return touchControls->GetIdleCountdown();
 }

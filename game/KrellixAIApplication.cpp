@@ -3,6 +3,7 @@
 #include "engine/application/AppGlobals.h"
 #include "engine/application/AssetDict.h"
 #include "engine/base/AllocPool.h"
+#include "engine/base/Console.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/network/Network.h"
@@ -11,6 +12,9 @@
 #include "engine/system/Registry.h"
 #include "engine/system/TextDict.h"
 #include "engine/vfs/Vfs.h"
+#include "platform/Folders.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include "game/progression/Achievements.h"
@@ -105,13 +109,22 @@ void KrellixAIApplication::SetDisplaySize(int width, int height) {
     resolutionClass = ResolutionClassFor(screenSize[1], &lowVerticalSpace);
 }
 
-void KrellixAIApplication::MountFileSystem() {
+bool KrellixAIApplication::MountFileSystem() {
     static constexpr const char* kArtSets[3] = {"data-normal.pak", "data-android.pak", "data-retina.pak"};
+    const char* paks[2] = {"data.pak", kArtSets[resolutionClass == 2 ? 2 : resolutionClass == 1 ? 1 : 0]};
     Vorn::VfsInit();
-    Vorn::MountPak("data.pak", "", 0);
-    Vorn::MountPak(kArtSets[resolutionClass == 2 ? 2 : resolutionClass == 1 ? 1 : 0], "", 1);
+    for (int flags = 0; flags < 2; ++flags) {
+        if (!Vorn::MountPak(paks[flags], "", flags)) {
+            // Without its packages the game has nothing to show: the start ends here, with the reason.
+            std::string path = Platform::AppDir() + paks[flags];
+            Vorn::ConsolePrint("start: %s is %s; the game cannot start", path.c_str(),
+                               access(path.c_str(), R_OK) == 0 ? "damaged" : "missing");
+            return false;
+        }
+    }
     Vorn::MountNative("save/", "save/", 3);
     Vorn::MountNative("../movie/", "movie/", 1);
+    return true;
 }
 
 void KrellixAIApplication::CreateMixer() {
@@ -142,7 +155,10 @@ void KrellixAIApplication::Initialize() {
     Vorn::Surface* surface = GetDisplay() ? GetDisplay()->GetSurface() : nullptr;
     SetDisplaySize(surface ? surface->width : 0, surface ? surface->height : 0);
 
-    MountFileSystem();
+    if (!MountFileSystem()) {
+        ExitFailing();
+        return;
+    }
     Vorn::DebugOverlay::Create();
     RegisterCommands();
     Vorn::g_textDict = new Vorn::TextDict();

@@ -131,7 +131,8 @@ public:
 private:
     void EnterFirstJob(Job* job);
     void ScanInputAreas();
-    void MountFileSystem();
+    // The packages, the save folder and the movies; false (reported) when a package is missing or damaged.
+    bool MountFileSystem();
     void CreateMixer();
 
     char frameTimeText[32] = {};

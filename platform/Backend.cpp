@@ -1,20 +1,34 @@
 #include "platform/Backend.h"
 
+#include "engine/base/Console.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace Platform {
 
+Backend ChooseBackend(const char* asked, bool hasDisplay, bool& known) {
+    known = true;
+    if (asked && std::strcmp(asked, "headless") == 0)
+        return Backend::Headless;
+    if (asked && std::strcmp(asked, "sdl") == 0)
+        return Backend::Sdl;
+    known = !asked || !*asked;
+    return hasDisplay ? Backend::Sdl : Backend::Headless;
+}
+
 Backend CurrentBackend() {
     static const Backend chosen = [] {
         const char* asked = std::getenv("VORN_PLATFORM");
-        if (asked && std::strcmp(asked, "headless") == 0)
-            return Backend::Headless;
-        if (asked && std::strcmp(asked, "sdl") == 0)
-            return Backend::Sdl;
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        return ((x11 && *x11) || (wayland && *wayland)) ? Backend::Sdl : Backend::Headless;
+        bool hasDisplay = (x11 && *x11) || (wayland && *wayland);
+        bool known = true;
+        Backend backend = ChooseBackend(asked, hasDisplay, known);
+        if (!known)
+            Vorn::ConsolePrint("platform: VORN_PLATFORM \"%s\" is neither sdl nor headless; using %s", asked,
+                               backend == Backend::Sdl ? "sdl" : "headless");
+        return backend;
     }();
     return chosen;
 }

@@ -46,8 +46,10 @@ void WaitForEvents(int timeoutMs) {
 
 void AnswerOrientationCheck(const Event&, bool) {}
 
-std::unique_ptr<Window> CreateWindow(const char* group) {
-    return CurrentBackend() == Backend::Headless ? Headless::CreateWindow(group) : Sdl::CreateWindow(group);
+std::unique_ptr<Window> CreateWindow(const char* group, const char* title) {
+    if (!title || !*title)
+        title = group;
+    return CurrentBackend() == Backend::Headless ? Headless::CreateWindow(group) : Sdl::CreateWindow(title);
 }
 
 bool DestroyWindow(std::unique_ptr<Window> window) {

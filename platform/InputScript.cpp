@@ -140,12 +140,16 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
                 event.value = 2;
             else
                 return fail("windowstate needs fullscreen, thumbnail or invisible");
+        } else if (name == "f11") {
+            if (f.size() != 2)
+                return fail("f11 takes no arguments");
+            event.kind = ScriptEvent::FullscreenKey;
         } else if (name == "exit") {
             if (f.size() != 2)
                 return fail("exit takes no arguments");
             event.kind = ScriptEvent::Exit;
         } else {
-            return fail("unknown event (touchdown, touchmove, touchup, keydown, keyup, focus, windowstate, exit)");
+            return fail("unknown event (touchdown, touchmove, touchup, keydown, keyup, focus, windowstate, f11, exit)");
         }
         if (parsed.size() >= kMaxEvents)
             return fail("too many events");

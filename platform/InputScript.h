@@ -13,6 +13,7 @@
 //                                        code of two or more digits (00-255)
 //   <frame> focus in|out               the window becomes active or inactive
 //   <frame> windowstate fullscreen|thumbnail|invisible
+//   <frame> f11                        the window's full-screen key (sdl: full screen and back; headless: none)
 //   <frame> exit                       the window is closed
 // Touch ids are 0 to 65535, positions -65536 to 65536, frames 0 to 1000000000. Any other text is an error that
 // names the line; the whole script is then refused.
@@ -23,7 +24,7 @@
 namespace Platform {
 
 struct ScriptEvent {
-    enum Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, FocusIn, FocusOut, WindowState, Exit };
+    enum Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, FocusIn, FocusOut, WindowState, FullscreenKey, Exit };
     long frame = 0;
     Kind kind = Exit;
     int id = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -27,6 +28,9 @@ RunSettings ReadSettings() {
         if (!ParseScreenSize(screen, settings.screenWidth, settings.screenHeight))
             Vorn::ConsolePrint("platform: VORN_SCREEN \"%s\" is not WxH; using %dx%d", screen, settings.screenWidth,
                                settings.screenHeight);
+        else if (FitScreenSize(settings.screenWidth, settings.screenHeight))
+            Vorn::ConsolePrint("platform: VORN_SCREEN \"%s\" is larger than %d on a side; using %dx%d", screen,
+                               kMaxScreenSide, settings.screenWidth, settings.screenHeight);
     }
     if (const char* frames = std::getenv("VORN_FRAMES"); frames && *frames) {
         const char* cursor = frames;
@@ -66,6 +70,22 @@ bool ParseScreenSize(const char* text, int& width, int& height) {
         return false;
     width = int(w);
     height = int(h);
+    return true;
+}
+
+bool FitScreenSize(int& width, int& height, int limit) {
+    if (width <= limit && height <= limit)
+        return false;
+    if (width <= 0 || height <= 0 || limit <= 0)
+        return false;
+    // 64-bit products: sides up to INT_MAX cannot overflow.
+    if (width >= height) {
+        height = int(std::max<long long>(1, (long long)height * limit / width));
+        width = limit;
+    } else {
+        width = int(std::max<long long>(1, (long long)width * limit / height));
+        height = limit;
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The run settings the device layer reads from the environment (the program itself reads none):
-//   VORN_SCREEN      WxH, the headless screen (default 1024x600; sdl: the window's first size)
+//   VORN_SCREEN      WxH, the game's screen (default 1024x600): the headless buffer, the window's size in sdl;
+//                    at most kMaxScreenSide on a side (a larger one is scaled down, its shape kept, with a
+//                    console line)
 //   VORN_FRAMES      stop after this many frames (an exit event arrives before frame N would run)
 //   VORN_SCREENSHOT  write the last frame to this PNG file
 //   VORN_INPUT       a file of timed events (InputScript.h)
@@ -22,7 +24,14 @@ struct RunSettings {
 
 const RunSettings& GetRunSettings();
 
+// The largest side of the game's screen: four times the tablet's, more than any desktop shows at once, and a
+// frame of it (64 MiB) still draws in a fraction of a second without a GPU.
+constexpr int kMaxScreenSide = 4096;
+
 // The parse of VORN_SCREEN's "WxH": false (and the outputs untouched) unless both are 1 to 16384.
 bool ParseScreenSize(const char* text, int& width, int& height);
+// Scales a size down, its shape kept as nearly as whole pixels allow, until no side exceeds limit; true when it
+// had to. Sides below 1 are left alone (ParseScreenSize never gives them).
+bool FitScreenSize(int& width, int& height, int limit = kMaxScreenSide);
 
 } // namespace Platform

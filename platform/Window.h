@@ -36,9 +36,10 @@ public:
     virtual EGLNativeWindowType GetNativeHandle() const = 0;
 };
 
-// Creates the window of the current backend, titled with the group name; null (reported on the console) when
-// it cannot be made. Needs Platform::Initialize.
-std::unique_ptr<Window> CreateWindow(const char* group);
+// Creates the window of the current backend in the window group (the name the movie renderer finds it by),
+// titled with title (the group name when null or empty); null (reported on the console) when it cannot be made.
+// Needs Platform::Initialize.
+std::unique_ptr<Window> CreateWindow(const char* group, const char* title = nullptr);
 // Destroys the window; false when the backend reports a failure.
 bool DestroyWindow(std::unique_ptr<Window> window);
 

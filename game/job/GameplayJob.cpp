@@ -252,6 +252,11 @@ void GameplayJob::OnKeyDown(int key) {
         gameManager->OnKeyDown(key);
 }
 
+void GameplayJob::OnKeyUp(int key) {
+    if (!preloading && gameManager)
+        gameManager->OnKeyUp(key);
+}
+
 void GameplayJob::OnTouchUp(int x, int y, int id) {
     if (preloading) {
         if (id >= 256)

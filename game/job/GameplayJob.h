@@ -47,6 +47,7 @@ public:
     void Update(float dt) override;
     void Render(Vorn::Surface* target) override;
     void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
     void OnTouchDown(int x, int y, int id) override;
     void OnTouchMove(int x, int y, int id) override;
     void OnTouchUp(int x, int y, int id) override;

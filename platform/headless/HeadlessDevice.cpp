@@ -7,8 +7,8 @@
 namespace Platform::Headless {
 namespace {
 
-Event ToEvent(const ScriptEvent& scripted) {
-    Event event;
+// False for what a device without a window has no event for (the full-screen key).
+bool ToEvent(const ScriptEvent& scripted, Event& event) {
     switch (scripted.kind) {
     case ScriptEvent::TouchDown:
     case ScriptEvent::TouchMove:
@@ -40,8 +40,10 @@ Event ToEvent(const ScriptEvent& scripted) {
     case ScriptEvent::Exit:
         event.code = NAVIGATOR_EXIT;
         break;
+    case ScriptEvent::FullscreenKey:
+        return false;
     }
-    return event;
+    return true;
 }
 
 void CaptureLastFrame(RunState& run) {
@@ -65,7 +67,9 @@ void PumpEvents() {
     run.script.TakeDue(run.pass, [&](const ScriptEvent& scripted) {
         if (scripted.kind == ScriptEvent::Exit)
             exiting = true;
-        PushEvent(ToEvent(scripted));
+        Event event;
+        if (ToEvent(scripted, event))
+            PushEvent(event);
     });
     if (run.FrameLimitReached()) {
         exiting = true;

@@ -29,7 +29,7 @@ void HeadlessWindow::GetBufferSize(int& w, int& h) const {
 }
 
 bool HeadlessWindow::SetBufferSize(int w, int h) {
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+    if (w <= 0 || h <= 0 || w > kMaxScreenSide || h > kMaxScreenSide)
         return false;
     width = w;
     height = h;

@@ -1,11 +1,11 @@
 #pragma once
 // The headless window: no window at all, a pbuffer of VORN_SCREEN size on Mesa's surfaceless EGL platform
 // (EGL_MESA_platform_surfaceless), so frames are really rendered (llvmpipe without a GPU) and can be read back.
-// Its swaps are paced like a display's (HeadlessPacer.h).
+// Its swaps are paced like a display's (SwapPacer.h).
 // Main thread only.
 
 #include "platform/Window.h"
-#include "platform/headless/HeadlessPacer.h"
+#include "platform/SwapPacer.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ private:
 
     int width;
     int height;
-    HeadlessPacer pacer;
+    SwapPacer pacer;
 };
 
 } // namespace Platform

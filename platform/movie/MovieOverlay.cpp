@@ -1,6 +1,8 @@
 #include "platform/movie/MovieOverlay.h"
 
 #include "engine/base/Console.h"
+#include "platform/GlState.h"
+#include "platform/Letterbox.h"
 
 #include <algorithm>
 
@@ -16,94 +18,6 @@ const char* const kFragmentShader = "precision mediump float;\n"
                                     "uniform sampler2D picture;\n"
                                     "void main() { gl_FragColor = vec4(texture2D(picture, uv).rgb, 1.0); }\n";
 
-GLuint Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-// What the overlay changes, read before and put back after.
-struct SavedAttribute {
-    GLint enabled, size, type, normalized, stride, buffer;
-    void* pointer;
-};
-
-struct SavedState {
-    GLint program, activeTexture, texture, arrayBuffer, framebuffer, viewport[4], unpackAlignment;
-    GLfloat clearColor[4];
-    GLboolean scissor, blend, depth, cull, stencil;
-    GLboolean colorMask[4];
-    SavedAttribute attributes[3];
-
-    void Read() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
-        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-        scissor = glIsEnabled(GL_SCISSOR_TEST);
-        blend = glIsEnabled(GL_BLEND);
-        depth = glIsEnabled(GL_DEPTH_TEST);
-        cull = glIsEnabled(GL_CULL_FACE);
-        stencil = glIsEnabled(GL_STENCIL_TEST);
-        for (GLuint i = 0; i < 3; ++i) {
-            SavedAttribute& a = attributes[i];
-            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &a.enabled);
-            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_SIZE, &a.size);
-            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_TYPE, &a.type);
-            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &a.normalized);
-            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &a.stride);
-            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &a.buffer);
-            glGetVertexAttribPointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &a.pointer);
-        }
-    }
-
-    static void Set(GLenum capability, GLboolean on) {
-        if (on)
-            glEnable(capability);
-        else
-            glDisable(capability);
-    }
-
-    void Restore() const {
-        for (GLuint i = 0; i < 3; ++i) {
-            const SavedAttribute& a = attributes[i];
-            glBindBuffer(GL_ARRAY_BUFFER, GLuint(a.buffer));
-            glVertexAttribPointer(i, a.size, GLenum(a.type), GLboolean(a.normalized), a.stride, a.pointer);
-            if (a.enabled)
-                glEnableVertexAttribArray(i);
-            else
-                glDisableVertexAttribArray(i);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
-        glUseProgram(GLuint(program));
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-        glActiveTexture(GLenum(activeTexture));
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-        Set(GL_SCISSOR_TEST, scissor);
-        Set(GL_BLEND, blend);
-        Set(GL_DEPTH_TEST, depth);
-        Set(GL_CULL_FACE, cull);
-        Set(GL_STENCIL_TEST, stencil);
-    }
-};
-
 } // namespace
 
 MovieOverlay::~MovieOverlay() {
@@ -112,19 +26,11 @@ MovieOverlay::~MovieOverlay() {
 }
 
 void MovieOverlay::Letterbox(int pw, int ph, int width, int height, int& x, int& y, int& w, int& h) {
-    x = y = 0;
-    w = width;
-    h = height;
-    if (pw <= 0 || ph <= 0 || width <= 0 || height <= 0)
-        return;
-    // Compare pw/ph with width/height without rounding: whichever side is the tighter one fills the buffer.
-    if (std::int64_t(pw) * height > std::int64_t(ph) * width) {
-        h = int(std::int64_t(width) * ph / pw);
-        y = (height - h) / 2;
-    } else {
-        w = int(std::int64_t(height) * pw / ph);
-        x = (width - w) / 2;
-    }
+    Platform::Letterbox box = Platform::Letterbox::Fit(pw, ph, width, height);
+    x = box.x;
+    y = box.y;
+    w = box.width;
+    h = box.height;
 }
 
 void MovieOverlay::ReleaseObjects() {
@@ -148,24 +54,7 @@ bool MovieOverlay::EnsureObjects() {
     }
     if (program && texture)
         return true;
-    GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glBindAttribLocation(program, 0, "moviePosition");
-        glBindAttribLocation(program, 1, "movieUv");
-        glLinkProgram(program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    program = BuildProgram(kVertexShader, kFragmentShader, "moviePosition", "movieUv");
     if (!program) {
         Vorn::ConsolePrint("movie: the picture shader cannot be built");
         return false;
@@ -179,7 +68,7 @@ bool MovieOverlay::SetPicture(const MovieVideoFrame& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgba.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
         return false;
-    SavedState saved;
+    SavedGlState saved;
     saved.Read();
     bool ok = EnsureObjects();
     if (ok) {
@@ -213,7 +102,7 @@ bool MovieOverlay::SetPicture(const MovieVideoFrame& picture) {
 void MovieOverlay::Draw(int width, int height) {
     if (width <= 0 || height <= 0 || eglGetCurrentContext() == EGL_NO_CONTEXT)
         return;
-    SavedState saved;
+    SavedGlState saved;
     saved.Read();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);

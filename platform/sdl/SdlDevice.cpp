@@ -72,17 +72,34 @@ void PushNavigator(int code, int value = 0) {
     PushEvent(event);
 }
 
-void WindowSize(int& width, int& height) {
+// The window's size as shown: the game's screen, or the whole display in full screen.
+void ShownSize(int& width, int& height) {
     width = height = 1;
-    if (Window* window = GetRunState().window)
-        window->GetBufferSize(width, height);
+    if (SdlWindow* window = SdlWindow::Current()) {
+        width = window->GetShownWidth();
+        height = window->GetShownHeight();
+    } else if (Window* other = GetRunState().window) {
+        other->GetBufferSize(width, height);
+    }
+}
+
+// A window pixel as the game's screen pixel under it (through the letterbox in full screen).
+void ToScreen(int& x, int& y) {
+    if (SdlWindow* window = SdlWindow::Current())
+        window->WindowToScreen(x, y);
 }
 
 void FingerPosition(const SDL_TouchFingerEvent& finger, int& x, int& y) {
     int width, height;
-    WindowSize(width, height);
+    ShownSize(width, height);
     x = int(std::lround(double(finger.x) * width));
     y = int(std::lround(double(finger.y) * height));
+    ToScreen(x, y);
+}
+
+void PushMouse(int code, int x, int y, int id) {
+    ToScreen(x, y);
+    PushTouch(code, x, y, id);
 }
 
 void Translate(const SDL_Event& e) {
@@ -118,21 +135,21 @@ void Translate(const SDL_Event& e) {
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             int id = g_touches.Take(kMouseKey);
             if (id >= 0)
-                PushTouch(SCREEN_TOUCH_DOWN, e.button.x, e.button.y, id);
+                PushMouse(SCREEN_TOUCH_DOWN, e.button.x, e.button.y, id);
         }
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) {
             int id = g_touches.Find(kMouseKey);
             if (id >= 0)
-                PushTouch(SCREEN_TOUCH_MOVE, e.motion.x, e.motion.y, id);
+                PushMouse(SCREEN_TOUCH_MOVE, e.motion.x, e.motion.y, id);
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             int id = g_touches.Find(kMouseKey);
             if (id >= 0) {
-                PushTouch(SCREEN_TOUCH_UP, e.button.x, e.button.y, id);
+                PushMouse(SCREEN_TOUCH_UP, e.button.x, e.button.y, id);
                 g_touches.Free(id);
             }
         }
@@ -156,6 +173,14 @@ void Translate(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // F11 belongs to the window, not to the game: full screen and back.
+        if (e.key.keysym.sym == SDLK_F11) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (SdlWindow* window = SdlWindow::Current())
+                    window->ToggleFullscreen();
+            }
+            break;
+        }
         int key = EngineKeyFromSdl(e.key.keysym.sym);
         if (key < 0)
             break;
@@ -180,15 +205,18 @@ void Inject(const ScriptEvent& scripted) {
     case ScriptEvent::TouchDown:
     case ScriptEvent::TouchMove:
     case ScriptEvent::TouchUp: {
-        int width, height;
-        WindowSize(width, height);
+        // Scripted positions are the game's screen pixels; a finger lands where that pixel is shown.
+        int width, height, x = scripted.x, y = scripted.y;
+        ShownSize(width, height);
+        if (SdlWindow* window = SdlWindow::Current())
+            window->ScreenToWindow(x, y);
         e.type = scripted.kind == ScriptEvent::TouchDown ? SDL_FINGERDOWN
                : scripted.kind == ScriptEvent::TouchMove ? SDL_FINGERMOTION
                                                          : SDL_FINGERUP;
         e.tfinger.touchId = kScriptTouchDevice;
         e.tfinger.fingerId = scripted.id;
-        e.tfinger.x = float(double(scripted.x) / width);
-        e.tfinger.y = float(double(scripted.y) / height);
+        e.tfinger.x = float(double(x) / width);
+        e.tfinger.y = float(double(y) / height);
         e.tfinger.pressure = 1.0f;
         e.tfinger.windowID = windowId;
         break;
@@ -204,6 +232,13 @@ void Inject(const ScriptEvent& scripted) {
             Vorn::ConsolePrint("platform: scripted key %d has no key on this keyboard", scripted.value);
             return;
         }
+        break;
+    case ScriptEvent::FullscreenKey:
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = windowId;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = SDLK_F11;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
         break;
     case ScriptEvent::FocusIn:
     case ScriptEvent::FocusOut:
@@ -271,6 +306,6 @@ void WaitForEvent(int timeoutMs) {
         SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
-std::unique_ptr<Window> CreateWindow(const char* group) { return SdlWindow::Create(group); }
+std::unique_ptr<Window> CreateWindow(const char* title) { return SdlWindow::Create(title); }
 
 } // namespace Platform::Sdl

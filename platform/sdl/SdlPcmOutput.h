@@ -1,9 +1,12 @@
 #pragma once
-// SDL PCM output: an SDL audio device in queue mode. Write queues the samples and then waits, in steps of a
-// fraction of a buffer, while SDL holds more than two buffers; a device that stops draining (unplugged, or a
-// driver that stalls) makes Write fail instead of blocking for ever.
+// SDL PCM output. Every output of the process plays through one SDL playback device (SdlSharedDevice.h): some
+// SDL drivers give only one device and refuse a second ("Audio device already open"), so the mixer and a movie
+// each opening their own left the movie silent. An output is one voice of that device; Write hands its samples
+// to the voice and then waits, in steps of a fraction of a buffer, while the voice holds more than two buffers
+// of unplayed sound. A device that stops draining (unplugged, or a driver that stalls) makes Write fail instead
+// of blocking for ever.
 //
-// Threads: as PcmOutput. SDL's audio subsystem is initialised on open and shut down on close (SDL counts).
+// Threads: as PcmOutput.
 
 #include "platform/PcmOutput.h"
 
@@ -11,6 +14,8 @@
 #include <memory>
 
 namespace Platform {
+
+class SdlVoice;
 
 class SdlPcmOutput : public PcmOutput {
 public:
@@ -21,9 +26,9 @@ public:
     int Write(const std::uint8_t* bytes, int byteCount) override;
 
 private:
-    SdlPcmOutput(const PcmParams& params, std::uint32_t device) : PcmOutput(params), device(device) {}
+    SdlPcmOutput(const PcmParams& params, SdlVoice* voice) : PcmOutput(params), voice(voice) {}
 
-    std::uint32_t device;
+    SdlVoice* voice;
 };
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstring>
 #include <vector>
@@ -16,19 +17,45 @@ namespace {
 
 SdlWindow* g_current = nullptr;
 
+// Whether a window manager runs on the X server: one that follows the desktop's conventions names its own
+// window in the root window's _NET_SUPPORTING_WM_CHECK.
+bool HasWindowManager(void* x11Display) {
+    auto* display = static_cast<Display*>(x11Display);
+    if (!display)
+        return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
 } // namespace
+
+SdlWindow* SdlWindow::Current() { return g_current; }
 
 unsigned SdlWindow::CurrentWindowId() { return g_current ? SDL_GetWindowID(g_current->window) : 0; }
 
-std::unique_ptr<Window> SdlWindow::Create(const char* group) {
+std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     const RunSettings& settings = GetRunSettings();
     std::unique_ptr<SdlWindow> self(new SdlWindow);
-    self->window = SDL_CreateWindow(group ? group : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    self->window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     settings.screenWidth, settings.screenHeight, SDL_WINDOW_SHOWN);
     if (!self->window) {
         Vorn::ConsolePrint("platform: cannot create the window: %s", SDL_GetError());
         return nullptr;
     }
+    self->screenWidth = settings.screenWidth;
+    self->screenHeight = settings.screenHeight;
+    self->SetShownSize(settings.screenWidth, settings.screenHeight);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(self->window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -44,6 +71,7 @@ std::unique_ptr<Window> SdlWindow::Create(const char* group) {
     }
     self->visualId = XVisualIDFromVisual(attributes.visual);
     self->visualDepth = attributes.depth;
+    self->pacer.SetRate(self->DisplayRate());
     g_current = self.get();
     GetRunState().window = self.get();
     return self;
@@ -58,13 +86,73 @@ SdlWindow::~SdlWindow() {
         SDL_DestroyWindow(window);
 }
 
-void SdlWindow::GetBufferSize(int& width, int& height) const { SDL_GetWindowSize(window, &width, &height); }
+void SdlWindow::GetBufferSize(int& width, int& height) const {
+    width = screenWidth;
+    height = screenHeight;
+}
 
 bool SdlWindow::SetBufferSize(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide)
         return false;
-    SDL_SetWindowSize(window, width, height);
+    screenWidth = width;
+    screenHeight = height;
+    if (!fullscreen)
+        SDL_SetWindowSize(window, width, height);
     return true;
+}
+
+int SdlWindow::DisplayRate() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+void SdlWindow::SetShownSize(int width, int height) {
+    shownWidth = width;
+    shownHeight = height;
+    shown = Letterbox::Fit(screenWidth, screenHeight, width, height);
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (!fullscreen) {
+        SDL_Rect bounds;
+        int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+            Vorn::ConsolePrint("platform: the window's display is not known; it stays a window (%s)", SDL_GetError());
+            return;
+        }
+        if (bounds.w < screenWidth || bounds.h < screenHeight) {
+            Vorn::ConsolePrint("platform: the display (%dx%d) is smaller than the game's screen (%dx%d); it stays "
+                               "a window",
+                               bounds.w, bounds.h, screenWidth, screenHeight);
+            return;
+        }
+        // A window manager makes a window full screen when asked; without one (a bare X server) nobody would,
+        // so the window itself becomes a borderless one over the whole display.
+        managed = HasWindowManager(x11Display);
+        if (!managed) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Vorn::ConsolePrint("platform: the window cannot fill the screen: %s", SDL_GetError());
+            return;
+        }
+        fullscreen = true;
+    } else {
+        if (managed && SDL_SetWindowFullscreen(window, 0) != 0) {
+            Vorn::ConsolePrint("platform: the window cannot leave the full screen: %s", SDL_GetError());
+            return;
+        }
+        fullscreen = false;
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, screenWidth, screenHeight);
+        if (!managed)
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    pacer.SetRate(DisplayRate());
 }
 
 EGLDisplay SdlWindow::GetEglDisplay() {
@@ -115,11 +203,23 @@ EGLSurface SdlWindow::CreateEglSurface(EGLDisplay display, EGLConfig config) {
 }
 
 bool SdlWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
-    int width = 0, height = 0;
-    GetBufferSize(width, height);
-    MovieRenderer::Default().DrawOverFrame(width, height);
-    // The back buffer is undefined after a swap, so the last frame is read just before it.
-    GetRunState().CaptureIfLastFrame(width, height);
+    // The buffer follows the X window's size, which the window manager may change at any time (full screen).
+    EGLint width = 0, height = 0;
+    if (!eglQuerySurface(display, surface, EGL_WIDTH, &width) || !eglQuerySurface(display, surface, EGL_HEIGHT, &height) ||
+        width <= 0 || height <= 0) {
+        width = screenWidth;
+        height = screenHeight;
+    }
+    MovieRenderer::Default().DrawOverFrame(screenWidth, screenHeight);
+    bool scaled = (width != screenWidth || height != screenHeight) &&
+                  scaler.Present(screenWidth, screenHeight, width, height);
+    if (scaled)
+        SetShownSize(width, height);
+    else
+        SetShownSize(screenWidth, screenHeight);
+    // The back buffer is undefined after a swap, so the last frame is read just before it: the window as shown.
+    GetRunState().CaptureIfLastFrame(scaled ? width : screenWidth, scaled ? height : screenHeight);
+    pacer.WaitForSwap();
     return eglSwapBuffers(display, surface) == EGL_TRUE;
 }
 

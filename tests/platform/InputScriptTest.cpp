@@ -21,11 +21,12 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
                              "5 focus out\n"
                              "6 focus in\n"
                              "7 windowstate thumbnail\n"
+                             "7 f11\n"
                              "8 exit",
                              error))
         << error;
     const auto& e = script.Events();
-    ASSERT_EQ(e.size(), 11u);
+    ASSERT_EQ(e.size(), 12u);
     EXPECT_EQ(e[0].kind, ScriptEvent::TouchDown);
     EXPECT_EQ(e[0].id, 3);
     EXPECT_EQ(e[0].x, 10);
@@ -43,7 +44,8 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
     EXPECT_EQ(e[8].kind, ScriptEvent::FocusIn);
     EXPECT_EQ(e[9].kind, ScriptEvent::WindowState);
     EXPECT_EQ(e[9].value, 1);
-    EXPECT_EQ(e[10].kind, ScriptEvent::Exit);
+    EXPECT_EQ(e[10].kind, ScriptEvent::FullscreenKey);
+    EXPECT_EQ(e[11].kind, ScriptEvent::Exit);
     EXPECT_EQ(script.ExitFrame(), 8);
 }
 
@@ -103,6 +105,7 @@ TEST(InputScript, RefusesMalformedLinesNamingTheLine) {
         {"0 focus maybe", "line 1"},
         {"0 windowstate 5", "line 1"},
         {"0 exit now", "line 1"},
+        {"0 f11 on", "line 1"},
         {"\n\n0 jump", "line 3"},
         {"99999999999999999999 exit", "line 1"},
     };

@@ -1,3 +1,4 @@
+#include "platform/Backend.h"
 #include "platform/RunSettings.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,55 @@ TEST(RunSettings, ScreenSizeParse) {
     }
     int width = 0, height = 0;
     EXPECT_FALSE(ParseScreenSize(nullptr, width, height));
+}
+
+// A screen too large to draw in reasonable time is scaled down to the largest side allowed, its shape kept.
+TEST(RunSettings, ScreenSizeFitsTheLargestSide) {
+    struct Case {
+        int width, height;
+        bool changed;
+        int fittedWidth, fittedHeight;
+    };
+    const Case cases[] = {
+        {1024, 600, false, 1024, 600},
+        {4096, 4096, false, 4096, 4096},
+        {16384, 16384, true, 4096, 4096},
+        {8192, 4800, true, 4096, 2400},
+        {4800, 8192, true, 2400, 4096},
+        {4097, 1, true, 4096, 1},
+        {16384, 2, true, 4096, 1},     // never below one pixel
+        {1, 16384, true, 1, 4096},
+    };
+    for (const Case& c : cases) {
+        int width = c.width, height = c.height;
+        EXPECT_EQ(FitScreenSize(width, height), c.changed) << c.width << "x" << c.height;
+        EXPECT_EQ(width, c.fittedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(height, c.fittedHeight) << c.width << "x" << c.height;
+    }
+    int width = 3000, height = 2000;
+    EXPECT_TRUE(FitScreenSize(width, height, 1500));
+    EXPECT_EQ(width, 1500);
+    EXPECT_EQ(height, 1000);
+}
+
+TEST(RunSettings, BackendChoiceReportsUnknownNames) {
+    struct Case {
+        const char* asked;
+        bool display;
+        Backend chosen;
+        bool known;
+    };
+    const Case cases[] = {
+        {"sdl", false, Backend::Sdl, true},          {"headless", true, Backend::Headless, true},
+        {nullptr, true, Backend::Sdl, true},         {nullptr, false, Backend::Headless, true},
+        {"", true, Backend::Sdl, true},              {"x11", true, Backend::Sdl, false},
+        {"Headless", false, Backend::Headless, false}, {"headless ", true, Backend::Sdl, false},
+    };
+    for (const Case& c : cases) {
+        bool known = !c.known;
+        EXPECT_EQ(ChooseBackend(c.asked, c.display, known), c.chosen) << (c.asked ? c.asked : "(unset)");
+        EXPECT_EQ(known, c.known) << (c.asked ? c.asked : "(unset)");
+    }
 }
 
 } // namespace

@@ -46,6 +46,13 @@ public:
     void HandleEvent(const Platform::Event& event);
 
     void Exit() override { quit = true; }
+    // Ends the loop as Exit does, and the process with a failure status: for a start that cannot go on (the
+    // reason is already on the console).
+    void ExitFailing() {
+        quit = true;
+        failed = true;
+    }
+    bool HasFailed() const { return failed; }
     bool OpenUrl(const WideString& url) override;
     // The device layer's vibration (Platform::Vibrate, Platform::StopVibration).
     void Vibrate(float seconds, float intensity) override;
@@ -65,6 +72,7 @@ private:
     void HandleMediaRenderer(const Platform::Event& event);
 
     bool quit = false;
+    bool failed = false;
     bool movieSkip = false;
     Platform::Window* window = nullptr;
     std::uint64_t lastPassMs = 0;

@@ -1,8 +1,10 @@
 #include "engine/application/playbook/PlaybookMain.h"
 
+#include "engine/application/console/DebugOverlay.h"
 #include "engine/base/Console.h"
 #include "engine/graphics/playbook/PlaybookSurface.h"
 #include "platform/Device.h"
+#include "platform/Folders.h"
 #include "platform/Window.h"
 
 #include <memory>
@@ -15,11 +17,16 @@ int PlaybookMain(ApplicationFactory create) {
         ConsolePrint("main: no application");
         return 1;
     }
+    // The folders take their default names from the application, and a program without its packages or a
+    // place for its saves stops here with one line, before any window opens.
+    Platform::SetApplicationName(g_applicationName.c_str());
+    if (!Platform::PrepareFolders())
+        return 1;
     if (!Platform::Initialize()) {
         ConsolePrint("main: the device layer did not start");
         return 255;
     }
-    std::unique_ptr<Platform::Window> window = Platform::CreateWindow("VornApplication");
+    std::unique_ptr<Platform::Window> window = Platform::CreateWindow("VornApplication", g_applicationName.c_str());
     if (!window) {
         app = nullptr;
         Platform::Shutdown();
@@ -31,6 +38,8 @@ int PlaybookMain(ApplicationFactory create) {
     if (app->Init()) {
         app->Run();
         app->ShutdownApp();
+        if (app->HasFailed())
+            status = 1;
     } else {
         ConsolePrint("main: no display; the application does not start");
         status = 1;

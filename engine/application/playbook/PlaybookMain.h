@@ -1,10 +1,12 @@
 #pragma once
 // The process entry's sequence, for `main` and for tests that run a whole process in one:
-//   make the application (through the factory); start the device layer; make the window in the group
-//   "VornApplication"; Init, Run, Shutdown; release the application; release the main surface; destroy the
-//   window; stop the device layer.
-// Returns the process status: 0 success; 1 when the window, the display or the window's destruction failed;
-// 255 (-1) when the device layer refuses to start. Main thread only.
+//   make the application (through the factory); check the device's folders (the application folder must be
+//   there, the data folder is made); start the device layer; make the window in the group "VornApplication",
+//   titled with the application's name; Init, Run, Shutdown; release the application; release the main
+//   surface; destroy the window; stop the device layer.
+// Returns the process status: 0 success; 1 when the folders cannot be used, the window, the display or the
+// window's destruction failed, or the application ended its start as failed (ExitFailing); 255 (-1) when the
+// device layer refuses to start. Main thread only.
 
 #include "engine/application/playbook/PlaybookApplication.h"
 

@@ -9,7 +9,7 @@
 // level 2 (see CMakeLists.txt): the real first level takes minutes to win, and dying by standing still in a real
 // level takes well over a minute. Frames come no faster than 60 a second but slower on a loaded machine, so a step
 // that must come after something is timed generously or its input is repeated where repeating does no harm
-// (escape closes a tutorial page and does nothing on the summary), and the checks read the save's registry keys
+// (the back key closes a tutorial page and does nothing in play or on the summary), and the checks read the save's registry keys
 // and the parts of the screen that do not depend on where the monsters happened to be.
 
 #include "tests/apps/zentarok/ProgramRun.h"
@@ -54,19 +54,19 @@ public:
     InputScript& Key(long frame, const char* key) {
         return Line(frame, std::string("keydown ") + key).Line(frame, std::string("keyup ") + key);
     }
-    // Escape from `first` to `last` every `every` frames: it closes a tutorial page that a first kill, bite or
-    // pickup opens, and does nothing on the summary.
+    // The back key (Backspace) from `first` to `last` every `every` frames: it closes a tutorial page that a first
+    // kill, bite or pickup opens, and does nothing in play (unlike Escape, which pauses) or on the summary.
     InputScript& Escapes(long first, long last, long every) {
         for (long frame = first; frame <= last; frame += every)
-            Key(frame, "escape");
+            Key(frame, "back");
         return *this;
     }
     // A floating pad taken at `at` and pushed by (dx, dy).
     InputScript& HoldPad(long frame, int id, Point at, int dx, int dy) {
         return Touch(frame, "touchdown", id, at).Touch(frame + 5, "touchmove", id, {at.x + dx, at.y + dy});
     }
-    // Pauses through the middle of the view, after an escape that closes a tutorial page which may be open.
-    InputScript& Pause(long frame) { return Key(frame, "escape").Tap(frame + 2, kPauseBox, 2); }
+    // Pauses through the middle of the view, after the back key that closes a tutorial page which may be open.
+    InputScript& Pause(long frame) { return Key(frame, "back").Tap(frame + 2, kPauseBox, 2); }
 
     std::string text;
 };
@@ -246,13 +246,13 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
 
     // 3. CONTINUE starts the next level, where cash lies under the player's feet. The player keeps the move pad
     // held still (taken again and again, so that it is held once the level is up and the idle pause never comes)
-    // and is soon killed; TRY AGAIN restarts the level (after an escape, which closes a page the summary may not
+    // and is soon killed; TRY AGAIN restarts the level (after the back key, which closes a page the summary may not
     // have replaced yet), and a tap in the middle pauses it.
     InputScript third = ToTheMainMenu();
     third.Tap(540, kContinue).Touch(900, "touchdown", 0, kMovePad);
     for (long frame = 930; frame <= 1500; frame += 30)
-        third.Touch(frame, "touchmove", 0, kMovePad).Key(frame + 15, "escape");
-    third.Key(1558, "escape").Tap(1560, kTryAgain).Key(1618, "escape").Tap(1620, kTryAgain).Pause(1840);
+        third.Touch(frame, "touchmove", 0, kMovePad).Key(frame + 15, "back");
+    third.Key(1558, "back").Tap(1560, kTryAgain).Key(1618, "back").Tap(1620, kTryAgain).Pause(1840);
     Play(third, 1900);
     save = LatestSave();
     EXPECT_EQ(SavedInt(save, "/krellix/arena/starts"), 2) << "the level and its restart";

@@ -4,11 +4,15 @@
 #include "platform/headless/HeadlessAudioSink.h"
 #include "platform/headless/HeadlessPcmOutput.h"
 #include "platform/sdl/SdlPcmOutput.h"
+#include "platform/sdl/SdlSharedDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -174,6 +178,106 @@ TEST(SdlPcm, DummyDriverPlaysAtRealTimePace) {
         EXPECT_GE(elapsed, std::chrono::milliseconds(500));
         EXPECT_LT(elapsed, std::chrono::seconds(5));
     }
+}
+
+// A second of one value in both channels, as little-endian 16-bit stereo.
+std::vector<std::uint8_t> Level(std::int16_t value, int frames) {
+    std::vector<std::uint8_t> bytes(std::size_t(frames) * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        bytes[i] = std::uint8_t(value & 0xff);
+        bytes[i + 1] = std::uint8_t((value >> 8) & 0xff);
+    }
+    return bytes;
+}
+
+// Writes the bytes in buffers of bufferBytes; false when a write fails.
+bool Play(Platform::PcmOutput& pcm, const std::vector<std::uint8_t>& bytes, int bufferBytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += std::size_t(bufferBytes)) {
+        int count = int(std::min<std::size_t>(std::size_t(bufferBytes), bytes.size() - at));
+        if (pcm.Write(bytes.data() + at, count) != count)
+            return false;
+    }
+    return true;
+}
+
+// SDL's dummy driver, like some real ones, has a single device and refuses to open it twice: the game's mixer
+// and a movie play at once through the one device, each from its own thread, at real-time pace.
+TEST(SdlPcm, TheMixerAndAMovieShareTheOneDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int opened = Platform::SdlVoice::DevicesOpened();
+    auto mixer = Platform::SdlPcmOutput::Open({2, 44100, 4096});
+    ASSERT_NE(mixer, nullptr);
+    auto movie = Platform::SdlPcmOutput::Open({2, 44100, 4096});
+    ASSERT_NE(movie, nullptr) << "a second output on a one-device driver";
+    EXPECT_EQ(Platform::SdlVoice::DevicesOpened(), opened + 1);
+    EXPECT_EQ(Platform::SdlVoice::OpenVoices(), 2);
+    // Half a second each, at the same time: together no longer than one of them alone (well under a second).
+    std::vector<std::uint8_t> sound = Level(1000, 22050);
+    Clock::time_point start = Clock::now();
+    bool movieOk = false;
+    std::thread other([&] { movieOk = Play(*movie, sound, 4096); });
+    EXPECT_TRUE(Play(*mixer, sound, 4096));
+    other.join();
+    EXPECT_TRUE(movieOk);
+    auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+    movie.reset();
+    mixer.reset();
+    EXPECT_EQ(Platform::SdlVoice::OpenVoices(), 0);
+    // The device went with the last output; a new output opens it again.
+    auto again = Platform::SdlPcmOutput::Open({1, 22050, 2048});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Platform::SdlVoice::DevicesOpened(), opened + 2);
+}
+
+// SDL's disk driver writes what the device plays into a file: two outputs playing at once are heard added
+// together, and an output of another format (mono at 22050 Hz) is converted to the device's.
+TEST(SdlPcm, OutputsPlayingAtOnceAreAddedUp) {
+    char folder[] = "/tmp/vorn-pcm-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/played.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        auto first = Platform::SdlPcmOutput::Open({2, 44100, 4096});
+        if (!first) {
+            unsetenv("SDL_DISKAUDIOFILE");
+            rmdir(folder);
+            GTEST_SKIP() << "SDL has no disk audio driver here";
+        }
+        auto second = Platform::SdlPcmOutput::Open({1, 22050, 2048});
+        ASSERT_NE(second, nullptr);
+        std::vector<std::uint8_t> mono(22050 / 2 * 2);
+        for (std::size_t i = 0; i < mono.size(); i += 2) {
+            mono[i] = 2000 & 0xff;
+            mono[i + 1] = 2000 >> 8;
+        }
+        bool secondOk = false;
+        std::thread other([&] { secondOk = Play(*second, mono, 2048); });
+        EXPECT_TRUE(Play(*first, Level(1000, 22050), 4096));
+        other.join();
+        EXPECT_TRUE(secondOk);
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> played((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<int, int> frames; // left value -> frames
+    for (std::size_t i = 0; i + 3 < played.size(); i += 4) {
+        int left = std::int16_t(std::uint8_t(played[i]) | (std::uint8_t(played[i + 1]) << 8));
+        int right = std::int16_t(std::uint8_t(played[i + 2]) | (std::uint8_t(played[i + 3]) << 8));
+        EXPECT_EQ(left, right);
+        ++frames[left];
+    }
+    // Most of the half second is both outputs at once; the rest is the edges, where one started or ended before
+    // the other, and the resampler's ramps.
+    int both = 0;
+    for (const auto& [value, count] : frames)
+        both += std::abs(value - 3000) <= 8 ? count : 0; // the resampler may be a step or two off
+    EXPECT_GT(both, 44100 / 5) << "both outputs added up";
+    unlink(file.c_str());
+    rmdir(folder);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

@@ -114,11 +114,12 @@ public:
     void* lastUserData = nullptr;
 };
 
-// Each test runs in a fresh folder holding app/native/, the default application folder.
+// Each test runs in a fresh folder holding app/native/, the application folder named relative to the working
+// folder (the program's own default is the one beside it).
 class MoviePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        unsetenv("VORN_APP_DIR");
+        setenv("VORN_APP_DIR", "./app/native/", 1);
         setenv("VORN_PLATFORM", "headless", 1); // the movie's sound goes to the memory sink
         char pattern[] = "/tmp/vorn_movie_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

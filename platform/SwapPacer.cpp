@@ -1,15 +1,16 @@
-#include "platform/headless/HeadlessPacer.h"
+#include "platform/SwapPacer.h"
 
 #include <thread>
 
 namespace Platform {
 
-HeadlessPacer::HeadlessPacer(int rate) {
-    if (rate > 0)
-        period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+void SwapPacer::SetRate(int rate) {
+    period = rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate))
+                      : Clock::duration::zero();
+    started = false;
 }
 
-void HeadlessPacer::WaitForSwap() {
+void SwapPacer::WaitForSwap() {
     if (period == Clock::duration::zero())
         return;
     Clock::time_point now = Clock::now();

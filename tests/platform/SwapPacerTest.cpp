@@ -1,6 +1,7 @@
-// The headless swap pacing: swaps keep to the display rate, a late frame does not cause a burst, 0 is unpaced.
+// Swap pacing: swaps keep to the display rate, a late frame does not cause a burst, a new rate starts again, 0 is
+// unpaced.
 
-#include "platform/headless/HeadlessPacer.h"
+#include "platform/SwapPacer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-TEST(HeadlessPacer, SwapsComeNoFasterThanTheRate) {
-    Platform::HeadlessPacer pacer(100);
+TEST(SwapPacer, SwapsComeNoFasterThanTheRate) {
+    Platform::SwapPacer pacer(100);
     pacer.WaitForSwap();   // the first swap starts the ticks
     Clock::time_point start = Clock::now();
     for (int i = 0; i < 10; ++i)
@@ -22,8 +23,8 @@ TEST(HeadlessPacer, SwapsComeNoFasterThanTheRate) {
     EXPECT_GE(Seconds(start), 0.095);
 }
 
-TEST(HeadlessPacer, ALateFrameRestartsTheTicksInsteadOfRushing) {
-    Platform::HeadlessPacer pacer(100);
+TEST(SwapPacer, ALateFrameRestartsTheTicksInsteadOfRushing) {
+    Platform::SwapPacer pacer(100);
     pacer.WaitForSwap();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));   // six ticks late
     pacer.WaitForSwap();                                          // no wait: a new start
@@ -33,8 +34,21 @@ TEST(HeadlessPacer, ALateFrameRestartsTheTicksInsteadOfRushing) {
     EXPECT_GE(Seconds(start), 0.025) << "the missed ticks are not made up for";
 }
 
-TEST(HeadlessPacer, RateZeroNeverWaits) {
-    Platform::HeadlessPacer pacer(0);
+// A new rate starts the ticks again at once.
+TEST(SwapPacer, ANewRateStartsAgain) {
+    Platform::SwapPacer pacer(2);
+    pacer.WaitForSwap();
+    pacer.SetRate(100);
+    Clock::time_point start = Clock::now();
+    pacer.WaitForSwap(); // a new start: no half-second tick of the old rate
+    for (int i = 0; i < 5; ++i)
+        pacer.WaitForSwap();
+    EXPECT_LT(Seconds(start), 0.3);
+    EXPECT_GE(Seconds(start), 0.045);
+}
+
+TEST(SwapPacer, RateZeroNeverWaits) {
+    Platform::SwapPacer pacer(0);
     Clock::time_point start = Clock::now();
     for (int i = 0; i < 1000; ++i)
         pacer.WaitForSwap();

@@ -1,0 +1,164 @@
+#include "platform/sdl/SdlSharedDevice.h"
+
+#include "engine/base/Console.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace Platform {
+
+// The device, its voices and the audio thread's own buffers.
+struct SdlVoiceMixing {
+    static constexpr int kPeriodFrames = 1024;
+
+    std::mutex openLock; // opening and closing voices
+    SDL_AudioDeviceID device = 0;
+    int devicesOpened = 0;
+    std::vector<SdlVoice*> voices;  // changed under SDL's device lock
+    std::vector<std::int32_t> sum;  // SDL's audio thread only
+    std::vector<std::int16_t> piece;
+
+    static SdlVoiceMixing& Instance() {
+        // Never destroyed: SDL's audio thread may still call in while static destructors run at exit.
+        static SdlVoiceMixing* mixing = new SdlVoiceMixing;
+        return *mixing;
+    }
+
+    // SDL's audio thread: every voice's ready samples added up, saturating; nothing allocated.
+    static void Fill(void*, Uint8* out, int length) {
+        SdlVoiceMixing& m = Instance();
+        auto* destination = reinterpret_cast<std::int16_t*>(out);
+        const int total = length / 2;
+        for (int done = 0; done < total;) {
+            const int count = std::min(total - done, int(m.sum.size()));
+            std::fill(m.sum.begin(), m.sum.begin() + count, 0);
+            for (SdlVoice* voice : m.voices) {
+                int got = SDL_AudioStreamGet(voice->stream, m.piece.data(), count * 2);
+                for (int i = 0; i < got / 2; ++i)
+                    m.sum[std::size_t(i)] += m.piece[std::size_t(i)];
+            }
+            for (int i = 0; i < count; ++i)
+                destination[done + i] = std::int16_t(std::clamp<std::int32_t>(m.sum[std::size_t(i)], -32768, 32767));
+            done += count;
+        }
+    }
+
+    bool OpenDeviceLocked() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Vorn::ConsolePrint("pcm: SDL audio is not available: %s", SDL_GetError());
+            return false;
+        }
+        SDL_AudioSpec want;
+        SDL_zero(want);
+        want.freq = SdlVoice::kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = SdlVoice::kChannels;
+        want.samples = kPeriodFrames;
+        want.callback = &Fill;
+        SDL_AudioSpec have;
+        // No changes allowed: SDL converts from this format to whatever the hardware wants.
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0) {
+            Vorn::ConsolePrint("pcm: cannot open an SDL playback device: %s", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        // Room for the largest period SDL may ask for at once; a larger request is filled in pieces.
+        std::size_t samples = std::size_t(std::max<int>(have.samples, kPeriodFrames)) * SdlVoice::kChannels;
+        sum.assign(samples, 0);
+        piece.assign(samples, 0);
+        ++devicesOpened;
+        SDL_PauseAudioDevice(device, 0);
+        return true;
+    }
+
+    void CloseDeviceLocked() {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+SdlVoice* SdlVoice::Open(const PcmParams& params) {
+    SdlVoiceMixing& m = SdlVoiceMixing::Instance();
+    std::lock_guard<std::mutex> guard(m.openLock);
+    if (m.voices.empty() && !m.OpenDeviceLocked())
+        return nullptr;
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(params.channels), params.rate, AUDIO_S16SYS,
+                                                 Uint8(kChannels), kRate);
+    if (!stream) {
+        Vorn::ConsolePrint("pcm: SDL cannot convert %d channels at %d Hz for its device: %s", params.channels,
+                           params.rate, SDL_GetError());
+        if (m.voices.empty())
+            m.CloseDeviceLocked();
+        return nullptr;
+    }
+    auto* voice = new SdlVoice(params, stream);
+    SDL_LockAudioDevice(m.device);
+    m.voices.push_back(voice);
+    SDL_UnlockAudioDevice(m.device);
+    return voice;
+}
+
+void SdlVoice::Close(SdlVoice* voice) {
+    if (!voice)
+        return;
+    SdlVoiceMixing& m = SdlVoiceMixing::Instance();
+    std::lock_guard<std::mutex> guard(m.openLock);
+    SDL_LockAudioDevice(m.device);
+    m.voices.erase(std::remove(m.voices.begin(), m.voices.end(), voice), m.voices.end());
+    SDL_UnlockAudioDevice(m.device);
+    SDL_FreeAudioStream(voice->stream);
+    delete voice;
+    if (m.voices.empty())
+        m.CloseDeviceLocked();
+}
+
+bool SdlVoice::Put(const std::uint8_t* bytes, int byteCount) {
+    SdlVoiceMixing& m = SdlVoiceMixing::Instance();
+    if (SDL_GetAudioDeviceStatus(m.device) != SDL_AUDIO_PLAYING)
+        return false;
+    SDL_LockAudioDevice(m.device);
+    int result = SDL_AudioStreamPut(stream, bytes, byteCount);
+    SDL_UnlockAudioDevice(m.device);
+    return result == 0;
+}
+
+int SdlVoice::Held() {
+    SdlVoiceMixing& m = SdlVoiceMixing::Instance();
+    if (SDL_GetAudioDeviceStatus(m.device) != SDL_AUDIO_PLAYING)
+        return -1;
+    SDL_LockAudioDevice(m.device);
+    int held = SDL_AudioStreamAvailable(stream);
+    SDL_UnlockAudioDevice(m.device);
+    return held;
+}
+
+void SdlVoice::Clear() {
+    SdlVoiceMixing& m = SdlVoiceMixing::Instance();
+    SDL_LockAudioDevice(m.device);
+    SDL_AudioStreamClear(stream);
+    SDL_UnlockAudioDevice(m.device);
+}
+
+int SdlVoice::DeviceBytes(int frames) const {
+    std::int64_t deviceFrames = std::int64_t(frames) * kRate / params.rate;
+    return int(std::min<std::int64_t>(deviceFrames * kChannels * 2, INT32_MAX));
+}
+
+int SdlVoice::DevicesOpened() {
+    SdlVoiceMixing& m = SdlVoiceMixing::Instance();
+    std::lock_guard<std::mutex> guard(m.openLock);
+    return m.devicesOpened;
+}
+
+int SdlVoice::OpenVoices() {
+    SdlVoiceMixing& m = SdlVoiceMixing::Instance();
+    std::lock_guard<std::mutex> guard(m.openLock);
+    return int(m.voices.size());
+}
+
+} // namespace Platform
