@@ -49,8 +49,10 @@ public:
 
     // Reads cash and counts (kept when a key is missing or an item key is damaged) and makes the upgrade keys.
     void Load();
-    // cash = value, and its key; no save.
+    // cash = value held within 0 and CashBalance::kMaxCash (CashBalance.h), and its key; no save.
     void SetCashValue(int value);
+    // cash + amount, held the same way; no save. Every credit and charge of cash goes through one of these two.
+    void AddCash(long long amount);
     int GetCash() const { return cash; }
     // The count of item; 0 for a number that is no item.
     int GetItemCount(int item) const;
@@ -124,7 +126,6 @@ public:
 
 private:
     void SetCount(int item, int count);
-    int AddToCash(int amount) const;
     void CallScriptHook(ScriptFunction function);
     // A failed, cancelled, unanswered or already-owned purchase: unlock unless a popup shows, popup, not pending.
     void EndUnsuccessfulPurchase(const char* message);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 
 namespace {
 
@@ -140,6 +141,23 @@ TEST_F(PurchaseTest, TheLatestAmountOfAProductIsCreditedAndAPopupAlreadyShownKee
     shop->PurchaseVirtualCash("com.quendrix.zt.1000", 1000);
     EXPECT_EQ(TakeCalls(lua.Get()),
               (std::vector<std::string>{"ShopLock", "ShowPopup transaction caneled ShopInAppPopup"}));
+}
+
+// A purchase or offer-wall points on top of a balance near the largest int stop there instead of wrapping.
+TEST_F(PurchaseTest, CreditsNearTheTopOfTheRangeStopThere) {
+    Answer("purchased");
+    shop->SetCashValue(INT_MAX - 100);
+    shop->PurchaseVirtualCash("com.quendrix.zt.500", 500);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    EXPECT_EQ(RegistryInt(Shop::kCashPath), INT_MAX);
+    shop->PurchaseVirtualCash("com.quendrix.zt.huge", INT_MAX);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+
+    Run(lua.Get(), "Shop:OnEnter()");
+    shop->SetCashValue(INT_MAX - 10);
+    shop->OnPointsReceived(75);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    EXPECT_EQ(RegistryInt(Shop::kCashPath), INT_MAX);
 }
 
 TEST_F(PurchaseTest, ASaleOfAProductNobodyAskedForCreditsNothingAndEndsThePurchase) {
