@@ -130,6 +130,7 @@ bool Shop::BuyItem(int item, bool log, bool save) {
 }
 
 void Shop::Update(float dt) {
+    store->Update();
     if (!shopOpen || !purchasePending || !(purchaseTimeout > 0.0f))
         return;
     purchaseTimeout -= dt;

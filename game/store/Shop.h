@@ -64,7 +64,8 @@ public:
     // Starts a store purchase of a product worth amount cash (kDoubleCashAmount: the double-cash upgrade).
     bool PurchaseVirtualCash(const Vorn::NarrowString& productId, int amount);
 
-    // The purchase timeout, while the shop is open and a purchase is pending.
+    // Every frame of the menu: the store's late answers, then the purchase timeout while the shop is open and a
+    // purchase is pending.
     void Update(float dt);
     void OnFocusChanged(bool gained);
 
