@@ -160,7 +160,7 @@ void ServerSync::Store(const std::vector<std::uint8_t>& body) {
 }
 
 void ServerSync::BackupFile() {
-    Vorn::SmartPtr<Vorn::File> check = Vorn::OpenEncryptedFile(localPath.c_str(), key);
+    Vorn::SmartPtr<Vorn::File> check = OpenCopy(localPath);
     if (!check)
         return;   // no copy, or one that is not ours: the backup stays as it is
     check = nullptr;
@@ -179,15 +179,24 @@ void ServerSync::BackupFile() {
         Vorn::ConsolePrint("server sync: the backup %s could not be written", backupPath.c_str());
 }
 
+Vorn::SmartPtr<Vorn::File> ServerSync::OpenCopy(const Vorn::NarrowString& path) const {
+    // A copy set aside is an empty file: no copy, and nothing to report about its format.
+    Vorn::SmartPtr<Vorn::File> plain = Vorn::OpenFile(path.c_str());
+    if (!plain || plain->Length() <= 0)
+        return nullptr;
+    plain = nullptr;
+    return Vorn::OpenEncryptedFile(path.c_str(), key);
+}
+
 bool ServerSync::RunThenCall(Vorn::Lua* lua, const char* function, bool mustExist) {
     if (!IsConfigured() || !lua || !lua->IsValid())
         return false;
     std::lock_guard<std::mutex> lock(fileMutex);
     const Vorn::NarrowString* path = &localPath;
-    Vorn::SmartPtr<Vorn::File> file = Vorn::OpenEncryptedFile(localPath.c_str(), key);
+    Vorn::SmartPtr<Vorn::File> file = OpenCopy(localPath);
     if (!file) {
         path = &backupPath;
-        file = Vorn::OpenEncryptedFile(backupPath.c_str(), key);
+        file = OpenCopy(backupPath);
     }
     if (!file)
         return false;

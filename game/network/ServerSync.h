@@ -18,6 +18,7 @@
 // running of the script are under one mutex; the download thread touches no registry.
 
 #include "engine/base/NarrowString.h"
+#include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
 
 #include <atomic>
@@ -27,6 +28,7 @@
 #include <vector>
 
 namespace Vorn {
+class File;
 class Lua;
 }
 
@@ -83,6 +85,8 @@ private:
     // Runs the local copy (or else the backup) and its function; true when a copy ran, but with mustExist false
     // when the function is missing or the copy failed.
     bool RunThenCall(Vorn::Lua* lua, const char* function, bool mustExist);
+    // The copy at path opened through the key; null when it is missing, set aside or not ours.
+    Vorn::SmartPtr<Vorn::File> OpenCopy(const Vorn::NarrowString& path) const;
     // Empties a copy that failed, so that it is neither run nor backed up again.
     void SetAside(const Vorn::NarrowString& path);
 

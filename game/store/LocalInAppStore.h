@@ -26,8 +26,6 @@ public:
 
     // The time limit from the setting, clamped into 0..kMaxTimeLimitMs.
     static int GetTimeLimitMs();
-    // Purchases still waiting for an answer.
-    std::size_t GetWaitingCount() const { return waiting.size(); }
 
 private:
     struct Waiting {
