@@ -10,7 +10,8 @@
 // script needs to compute and hand over data:
 //   assert error ipairs next pairs select tonumber tostring type unpack, pcall (which lets a stop through), _G,
 //   string (without dump; find, match, gmatch and gsub bounded, BoundedPattern.h), table, math (without
-//   randomseed), and "registry" with Get/Set Bool/Int/Float/String limited to keys under kRegistryPrefix.
+//   randomseed), and "registry" with Get/Set Bool/Int/Float/String limited to keys under kRegistryPrefix
+//   (SyncScriptRegistry.h).
 // No io, os, debug, package, require, load, loadstring, loadfile, dofile, getfenv, setfenv, getmetatable,
 // setmetatable, rawget, rawset, collectgarbage, coroutine, xpcall or print.
 //

@@ -444,8 +444,8 @@ TEST_F(Sync, AScriptErrorIsLoggedWithoutOpeningTheConsole) {
 TEST_F(Sync, TheScriptsRegistryDataIsCapped) {
     Configure();
     WriteSaveFile(kLocalPath, Encrypt("function UpdateMenuDB() for i = 1, 16 do "
-                                      "registry:SetString('/internal/serversync/big' .. i, string.rep('x', 4 * 2 ^ 20)) "
-                                      "end end"));
+                                      "registry:SetString('/internal/serversync/big' .. i, "
+                                      "string.rep('x', 4 * 2 ^ 20)) end end"));
     SystemTest::ConsoleCapture console;
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     long long bytes = 0;

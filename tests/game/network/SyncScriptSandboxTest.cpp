@@ -109,7 +109,7 @@ TEST_F(Sandbox, PatternFunctionsAnswerAsTheStringLibraryDoes) {
         function() return string.gsub('hello world', '(%w+)', '<%1>') end,
         function() return string.gsub('hello', 'l', 'L', 1), string.gsub('abc', '%w', '%0%0') end,
         function() return string.gsub('abc', '%w', {a = '1', b = true}) end,
-        function() return string.gsub('abc', '%w', function(c) if c == 'b' then return false end return c:upper() end) end,
+        function() return string.gsub('abc', '%w', function(c) return c ~= 'b' and c:upper() end) end,
         function() return string.gsub('abc', '^a', 'x'), string.gsub('abc', 'b', 5), string.gsub('abc', 'b', '%%') end,
         function() return string.gsub('a b', '(%w)', '%1%1', 0) end,
         function() return string.gsub('abc', 'b', '%2') end,
