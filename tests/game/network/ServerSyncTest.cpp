@@ -443,9 +443,10 @@ TEST_F(Sync, AScriptErrorIsLoggedWithoutOpeningTheConsole) {
 // the branch holds its budget, and the copy that tried is set aside.
 TEST_F(Sync, TheScriptsRegistryDataIsCapped) {
     Configure();
-    WriteSaveFile(kLocalPath, Encrypt("function UpdateMenuDB() for i = 1, 16 do "
-                                      "registry:SetString('/internal/serversync/big' .. i, "
-                                      "string.rep('x', 4 * 2 ^ 20)) end end"));
+    // Four megabytes made by doubling, which is quick even on a loaded machine.
+    WriteSaveFile(kLocalPath, Encrypt("function UpdateMenuDB() local big = 'x' for i = 1, 22 do big = big .. big end "
+                                      "for i = 1, 16 do registry:SetString('/internal/serversync/big' .. i, big) end "
+                                      "end"));
     SystemTest::ConsoleCapture console;
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     long long bytes = 0;

@@ -215,8 +215,9 @@ TEST_F(Sandbox, WhatTheScriptKeepsInTheRegistryIsCapped) {
     EXPECT_EQ(keys, SyncScriptSandbox::kRegistryKeys);
 
     Vorn::g_registry = new Vorn::Registry();
-    outcome = RunInSandbox("for i = 1, 50 do registry:SetString('/internal/serversync/same', string.rep('y', 600000)) "
-                           "end registry:SetBool('/internal/serversync/flag', true)",
+    outcome = RunInSandbox("local value = string.rep('y', 600000) for i = 1, 50 do "
+                           "registry:SetString('/internal/serversync/same', value) end "
+                           "registry:SetBool('/internal/serversync/flag', true)",
                            10000);
     EXPECT_FALSE(outcome.Failed()) << "one value replaced fifty times is one value";
     Branch(keys, bytes);
