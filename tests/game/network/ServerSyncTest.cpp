@@ -439,12 +439,12 @@ TEST_F(Sync, AScriptErrorIsLoggedWithoutOpeningTheConsole) {
     EXPECT_EQ(opened, 0);
 }
 
-// The script's registry writes are memory that no Lua budget sees: big values under many keys are refused once
-// the branch holds its budget, and the copy that tried is set aside.
+// The script's registry writes are memory that no Lua budget sees: values under many keys are refused once the
+// branch holds its budget (the first few fit), and the copy that tried is set aside.
 TEST_F(Sync, TheScriptsRegistryDataIsCapped) {
     Configure();
-    // Four megabytes made by doubling, which is quick even on a loaded machine.
-    WriteSaveFile(kLocalPath, Encrypt("function UpdateMenuDB() local big = 'x' for i = 1, 22 do big = big .. big end "
+    // A quarter of a megabyte made by doubling, which is quick even under a sanitizer.
+    WriteSaveFile(kLocalPath, Encrypt("function UpdateMenuDB() local big = 'x' for i = 1, 18 do big = big .. big end "
                                       "for i = 1, 16 do registry:SetString('/internal/serversync/big' .. i, big) end "
                                       "end"));
     SystemTest::ConsoleCapture console;
@@ -456,8 +456,10 @@ TEST_F(Sync, TheScriptsRegistryDataIsCapped) {
                 bytes += static_cast<long long>(std::strlen(key->GetRaw().s));
         }
     }
+    EXPECT_GE(bytes, 3 * 256 * 1024);
     EXPECT_LE(bytes, 1024 * 1024);
     EXPECT_TRUE(console.Contains("registry data would pass"));
+    EXPECT_TRUE(console.Contains("not run again until a new copy arrives"));
 }
 
 TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {
