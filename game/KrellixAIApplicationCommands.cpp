@@ -29,12 +29,6 @@ int ReadAmount(const Vorn::NarrowString& text) {
     return int(value);
 }
 
-// cash + amount without overflow.
-int AddClamped(int cash, int amount) {
-    long long sum = (long long)cash + amount;
-    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
-}
-
 // The world of the level being played, or null with a line to whoever asked: outside a level, and while the
 // preload thread may still be building one (its world is the main thread's only once the job has joined it).
 GameManager* PlayedLevel(void* user, const char* command, Vorn::DebugOverlay::Connection* connection) {
@@ -138,7 +132,7 @@ void KrellixAIApplication::SwitchMap(void* user, const Vorn::NarrowString& argum
 void KrellixAIApplication::AddCash(void* user, const Vorn::NarrowString& arguments,
                                    Vorn::DebugOverlay::Connection*) {
     if (Shop* shop = App(user)->GetShop())
-        shop->SetCashValue(AddClamped(shop->GetCash(), ReadAmount(arguments)));
+        shop->AddCash(ReadAmount(arguments));
 }
 
 void KrellixAIApplication::ZeroCash(void* user, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*) {

@@ -12,11 +12,14 @@
 #include "game/entity/Entity.h"
 #include "game/particle/ParticleSystem.h"
 #include "game/particle/TextParticle.h"
+#include "game/progression/CashBalance.h"
 #include "game/progression/Mission.h"
 #include "game/script/ScriptCatalogue.h"
 #include "game/progression/Stats.h"
 #include "game/store/Shop.h"
 #include "game/store/ShopItem.h"
+
+#include <climits>
 
 namespace {
 
@@ -32,14 +35,17 @@ int RegistryInt(const char* path) {
     return value;
 }
 
+// Counters of cash collected are held at the ends of the int range rather than wrapped.
 void AddToRegistry(const char* path, int amount) {
-    if (Vorn::g_registry)
-        Vorn::g_registry->SetInt(path, RegistryInt(path) + amount);
+    if (!Vorn::g_registry)
+        return;
+    long long sum = static_cast<long long>(RegistryInt(path)) + amount;
+    Vorn::g_registry->SetInt(path, sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum)));
 }
 
 void AddCash(int amount) {
     if (KrellixAI::Shop* shop = KrellixAI::Shop::s_instance)
-        shop->SetCashValue(shop->GetCash() + amount);
+        shop->AddCash(amount);
 }
 
 } // namespace
@@ -47,10 +53,10 @@ void AddCash(int amount) {
 void PickupManager::CountMission(MissionSlot slot, const char* path, int step, int target) {
     if (!missionFlags[slot])
         return;
-    const int reached = RegistryInt(path) + step;
+    const long long reached = static_cast<long long>(RegistryInt(path)) + step;   // a big amount must not wrap
     if (reached < target) {
         if (Vorn::g_registry)
-            Vorn::g_registry->SetInt(path, reached);
+            Vorn::g_registry->SetInt(path, static_cast<int>(reached));
         return;
     }
     if (KrellixAI::Mission::s_instance)
@@ -59,10 +65,10 @@ void PickupManager::CountMission(MissionSlot slot, const char* path, int step, i
 }
 
 int PickupManager::CashAmount(const Pickup* pickup) const {
-    const int amount = pickup->value ? *pickup->value : 10;
+    const long long amount = pickup->value ? *pickup->value : 10;
     const bool doubled =
         KrellixAI::Shop::s_instance && KrellixAI::Shop::s_instance->GetItemCount(KrellixAI::DoubleCash) >= 1;
-    return doubled ? 2 * amount : amount;
+    return KrellixAI::CashBalance::Clamp(doubled ? 2 * amount : amount);
 }
 
 void PickupManager::FloatAmount(float x, float y, int amount) {

@@ -49,6 +49,14 @@ std::size_t Find(const NarrowString& s, const Range& range, const char* what) {
     return at;
 }
 
+std::size_t FindLast(const NarrowString& s, const Range& range, char what) {
+    for (std::size_t at = range.end; at > range.begin; --at) {
+        if (s[at - 1] == what)
+            return at - 1;
+    }
+    return NarrowString::npos;
+}
+
 NarrowString TakeDecoded(const NarrowString& s, const Range& range) {
     if (range.begin >= s.size() || range.begin >= range.end)
         return NarrowString();
@@ -105,18 +113,21 @@ void Uri::Parse(const NarrowString& text) {
     } else if (slashes != rest.begin) {
         return;
     } else {
+        // The authority ends at the first '/' ('?' and '#' are already cut off), so an '@' in the path can never
+        // make a user part and move the host (http://srv/dir/a@evil/x is fetched from srv).
         Range hostPart{slashes + 2, rest.end};
-        std::size_t at = Find(s, hostPart, "@");
-        if (at != NarrowString::npos) {
-            userRange = {hostPart.begin, at};
-            hostPart.begin = at + 1;
-        }
         std::size_t slash = Find(s, hostPart, "/");
         if (slash != NarrowString::npos) {
             // A lone trailing '/' ("web://h/") means no path at all.
             if (slash + 1 != s.size())
                 pathRange = {slash, hostPart.end};
             hostPart.end = slash;
+        }
+        // The host follows the last '@' of the authority, as in the browsers: a user part cannot hold a bare '@'.
+        std::size_t at = FindLast(s, hostPart, '@');
+        if (at != NarrowString::npos) {
+            userRange = {hostPart.begin, at};
+            hostPart.begin = at + 1;
         }
         std::size_t portColon = Find(s, hostPart, ":");
         if (portColon != NarrowString::npos) {

@@ -2,9 +2,10 @@
 // A URI split into its seven text parts: a plain copyable value, usable from any thread (each copy is its own).
 //
 // Parse cuts the text at the delimiters in a fixed order (scheme ':', fragment '#', query '?', authority "//",
-// user '@', path '/', port ':') and then percent-decodes each part, so an encoded delimiter such as %2F or %40 is
-// data of its part, never a delimiter. A text that cannot be parsed leaves every part empty; callers fail later
-// (an empty host does not resolve). The port is kept as text.
+// path '/', user '@', port ':') and then percent-decodes each part. The authority ends at the first '/', '?' or
+// '#' (RFC 3986); a user part is looked for only inside it, up to its last '@'. Decoding comes last, so an
+// encoded delimiter such as %2F or %40 is data of its part, never a delimiter. A text that cannot be parsed
+// leaves every part empty; callers fail later (an empty host does not resolve). The port is kept as text.
 
 #include "engine/base/NarrowString.h"
 

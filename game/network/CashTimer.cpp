@@ -4,6 +4,7 @@
 #include "engine/system/Registry.h"
 #include "game/GameSettings.h"
 #include "game/services/ReminderPopup.h"
+#include "platform/EngineClock.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +38,13 @@ bool SplitServer(const char* setting, Vorn::NarrowString& host, std::uint16_t& p
     return !host.empty();
 }
 
+std::int64_t SystemDeviceClock() { return Vorn::GetTime(); }
+
 } // namespace
 
-CashTimer::CashTimer() { s_instance = this; }
+CashTimer::CashTimer() : deviceClock(&SystemDeviceClock) { s_instance = this; }
+
+void CashTimer::SetDeviceClock(DeviceClock clock) { deviceClock = clock ? clock : &SystemDeviceClock; }
 
 CashTimer::~CashTimer() {
     StopQuery();
@@ -111,31 +116,62 @@ void CashTimer::ReapQuery() {
 }
 
 bool CashTimer::IsPlausible(std::uint32_t seconds) const {
-    std::int64_t time = seconds;
+    const std::int64_t time = seconds;
+    const std::int64_t device = deviceClock();
     int saved = 0;
     std::int64_t lastTrusted = -1;
     if (anchored)
         lastTrusted = anchorTime;
     else if (Vorn::g_registry && Vorn::g_registry->TryGetInt(kLastTrustedPath, &saved))
         lastTrusted = static_cast<std::uint32_t>(saved);
-    if (lastTrusted >= 0 && time + kBackwardSlack < lastTrusted) {
-        Vorn::ConsolePrint("free cash: the network time runs backwards (%lld s before the last trusted time); "
-                           "ignored",
-                           static_cast<long long>(lastTrusted - time));
-        return false;
-    }
-    // Between runs the real time that passed is unknown (the device clock is not trusted), so only within a run
-    // can a jump ahead be measured.
-    if (anchored) {
-        std::int64_t elapsed = (RealTimeMs() - anchorRealMs) / 1000;
-        if (time > lastTrusted + elapsed + kForwardSlack) {
-            Vorn::ConsolePrint("free cash: the network time jumps %lld s ahead of the real time since the last "
-                               "trusted time; ignored",
-                               static_cast<long long>(time - lastTrusted - elapsed));
+    if (lastTrusted < 0)
+        return true;   // the first time ever: nothing to hold it against
+    // A time that agrees with the device clock is no jump of a lying server: if it contradicts the last trusted
+    // time, that one was the lie, and keeping it would lock the player out.
+    const bool agreesWithDevice = time >= device - kForwardSlack && time <= device + kForwardSlack;
+    if (time + kBackwardSlack < lastTrusted) {
+        if (!agreesWithDevice) {
+            Vorn::ConsolePrint("free cash: the network time runs backwards (%lld s before the last trusted time); "
+                               "ignored",
+                               static_cast<long long>(lastTrusted - time));
             return false;
         }
+        Vorn::ConsolePrint("free cash: the last trusted time was %lld s ahead of the network time and the device "
+                           "clock; the network time is trusted",
+                           static_cast<long long>(lastTrusted - time));
+        return true;
+    }
+    // How much time has passed since the last trusted time: the real time within a run; between runs the device
+    // clock's advance (a save from before it was kept has no reading, and the time is taken once, as it was).
+    std::int64_t elapsed = 0;
+    if (anchored) {
+        elapsed = (RealTimeMs() - anchorRealMs) / 1000;
+    } else {
+        int deviceThen = 0;
+        if (!Vorn::g_registry || !Vorn::g_registry->TryGetInt(kLastTrustedDevicePath, &deviceThen))
+            return true;
+        elapsed = device - static_cast<std::uint32_t>(deviceThen);
+    }
+    if (elapsed < 0)
+        elapsed = 0;
+    if (time > lastTrusted + elapsed + kForwardSlack && !agreesWithDevice) {
+        Vorn::ConsolePrint("free cash: the network time jumps %lld s ahead of the time passed since the last trusted "
+                           "time; ignored",
+                           static_cast<long long>(time - lastTrusted - elapsed));
+        return false;
     }
     return true;
+}
+
+void CashTimer::BoundSchedule() {
+    const std::int64_t wait = static_cast<std::int64_t>(nextFreeCash) - epoch;
+    if (wait <= kLongestWait + kBackwardSlack)
+        return;
+    Vorn::ConsolePrint("free cash: the next free cash was %lld s ahead, more than any wait; it is due in %d s",
+                       static_cast<long long>(wait), kLongestWait);
+    nextFreeCash = static_cast<std::int32_t>(epoch + static_cast<std::uint32_t>(kLongestWait));
+    if (Vorn::g_registry)
+        Vorn::g_registry->SetInt(kFreeCashPath, nextFreeCash);
 }
 
 void CashTimer::TakeNetworkTime(std::uint32_t seconds) {
@@ -151,9 +187,11 @@ void CashTimer::TakeNetworkTime(std::uint32_t seconds) {
     }
     Vorn::Registry& registry = *Vorn::g_registry;
     registry.SetInt(kLastTrustedPath, static_cast<std::int32_t>(seconds));
+    registry.SetInt(kLastTrustedDevicePath, static_cast<std::int32_t>(static_cast<std::uint32_t>(deviceClock())));
     int next = 0;
     if (registry.TryGetInt(kFreeCashPath, &next)) {
         nextFreeCash = next;
+        BoundSchedule();
     } else {
         nextFreeCash = static_cast<std::int32_t>(epoch + kFirstWait);
         registry.SetInt(kFreeCashPath, nextFreeCash);

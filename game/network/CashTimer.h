@@ -8,9 +8,16 @@
 //
 // The time server is the setting GameSettings::kTimeServerPath; empty means no network time (the timer then never
 // becomes correct). A reply counts only when it passes the SNTP client's checks and is plausible against the last
-// trusted time: more than kBackwardSlack seconds before it, or (within one run) more than the elapsed real time
-// plus kForwardSlack after it, and the timer stays without time. A query that gets no answer is cancelled after
-// kQueryTimeoutMs, so it never holds its thread or a later join for long.
+// trusted time L (saved with the device clock's reading at that moment):
+// - ahead of L by more than the time that has passed since (plus kForwardSlack) is a lie, so a lying server cannot
+//   make free cash due; the time passed is the real time within a run, and how far the device clock advanced
+//   between runs (the device clock only bounds the jump; the timer's clock is always network time);
+// - more than kBackwardSlack before L is a lie as well;
+// - but a reply that agrees with the device clock (within kForwardSlack) is trusted either way: then L itself was
+//   the lie, and an earlier false time cannot lock the player out. A schedule left more than kLongestWait ahead of
+//   a trusted time by such a lie is brought back to kLongestWait.
+// Otherwise the timer stays without time. A query that gets no answer is cancelled after kQueryTimeoutMs, so it
+// never holds its thread or a later join for long.
 //
 // Main thread only, except NetworkEntry (the query thread), which shares only the received time, the result-ready
 // and finished flags (atomics) and the request's cancel flag.
@@ -33,6 +40,9 @@ public:
     // The newest network time accepted (Unix seconds, saved), so a server that runs backwards is noticed across
     // runs.
     static constexpr const char* kLastTrustedPath = "/krellix/lasttrustedtime";
+    // The device clock (Unix seconds, saved) when that time was trusted: how far it has advanced since bounds how
+    // far the next run's network time may be ahead.
+    static constexpr const char* kLastTrustedDevicePath = "/krellix/lasttrusteddevicetime";
 
     static constexpr int kFirstWait = 28800;
     static constexpr int kFirstAmount = 500;
@@ -40,6 +50,11 @@ public:
     static constexpr std::int64_t kBackwardSlack = 300;
     static constexpr std::int64_t kForwardSlack = 600;
     static constexpr int kQueryTimeoutMs = 15000;
+    // The longest wait of the schedule: no trusted time leaves the next free cash further ahead.
+    static constexpr int kLongestWait = 259200;
+
+    // The device's wall clock, Unix seconds (tests put their own in place).
+    using DeviceClock = std::int64_t (*)();
 
     // Called when the first schedule has been written (the application saves the game).
     using SaveHook = void (*)(void* user);
@@ -51,6 +66,7 @@ public:
 
     static CashTimer* GetInstance() { return s_instance; }
     void SetSaveHook(SaveHook hook, void* user);
+    void SetDeviceClock(DeviceClock clock);
 
     // Drops the current clock and starts a new query (a running one is cancelled and joined first).
     void RequestNetworkTime();
@@ -86,6 +102,8 @@ private:
     void ReapQuery();
     void TakeNetworkTime(std::uint32_t seconds);
     bool IsPlausible(std::uint32_t seconds) const;
+    // Brings a next free-cash time that a false time left too far ahead back within kLongestWait of the epoch.
+    void BoundSchedule();
 
     static CashTimer* s_instance;
 
@@ -104,6 +122,7 @@ private:
     std::uint32_t anchorTime = 0;
     std::int64_t anchorRealMs = 0;     // the real-time clock when it was
 
+    DeviceClock deviceClock;
     SaveHook saveHook = nullptr;
     void* saveUser = nullptr;
     int networkTimeRequests = 0;

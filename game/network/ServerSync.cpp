@@ -160,7 +160,7 @@ void ServerSync::Store(const std::vector<std::uint8_t>& body) {
 }
 
 void ServerSync::BackupFile() {
-    Vorn::SmartPtr<Vorn::File> check = Vorn::OpenEncryptedFile(localPath.c_str(), key);
+    Vorn::SmartPtr<Vorn::File> check = OpenCopy(localPath);
     if (!check)
         return;   // no copy, or one that is not ours: the backup stays as it is
     check = nullptr;
@@ -179,28 +179,53 @@ void ServerSync::BackupFile() {
         Vorn::ConsolePrint("server sync: the backup %s could not be written", backupPath.c_str());
 }
 
-bool ServerSync::RunScript(Vorn::Lua* lua) {
-    if (!lua || !lua->IsValid())
+Vorn::SmartPtr<Vorn::File> ServerSync::OpenCopy(const Vorn::NarrowString& path) const {
+    // A copy set aside is an empty file: no copy, and nothing to report about its format.
+    Vorn::SmartPtr<Vorn::File> plain = Vorn::OpenFile(path.c_str());
+    if (!plain || plain->Length() <= 0)
+        return nullptr;
+    plain = nullptr;
+    return Vorn::OpenEncryptedFile(path.c_str(), key);
+}
+
+bool ServerSync::RunThenCall(Vorn::Lua* lua, const char* function, bool mustExist) {
+    if (!IsConfigured() || !lua || !lua->IsValid())
         return false;
     std::lock_guard<std::mutex> lock(fileMutex);
-    Vorn::SmartPtr<Vorn::File> file = Vorn::OpenEncryptedFile(localPath.c_str(), key);
-    if (!file)
-        file = Vorn::OpenEncryptedFile(backupPath.c_str(), key);
+    const Vorn::NarrowString* path = &localPath;
+    Vorn::SmartPtr<Vorn::File> file = OpenCopy(localPath);
+    if (!file) {
+        path = &backupPath;
+        file = OpenCopy(backupPath);
+    }
     if (!file)
         return false;
     int length = file->Length();
     std::vector<char> text(length > 0 ? static_cast<std::size_t>(length) : 0);
     int got = text.empty() ? 0 : file->Read(text.data(), length);
-    SyncScriptSandbox::Run(lua->GetState(), text.data(), static_cast<std::size_t>(got > 0 ? got : 0),
-                           localPath.c_str());
-    return true;
+    file = nullptr;
+
+    // The chunk is named after the local copy, also when the backup runs.
+    SyncScriptSandbox::Outcome outcome = SyncScriptSandbox::RunAndCall(
+        text.data(), static_cast<std::size_t>(got > 0 ? got : 0), localPath.c_str(), function);
+    if (!outcome.started)
+        return false;
+    bool good = !outcome.Failed();
+    // Without the function, or from a copy that failed, there is no version to check.
+    bool result = !mustExist || (good && outcome.hasFunction);
+    if (!good)
+        SetAside(*path);
+    return result;
 }
 
-bool ServerSync::RunThenCall(Vorn::Lua* lua, const char* function) {
-    if (!IsConfigured() || !RunScript(lua))
-        return false;
-    SyncScriptSandbox::Call(lua->GetState(), function, localPath.c_str());
-    return true;
+void ServerSync::SetAside(const Vorn::NarrowString& path) {
+    // An empty file fails the format check, so neither a run nor the next backup takes it; a new download
+    // replaces it. It is set aside at once, on disk, so that a copy that holds the game is not run at every start.
+    Vorn::SmartPtr<Vorn::File> file = Vorn::OpenFileForWrite(path.c_str());
+    if (file && file->Close())
+        Vorn::ConsolePrint("server sync: %s failed; it is not run again until a new copy arrives", path.c_str());
+    else
+        Vorn::ConsolePrint("server sync: %s failed and could not be set aside", path.c_str());
 }
 
 namespace {
@@ -211,21 +236,17 @@ const char* SyncedName(KrellixAI::ScriptFunction function) { return KrellixAI::G
 } // namespace
 
 bool ServerSync::UpdateVersion(Vorn::Lua* lua) {
-    const char* name = SyncedName(KrellixAI::ScriptFunction::UpdateVersion);
-    if (!IsConfigured() || !RunScript(lua) || !SyncScriptSandbox::HasFunction(lua->GetState(), name))
-        return false;
-    SyncScriptSandbox::Call(lua->GetState(), name, localPath.c_str());
-    return true;
+    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateVersion), true);
 }
 
 bool ServerSync::UpdateMenuDB(Vorn::Lua* lua) {
-    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateMenuDB));
+    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateMenuDB), false);
 }
 
 bool ServerSync::UpdateIngameDB(Vorn::Lua* lua) {
-    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdadateIngameDB));
+    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdadateIngameDB), false);
 }
 
 bool ServerSync::UpdateItemDB(Vorn::Lua* lua) {
-    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateItemDB));
+    return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateItemDB), false);
 }

@@ -6,15 +6,19 @@
 // once per kSyncInterval seconds (by "/krellix/lastsynctime") Sync starts a download thread. The body must be a
 // whole 2xx answer (the HTTP client's checks) in the encrypted-file format under the save key, deciphering to Lua
 // source text; only then is the local copy replaced, after a byte copy of the old copy (when it passes the format
-// check) to the backup path. A failed or short write leaves the old copy. RunScript runs the local copy, or else
-// the backup, only in the restricted environment of SyncScriptSandbox. Destroy stops a running download: every
-// network wait is bounded by a time-out (kNetworkTimeoutMs) and the thread checks a stop flag between pieces of the body.
+// check) to the backup path. A failed or short write leaves the old copy. The update operations run the local
+// copy, or else the backup, only in the restricted environment of SyncScriptSandbox (a state of its own, under a
+// wall-clock deadline), then call one function of it. A copy that fails there (an error, the deadline, a budget)
+// is set aside on disk and not run again until a new download replaces it. Destroy stops a running download:
+// every network wait is bounded by a time-out (kNetworkTimeoutMs) and the thread checks a stop flag between
+// pieces of the body.
 //
 // Threads: Init and Destroy on the main thread; Sync on the start-up loader thread or the main thread (one at a
 // time, with the registry); the Update* operations on the thread that owns the given Lua state. The files and the
 // running of the script are under one mutex; the download thread touches no registry.
 
 #include "engine/base/NarrowString.h"
+#include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
 
 #include <atomic>
@@ -24,6 +28,7 @@
 #include <vector>
 
 namespace Vorn {
+class File;
 class Lua;
 }
 
@@ -44,10 +49,10 @@ public:
     void Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl);
     // Starts a download when configured, none is running and more than kSyncInterval s passed since the last one.
     void Sync();
-    // Runs the stored script in lua's state; false when neither copy opens.
-    bool RunScript(Vorn::Lua* lua);
     // Run the script, then its "UpdateVersion" (which must exist, else false), "UpdateMenuDB",
-    // "UpdadateIngameDB" or "UpdateItemDB"; false when not configured or no script ran.
+    // "UpdadateIngameDB" or "UpdateItemDB"; false when not configured, lua is no state or no copy opens. lua is
+    // the state whose data the script updates: the script reaches it only through the registry branch
+    // SyncScriptSandbox::kRegistryPrefix, which the state's scripts read.
     bool UpdateVersion(Vorn::Lua* lua);
     bool UpdateMenuDB(Vorn::Lua* lua);
     bool UpdateIngameDB(Vorn::Lua* lua);
@@ -77,7 +82,13 @@ private:
     bool IsUsableScript(const std::vector<std::uint8_t>& body) const;
     void Store(const std::vector<std::uint8_t>& body);
     void BackupFile();
-    bool RunThenCall(Vorn::Lua* lua, const char* function);
+    // Runs the local copy (or else the backup) and its function; true when a copy ran, but with mustExist false
+    // when the function is missing or the copy failed.
+    bool RunThenCall(Vorn::Lua* lua, const char* function, bool mustExist);
+    // The copy at path opened through the key; null when it is missing, set aside or not ours.
+    Vorn::SmartPtr<Vorn::File> OpenCopy(const Vorn::NarrowString& path) const;
+    // Empties a copy that failed, so that it is neither run nor backed up again.
+    void SetAside(const Vorn::NarrowString& path);
 
     Vorn::NarrowString localPath;
     Vorn::NarrowString backupPath;

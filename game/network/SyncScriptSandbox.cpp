@@ -1,283 +1,322 @@
 #include "game/network/SyncScriptSandbox.h"
 
+#include "engine/base/Console.h"
+#include "engine/base/Memory.h"
+#include "engine/base/Thread.h"
 #include "engine/system/LuaLoad.h"
-#include "engine/system/Registry.h"
-#include "engine/system/ScriptErrorHook.h"
+#include "game/network/BoundedPattern.h"
+#include "game/network/SyncScriptRegistry.h"
+#include "platform/EngineClock.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string_view>
 
-namespace SyncScriptSandbox {
 namespace {
 
-constexpr const char* kEnvironmentKey = "KrellixSyncScriptEnvironment";
-constexpr int kHookInterval = 10000;
+using Limits = SyncScriptSandbox::Limits;
+
+constexpr int kHookInterval = 1000;
+constexpr const char* kStopMessage = "the data script ran too long";
 
 constexpr const char* kBaseFunctions[] = {"assert", "error",    "ipairs",   "next", "pairs",
                                           "select", "tonumber", "tostring", "type", "unpack"};
 
-struct Library {
-    const char* name;
-    const char* left_out;   // a function that reaches outside pure computation, or null
-};
-constexpr Library kLibraries[] = {{"string", "dump"}, {"table", nullptr}, {"math", "randomseed"}};
-
-// Instructions left to the running sandboxed code on this thread (a state is used by one thread at a time).
-thread_local long t_budgetLeft = 0;
-
-void CountInstructions(lua_State* L, lua_Debug*) {
-    t_budgetLeft -= kHookInterval;
-    if (t_budgetLeft < 0)
-        luaL_error(L, "the data script ran too long");
+Limits* LimitsOf(lua_State* L) {
+    void* user = nullptr;
+    lua_getallocf(L, &user);
+    return static_cast<Limits*>(user);
 }
 
-// The state's own allocator, wrapped so that sandboxed code cannot grow the state by more than kMemoryBudget.
-struct MemoryBudget {
-    lua_Alloc inner;
-    void* innerUser;
-    long long grown = 0;
-};
+// True while the script may go on; marks the stop (for good) once the deadline has passed.
+bool KeepGoing(Limits* limits) {
+    if (!limits->stopped && Vorn::GetTimeMs() >= limits->deadlineMs) {
+        limits->stopped = true;
+        limits->timedOut = true;
+    }
+    return !limits->stopped;
+}
 
+bool KeepGoingWatch(void* user) { return KeepGoing(static_cast<Limits*>(user)); }
+
+// The state's allocator: the engine's, refusing growth past the memory budget and after a stop. Lua turns a
+// refusal into a memory error; shrinking never fails, as Lua requires.
 void* LimitedAlloc(void* user, void* block, std::size_t oldSize, std::size_t newSize) {
-    auto* budget = static_cast<MemoryBudget*>(user);
-    long long change = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
-    if (change > 0 && budget->grown + change > kMemoryBudget)
-        return nullptr;   // Lua turns this into a memory error; shrinking never fails, as Lua requires
-    void* result = budget->inner(budget->innerUser, block, oldSize, newSize);
-    if (result || newSize == 0)
-        budget->grown += change;
+    auto* limits = static_cast<Limits*>(user);
+    if (newSize == 0) {
+        Vorn::Free(block);
+        limits->memoryInUse -= static_cast<long long>(oldSize);
+        return nullptr;
+    }
+    long long change = static_cast<long long>(newSize) - static_cast<long long>(block ? oldSize : 0);
+    if (change > 0 && (limits->memoryInUse + change > SyncScriptSandbox::kMemoryBudget || !KeepGoing(limits)))
+        return nullptr;
+    void* result = Vorn::Realloc(block, newSize);
+    if (result)
+        limits->memoryInUse += change;
     return result;
 }
 
-// Sets the instruction and memory budgets for one protected run and puts back the state's own hook and allocator
-// afterwards.
-class BudgetGuard {
-public:
-    explicit BudgetGuard(lua_State* L)
-        : L(L), hook(lua_gethook(L)), mask(lua_gethookmask(L)), count(lua_gethookcount(L)), saved(t_budgetLeft) {
-        t_budgetLeft = kInstructionBudget;
-        lua_sethook(L, &CountInstructions, LUA_MASKCOUNT, kHookInterval);
-        memory.inner = lua_getallocf(L, &memory.innerUser);
-        lua_setallocf(L, &LimitedAlloc, &memory);
-    }
-    ~BudgetGuard() {
-        lua_setallocf(L, memory.inner, memory.innerUser);
-        lua_sethook(L, hook, mask, count);
-        t_budgetLeft = saved;
-    }
-    BudgetGuard(const BudgetGuard&) = delete;
-    BudgetGuard& operator=(const BudgetGuard&) = delete;
+void CountInstructions(lua_State* L, lua_Debug*) {
+    Limits* limits = LimitsOf(L);
+    limits->instructionsLeft -= kHookInterval;
+    if (limits->instructionsLeft < 0)
+        limits->stopped = true;
+    if (!KeepGoing(limits))
+        luaL_error(L, "%s", kStopMessage);
+}
 
-private:
-    lua_State* L;
-    lua_Hook hook;
-    int mask;
-    int count;
-    long saved;
-    MemoryBudget memory;
-};
-
-// pcall for sandboxed code: the budget's error passes through, so a loop of pcalls cannot outlast the budget.
+// pcall for sandboxed code: a stop passes through, so a loop of pcalls cannot outlast the budget.
 int GuardedPcall(lua_State* L) {
     luaL_checkany(L, 1);
     int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-    if (status != 0 && t_budgetLeft < 0)
+    if (status != 0 && LimitsOf(L)->stopped)
         return lua_error(L);
     lua_pushboolean(L, status == 0);
     lua_insert(L, 1);
     return lua_gettop(L);
 }
 
-const char* ErrorText(lua_State* L) {
-    const char* text = lua_tostring(L, -1);
-    return text ? text : "(an error value that is not text)";
-}
-
-// The key argument of a registry function, called either as registry.F(key, ...) or registry:F(key, ...);
-// raises an error for a key outside the script's own subtree.
-const char* CheckKey(lua_State* L, int& index) {
-    index = lua_istable(L, 1) ? 2 : 1;
-    const char* key = luaL_checkstring(L, index);
-    std::string_view path(key);
-    std::string_view prefix(kRegistryPrefix);
-    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
-        path.find("..") != std::string_view::npos || path.find("//") != std::string_view::npos)
-        luaL_error(L, "registry key %s is outside %s", key, kRegistryPrefix);
-    if (!Vorn::g_registry)
-        luaL_error(L, "no registry");
-    return key;
-}
-
-int GetBool(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    lua_pushboolean(L, Vorn::g_registry->GetBool(key));
+// string.rep: a repetition of the empty text would loop without allocating, out of every budget's sight.
+int BoundedRep(lua_State* L) {
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    lua_Integer count = luaL_checkinteger(L, 2);
+    if (length == 0 || count <= 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    if (static_cast<double>(length) * static_cast<double>(count) > double(SyncScriptSandbox::kMemoryBudget))
+        return luaL_error(L, "not enough memory");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
     return 1;
 }
 
-int GetInt(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    lua_pushnumber(L, Vorn::g_registry->GetInt(key));
-    return 1;
-}
-
-int GetFloat(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    lua_pushnumber(L, Vorn::g_registry->GetFloat(key));
-    return 1;
-}
-
-int GetString(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    const char* text = Vorn::g_registry->GetString(key);
-    lua_pushstring(L, text ? text : "");
-    return 1;
-}
-
-int SetBool(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    Vorn::g_registry->SetBool(key, lua_toboolean(L, index + 1) != 0);
+// table.sort: sorting runs in C between the comparisons, so its length is bounded.
+int BoundedSort(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    if (lua_objlen(L, 1) > static_cast<std::size_t>(SyncScriptSandbox::kMaxSortLength))
+        return luaL_error(L, "table.sort: more than %d elements", SyncScriptSandbox::kMaxSortLength);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
     return 0;
 }
 
-int SetInt(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    double value = luaL_checknumber(L, index + 1);
-    if (!(value >= -2147483648.0 && value <= 2147483647.0))
-        luaL_error(L, "%f does not fit an int key", value);
-    Vorn::g_registry->SetInt(key, static_cast<int>(value));
-    return 0;
+// Replaces the field name of the table at index by fn with the old value as its upvalue.
+void Wrap(lua_State* L, int index, const char* name, lua_CFunction fn) {
+    lua_getfield(L, index, name);
+    lua_pushcclosure(L, fn, 1);
+    lua_setfield(L, index, name);
 }
 
-int SetFloat(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    Vorn::g_registry->SetFloat(key, static_cast<float>(luaL_checknumber(L, index + 1)));
-    return 0;
+void Remove(lua_State* L, int index, const char* name) {
+    lua_pushnil(L);
+    lua_setfield(L, index, name);
 }
 
-int SetString(lua_State* L) {
-    int index;
-    const char* key = CheckKey(L, index);
-    Vorn::g_registry->SetString(key, luaL_checkstring(L, index + 1));
-    return 0;
+void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
+    lua_pushcfunction(L, opener);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
 }
 
-constexpr luaL_Reg kRegistryFunctions[] = {
-    {"GetBool", GetBool}, {"GetInt", GetInt}, {"GetFloat", GetFloat}, {"GetString", GetString},
-    {"SetBool", SetBool}, {"SetInt", SetInt}, {"SetFloat", SetFloat}, {"SetString", SetString},
-};
+// Opens the libraries and puts the restricted globals in place of the state's own (run protected).
+int Setup(lua_State* L) {
+    auto* watch = static_cast<const BoundedPattern::Watch*>(lua_touserdata(L, 1));
+    OpenLibrary(L, luaopen_base, "");
+    OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
+    OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
+    OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
 
-// Pushes a new environment table.
-void PushEnvironment(lua_State* L) {
+    // The library tables themselves are patched: the state is the script's alone, and the strings' metatable
+    // reaches the string library through its own reference.
+    lua_getglobal(L, LUA_STRLIBNAME);
+    int string = lua_gettop(L);
+    Remove(L, string, "dump");
+    Remove(L, string, "gfind");
+    Wrap(L, string, "rep", &BoundedRep);
+    BoundedPattern::Install(L, string, watch);
+    lua_getglobal(L, LUA_TABLIBNAME);
+    int table = lua_gettop(L);
+    Wrap(L, table, "sort", &BoundedSort);
+    lua_getglobal(L, LUA_MATHLIBNAME);
+    int math = lua_gettop(L);
+    Remove(L, math, "randomseed");   // it would reseed the process's C generator
+
     lua_newtable(L);
-    int env = lua_gettop(L);
+    int globals = lua_gettop(L);
     for (const char* name : kBaseFunctions) {
         lua_getglobal(L, name);
-        if (lua_isfunction(L, -1))
-            lua_setfield(L, env, name);
-        else
-            lua_pop(L, 1);
+        lua_setfield(L, globals, name);
     }
-    for (const Library& library : kLibraries) {
-        lua_getglobal(L, library.name);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            continue;
-        }
-        int source = lua_gettop(L);
-        lua_newtable(L);
-        lua_pushnil(L);
-        while (lua_next(L, source)) {
-            bool leftOut = library.left_out && lua_type(L, -2) == LUA_TSTRING &&
-                           std::strcmp(lua_tostring(L, -2), library.left_out) == 0;
-            if (leftOut) {
-                lua_pop(L, 1);
-                continue;
-            }
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, source + 1);
-        }
-        lua_setfield(L, env, library.name);
-        lua_pop(L, 1);
-    }
+    lua_pushvalue(L, string);
+    lua_setfield(L, globals, LUA_STRLIBNAME);
+    lua_pushvalue(L, table);
+    lua_setfield(L, globals, LUA_TABLIBNAME);
+    lua_pushvalue(L, math);
+    lua_setfield(L, globals, LUA_MATHLIBNAME);
     lua_pushcfunction(L, &GuardedPcall);
-    lua_setfield(L, env, "pcall");
-    lua_newtable(L);
-    for (const luaL_Reg& function : kRegistryFunctions) {
-        lua_pushcfunction(L, function.func);
-        lua_setfield(L, -2, function.name);
-    }
-    lua_setfield(L, env, "registry");
-    lua_pushvalue(L, env);
-    lua_setfield(L, env, "_G");
+    lua_setfield(L, globals, "pcall");
+    SyncScriptRegistry::Push(L);
+    lua_setfield(L, globals, "registry");
+    lua_pushvalue(L, globals);
+    lua_setfield(L, globals, "_G");
+    lua_pushvalue(L, globals);
+    lua_replace(L, LUA_GLOBALSINDEX);
+    return 0;
 }
 
-// Pushes the last environment's value name (nil without one).
-void PushFromEnvironment(lua_State* L, const char* name) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kEnvironmentKey);
-    if (lua_istable(L, -1))
-        lua_getfield(L, -1, name);
-    else
-        lua_pushnil(L);
-    lua_remove(L, -2);
+// What one protected step of the sandbox does: everything that may need memory runs inside lua_cpcall, since an
+// allocation refused after a stop must become an error there rather than end the process.
+struct Task {
+    const char* text = nullptr;
+    std::size_t size = 0;
+    const char* name = nullptr;   // the chunk name, or the global function's
+    bool isFunction = false;
+};
+
+int RunChunk(lua_State* L) {
+    auto* task = static_cast<Task*>(lua_touserdata(L, 1));
+    if (Vorn::LoadChunk(L, task->text, task->size, task->name, false) != 0)
+        return lua_error(L);
+    lua_call(L, 0, 0);
+    return 0;
+}
+
+int LookUp(lua_State* L) {
+    auto* task = static_cast<Task*>(lua_touserdata(L, 1));
+    lua_getglobal(L, task->name);
+    task->isFunction = lua_isfunction(L, -1);
+    return 0;
+}
+
+int CallGlobal(lua_State* L) {
+    auto* task = static_cast<Task*>(lua_touserdata(L, 1));
+    lua_getglobal(L, task->name);
+    lua_call(L, 0, 0);
+    return 0;
+}
+
+int Panic(lua_State* L) {
+    std::fprintf(stderr, "PANIC: unprotected error in the data script's state (%s)\n",
+                 lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "?");
+    return 0;
 }
 
 } // namespace
 
-bool Run(lua_State* L, const char* text, std::size_t size, const char* chunkName) {
-    if (!L)
-        return false;
-    int top = lua_gettop(L);
-    PushEnvironment(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kEnvironmentKey);
-    int status = Vorn::LoadChunk(L, text, size, chunkName, false);
-    if (status == 0) {
-        lua_pushvalue(L, -2);
-        lua_setfenv(L, -2);
-        BudgetGuard budget(L);
-        status = lua_pcall(L, 0, 0, 0);
+SyncScriptSandbox::SyncScriptSandbox(int limitMs) : timeLimitMs(limitMs > 0 ? limitMs : 0) {
+    limits.deadlineMs = Vorn::GetTimeMs() + static_cast<std::uint64_t>(timeLimitMs);
+    watch = BoundedPattern::Watch{&KeepGoingWatch, &limits, kStopMessage};
+    L = lua_newstate(&LimitedAlloc, &limits);
+    if (!L) {
+        Vorn::ConsolePrint("server sync: no memory for the data script's state");
+        return;
     }
-    if (status != 0)
-        Vorn::ReportScriptError(chunkName, ErrorText(L));
+    lua_atpanic(L, &Panic);
+    if (lua_cpcall(L, &Setup, &watch) != 0) {
+        Vorn::ConsolePrint("server sync: the data script's state could not be prepared");
+        lua_close(L);
+        L = nullptr;
+        return;
+    }
+    lua_sethook(L, &CountInstructions, LUA_MASKCOUNT, kHookInterval);
+}
+
+SyncScriptSandbox::~SyncScriptSandbox() {
+    if (L)
+        lua_close(L);
+}
+
+void SyncScriptSandbox::Report(const char* chunkName, const char* message) {
+    // After a stop the state refuses memory, so the error may read "not enough memory"; the stop is the cause.
+    if (limits.timedOut)
+        Vorn::ConsolePrint("data script %s: %s (more than %d ms)", chunkName, kStopMessage, timeLimitMs);
+    else if (limits.stopped)
+        Vorn::ConsolePrint("data script %s: %s (more than %d instructions)", chunkName, kStopMessage,
+                           kInstructionBudget);
+    else
+        Vorn::ConsolePrint("data script %s: %s", chunkName, message);
+}
+
+bool SyncScriptSandbox::Protected(lua_CFunction step, void* task, const char* chunkName) {
+    int top = lua_gettop(L);
+    int status = lua_cpcall(L, step, task);
+    if (status != 0) {
+        // A number raised as an error would need memory to become text.
+        Report(chunkName, lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(an error value that is not text)");
+    }
     lua_settop(L, top);
     return status == 0;
 }
 
-bool HasFunction(lua_State* L, const char* name) {
+bool SyncScriptSandbox::Run(const char* text, std::size_t size, const char* chunkName) {
     if (!L)
         return false;
-    PushFromEnvironment(L, name);
-    bool isFunction = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-    return isFunction;
+    Task task;
+    task.text = text;
+    task.size = size;
+    task.name = chunkName;
+    return Protected(&RunChunk, &task, chunkName);
 }
 
-bool Call(lua_State* L, const char* name, const char* chunkName) {
+bool SyncScriptSandbox::HasFunction(const char* name) {
     if (!L)
         return false;
-    PushFromEnvironment(L, name);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    int status;
-    {
-        BudgetGuard budget(L);
-        status = lua_pcall(L, 0, 0, 0);
-    }
-    if (status != 0) {
-        Vorn::ReportScriptError(chunkName, ErrorText(L));
-        lua_pop(L, 1);
-    }
-    return status == 0;
+    Task task;
+    task.name = name;
+    int top = lua_gettop(L);
+    bool found = lua_cpcall(L, &LookUp, &task) == 0 && task.isFunction;
+    lua_settop(L, top);
+    return found;
 }
 
-} // namespace SyncScriptSandbox
+bool SyncScriptSandbox::Call(const char* name, const char* chunkName) {
+    if (!HasFunction(name))
+        return false;
+    Task task;
+    task.name = name;
+    return Protected(&CallGlobal, &task, chunkName);
+}
+
+namespace {
+
+struct Session {
+    const char* text;
+    std::size_t size;
+    const char* chunkName;
+    const char* function;
+    int timeLimitMs;
+    SyncScriptSandbox::Outcome outcome;
+};
+
+void SessionEntry(void* data) {
+    auto* session = static_cast<Session*>(data);
+    SyncScriptSandbox sandbox(session->timeLimitMs);
+    SyncScriptSandbox::Outcome& outcome = session->outcome;
+    if (!sandbox.IsValid())
+        return;
+    outcome.started = true;
+    outcome.ran = sandbox.Run(session->text, session->size, session->chunkName);
+    if (outcome.ran && session->function) {
+        outcome.hasFunction = sandbox.HasFunction(session->function);
+        if (outcome.hasFunction)
+            outcome.called = sandbox.Call(session->function, session->chunkName);
+    }
+}
+
+} // namespace
+
+SyncScriptSandbox::Outcome SyncScriptSandbox::RunAndCall(const char* text, std::size_t size, const char* chunkName,
+                                                         const char* function, int timeLimitMs) {
+    Session session{text, size, chunkName, function, timeLimitMs, {}};
+    Vorn::Thread thread;
+    if (!thread.Start(&SessionEntry, &session, kStackBytes)) {
+        Vorn::ConsolePrint("server sync: no thread to run the data script %s", chunkName ? chunkName : "?");
+        return {};
+    }
+    thread.Join();
+    return session.outcome;
+}

@@ -1,40 +1,105 @@
 #pragma once
-// The restricted Lua environment in which the downloaded data script runs (it comes over the network, so it may
-// be hostile).
+// SyncScriptSandbox: the restricted Lua environment in which the downloaded data script runs (it comes over the
+// network, so it may be hostile).
 //
-// The script is loaded as source text only (a precompiled chunk is refused) and runs with a fresh environment
-// table of its own instead of the state's globals, so it neither sees nor changes the host script's globals (the
-// main menu's "callback" with Save, ResetData and Url, the full "registry", the shop, ...). The environment holds
-// only what a data script needs to compute and hand over data:
-//   assert error ipairs next pairs select tonumber tostring type unpack, pcall (which lets the budget's error
-//   through), _G (the environment itself),
-//   copies of string (without dump), table and math (without randomseed), as far as the host state opened them,
-//   and "registry" with Get/Set Bool/Int/Float/String limited to keys under kRegistryPrefix (per-run state that
-//   is never saved; the host scripts read the data there). Any other key raises a Lua error.
+// Each sandbox is a Lua state of its own, made for one run of the script and the one update function called
+// after it, and closed afterwards. Nothing of the game's script states is reachable from it; the script's only
+// output is the registry branch kRegistryPrefix (per-run state, never saved), where the host scripts read it.
+//
+// The script is loaded as source text only (a precompiled chunk is refused). Its globals hold only what a data
+// script needs to compute and hand over data:
+//   assert error ipairs next pairs select tonumber tostring type unpack, pcall (which lets a stop through), _G,
+//   string (without dump; find, match, gmatch and gsub bounded, BoundedPattern.h), table, math (without
+//   randomseed), and "registry" with Get/Set Bool/Int/Float/String limited to keys under kRegistryPrefix
+//   (SyncScriptRegistry.h).
 // No io, os, debug, package, require, load, loadstring, loadfile, dofile, getfenv, setfenv, getmetatable,
-// setmetatable, rawget, rawset, collectgarbage, coroutine, xpcall or print. Every run and call has an instruction
-// budget and a memory budget, so a script that loops for ever or eats memory ends with an error instead of
-// freezing or exhausting the game.
-// The environment of the last Run stays in the state's registry for HasFunction and Call.
-// Same threading as the state.
+// setmetatable, rawget, rawset, collectgarbage, coroutine, xpcall or print.
+//
+// Budgets, so that no script holds the game or eats its memory:
+// - a wall-clock deadline of timeLimitMs for the run and the call together, which no library call escapes: the
+//   instruction hook, the allocator and the pattern functions all stop the script once it has passed, and every
+//   other library function takes time bounded by the memory budget (string.rep of an empty text and table.sort
+//   of huge tables, which do not, are bounded as well);
+// - kInstructionBudget virtual-machine instructions;
+// - kMemoryBudget bytes for the whole state;
+// - kRegistryBytes and kRegistryKeys for everything under kRegistryPrefix (keys, paths and values counted, also
+//   what earlier runs left there): a write past them fails with a Lua error.
+// Errors go to the developer console's log as lines only: the console is not opened (it would cover the menu and
+// take its touches).
+//
+// RunAndCall makes a sandbox on a thread of its own with a large stack, since a hostile script may nest C calls
+// (the parser, gsub with a function, sort with a comparator) as deep as Lua allows, more than a loader thread's
+// stack holds; the caller waits for it, and the deadline bounds the wait.
+//
+// Threads: a sandbox is used by one thread at a time; the registry by the registry's own rule (the caller of
+// RunAndCall waits, so the registry is still used by one thread at a time).
+
+#include "game/network/BoundedPattern.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <lua.hpp>
 
-namespace SyncScriptSandbox {
+class SyncScriptSandbox {
+public:
+    static constexpr const char* kRegistryPrefix = "/internal/serversync/";
+    static constexpr int kTimeLimitMs = 1000;
+    static constexpr int kInstructionBudget = 50000000;
+    static constexpr long long kMemoryBudget = 64ll * 1024 * 1024;
+    static constexpr long long kRegistryBytes = 1024 * 1024;
+    static constexpr int kRegistryKeys = 4096;
+    static constexpr int kMaxSortLength = 100000;
+    static constexpr std::size_t kStackBytes = 16 * 1024 * 1024;
 
-constexpr const char* kRegistryPrefix = "/internal/serversync/";
-// Virtual-machine instructions one run or call may execute, and the bytes by which it may grow the state.
-constexpr int kInstructionBudget = 50000000;
-constexpr long long kMemoryBudget = 64ll * 1024 * 1024;
+    // What became of one run and call.
+    struct Outcome {
+        bool started = false;       // a state was made and given the script
+        bool ran = false;           // the chunk ran to its end
+        bool hasFunction = false;   // it defines the function
+        bool called = false;        // the function ran to its end
+        // The script failed: an error, the deadline or a budget stopped it.
+        bool Failed() const { return started && (!ran || (hasFunction && !called)); }
+    };
+    // Runs the chunk and then, when it ran and defines it, the global function (no arguments, no results), in a
+    // new sandbox on a thread of its own; returns when both are done or stopped.
+    static Outcome RunAndCall(const char* text, std::size_t size, const char* chunkName, const char* function,
+                              int timeLimitMs = kTimeLimitMs);
 
-// Loads and runs the chunk in a new restricted environment; errors go to the developer console. False when it
-// did not load or failed while running.
-bool Run(lua_State* L, const char* text, std::size_t size, const char* chunkName);
-// Whether the last environment defines name as a function.
-bool HasFunction(lua_State* L, const char* name);
-// Calls the function name of the last environment with no arguments and no results. False when it is missing
-// (nothing printed) or raised an error (printed).
-bool Call(lua_State* L, const char* name, const char* chunkName);
+    // The deadline starts now.
+    explicit SyncScriptSandbox(int timeLimitMs = kTimeLimitMs);
+    ~SyncScriptSandbox();
+    SyncScriptSandbox(const SyncScriptSandbox&) = delete;
+    SyncScriptSandbox& operator=(const SyncScriptSandbox&) = delete;
 
-} // namespace SyncScriptSandbox
+    // False when the state could not be made (out of memory); then nothing runs.
+    bool IsValid() const { return L != nullptr; }
+    // Loads and runs the chunk; false when it did not load or failed while running (reported on the console).
+    bool Run(const char* text, std::size_t size, const char* chunkName);
+    // Whether the script defines name as a global function.
+    bool HasFunction(const char* name);
+    // Calls the global function name with no arguments and no results. False when it is missing (nothing
+    // printed) or failed (reported).
+    bool Call(const char* name, const char* chunkName);
+
+    // The state's own bookkeeping, reached from its hook, allocator and library functions.
+    struct Limits {
+        std::uint64_t deadlineMs = 0;
+        long instructionsLeft = kInstructionBudget;
+        long long memoryInUse = 0;
+        bool stopped = false;    // the deadline or the instruction budget ran out
+        bool timedOut = false;   // the deadline did
+        bool registryCounted = false;
+        long long registryBytes = 0;
+        int registryKeys = 0;
+    };
+
+private:
+    // Runs step with task under lua_cpcall; a failure is reported.
+    bool Protected(lua_CFunction step, void* task, const char* chunkName);
+    void Report(const char* chunkName, const char* message);
+
+    int timeLimitMs;
+    Limits limits;
+    BoundedPattern::Watch watch{};
+    lua_State* L = nullptr;
+};

@@ -32,9 +32,12 @@ public:
 
     virtual ~InAppStore() = default;
     virtual bool IsBillingSupported() = 0;
-    // Asks for the product; the outcome reaches the observers before this returns. Returns false when no outcome
-    // came (the store gave no answer within its time limit): the caller then ends the purchase itself.
+    // Asks for the product; the outcome reaches the observers inside this call or from a later Update, never by
+    // holding the caller. Returns false when the store took no purchase at all and will tell nobody: the caller
+    // then ends the purchase itself.
     virtual bool Purchase(const Vorn::NarrowString& productId, int& quantity, Vorn::NarrowString& purchaseText) = 0;
+    // Delivers the outcomes that came (or timed out) since; the shop calls it every frame of the menu.
+    virtual void Update() {}
 
     static InAppStore* Create();
     static void Release(InAppStore* store);

@@ -2,10 +2,9 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
+#include "platform/EngineClock.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace KrellixAI {
 
@@ -20,14 +19,14 @@ bool LocalInAppStore::Purchase(const Vorn::NarrowString& productId, int&, Vorn::
     const char* answer = "cancelled";
     if (Vorn::g_registry)
         Vorn::g_registry->TryGetString(kAnswerPath, &answer);
+    if (std::strcmp(answer, "none") == 0) {
+        // A payment service that never answers: the purchase waits as long as a real one would be given, but on
+        // the frame clock, so the screen keeps drawing and the input keeps flowing meanwhile.
+        waiting.push_back({productId, Vorn::GetTimeMs(), GetTimeLimitMs()});
+        return true;
+    }
     Transaction transaction;
     transaction.productId = productId;
-    if (std::strcmp(answer, "none") == 0) {
-        // A payment service that never answers: wait as long as a real one would be given, then give up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(GetTimeLimitMs()));
-        Vorn::ConsolePrint("store: no answer for %s within %d ms", productId.c_str(), GetTimeLimitMs());
-        return false;
-    }
     if (std::strcmp(answer, "purchased") == 0)
         NotifyTransactionPurchased(transaction);
     else if (std::strcmp(answer, "cancelled") == 0)
@@ -37,6 +36,26 @@ bool LocalInAppStore::Purchase(const Vorn::NarrowString& productId, int&, Vorn::
     else
         NotifyTransactionFailed(transaction);
     return true;
+}
+
+void LocalInAppStore::Update() {
+    std::uint64_t now = Vorn::GetTimeMs();
+    // Taken out before the observers hear of it: they may start another purchase.
+    std::vector<Waiting> due;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (now - it->startMs >= static_cast<std::uint64_t>(it->limitMs)) {
+            due.push_back(*it);
+            it = waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Waiting& purchase : due) {
+        Vorn::ConsolePrint("store: no answer for %s within %d ms", purchase.productId.c_str(), purchase.limitMs);
+        Transaction transaction;
+        transaction.productId = purchase.productId;
+        NotifyTransactionFailed(transaction);
+    }
 }
 
 } // namespace KrellixAI

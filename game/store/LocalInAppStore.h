@@ -1,11 +1,15 @@
 #pragma once
 // LocalInAppStore: the store of this platform, a stand-in for a payment service. Nothing is ever charged or
 // sent: every purchase gets the answer that the setting kAnswerPath names - "purchased", "cancelled",
-// "alreadyowned", "failed" or "none" (anything else counts as "failed"). With "none" no answer comes, and the
-// purchase waits out the time limit (kTimeLimitPath, milliseconds, at most kMaxTimeLimitMs) before it gives up,
-// so the main thread never waits without end. Main thread only.
+// "alreadyowned", "failed" or "none" (anything else counts as "failed"). The first four arrive inside Purchase.
+// With "none" no answer comes: the purchase waits out the time limit (kTimeLimitPath, milliseconds, at most
+// kMaxTimeLimitMs) while the frames go on, and the first Update after it reports the purchase failed. Main thread
+// only.
 
 #include "game/store/InAppStore.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace KrellixAI {
 
@@ -18,9 +22,18 @@ public:
 
     bool IsBillingSupported() override { return true; }
     bool Purchase(const Vorn::NarrowString& productId, int& quantity, Vorn::NarrowString& purchaseText) override;
+    void Update() override;
 
     // The time limit from the setting, clamped into 0..kMaxTimeLimitMs.
     static int GetTimeLimitMs();
+
+private:
+    struct Waiting {
+        Vorn::NarrowString productId;
+        std::uint64_t startMs;
+        int limitMs;
+    };
+    std::vector<Waiting> waiting;   // in the order they were asked
 };
 
 } // namespace KrellixAI

@@ -3,12 +3,12 @@
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
 #include "game/AnalyticsManager.h"
+#include "game/progression/CashBalance.h"
 #include "game/progression/GameSave.h"
 #include "game/script/ScriptCatalogue.h"
 #include "game/store/InAppProductsDb.h"
 #include "game/store/TapjoyManager.h"
 
-#include <climits>
 #include <cstdio>
 
 namespace KrellixAI {
@@ -26,12 +26,6 @@ void LogItemBought(int item) {
 }
 
 } // namespace
-
-int Shop::AddToCash(int amount) const {
-    // Overflow is no balance anyone earned: the sum stops at the ends of the range.
-    long long sum = (long long)cash + amount;
-    return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : int(sum));
-}
 
 Shop::Shop() {
     store = InAppStore::Create();
@@ -60,7 +54,14 @@ void Shop::Load() {
     Vorn::Registry* registry = Vorn::g_registry;
     if (!registry)
         return;
-    registry->TryGetInt(kCashPath, &cash);
+    int saved = cash;
+    // A negative balance is none that the shop could have saved (an older build could wrap a sum): kept out.
+    if (registry->TryGetInt(kCashPath, &saved)) {
+        if (saved >= 0)
+            cash = saved;
+        else
+            Vorn::ConsolePrint("shop: %s holds %d; ignored", kCashPath, saved);
+    }
     for (int item = 0; item < ShopItemCount; ++item) {
         char path[48];
         ItemPath(path, item);
@@ -83,10 +84,12 @@ void Shop::Load() {
 }
 
 void Shop::SetCashValue(int value) {
-    cash = value;
+    cash = CashBalance::Clamp(value);
     if (Vorn::g_registry)
-        Vorn::g_registry->SetInt(kCashPath, value);
+        Vorn::g_registry->SetInt(kCashPath, cash);
 }
+
+void Shop::AddCash(long long amount) { SetCashValue(CashBalance::Add(cash, amount)); }
 
 int Shop::GetItemCount(int item) const { return ShopItems::IsValid(item) ? counts[item] : 0; }
 
@@ -127,6 +130,7 @@ bool Shop::BuyItem(int item, bool log, bool save) {
 }
 
 void Shop::Update(float dt) {
+    store->Update();
     if (!shopOpen || !purchasePending || !(purchaseTimeout > 0.0f))
         return;
     purchaseTimeout -= dt;
@@ -205,7 +209,7 @@ void Shop::OnPointsReceived(int points) {
     Vorn::NarrowString event("Tajoy earned: ");
     event += PointsBracket(points);
     AnalyticsManager::LogEvent(event.c_str());
-    SetCashValue(AddToCash(points));
+    AddCash(points);
     LockShop(true);
     if (popupShown)
         UnlockShop(true);

@@ -49,8 +49,10 @@ public:
 
     // Reads cash and counts (kept when a key is missing or an item key is damaged) and makes the upgrade keys.
     void Load();
-    // cash = value, and its key; no save.
+    // cash = value held within 0 and CashBalance::kMaxCash (CashBalance.h), and its key; no save.
     void SetCashValue(int value);
+    // cash + amount, held the same way; no save. Every credit and charge of cash goes through one of these two.
+    void AddCash(long long amount);
     int GetCash() const { return cash; }
     // The count of item; 0 for a number that is no item.
     int GetItemCount(int item) const;
@@ -62,7 +64,8 @@ public:
     // Starts a store purchase of a product worth amount cash (kDoubleCashAmount: the double-cash upgrade).
     bool PurchaseVirtualCash(const Vorn::NarrowString& productId, int amount);
 
-    // The purchase timeout, while the shop is open and a purchase is pending.
+    // Every frame of the menu: the store's late answers, then the purchase timeout while the shop is open and a
+    // purchase is pending.
     void Update(float dt);
     void OnFocusChanged(bool gained);
 
@@ -124,7 +127,6 @@ public:
 
 private:
     void SetCount(int item, int count);
-    int AddToCash(int amount) const;
     void CallScriptHook(ScriptFunction function);
     // A failed, cancelled, unanswered or already-owned purchase: unlock unless a popup shows, popup, not pending.
     void EndUnsuccessfulPurchase(const char* message);

@@ -1,5 +1,6 @@
 // The Lua class "Shop" (the global object Shop) and the table "ShopItem".
 #include "engine/system/Lua.h"
+#include "game/progression/CashBalance.h"
 #include "game/progression/ScriptNumber.h"
 #include "game/store/Shop.h"
 #include "game/store/TapjoyManager.h"
@@ -111,9 +112,10 @@ int Shop::LuaGetCash(lua_State* L) {
     return 1;
 }
 
-// SetCash(amount); no save
+// SetCash(amount); no save. The amount is a script's sum (rewards, free cash, prices), held within the range of a
+// balance rather than wrapped.
 int Shop::LuaSetCash(lua_State* L) {
-    SetCashValue(CheckScriptInt(L, 1));
+    SetCashValue(CashBalance::FromScriptNumber(luaL_checknumber(L, 1), cash));
     return 0;
 }
 

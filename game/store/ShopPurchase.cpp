@@ -1,6 +1,7 @@
 // The shop's side of store purchases: starting one and turning each outcome into cash, popups and the lock.
 #include "engine/base/Console.h"
 #include "game/AnalyticsManager.h"
+#include "game/progression/CashBalance.h"
 #include "game/progression/GameSave.h"
 #include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
@@ -56,12 +57,12 @@ void Shop::OnTransactionPurchased(const InAppStore::Transaction& transaction) {
         CallScriptHook(ScriptFunction::DisableDoubleCash);
         message = "well done, you have successfully purchased double cash";
     } else {
-        int amount = total > INT32_MAX ? INT32_MAX : (total < INT32_MIN ? INT32_MIN : int(total));
+        int amount = CashBalance::Clamp(total);
         Vorn::NarrowString event("Bought ");
         event.AppendInt(amount);
         event += " cash";
         AnalyticsManager::LogEvent(event.c_str());
-        SetCashValue(AddToCash(amount));
+        AddCash(amount);
         UpdateCash();
         message = "well done, you have successfully purchased ";
         message.AppendInt(amount);

@@ -76,11 +76,34 @@ TEST(Uri, DecodedDelimitersInThePathStayInThePath) {
     EXPECT_EQ(Vorn::Uri("web://h/a%3Fb?q=1").GetRequestTarget(), "/a%3fb?q=1");
 }
 
-TEST(Uri, AtSignInsidePathEndsAUserPart) {
-    Vorn::Uri uri("web://h/x@y");
-    EXPECT_EQ(uri.user, "h/x");
-    EXPECT_EQ(uri.host, "y");
-    EXPECT_EQ(uri.path, "");
+// The authority ends at the first '/', '?' or '#': an '@' after it belongs to the path, query or fragment and
+// never moves the host.
+TEST(Uri, TheHostComesFromTheAuthorityOnly) {
+    struct Case {
+        const char* input;
+        const char* user;
+        const char* host;
+        const char* port;
+        const char* path;
+    } cases[] = {
+        {"http://srv.example/dir/a@evil.example/x", "", "srv.example", "", "/dir/a@evil.example/x"},
+        {"web://h/x@y", "", "h", "", "/x@y"},
+        {"web://h:81/u@evil:82/p", "", "h", "81", "/u@evil:82/p"},
+        {"web://h?u@evil", "", "h", "", ""},
+        {"web://h#u@evil", "", "h", "", ""},
+        {"web://u:pw@h:8/p@q", "u:pw", "h", "8", "/p@q"},
+        {"web://a@b@h/p", "a@b", "h", "", "/p"},
+        {"web://@h/p", "", "h", "", "/p"},
+    };
+    for (const Case& c : cases) {
+        Vorn::Uri uri(c.input);
+        EXPECT_EQ(uri.user, c.user) << c.input;
+        EXPECT_EQ(uri.host, c.host) << c.input;
+        EXPECT_EQ(uri.port, c.port) << c.input;
+        EXPECT_EQ(uri.path, c.path) << c.input;
+    }
+    EXPECT_EQ(Vorn::Uri("web://h?u@evil").query, "u@evil");
+    EXPECT_EQ(Vorn::Uri("web://h#u@evil").fragment, "u@evil");
 }
 
 TEST(Uri, ParseReplacesEveryPartAndClearEmpties) {

@@ -9,6 +9,8 @@
 #include "game/store/Shop.h"
 #include "game/store/ShopItem.h"
 
+#include <climits>
+
 namespace {
 
 // A non-looping animation of n frames of frameTime seconds each.
@@ -192,6 +194,26 @@ TEST_F(Pickups, CashAmountsAndTheirMissions) {
     EXPECT_FALSE(missions->IsTypeActive(0));
     EXPECT_FALSE(missions->IsTypeActive(51));
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/collect1000cash"), 157);   // left as it was
+}
+
+// Cash pickups on top of a balance near the largest int stop there: the sum never wraps into a debt that the
+// next save would keep, and neither do the counters of cash collected.
+TEST_F(Pickups, CashNearTheTopOfTheRangeStopsThere) {
+    Player(0, 0);
+    shop->SetCashValue(2147483640);
+    manager->AddPickup(1, 1, PickupManager::Cash, 10, nullptr);
+    manager->AddPickup(2, 2, PickupManager::Cash, 10, nullptr);
+    manager->Update(0.016f);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    EXPECT_EQ(Vorn::g_registry->GetInt(KrellixAI::Shop::kCashPath), INT_MAX);
+
+    // A doubled pickup of the largest amount, gathered at once.
+    shop->BuyItem(KrellixAI::DoubleCash, false, false);
+    Vorn::g_registry->SetInt("/internal/money", INT_MAX - 1);
+    manager->AddPickup(1, 1, PickupManager::Cash, 10, Cell(INT_MAX));
+    ASSERT_EQ(Run("PickupManager:CollectCash()"), "");
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    EXPECT_EQ(Vorn::g_registry->GetInt("/internal/money"), INT_MAX);
 }
 
 TEST_F(Pickups, CollectCashGathersEveryCashPickupWithoutMissions) {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -20,13 +22,25 @@ using Clock = std::chrono::steady_clock;
 using OnlineTest::kNow;
 using OnlineTest::Reply;
 
+constexpr std::int64_t kYear = 365 * 86400;
+
+// The device's wall clock as the tests set it.
+std::int64_t g_deviceNow = kNow;
+std::int64_t DeviceNow() { return g_deviceNow; }
+
 class FreeCash : public ::testing::Test {
 protected:
     void SetUp() override {
         Vorn::Network::Init();
         Vorn::g_registry = new Vorn::Registry();
         Vorn::g_registry->SetString(GameSettings::kTimeServerPath, server.Address().c_str());
+        g_deviceNow = kNow;
+        NewTimer();
+    }
+    // A new timer, as at the start of a run.
+    void NewTimer() {
         timer = new CashTimer();
+        timer->SetDeviceClock(&DeviceNow);
         timer->SetSaveHook([](void* saves) { ++*static_cast<int*>(saves); }, &saves);
     }
     void TearDown() override {
@@ -132,38 +146,87 @@ TEST_F(FreeCash, WithoutATimeServerNothingIsAsked) {
     EXPECT_EQ(timer->GetNetworkTimeRequests(), 2);
 }
 
+// Which answers are trusted against the last trusted time kNow: one taken in this run (held against the real
+// time since), or one from the save (held against how far the device clock advanced since).
 TEST_F(FreeCash, TimeRunningBackwardsOrJumpingAheadGrantsNothing) {
     struct Case {
         const char* what;
-        bool savedTrust;           // the last trusted time comes from the save, not from this run
-        std::int64_t offset;       // of the second answer from kNow
+        bool savedTrust;               // the last trusted time comes from the save, not from this run
+        std::int64_t lastTrusted;      // from kNow
+        std::optional<std::int64_t> deviceThen;   // the saved device clock at that time, from kNow
+        std::int64_t deviceNow;        // from kNow
+        std::int64_t offset;           // of the answer from kNow
         bool trusted;
     } cases[] = {
-        {"saved: an hour back", true, -3600, false},
-        {"saved: a moment back (servers disagree)", true, -100, true},
-        {"saved: a week later (the player was away)", true, 7 * 86400, true},
-        {"this run: an hour back", false, -3600, false},
-        {"this run: a day ahead within seconds", false, 86400, false},
-        {"this run: a minute ahead", false, 60, true},
+        {"saved: an hour back", true, 0, 0, 0, -3600, false},
+        {"saved: a moment back (servers disagree)", true, 0, 0, 0, -100, true},
+        {"saved: a week later (the player was away)", true, 0, 0, 7 * 86400, 7 * 86400, true},
+        {"saved: a week later by a device clock that runs an hour late", true, 0, -3600, 7 * 86400 - 3600,
+         7 * 86400, true},
+        {"saved: a year ahead at the next start", true, 0, 0, 60, kYear, false},
+        {"saved: free cash due at every restart", true, 0, 0, 60, 28801, false},
+        {"saved: the device clock set a year ahead, the true time", true, 0, 0, kYear, 60, true},
+        {"saved: the device clock set back, a year ahead", true, 0, 0, -kYear, kYear, false},
+        {"saved: an earlier false time a year ahead, the true time", true, kYear, kYear - 3600, 0, 0, true},
+        {"saved: an earlier false time a year ahead, another false time", true, kYear, kYear - 3600, 0, -kYear,
+         false},
+        {"saved without a device clock (an older save): a week later", true, 0, std::nullopt, 0, 7 * 86400, true},
+        {"this run: an hour back", false, 0, 0, 0, -3600, false},
+        {"this run: a day ahead within seconds", false, 0, 0, 0, 86400, false},
+        {"this run: a minute ahead", false, 0, 0, 0, 60, true},
     };
     for (const Case& c : cases) {
-        timer = new CashTimer();
+        g_deviceNow = kNow;
+        NewTimer();
         Vorn::g_registry = new Vorn::Registry();
         Vorn::g_registry->SetString(GameSettings::kTimeServerPath, server.Address().c_str());
+        const int lastTrusted = int(std::int64_t(kNow) + c.lastTrusted);
         if (c.savedTrust) {
-            Vorn::g_registry->SetInt(CashTimer::kLastTrustedPath, int(kNow));
+            Vorn::g_registry->SetInt(CashTimer::kLastTrustedPath, lastTrusted);
+            if (c.deviceThen)
+                Vorn::g_registry->SetInt(CashTimer::kLastTrustedDevicePath, int(std::int64_t(kNow) + *c.deviceThen));
         } else {
             server.Set(Reply::Good, kNow);
             QueryAndWait();
             ASSERT_TRUE(timer->IsCorrect()) << c.what;
         }
+        g_deviceNow = std::int64_t(kNow) + c.deviceNow;
         std::uint32_t answer = std::uint32_t(std::int64_t(kNow) + c.offset);
         server.Set(Reply::Good, answer);
         QueryAndWait();
         EXPECT_EQ(timer->IsCorrect(), c.trusted) << c.what;
         EXPECT_EQ(timer->GetEpoch(), c.trusted ? answer : 0u) << c.what;
-        EXPECT_EQ(Key(CashTimer::kLastTrustedPath), int(c.trusted ? answer : kNow)) << c.what;
+        EXPECT_EQ(Key(CashTimer::kLastTrustedPath), c.trusted ? int(answer) : lastTrusted) << c.what;
+        if (c.trusted) {
+            EXPECT_EQ(Key(CashTimer::kLastTrustedDevicePath), int(g_deviceNow)) << c.what;
+        }
     }
+}
+
+// A lying server once a year ahead: the schedule it left and the trust it got do not outlive the first true answer.
+TEST_F(FreeCash, AnEarlierFalseTimeCannotLockThePlayerOut) {
+    Vorn::g_registry->SetInt(CashTimer::kLastTrustedPath, int(kNow + kYear));
+    Vorn::g_registry->SetInt(CashTimer::kLastTrustedDevicePath, int(kNow));
+    Vorn::g_registry->SetInt(CashTimer::kFreeCashPath, int(kNow + kYear + 86400));
+    Vorn::g_registry->SetInt(CashTimer::kStagePath, 2);
+    g_deviceNow = kNow + 3600;
+    server.Set(Reply::Good, kNow + 3600);
+    QueryAndWait();
+    ASSERT_TRUE(timer->IsCorrect());
+    EXPECT_EQ(timer->GetWaitTime(), CashTimer::kLongestWait);
+    EXPECT_EQ(Key(CashTimer::kFreeCashPath), int(kNow + 3600 + CashTimer::kLongestWait));
+
+    // The next start, three days on: the cash is due.
+    NewTimer();
+    g_deviceNow = kNow + 3600 + CashTimer::kLongestWait + 10;
+    server.Set(Reply::Good, std::uint32_t(g_deviceNow));
+    QueryAndWait();
+    ASSERT_TRUE(timer->IsCorrect());
+    EXPECT_LE(timer->GetWaitTime(), 0);
+    // A schedule within the longest wait is left as it is.
+    Vorn::g_registry->SetInt(CashTimer::kFreeCashPath, int(g_deviceNow + 86400));
+    QueryAndWait();
+    EXPECT_EQ(timer->GetWaitTime(), 86400);
 }
 
 TEST_F(FreeCash, TheScheduleStepsByStage) {

@@ -5,6 +5,7 @@
 #include "engine/network/Network.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
+#include "engine/system/ScriptErrorHook.h"
 #include "engine/vfs/EncryptedFormat.h"
 #include "engine/vfs/RawCrypto.h"
 #include "engine/vfs/Vfs.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -357,22 +359,107 @@ TEST_F(Sync, AScriptThatRunsOnOrEatsMemoryIsStopped) {
     struct Case {
         const char* attempt;
         const char* reported;
+        const char* orReported;   // on a loaded machine the deadline may come first
     } cases[] = {
-        {"while true do end", "ran too long"},
-        {"while true do pcall(function() while true do end end) end", "ran too long"},
-        {"local s = 'x' while true do s = s .. s end", "not enough memory"},
-        {"local s = string.rep('x', 2 ^ 30)", "not enough memory"},
+        {"while true do end", "ran too long", "ran too long"},
+        {"while true do pcall(function() while true do end end) end", "ran too long", "ran too long"},
+        {"local s = 'x' while true do s = s .. s end", "not enough memory", "ran too long"},
+        {"local s = string.rep('x', 2 ^ 30)", "not enough memory", "not enough memory"},
     };
     for (const Case& c : cases) {
         WriteSaveFile(kLocalPath, Encrypt(std::string("function UpdateMenuDB() ") + c.attempt + " end"));
         Vorn::Lua* host = Host();
         SystemTest::ConsoleCapture console;
         EXPECT_TRUE(sync->UpdateMenuDB(host)) << c.attempt;
-        EXPECT_TRUE(console.Contains(c.reported)) << c.attempt;
+        EXPECT_TRUE(console.Contains(c.reported) || console.Contains(c.orReported)) << c.attempt;
         EXPECT_EQ(lua_gethook(host->state), nullptr) << c.attempt;
         host->RunString("afterwards = string.rep('y', 100 * 1024 * 1024)");
         EXPECT_EQ(HostValue("#afterwards"), "104857600") << c.attempt << ": the host's allocator is put back";
     }
+}
+
+// A copy whose first lines hold the thread inside the string library (a backtracking pattern, out of reach of
+// any instruction count) would stop every start of the game for good. It is stopped at the deadline, and the
+// copy that failed is not run at the next start, with the server off; its backup runs instead until a new copy
+// arrives, and the copy that failed never becomes the backup.
+TEST_F(Sync, ACopyThatHoldsTheStartIsStoppedAndNotRunAgain) {
+    Configure();
+    const std::string holder = "registry:SetInt('/internal/serversync/runs', "
+                               "registry:GetInt('/internal/serversync/runs') + 1) "
+                               "string.find(string.rep('a', 40), string.rep('a*', 12) .. 'b') "
+                               "function UpdateVersion() end function UpdateMenuDB() end";
+    WriteSaveFile(kLocalPath, Encrypt(holder));
+    for (int start = 0; start < 2; ++start) {
+        SystemTest::ConsoleCapture console;
+        auto begin = Clock::now();
+        bool ran = sync->UpdateMenuDB(Host());
+        EXPECT_LT(Clock::now() - begin, std::chrono::seconds(3)) << "start " << start;
+        EXPECT_EQ(ran, start == 0) << "start " << start;
+        EXPECT_EQ(console.Contains("ran too long"), start == 0) << "start " << start;
+    }
+    EXPECT_EQ(Key("/internal/serversync/runs"), "1");
+    EXPECT_FALSE(sync->UpdateVersion(Host()));
+
+    std::string good = Encrypt("function UpdateMenuDB() registry:SetInt('/internal/serversync/menu', 1) end");
+    WriteSaveFile(kLocalPath, Encrypt(holder));
+    WriteSaveFile(kBackupPath, good);
+    EXPECT_TRUE(sync->UpdateMenuDB(Host()));
+    EXPECT_EQ(Key("/internal/serversync/menu"), "0");
+    EXPECT_EQ(Key("/internal/serversync/runs"), "2");
+    EXPECT_TRUE(sync->UpdateMenuDB(Host()));
+    EXPECT_EQ(Key("/internal/serversync/menu"), "1") << "the backup runs";
+    EXPECT_EQ(Key("/internal/serversync/runs"), "2");
+
+    server.Set(Answer(Encrypt("function UpdateMenuDB() registry:SetInt('/internal/serversync/menu', 2) end")));
+    SyncAndWait();
+    EXPECT_EQ(ReadSaveFile(kBackupPath), good);
+    EXPECT_TRUE(sync->UpdateMenuDB(Host()));
+    EXPECT_EQ(Key("/internal/serversync/menu"), "2") << "the new copy runs";
+}
+
+// An error in a downloaded script is no reason to open the developer console over the menu, where it would take
+// the touches: it goes to the console's log only. The copy is set aside like any copy that failed.
+TEST_F(Sync, AScriptErrorIsLoggedWithoutOpeningTheConsole) {
+    Configure();
+    int opened = 0;
+    Vorn::SetScriptErrorHook([](void* count) { ++*static_cast<int*>(count); }, &opened);
+    const char* scripts[] = {
+        "error('broken at the top')",
+        "function UpdateMenuDB() local t = nil; return t.field end",
+        "this is not Lua",
+    };
+    for (const char* script : scripts) {
+        WriteSaveFile(kLocalPath, Encrypt(script));
+        SystemTest::ConsoleCapture console;
+        EXPECT_TRUE(sync->UpdateMenuDB(Host())) << script;
+        EXPECT_TRUE(console.Contains("data script save/ServerSyncZTK.lua:")) << script;
+        EXPECT_TRUE(console.Contains("not run again until a new copy arrives")) << script;
+    }
+    Vorn::SetScriptErrorHook(nullptr, nullptr);
+    EXPECT_EQ(opened, 0);
+}
+
+// The script's registry writes are memory that no Lua budget sees: values under many keys are refused once the
+// branch holds its budget (the first few fit), and the copy that tried is set aside.
+TEST_F(Sync, TheScriptsRegistryDataIsCapped) {
+    Configure();
+    // A quarter of a megabyte made by doubling, which is quick even under a sanitizer.
+    WriteSaveFile(kLocalPath, Encrypt("function UpdateMenuDB() local big = 'x' for i = 1, 18 do big = big .. big end "
+                                      "for i = 1, 16 do registry:SetString('/internal/serversync/big' .. i, big) end "
+                                      "end"));
+    SystemTest::ConsoleCapture console;
+    EXPECT_TRUE(sync->UpdateMenuDB(Host()));
+    long long bytes = 0;
+    if (const Vorn::Registry::Node* branch = Vorn::g_registry->Resolve("/internal/serversync", false, false)) {
+        for (const auto& [name, key] : branch->keys) {
+            if (key->GetType() == Vorn::RegistryKey::kString && key->GetRaw().s)
+                bytes += static_cast<long long>(std::strlen(key->GetRaw().s));
+        }
+    }
+    EXPECT_GE(bytes, 3 * 256 * 1024);
+    EXPECT_LE(bytes, 1024 * 1024);
+    EXPECT_TRUE(console.Contains("registry data would pass"));
+    EXPECT_TRUE(console.Contains("not run again until a new copy arrives"));
 }
 
 TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {

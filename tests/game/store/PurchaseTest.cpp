@@ -3,11 +3,14 @@
 
 #include "game/store/LocalInAppStore.h"
 #include "game/store/Shop.h"
+#include "tests/engine/system/SystemTestFolders.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <thread>
 
 namespace {
 
@@ -56,6 +59,17 @@ protected:
         Fixture::TearDown();
     }
     void Answer(const char* answer) { Vorn::g_registry->SetString(KrellixAI::LocalInAppStore::kAnswerPath, answer); }
+    // Menu frames until the purchase has an outcome (at most two seconds); the number of frames it took.
+    int RunFramesUntilAnswered() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int frames = 0;
+        while (shop->IsPurchasePending() && std::chrono::steady_clock::now() < end) {
+            shop->Update(1.0f / 60.0f);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return frames;
+    }
 
     Vorn::SmartPtr<Shop> shop;
     Vorn::SmartPtr<Vorn::Lua> lua;
@@ -98,6 +112,7 @@ TEST_F(PurchaseTest, EveryAnswerOfTheStoreEndsThePurchaseAsItSays) {
         Answer(c.answer);
         std::string call = "Shop:BuyVirtualCash('" + std::string(c.product) + "', " + std::to_string(c.amount) + ")";
         EXPECT_EQ(Eval(lua.Get(), call), "true") << c.answer;
+        RunFramesUntilAnswered();
         EXPECT_EQ(TakeCalls(lua.Get()), c.calls) << c.answer;
         EXPECT_EQ(shop->GetCash(), c.cash) << c.answer;
         EXPECT_EQ(RegistryInt(Shop::kCashPath), c.cash) << c.answer;
@@ -108,7 +123,7 @@ TEST_F(PurchaseTest, EveryAnswerOfTheStoreEndsThePurchaseAsItSays) {
     }
 }
 
-TEST_F(PurchaseTest, NoAnswerWaitsOutTheTimeLimitAndNoLonger) {
+TEST_F(PurchaseTest, NoAnswerWaitsOutTheTimeLimitWhileTheFramesGoOn) {
     Answer("none");
     struct Case {
         int setting;
@@ -118,12 +133,22 @@ TEST_F(PurchaseTest, NoAnswerWaitsOutTheTimeLimitAndNoLonger) {
         Vorn::g_registry->SetInt(KrellixAI::LocalInAppStore::kTimeLimitPath, c.setting);
         EXPECT_EQ(KrellixAI::LocalInAppStore::GetTimeLimitMs(), c.waitedMs);
     }
-    Vorn::g_registry->SetInt(KrellixAI::LocalInAppStore::kTimeLimitPath, 80);
+    // The purchase returns at once and stays open while menu frames run; the first frame past the limit ends it.
+    Vorn::g_registry->SetInt(KrellixAI::LocalInAppStore::kTimeLimitPath, 300);
+    SystemTest::ConsoleCapture console;
     auto start = std::chrono::steady_clock::now();
     shop->PurchaseVirtualCash("com.quendrix.zt.500", 500);
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(80));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "the frame was held";
+    EXPECT_TRUE(shop->IsPurchasePending());
+    EXPECT_EQ(TakeCalls(lua.Get()), (std::vector<std::string>{"ShopLock"}));
+    int frames = RunFramesUntilAnswered();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GT(frames, 10);
     EXPECT_FALSE(shop->IsPurchasePending());
+    EXPECT_EQ(TakeCalls(lua.Get()),
+              (std::vector<std::string>{"ShopUnlock", "ShowPopup transaction failed ShopInAppPopup"}));
+    EXPECT_TRUE(console.Contains("store: no answer for com.quendrix.zt.500 within 300 ms"));
+    EXPECT_EQ(shop->GetCash(), 300);
 }
 
 TEST_F(PurchaseTest, TheLatestAmountOfAProductIsCreditedAndAPopupAlreadyShownKeepsTheShopLocked) {
@@ -140,6 +165,23 @@ TEST_F(PurchaseTest, TheLatestAmountOfAProductIsCreditedAndAPopupAlreadyShownKee
     shop->PurchaseVirtualCash("com.quendrix.zt.1000", 1000);
     EXPECT_EQ(TakeCalls(lua.Get()),
               (std::vector<std::string>{"ShopLock", "ShowPopup transaction caneled ShopInAppPopup"}));
+}
+
+// A purchase or offer-wall points on top of a balance near the largest int stop there instead of wrapping.
+TEST_F(PurchaseTest, CreditsNearTheTopOfTheRangeStopThere) {
+    Answer("purchased");
+    shop->SetCashValue(INT_MAX - 100);
+    shop->PurchaseVirtualCash("com.quendrix.zt.500", 500);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    EXPECT_EQ(RegistryInt(Shop::kCashPath), INT_MAX);
+    shop->PurchaseVirtualCash("com.quendrix.zt.huge", INT_MAX);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+
+    Run(lua.Get(), "Shop:OnEnter()");
+    shop->SetCashValue(INT_MAX - 10);
+    shop->OnPointsReceived(75);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    EXPECT_EQ(RegistryInt(Shop::kCashPath), INT_MAX);
 }
 
 TEST_F(PurchaseTest, ASaleOfAProductNobodyAskedForCreditsNothingAndEndsThePurchase) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -98,12 +99,52 @@ TEST_F(ShopTest, NativeUseOfAnItemSavesWhenAskedAndRefusesAnEmptyStock) {
     EXPECT_EQ(ProgressionTest::g_saves, 1);
 }
 
-TEST_F(ShopTest, CashIsSetWithoutASaveAndMayGoNegative) {
+// Whatever a script computes (rewards, free cash, prices), the balance is held within 0 and the largest int
+// instead of wrapping; nothing is saved.
+TEST_F(ShopTest, ScriptCashIsHeldWithinTheRangeOfABalanceWithoutASave) {
     Shop::RegisterLua(shop.Get(), lua.Get());
-    Run(lua.Get(), "Shop:SetCash(-25)");
-    EXPECT_EQ(Eval(lua.Get(), "Shop:GetCash()"), "-25");
-    EXPECT_EQ(RegistryInt(Shop::kCashPath), -25);
+    struct Case {
+        const char* call;
+        int cash;
+    } cases[] = {
+        {"Shop:SetCash(123.7)", 123},
+        {"Shop:SetCash(1e12)", INT_MAX},
+        {"Shop:SetCash(2147483647.9)", INT_MAX},
+        {"Shop:SetCash(0/0)", INT_MAX},   // no number: the balance stays
+        {"Shop:SetCash(Shop:GetCash() + 500)", INT_MAX},
+        {"Shop:SetCash(-25)", 0},
+        {"Shop:SetCash(-1e12)", 0},
+        {"Shop:SetCash(2147483640) Shop:SetCash(Shop:GetCash() + 2 * 10)", INT_MAX},
+    };
+    for (const auto& c : cases) {
+        Run(lua.Get(), c.call);
+        EXPECT_EQ(shop->GetCash(), c.cash) << c.call;
+        EXPECT_EQ(RegistryInt(Shop::kCashPath), c.cash) << c.call;
+    }
+    EXPECT_EQ(Eval(lua.Get(), "Shop:GetCash()"), "2147483647");
     EXPECT_EQ(ProgressionTest::g_saves, 0);
+}
+
+TEST_F(ShopTest, NativeCashChangesAreHeldTooAndANegativeSavedBalanceIsRefused) {
+    shop->SetCashValue(INT_MAX - 5);
+    shop->AddCash(10);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    shop->AddCash(LLONG_MAX);
+    EXPECT_EQ(shop->GetCash(), INT_MAX);
+    shop->AddCash(-50);
+    EXPECT_EQ(shop->GetCash(), INT_MAX - 50);
+    shop->AddCash(LLONG_MIN);
+    EXPECT_EQ(shop->GetCash(), 0);
+    shop->SetCashValue(INT_MIN);
+    EXPECT_EQ(RegistryInt(Shop::kCashPath), 0);
+
+    // A save holding a wrapped balance: kept out, as a negative stock is.
+    Vorn::g_registry->SetInt(Shop::kCashPath, -2147483636);
+    Vorn::SmartPtr<Shop> loaded = new Shop();
+    SystemTest::ConsoleCapture console;
+    loaded->Load();
+    EXPECT_EQ(loaded->GetCash(), Shop::kStartCash);
+    EXPECT_TRUE(console.Contains("/krellix/cash holds -2147483636; ignored"));
 }
 
 TEST_F(ShopTest, AMenuScriptBuysUpgradesAndEquipsAWeapon) {
