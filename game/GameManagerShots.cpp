@@ -352,19 +352,22 @@ void GameManager::MonstersEatPlayer(float radius) {
     const int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
     segmentTable.Unlink(bitten);
     const float reachSquared = 8.0f * radius * radius;
-    for (int c = column - 1; c <= column + 1; ++c) {
-        for (int r = row - 1; r <= row + 1; ++r) {
-            for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
-                // The player may still sit in another chain when it moved after the grid was built.
-                if (e == bitten || e->IsRemoved() || e->stateMachine.GetCurrentName() == "SqueezerShocked")
-                    continue;
-                float dx = e->x - at.x, dy = e->y - at.y;
-                if (dx * dx + dy * dy >= reachSquared)
-                    continue;
-                Bite(bitten, e);
+    // What a bite calls may remove entities: they stay in memory until the chains have been walked.
+    entityManager->HoldRemovals([&] {
+        for (int c = column - 1; c <= column + 1; ++c) {
+            for (int r = row - 1; r <= row + 1; ++r) {
+                for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
+                    // The player may still sit in another chain when it moved after the grid was built.
+                    if (e == bitten || e->IsRemoved() || e->stateMachine.GetCurrentName() == "SqueezerShocked")
+                        continue;
+                    float dx = e->x - at.x, dy = e->y - at.y;
+                    if (dx * dx + dy * dy >= reachSquared)
+                        continue;
+                    Bite(bitten, e);
+                }
             }
         }
-    }
+    });
 }
 
 void GameManager::Bite(Entity* bitten, const Entity* monster) {
