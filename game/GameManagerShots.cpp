@@ -7,6 +7,7 @@
 #include "engine/system/Registry.h"
 #include "game/AudioManager.h"
 #include "game/Map.h"
+#include "game/SaturatingCount.h"
 #include "game/SoundTable.h"
 #include "game/VibraController.h"
 #include "game/entity/Entity.h"
@@ -251,7 +252,7 @@ int GameManager::HitEntity(Shot* shot, Entity* e) {
     case ShotType::FishGlop:
         return int(e == player ? Contact::Remove : Contact::Stop);
     case ShotType::Railgun:
-        shot->hitCount += 1;
+        shot->hitCount = KrellixAI::SaturatingAdd(shot->hitCount, 1);
         return int(Contact::Continue);
     default:
         return int(Contact::Remove);
@@ -263,12 +264,13 @@ void GameManager::CountRipperKill() {
         return;
     int kills = 0;
     Vorn::g_registry->TryGetInt("/krellix/mission/ripper", &kills);
-    if (kills + 1 >= kRipperKillsForMission) {
+    kills = KrellixAI::SaturatingAdd(kills, 1);
+    if (kills >= kRipperKillsForMission) {
         missions.ripperBounce = false;
         if (KrellixAI::Mission::s_instance)
             KrellixAI::Mission::s_instance->Accomplish(kMissionRipperBounce);
     } else {
-        Vorn::g_registry->SetInt("/krellix/mission/ripper", kills + 1);
+        Vorn::g_registry->SetInt("/krellix/mission/ripper", kills);
     }
 }
 
