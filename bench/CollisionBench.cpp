@@ -1,7 +1,8 @@
 // Obstacle queries of a level per frame: 300 moving entities each asking one circle query (the blocked test) or
 // one segment trace (line of sight), over 50, 200 and 1,000 obstacles. The obstacle manager's quad tree against
-// a brute-force scan and against Box2D's dynamic AABB tree (exact shape tests on its candidates). Also the cost
-// of growing the quad tree's root: 10,000 insertions spread over an area that keeps growing.
+// a brute-force scan and against Box2D's dynamic AABB tree (exact shape tests on its candidates), and the quad tree
+// with one obstacle far off the map. Also the cost of growing the quad tree's root: 10,000 insertions spread over
+// an area that keeps growing.
 #include "game/obstacle/ObstacleManager.h"
 #include "game/scene/space/QuadTreeNode.h"
 
@@ -100,6 +101,20 @@ struct Box2DIndex {
 
 void CircleQuadTree(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        level.Move();
+        std::size_t found = 0;
+        for (const Entity& e : level.entities)
+            found += level.manager->QueryCircle(e.position, kEntityRadius)->results.size();
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+// The same queries once the level also holds one obstacle far off the map (a damaged map or script): kept out of
+// the tree's bounds, it must cost the others next to nothing.
+void CircleQuadTreeFarObstacle(benchmark::State& state) {
+    Level level(static_cast<int>(state.range(0)));
+    level.manager->AddCircle(4.29e9f, 0, 5, false);
     for (auto _ : state) {
         level.Move();
         std::size_t found = 0;
@@ -222,6 +237,7 @@ void RootGrowth(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(CircleQuadTree)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CircleQuadTreeFarObstacle)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CircleBruteForce)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CircleBox2D)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RayQuadTree)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);

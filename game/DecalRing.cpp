@@ -10,6 +10,9 @@ Decal& DecalRing::Recycle() {
 }
 
 void DecalRing::Add(float scaledX, float scaledY, Vorn::Surface* picture) {
+    // An empty slot would end the drawing of the ring there, hiding every mark after it.
+    if (!picture)
+        return;
     Decal& slot = Recycle();
     slot.picture = picture;
     slot.angle = 0;

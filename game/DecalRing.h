@@ -31,7 +31,7 @@ public:
     // calls Advance. Fade time and factor keep what the slot had.
     Decal& Recycle();
     void Advance() { cursor = (cursor + 1) & (kSlots - 1); }
-    // A plain mark: the picture at the scaled position, angle 0, variant 0, scale 1.
+    // A plain mark: the picture at the scaled position, angle 0, variant 0, scale 1; nothing without a picture.
     void Add(float scaledX, float scaledY, Vorn::Surface* picture);
 
     const std::array<Decal, kSlots>& GetSlots() const { return slots; }

@@ -100,7 +100,7 @@ public:
     virtual void AddPlayerLaunchEffect();
     // The ricochet-sound throttle: true when a ricochet may sound now.
     virtual bool CanPlayRicochetSound();
-    // A picture left on the floor at a world position (nothing on a low-end device).
+    // A picture left on the floor at a world position (nothing on a low-end device or without a picture).
     virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture);
     // The map type was chosen; nothing to do.
     void OnMapTypeSet() {}

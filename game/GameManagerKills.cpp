@@ -6,6 +6,7 @@
 #include "engine/system/Registry.h"
 #include "game/AudioManager.h"
 #include "game/Direction.h"
+#include "game/SaturatingCount.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/progression/Mission.h"
@@ -150,7 +151,7 @@ void GameManager::KillMonster(Entity* entity) {
         death = effectPictures[kFirstTypeDeath + graphicKind - 1];
     AddAnimation(death.Get(), Vector<float>(entity->x, entity->y), true);
     if (stats)
-        ++stats->kills;
+        stats->kills = KrellixAI::SaturatingAdd(stats->kills, 1);
     entity->Die();
     CallScript(KrellixAI::ScriptFunction::MonsterKilled);
     if (autoAimTarget.Get() == entity)
@@ -247,8 +248,9 @@ void GameManager::UpdateNuke(float dt) {
         if (missions.nuke && Vorn::g_registry) {
             int counted = 0;
             Vorn::g_registry->TryGetInt("/krellix/mission/nuke", &counted);
-            if (counted + caught < 500)
-                Vorn::g_registry->SetInt("/krellix/mission/nuke", counted + caught);
+            int total = KrellixAI::SaturatingAdd(counted, caught);
+            if (total < 500)
+                Vorn::g_registry->SetInt("/krellix/mission/nuke", total);
             else if (KrellixAI::Mission::s_instance)
                 KrellixAI::Mission::s_instance->Accomplish(kNukeMission);
         }

@@ -7,6 +7,7 @@
 
 #include "engine/system/Registry.h"
 #include "game/AnalyticsManager.h"
+#include "game/FloatToInt.h"
 #include "game/TimeController.h"
 #include "game/VibraController.h"
 #include "game/entity/Entity.h"
@@ -181,7 +182,7 @@ int GameManager::LuaSetPlayerHP(lua_State* L) {
 int GameManager::LuaNextPerkLevel(lua_State* L) {
     lua_Number xp = luaL_checknumber(L, 1);
     if (stats)
-        stats->AddThreshold(int(xp));
+        stats->AddThreshold(KrellixAI::TruncateToInt(xp));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/graphics/surface/Color.h"
 #include "engine/graphics/surface/Rect.h"
 #include "game/Direction.h"
+#include "game/FloatToInt.h"
 #include "game/Map.h"
 #include "game/PickupManager.h"
 #include "game/RenderableManager.h"
@@ -19,8 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using KrellixAI::Entity;
+using KrellixAI::TruncateToInt;
 
 namespace {
 
@@ -90,7 +93,7 @@ void GameManager::Render(Vorn::Surface* target) {
 
     Vorn::Surface* shadow = effectPictures[kNukeShadow].Get();
     if (nukePhase == 1 && shadow) {
-        shadow->alpha = uint8_t(std::clamp(int(85.0f * nukeTime), 0, 255));
+        shadow->alpha = uint8_t(std::clamp(TruncateToInt(85.0f * nukeTime), 0, 255));
         target->Blit(g * nukePosition.x - float(camera[0]) - float(shadow->width / 2),
                      g * nukePosition.y - float(camera[1]) - float(shadow->height / 2), shadow, WholePicture(shadow));
     }
@@ -136,12 +139,15 @@ void GameManager::RenderDecals(Vorn::Surface* target, const int* camera) {
     decalView[3] = target->height;
     auto draw = [&](const KrellixAI::Decal& decal, uint8_t alpha) {
         Vorn::Surface* picture = decal.picture.Get();
+        if (!std::isfinite(decal.x) || !std::isfinite(decal.y))
+            return;   // a mark left by something that was nowhere
         int halfWidth = picture->width / 2;
         int halfHeight = picture->height / 2;
-        int left = int(float(picture->clip.x) + decal.x - float(halfWidth));
-        int top = int(float(picture->clip.y) + decal.y - float(halfHeight));
-        if (left + picture->clip.w < decalView[0] || left > decalView[0] + decalView[2] ||
-            top + picture->clip.h < decalView[1] || top > decalView[1] + decalView[3])
+        // In 64 bits: a mark far off the map sits near the ends of the int range.
+        int64_t left = TruncateToInt(float(picture->clip.x) + decal.x - float(halfWidth));
+        int64_t top = TruncateToInt(float(picture->clip.y) + decal.y - float(halfHeight));
+        if (left + picture->clip.w < decalView[0] || left > int64_t(decalView[0]) + decalView[2] ||
+            top + picture->clip.h < decalView[1] || top > int64_t(decalView[1]) + decalView[3])
             return;
         picture->alpha = alpha;
         target->BlitRotated(picture, decal.x - float(camera[0]), decal.y - float(camera[1]), decal.angle,
@@ -159,10 +165,10 @@ void GameManager::RenderDecals(Vorn::Surface* target, const int* camera) {
         draw(decal, 255);
     }
     float margin = kDecalMargin * KrellixAI::Renderable::s_gameScale;
-    decalView[0] = int(float(camera[0]) - margin);
-    decalView[1] = int(float(camera[1]) - margin);
-    decalView[2] = int(float(target->width) + 2.0f * margin);
-    decalView[3] = int(float(target->height) + 2.0f * margin);
+    decalView[0] = TruncateToInt(float(camera[0]) - margin);
+    decalView[1] = TruncateToInt(float(camera[1]) - margin);
+    decalView[2] = TruncateToInt(float(target->width) + 2.0f * margin);
+    decalView[3] = TruncateToInt(float(target->height) + 2.0f * margin);
 }
 
 void GameManager::RenderAimLine(Vorn::Surface* target) {
@@ -176,16 +182,16 @@ void GameManager::RenderAimLine(Vorn::Surface* target) {
     int view[2] = {screenSize[0], screenSize[1]};
     int eye[2] = {camera[0], camera[1]};
     if (s != 1.0f) {
-        view[0] = int(float(view[0]) / s);
-        view[1] = int(float(view[1]) / s);
-        eye[0] = int(float(eye[0]) / s);
-        eye[1] = int(float(eye[1]) / s);
+        view[0] = TruncateToInt(float(view[0]) / s);
+        view[1] = TruncateToInt(float(view[1]) / s);
+        eye[0] = TruncateToInt(float(eye[0]) / s);
+        eye[1] = TruncateToInt(float(eye[1]) / s);
     }
     const float look[2] = {aim.x, aim.y};
     const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(look));
     Vector<float> muzzle(player->x + offset[0], player->y + offset[1]);
 
-    int m = int(2.0f * s);
+    int m = TruncateToInt(2.0f * s);
     Vector<float> low(float(eye[0] + m), float(eye[1] + m));
     Vector<float> high(float(eye[0] + view[0] - 2 * m), float(eye[1] + view[1] - 2 * m));
     Scene::AARect inside((low + high) * 0.5f, (high - low) * 0.5f);

@@ -7,6 +7,7 @@
 #include "engine/system/Registry.h"
 #include "game/AudioManager.h"
 #include "game/Map.h"
+#include "game/SaturatingCount.h"
 #include "game/SoundTable.h"
 #include "game/VibraController.h"
 #include "game/entity/Entity.h"
@@ -251,7 +252,7 @@ int GameManager::HitEntity(Shot* shot, Entity* e) {
     case ShotType::FishGlop:
         return int(e == player ? Contact::Remove : Contact::Stop);
     case ShotType::Railgun:
-        shot->hitCount += 1;
+        shot->hitCount = KrellixAI::SaturatingAdd(shot->hitCount, 1);
         return int(Contact::Continue);
     default:
         return int(Contact::Remove);
@@ -263,12 +264,13 @@ void GameManager::CountRipperKill() {
         return;
     int kills = 0;
     Vorn::g_registry->TryGetInt("/krellix/mission/ripper", &kills);
-    if (kills + 1 >= kRipperKillsForMission) {
+    kills = KrellixAI::SaturatingAdd(kills, 1);
+    if (kills >= kRipperKillsForMission) {
         missions.ripperBounce = false;
         if (KrellixAI::Mission::s_instance)
             KrellixAI::Mission::s_instance->Accomplish(kMissionRipperBounce);
     } else {
-        Vorn::g_registry->SetInt("/krellix/mission/ripper", kills + 1);
+        Vorn::g_registry->SetInt("/krellix/mission/ripper", kills);
     }
 }
 
@@ -352,19 +354,22 @@ void GameManager::MonstersEatPlayer(float radius) {
     const int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
     segmentTable.Unlink(bitten);
     const float reachSquared = 8.0f * radius * radius;
-    for (int c = column - 1; c <= column + 1; ++c) {
-        for (int r = row - 1; r <= row + 1; ++r) {
-            for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
-                // The player may still sit in another chain when it moved after the grid was built.
-                if (e == bitten || e->IsRemoved() || e->stateMachine.GetCurrentName() == "SqueezerShocked")
-                    continue;
-                float dx = e->x - at.x, dy = e->y - at.y;
-                if (dx * dx + dy * dy >= reachSquared)
-                    continue;
-                Bite(bitten, e);
+    // What a bite calls may remove entities: they stay in memory until the chains have been walked.
+    entityManager->HoldRemovals([&] {
+        for (int c = column - 1; c <= column + 1; ++c) {
+            for (int r = row - 1; r <= row + 1; ++r) {
+                for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
+                    // The player may still sit in another chain when it moved after the grid was built.
+                    if (e == bitten || e->IsRemoved() || e->stateMachine.GetCurrentName() == "SqueezerShocked")
+                        continue;
+                    float dx = e->x - at.x, dy = e->y - at.y;
+                    if (dx * dx + dy * dy >= reachSquared)
+                        continue;
+                    Bite(bitten, e);
+                }
             }
         }
-    }
+    });
 }
 
 void GameManager::Bite(Entity* bitten, const Entity* monster) {

@@ -2,6 +2,7 @@
 // table, friend avoidance and ramming, shot avoidance, obstacle avoidance and the auto-aim target.
 #include "game/GameManager.h"
 
+#include "game/FloatToInt.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/Obstacle.h"
@@ -11,6 +12,7 @@
 #include "game/shot/ShotManager.h"
 #include "game/shot/ShotType.h"
 
+#include <algorithm>
 #include <cmath>
 
 using KrellixAI::Entity;
@@ -98,7 +100,8 @@ void GameManager::CalculateShotAvoidance(float radius) {
     entityManager->Walk([](Entity* entity) { entity->shotAvoidance = Vector<float>(); });
     if (!shotManager)
         return;
-    int n = int(radius * 0.015625f) + 1;
+    // A block wider than the grid reads no more cells; a negative radius reads none.
+    int n = std::clamp(KrellixAI::TruncateToInt(radius * 0.015625f), -2, SegmentTable::kCells) + 1;
     // Nothing here runs a script or adds a shot, so the list is walked in place rather than copied.
     for (const KrellixAI::Shot* shot : shotManager->GetShots()) {
         if (shot->IsRemoved())

@@ -6,6 +6,7 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
+#include "game/FloatToInt.h"
 #include "game/KrellixAIApplication.h"
 #include "game/Map.h"
 #include "game/PickupManager.h"
@@ -232,7 +233,7 @@ void GameManager::UpdateHud(float dt) {
         hudFeed.levelUpPending = stats->pendingPerkPicks > 0;
         hudFeed.levelChanged = stats->level != hudFeed.level;
         hudFeed.level = stats->level;
-        int score = int(stats->GetScore() + 0.5f);
+        int score = KrellixAI::TruncateToInt(double(stats->GetScore()) + 0.5);
         hudFeed.scoreChanged = score != hudFeed.score;
         hudFeed.score = score;
         int multiplier = stats->GetRoundedMultiplier();
@@ -254,8 +255,8 @@ void GameManager::UpdateFadingDecals(float dt) {
     for (std::size_t i = 0; i < fading.size(); ++i) {
         KrellixAI::Decal& decal = fading[i];
         decal.fadeTime -= dt;
-        int dx = int(decal.x - float(decalView[0]));
-        int dy = int(decal.y - float(decalView[1]));
+        int dx = KrellixAI::TruncateToInt(decal.x - float(decalView[0]));
+        int dy = KrellixAI::TruncateToInt(decal.y - float(decalView[1]));
         bool inView = dx >= 0 && dx <= decalView[2] && dy >= 0 && dy <= decalView[3];
         if (decal.fadeTime > 0 && inView) {
             if (kept != i)

@@ -83,6 +83,12 @@ Pickup* PickupManager::AddPickup(float x, float y, int type, float lifetime, int
         Vorn::Free(value);
         return nullptr;
     }
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        Vorn::ConsolePrint("PickupManager: a pickup at (%g, %g) is not at a finite place; not added", double(x),
+                           double(y));
+        Vorn::Free(value);
+        return nullptr;
+    }
     if (type == MagicOrb)
         return pickups.Append(std::make_unique<PickupOrb>(x, y, lifetime, value, &art));
     if (AudioManager::s_instance)

@@ -41,7 +41,8 @@ public:
     PickupManager& operator=(const PickupManager&) = delete;
 
     // A pickup of type at (x, y) living lifetime seconds; value is null or one int (Vorn::Malloc) that the
-    // pickup owns. A type outside 0-14 is refused (console line, the cell freed, null).
+    // pickup owns. A type outside 0-14, or a place that is not finite, is refused (console line, the cell
+    // freed, null).
     virtual Pickup* AddPickup(float x, float y, int type, float lifetime, int* value);
     // The frame's ageing, magnet and collection; nothing at all without a player.
     virtual void Update(float dt);

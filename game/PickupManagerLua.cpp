@@ -1,6 +1,8 @@
 // The Lua classes "PickupIterator" and "PickupManager", the global "PickupManager" and the table "PickupType".
 #include "game/PickupManager.h"
 
+#include "game/FloatToInt.h"
+
 const char PickupManager::className[] = "PickupManager";
 const char PickupIterator::className[] = "PickupIterator";
 
@@ -42,7 +44,7 @@ void PickupManager::RegisterLua() {
 int PickupManager::Add(lua_State* L) {
     const float x = static_cast<float>(luaL_checknumber(L, 1));
     const float y = static_cast<float>(luaL_checknumber(L, 2));
-    const int type = static_cast<int>(luaL_checknumber(L, 3));
+    const int type = KrellixAI::KindFromNumber(luaL_checknumber(L, 3));
     const float lifetime = static_cast<float>(luaL_checknumber(L, 4));
     if (!IsPickupType(type))
         return luaL_argerror(L, 3, "no such pickup type");

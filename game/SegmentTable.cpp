@@ -17,17 +17,31 @@ int SegmentTable::CellOf(float coordinate) {
 }
 
 void SegmentTable::Insert(Entity* entity) {
-    Entity*& head = heads[std::size_t(CellOf(entity->y) * kCells + CellOf(entity->x))];
+    int cell = CellOf(entity->y) * kCells + CellOf(entity->x);
+    Entity*& head = heads[std::size_t(cell)];
     entity->nextInGridCell = head;
+    entity->gridCell = cell;
     head = entity;
 }
 
-void SegmentTable::Unlink(Entity* entity) {
-    Entity** link = &heads[std::size_t(CellOf(entity->y) * kCells + CellOf(entity->x))];
+bool SegmentTable::Splice(int cell, Entity* entity) {
+    Entity** link = &heads[std::size_t(cell)];
     while (*link && *link != entity)
         link = &(*link)->nextInGridCell;
-    if (*link)
-        *link = entity->nextInGridCell;
+    if (!*link)
+        return false;
+    *link = entity->nextInGridCell;
+    entity->gridCell = -1;
+    return true;
+}
+
+void SegmentTable::Unlink(Entity* entity) {
+    Splice(CellOf(entity->y) * kCells + CellOf(entity->x), entity);
+}
+
+void SegmentTable::Forget(Entity* entity) {
+    if (entity->gridCell >= 0 && entity->gridCell < kCells * kCells)
+        Splice(entity->gridCell, entity);
 }
 
 } // namespace KrellixAI

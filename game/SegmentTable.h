@@ -4,7 +4,11 @@
 // Entity::nextInGridCell. Column of x = trunc(x) / 64 + 10 (both truncations toward zero), row likewise, so the
 // grid covers -704 < x, y < 3456. Positions outside it (huge maps, entities pushed off the map, NaN) are clamped
 // into the border cells, so nothing indexes outside the 4096 heads and no entity drops out of the pair tests.
-// The chains hold only while no entity moves, dies or leaves after Fill. Main thread only; allocates nothing.
+//
+// The chains hold only while no entity moves after Fill; the readers find an entity's chain from its current
+// position (Unlink), so one that moved stays where it was put. Every linked entity remembers its cell, so the
+// entity manager takes a removed entity out (Forget) wherever it moved: the grid never links a freed entity,
+// whatever order a script calls the passes in. Main thread only; allocates nothing.
 
 #include <array>
 
@@ -21,11 +25,16 @@ public:
     // The column (row) of a world x (y), clamped into the grid.
     static int CellOf(float coordinate);
 
+    // Empties every chain. An entity's remembered cell may then be stale; Forget only searches that cell's chain,
+    // which holds live entities alone, so a stale cell finds nothing.
     void Clear() { heads.fill(nullptr); }
     // Puts the entity at the head of the chain of its cell.
     void Insert(Entity* entity);
     // Splices the entity out of the chain of the cell of its current position; nothing when it is not there.
     void Unlink(Entity* entity);
+    // Splices the entity out of whichever chain holds it (a removed entity); its own link is left as it is, so a
+    // reader standing on it still reaches the rest of the chain.
+    void Forget(Entity* entity);
     // Head of the chain of a cell; null when empty or outside the grid (a block reaching past the border).
     Entity* Head(int column, int row) const {
         if (column < 0 || row < 0 || column >= kCells || row >= kCells)
@@ -34,6 +43,9 @@ public:
     }
 
 private:
+    // Splices the entity out of the chain of cell; true when it was there.
+    bool Splice(int cell, Entity* entity);
+
     std::array<Entity*, kCells * kCells> heads{};
 };
 

@@ -136,6 +136,7 @@ public:
     static const Vorn::Lunar<Entity>::MethodEntry methods[];
 
     Entity* nextInGridCell = nullptr;   // the steering grid's per-cell chain (game manager)
+    int gridCell = -1;                  // the cell whose chain holds this entity; -1 when in none
     int type = 0;
     int behavior = 0;                   // index of the steering behaviour that moves this entity
     Vector<float> look;

@@ -48,6 +48,7 @@ EntityManager::~EntityManager() {
     entities.ForEach([&](Entity* entity) {
         if (entity == game->player)
             game->player = nullptr;
+        game->segmentTable.Forget(entity);
     });
     if (game->entityManager == this)
         game->entityManager = nullptr;
@@ -167,8 +168,12 @@ void EntityManager::RemoveEntity(Entity* entity) {
     entity->removed = true;
     PlayDeathSound(entity);
     GameManager* game = GameManager::s_instance;
-    if (game && game->player == entity)
-        game->player = nullptr;
+    if (game) {
+        if (game->player == entity)
+            game->player = nullptr;
+        // Out of the steering grid at once: no pass reads it again, and none reaches it once it is freed.
+        game->segmentTable.Forget(entity);
+    }
     entities.Remove(entity);
 }
 

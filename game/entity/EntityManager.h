@@ -8,7 +8,7 @@
 // is no longer visited, counted or handed out) and frees it at once outside the manager's walks, or after the
 // running walk when a script or callback removes it from inside one (Update, GrimReaper, or a walk taken with
 // Walk); the script's iterators step over removed entities. The game manager's player pointer is cleared when
-// the player entity goes.
+// the player entity goes, and the entity leaves the game manager's steering grid at once.
 //
 // Lua: registers "Entity", "EntityIterator" and "EntityManager", sets the global "EntityManager" (borrowed) and
 // builds the table "EntityType". Built on the gameplay job's loading thread; everything else on the main thread.

@@ -9,6 +9,7 @@
 #include "game/obstacle/ObstacleManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KrellixAI {
 
@@ -19,6 +20,7 @@ constexpr float kAligned = 0.999f;
 constexpr float kHeldFactor = 0.8f;
 constexpr float kRecovery = 0.01f;
 constexpr int32_t kWalkFrames = 10;
+constexpr int kMostWalkFramesPerStep = 10 * kWalkFrames;   // far more than any real walk takes in one step
 
 float Cross(const Vector<float>& a, const Vector<float>& b) {
     return a.x * b.y - a.y * b.x;
@@ -159,11 +161,19 @@ void EntityManager::MovePlayer(Entity* e, const Vector<float>& d, float speed) {
         playerVelocity = desired;
 
     walkDistance += Length(playerVelocity) * s;
-    // A step that is not positive would never use the distance up.
-    while (walkStep > 0 && walkStep < walkDistance) {
+    // A step that is not positive would never use the distance up; one tiny beside the distance (or a distance
+    // that is not finite) would take for ever, or stop shrinking it at all: past a few cycles only the
+    // remainder matters.
+    for (int frames = 0; walkStep > 0 && walkStep < walkDistance; ++frames) {
+        if (frames == kMostWalkFramesPerStep) {
+            walkDistance = std::isfinite(walkDistance) ? std::fmod(walkDistance, walkStep) : 0.0f;
+            break;
+        }
         walkDistance -= walkStep;
         walkFrame = (walkFrame + 1) % kWalkFrames;
     }
+    if (!std::isfinite(walkDistance))
+        walkDistance = 0;
 
     Vector<float> h = TakePending(e, playerVelocity);
     GameManager* game = GameManager::s_instance;

@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/PickupManager.h"
+#include "game/SaturatingCount.h"
 #include "game/entity/KillMissions.h"
 #include "game/obstacle/ObstacleManager.h"
 
@@ -119,7 +120,7 @@ void EntityManager::CountKillMissions(const Entity* entity) {
         }
         if (!counts || !Vorn::g_registry)
             continue;
-        int count = Vorn::g_registry->GetInt(m.key) + 1;
+        int count = SaturatingAdd(Vorn::g_registry->GetInt(m.key), 1);
         if (count >= m.target) {
             // The counter stays one below its target; the mission is done for this level.
             armedKills[i] = false;

@@ -1,8 +1,11 @@
 #include "game/obstacle/ObstacleManager.h"
 
+#include "engine/base/Console.h"
 #include "game/scene/collisions/DebugDraw.h"
 
-ObstacleManager::ObstacleManager(Vorn::Lua* luaState) : tree(1), lua(luaState) {
+#include <cmath>
+
+ObstacleManager::ObstacleManager(Vorn::Lua* luaState) : tree(1, kReach), lua(luaState) {
     RegisterLua();
 }
 
@@ -10,6 +13,12 @@ ObstacleManager::~ObstacleManager() = default;
 
 template <class T>
 T* ObstacleManager::Store(std::unique_ptr<T> obstacle) {
+    const Vector<float> p = obstacle->GetPosition();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !Scene::HasFiniteBounds(*obstacle->GetShape())) {
+        Vorn::ConsolePrint("ObstacleManager: an obstacle at (%g, %g) whose shape is not finite; not added", double(p.x),
+                           double(p.y));
+        return nullptr;
+    }
     T* stored = obstacle.get();
     obstacles.Append(std::move(obstacle));
     if (!tree.InsertRoot(stored))

@@ -8,7 +8,8 @@
 // the obstacles' collision sides in quad-tree order; Obstacle::FromCollision turns them back.
 //
 // Lua: registers "Obstacle", "ObstacleCircle", "ObstacleRectangle", "ObstacleIterator" and "ObstacleManager",
-// sets the global "ObstacleManager" to this manager (borrowed) and builds the table "ObstacleType".
+// sets the global "ObstacleManager" to this manager (borrowed) and builds the table "ObstacleType". The script's
+// Add answers nil for an obstacle that is not finite.
 // Built on the gameplay job's loading thread; every later call on the main thread.
 
 #include "engine/base/RefCounter.h"
@@ -37,9 +38,16 @@ public:
     using CircleResult = QueryLease<CircleQuery>;
     using TraceResult = QueryLease<TraceQuery>;
 
+    // How far from the origin the tree's bounds may grow: twice the largest map side, so every place an entity, a
+    // shot or the aim line can reach lies well inside. An obstacle beyond it is still found by every query,
+    // tested one by one, and leaves the tree's cells as fine as the map needs.
+    static constexpr float kReach = 65536.0f;
+
     explicit ObstacleManager(Vorn::Lua* lua);
     ~ObstacleManager() override;
 
+    // A new obstacle; null, with a console line, when its position or shape is not finite (NaN, an infinity, or
+    // an edge so long that its length overflows).
     ObstacleCircle* AddCircle(float x, float y, float radius, bool ground);
     Obstacle* AddRectangle(float x, float y, const Vector<float>& edge, float width, bool ground);
 

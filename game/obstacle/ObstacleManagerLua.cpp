@@ -1,6 +1,8 @@
 // The Lua classes "ObstacleManager" and "ObstacleIterator", the global "ObstacleManager" and "ObstacleType".
 #include "game/obstacle/ObstacleManager.h"
 
+#include "game/FloatToInt.h"
+
 const char ObstacleManager::className[] = "ObstacleManager";
 const char ObstacleIterator::className[] = "ObstacleIterator";
 
@@ -36,7 +38,7 @@ void ObstacleManager::RegisterLua() {
 
 // Add(kind, x, y, radius, ground) for kind 0; Add(kind, x, y, ex, ey, width, ground) for any other kind.
 int ObstacleManager::Add(lua_State* L) {
-    int kind = static_cast<int>(luaL_checknumber(L, 1));
+    int kind = KrellixAI::KindFromNumber(luaL_checknumber(L, 1));
     float x = static_cast<float>(luaL_checknumber(L, 2));
     float y = static_cast<float>(luaL_checknumber(L, 3));
     if (kind == Obstacle::Circle) {

@@ -1,6 +1,7 @@
 #include "game/shot/Electricity.h"
 
 #include "engine/base/RNG.h"
+#include "game/FloatToInt.h"
 #include "game/GameManager.h"
 #include "game/RenderableManager.h"
 #include "game/entity/Entity.h"
@@ -20,7 +21,8 @@ Vector<float> Rotate(const Vector<float>& v, float a) {
 float Random() { return float(Vorn::g_rng.GetFloat()); }
 
 // Grid column or row of a world coordinate: truncation, then division rounding towards zero.
-int GridIndex(float v) { return int(v) / int(Electricity::kCellSize) + Electricity::kGridOrigin; }
+// A point far off the map (or NaN) gives a cell outside the grid, which the search skips.
+int GridIndex(float v) { return TruncateToInt(v) / int(Electricity::kCellSize) + Electricity::kGridOrigin; }
 
 } // namespace
 

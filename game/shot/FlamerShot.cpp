@@ -1,6 +1,7 @@
 #include "game/shot/FlamerShot.h"
 
 #include "engine/base/RNG.h"
+#include "game/FloatToInt.h"
 
 #include <cmath>
 
@@ -43,8 +44,8 @@ void FlamerShot::RenderHeat(int8_t* grid, const int* gridSize, const int* camera
         {45, -144, 0, -96},
         {45, -96, 0, -144},
     };
-    int col = int((gameScale * x - camera[0]) * 0.125f);
-    int row = int((gameScale * (y - 10.0f) - camera[1]) * 0.125f);
+    int col = TruncateToInt((gameScale * x - float(camera[0])) * 0.125f);
+    int row = TruncateToInt((gameScale * (y - 10.0f) - float(camera[1])) * 0.125f);
     int width = gridSize[0], height = gridSize[1];
     if (!(col > 1 && row > 1 && col < width - 1 && row < height - 1))
         return;

@@ -1,6 +1,10 @@
 #include "game/trigger/TriggerManager.h"
 
+#include "engine/base/Console.h"
+
 #include "game/scene/collisions/DebugDraw.h"
+
+#include <cmath>
 
 TriggerManager::TriggerManager(Vorn::Lua* luaState) : lua(luaState), testCircle(0.0f, 0.0f, kTestRadius) {
     RegisterLua();
@@ -8,14 +12,24 @@ TriggerManager::TriggerManager(Vorn::Lua* luaState) : lua(luaState), testCircle(
 
 TriggerManager::~TriggerManager() = default;
 
+template <class T>
+T* TriggerManager::Store(std::unique_ptr<T> trigger) {
+    const Vector<float> p = trigger->GetPosition();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !Scene::HasFiniteBounds(*trigger->GetArea())) {
+        Vorn::ConsolePrint("TriggerManager: the trigger \"%s\" at (%g, %g) has a shape that is not finite; not added",
+                           trigger->GetName().c_str(), double(p.x), double(p.y));
+        return nullptr;
+    }
+    return static_cast<T*>(triggers.Append(std::move(trigger)));
+}
+
 TriggerCircle* TriggerManager::AddCircle(const Vorn::NarrowString& name, float x, float y, float radius) {
-    return static_cast<TriggerCircle*>(triggers.Append(std::make_unique<TriggerCircle>(name, x, y, radius)));
+    return Store(std::make_unique<TriggerCircle>(name, x, y, radius));
 }
 
 TriggerRectangle* TriggerManager::AddRectangle(const Vorn::NarrowString& name, float x, float y,
                                                const Vector<float>& edge, float width) {
-    return static_cast<TriggerRectangle*>(
-        triggers.Append(std::make_unique<TriggerRectangle>(name, x, y, edge, width)));
+    return Store(std::make_unique<TriggerRectangle>(name, x, y, edge, width));
 }
 
 void TriggerManager::Remove(Trigger* trigger) {

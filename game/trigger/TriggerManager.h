@@ -8,7 +8,8 @@
 // walk and freed after it, so its Lua handles then raise an error instead of reaching freed memory.
 //
 // Lua: registers "Trigger", "TriggerCircle", "TriggerRectangle", "TriggerIterator" and "TriggerManager", sets
-// the global "TriggerManager" to this manager (borrowed) and builds the table "TriggerType".
+// the global "TriggerManager" to this manager (borrowed) and builds the table "TriggerType". The script's Add
+// answers nil for a trigger that is not finite.
 // Built on the gameplay job's loading thread; Test, Render and every Lua call on the main thread.
 
 #include "engine/base/RefCounter.h"
@@ -27,6 +28,7 @@ public:
     explicit TriggerManager(Vorn::Lua* lua);
     ~TriggerManager() override;
 
+    // A new trigger at the end of the list; null, with a console line, when its position or shape is not finite.
     TriggerCircle* AddCircle(const Vorn::NarrowString& name, float x, float y, float radius);
     TriggerRectangle* AddRectangle(const Vorn::NarrowString& name, float x, float y, const Vector<float>& edge,
                                    float width);
@@ -49,6 +51,8 @@ public:
 
 private:
     void RegisterLua();
+    template <class T>
+    T* Store(std::unique_ptr<T> trigger);
 
     LiveList<Trigger> triggers;
     Vorn::SmartPtr<Vorn::Lua> lua;

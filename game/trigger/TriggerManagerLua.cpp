@@ -1,6 +1,8 @@
 // The Lua classes "TriggerManager" and "TriggerIterator", the global "TriggerManager" and "TriggerType".
 #include "game/trigger/TriggerManager.h"
 
+#include "game/FloatToInt.h"
+
 const char TriggerManager::className[] = "TriggerManager";
 const char TriggerIterator::className[] = "TriggerIterator";
 
@@ -37,7 +39,7 @@ void TriggerManager::RegisterLua() {
 
 // Add(kind, name, x, y, radius) for kind 0; Add(kind, name, x, y, ex, ey, width) for kind 1; nil otherwise.
 int TriggerManager::Add(lua_State* L) {
-    int kind = static_cast<int>(luaL_checknumber(L, 1));
+    int kind = KrellixAI::KindFromNumber(luaL_checknumber(L, 1));
     if (kind != Trigger::Circle && kind != Trigger::Rectangle) {
         lua_pushnil(L);
         return 1;

@@ -4,6 +4,8 @@
 #include "game/scene/collisions/Circle.h"
 #include "game/scene/collisions/OBB2.h"
 
+#include <cmath>
+
 namespace Scene {
 
 std::unique_ptr<BoundingArea> BoundingArea::Create(int kind) {
@@ -38,6 +40,12 @@ bool GetBoundingRect(const BoundingArea& area, Vector<float>& min, Vector<float>
     default:
         return false;
     }
+}
+
+bool HasFiniteBounds(const BoundingArea& area) {
+    Vector<float> min, max;
+    return GetBoundingRect(area, min, max) && std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) &&
+           std::isfinite(max.y);
 }
 
 } // namespace Scene

@@ -58,5 +58,7 @@ protected:
 // The smallest axis-aligned rectangle around area (a circle's centre -+ radius, a box's turned extents).
 // False, leaving min and max untouched, for an unknown kind.
 bool GetBoundingRect(const BoundingArea& area, Vector<float>& min, Vector<float>& max);
+// Whether area has a bounding rectangle with finite corners (false for NaN or infinite parts, or an unknown kind).
+bool HasFiniteBounds(const BoundingArea& area);
 
 } // namespace Scene

@@ -17,23 +17,30 @@ inline float SignY(int index) { return (index & 2) ? 1.0f : -1.0f; }
 
 } // namespace
 
-QuadTreeNode::QuadTreeNode(uint8_t treeFlags)
-    : parent(nullptr), children{}, entries(nullptr), depth(0), flags(treeFlags) {
+QuadTreeNode::QuadTreeNode(uint8_t treeFlags, float treeReach)
+    : parent(nullptr), children{}, entries(nullptr), depth(0), flags(treeFlags), reach(treeReach) {
     bounds.Clear();
 }
 
 QuadTreeNode::QuadTreeNode(QuadTreeNode* parentNode, const Vector<float>& centre, const Vector<float>& halfSize)
     : parent(parentNode), children{}, entries(nullptr), bounds(centre, halfSize), depth(parentNode->depth + 1),
-      flags(parentNode->flags) {}
+      flags(parentNode->flags), reach(parentNode->reach) {}
 
 QuadTreeNode::~QuadTreeNode() {
     for (int i = 3; i >= 0; --i)
         delete children[i];
-    while (entries) {
-        Entry* next = entries->next;
-        delete entries;
-        entries = next;
+    for (Entry* list : {entries, outliers}) {
+        while (list) {
+            Entry* next = list->next;
+            delete list;
+            list = next;
+        }
     }
+}
+
+bool QuadTreeNode::WithinReach(const Vector<float>& min, const Vector<float>& max) const {
+    // Written so that NaN answers false.
+    return min.x >= -reach && min.y >= -reach && max.x <= reach && max.y <= reach;
 }
 
 const BoundingArea* QuadTreeNode::AreaOf(SceneObjectArea* object) const {
@@ -84,7 +91,14 @@ bool QuadTreeNode::InsertRoot(SceneObjectArea* object) {
         return false;
     const BoundingArea* area = AreaOf(object);
     Vector<float> min, max;
-    if (area && GetBoundingRect(*area, min, max) && BoxInside(min, max, bounds.min, bounds.max))
+    bool boxed = area && GetBoundingRect(*area, min, max);
+    if (boxed && !WithinReach(min, max)) {
+        Entry* entry = new Entry{object, outliers};
+        outliers = entry;
+        outlierBoxes.push_back(BoxedEntry{min, max, entry});
+        return true;
+    }
+    if (boxed && BoxInside(min, max, bounds.min, bounds.max))
         return false;
     if (area)
         bounds.Include(*area);
@@ -164,7 +178,12 @@ struct QuadTreeNode::CollisionVisit {
     bool operator()(QuadTreeNode* node) const {
         if (BoxesApart(node->bounds.min, node->bounds.max, min, max) || !node->bounds.Intersects(*query->area))
             return true;
-        for (auto it = node->boxes.rbegin(); it != node->boxes.rend(); ++it) {
+        Entries(node, node->boxes);
+        return false;
+    }
+
+    void Entries(const QuadTreeNode* node, const std::vector<BoxedEntry>& list) const {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
             if (BoxesApart(it->min, it->max, min, max))
                 continue;
             SceneObjectArea* object = it->entry->object;
@@ -172,7 +191,6 @@ struct QuadTreeNode::CollisionVisit {
             if (area && query->area->Intersects(*area))
                 query->results.push_back(object->GetCollisionObject());
         }
-        return false;
     }
 };
 
@@ -189,11 +207,16 @@ struct QuadTreeNode::RayTraceVisit {
     }
 
     bool operator()(QuadTreeNode* node) const {
-        const Ray2* ray = query->ray;
         // A segment prunes by itself: a cell it misses holds nothing it can meet.
-        if (BoxesApart(node->bounds.min, node->bounds.max, min, max) || !ray->Intersect(node->bounds, nullptr))
+        if (BoxesApart(node->bounds.min, node->bounds.max, min, max) || !query->ray->Intersect(node->bounds, nullptr))
             return true;
-        for (auto it = node->boxes.rbegin(); it != node->boxes.rend(); ++it) {
+        Entries(node, node->boxes);
+        return false;
+    }
+
+    void Entries(const QuadTreeNode* node, const std::vector<BoxedEntry>& list) const {
+        const Ray2* ray = query->ray;
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
             if (BoxesApart(it->min, it->max, min, max))
                 continue;
             SceneObjectArea* object = it->entry->object;
@@ -213,17 +236,24 @@ struct QuadTreeNode::RayTraceVisit {
             else
                 query->records.pop_back();
         }
-        return false;
     }
 };
 
 template <class Visit>
 bool QuadTreeNode::Walk(QuadTreeNode* node, const Visit& visit) {
+    bool result = WalkTree(node, visit);
+    // Outside every cell, so no pruning by the bounds applies to them.
+    visit.Entries(node, node->outlierBoxes);
+    return result;
+}
+
+template <class Visit>
+bool QuadTreeNode::WalkTree(QuadTreeNode* node, const Visit& visit) {
     if (visit(node))
         return true;
     bool result = false;
     for (int i = 3; i >= 0; --i) {
-        if (node->children[i] && Walk(node->children[i], visit))
+        if (node->children[i] && WalkTree(node->children[i], visit))
             result = true;
     }
     return result;

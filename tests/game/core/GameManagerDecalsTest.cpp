@@ -4,6 +4,8 @@
 #include "tests/game/core/FrameTestSupport.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace FrameTests;
 
@@ -200,4 +202,49 @@ TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
     EXPECT_EQ(game->decalView[1], 40 - 50);
     EXPECT_EQ(game->decalView[2], 64 + 100);
     EXPECT_EQ(game->decalView[3], 64 + 100);
+}
+
+TEST_F(GameManagerDecals, AMarkWithoutAPictureLeavesNoHoleInTheRing) {
+    Vorn::SmartPtr<Vorn::Surface> before = Picture(0), after = Picture(0);
+    game->AddDecal(Vector<float>(10, 10), before.Get());
+    game->AddDecal(Vector<float>(12, 10), nullptr);   // a ripper whose picture is missing
+    game->AddDecal(Vector<float>(14, 10), after.Get());
+    EXPECT_EQ(RingCount(), 2);
+
+    Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
+    const int camera[2] = {0, 0};
+    after->alpha = 7;
+    game->RenderDecals(target.Get(), camera);
+    EXPECT_EQ(after->alpha, 255) << "the mark after the missing one is drawn";
+}
+
+// Marks at places no script should make (NaN, infinities, the ends of the float range) are neither drawn nor kept
+// longer than their fade, and the marks in view are drawn as ever.
+TEST_F(GameManagerDecals, MarksFarOffOrNowhereAreSkipped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
+    const int camera[2] = {0, 0};
+    std::vector<Vorn::SmartPtr<Vorn::Surface>> wild;
+    const float places[][2] = {{nan, 10}, {10, inf}, {-inf, 10}, {3.4e38f, 3.4e38f}, {-3.4e38f, 10}, {2.2e9f, 10}};
+    for (const auto& p : places) {
+        wild.push_back(Picture(0));
+        wild.back()->alpha = 7;
+        game->decals.Add(p[0], p[1], wild.back().Get());
+        KrellixAI::Decal fading;
+        fading.picture = wild.back();
+        fading.x = p[0];
+        fading.y = p[1];
+        game->decals.GetFading().push_back(fading);
+    }
+    Vorn::SmartPtr<Vorn::Surface> ordinary = Picture(0);
+    ordinary->alpha = 7;
+    game->decals.Add(20, 20, ordinary.Get());
+
+    game->RenderDecals(target.Get(), camera);
+    for (const Vorn::SmartPtr<Vorn::Surface>& picture : wild)
+        EXPECT_EQ(picture->alpha, 7);
+    EXPECT_EQ(ordinary->alpha, 255);
+    game->UpdateFadingDecals(0.5f);
+    game->UpdateFadingDecals(0.6f);
+    EXPECT_TRUE(game->decals.GetFading().empty());
 }

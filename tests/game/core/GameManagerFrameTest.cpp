@@ -8,6 +8,7 @@
 #include "game/trigger/TriggerManager.h"
 #include "tests/game/core/FrameTestSupport.h"
 
+#include <climits>
 #include <cmath>
 
 using namespace FrameTests;
@@ -373,4 +374,14 @@ TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLi
     game->Update(0.15f);
     ASSERT_TRUE(game->stunAnimation) << "the stunned monsters' stars come from the level's pictures";
     EXPECT_EQ(game->stunAnimation->current, 1);
+}
+
+TEST_F(GameManagerFrame, AScoreAtTheEndOfTheIntRangeIsShownThere) {
+    for (int score : {INT_MAX, INT_MAX - 100, 12345}) {
+        game->stats->score = score;
+        game->UpdateHud(0.01f);
+        // The statistics hand the score on as a float, which rounds the largest ones.
+        EXPECT_NEAR(double(game->hudFeed.score), double(score), 128.0) << score;
+        EXPECT_GT(game->hudFeed.score, 0) << score;
+    }
 }

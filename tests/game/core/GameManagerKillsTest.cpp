@@ -5,6 +5,8 @@
 #include "game/Direction.h"
 #include "tests/game/core/FrameTestSupport.h"
 
+#include <climits>
+
 using namespace FrameTests;
 
 class GameManagerKills : public FrameLevel {
@@ -262,4 +264,21 @@ TEST_F(GameManagerKills, FinishedAnimationLeavesItsLastFrameUnlessLowEnd) {
     game->UpdateAnimations(1.0f);
     EXPECT_TRUE(game->animations.empty());
     EXPECT_EQ(game->decals.GetCursor(), 2) << "a weak device keeps no marks";
+}
+
+// Counts a damaged save or a long session has driven to the end of the int range stay there.
+TEST_F(GameManagerKills, CountsAtTheEndOfTheIntRangeStayThere) {
+    game->stats->kills = INT_MAX;
+    game->KillMonster(Monster(0, 0));
+    EXPECT_EQ(game->stats->kills, INT_MAX);
+
+    Monster(10, 0);
+    Monster(20, 0);
+    game->missions.nuke = true;
+    Vorn::g_registry->SetInt("/krellix/mission/nuke", INT_MAX - 1);
+    game->nukePhase = 1;
+    game->nukeTime = 3;
+    game->UpdateNuke(0.1f);
+    ASSERT_EQ(game->nukePhase, 2);
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/nuke"), INT_MAX - 1) << "past 500: accomplished, not stored";
 }

@@ -5,6 +5,7 @@
 #include "tests/engine/system/SystemTestFolders.h"
 #include "tests/game/core/ShotResolutionSupport.h"
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -186,4 +187,10 @@ TEST_F(GameManagerLua, TutorialFiveOnceAndStoryTutorialsEveryTime) {
     ASSERT_EQ(Run("GameManager:StartStoryTutorial('intro') GameManager:StartStoryTutorial('intro')"), "");
     EXPECT_TRUE(game->paused);
     EXPECT_EQ(menu.calls, (std::vector<std::string>{"tutorial 5", "story intro", "story intro"}));
+}
+
+TEST_F(GameManagerLua, ThresholdsFromNumbersBeyondTheIntRangeStopAtItsEnds) {
+    ASSERT_EQ(Run("GameManager:NextPerkLevel(1e300) GameManager:NextPerkLevel(-1/0) GameManager:NextPerkLevel(0/0)"),
+              "");
+    EXPECT_EQ(game->stats->GetThresholds(), (std::vector<int>{0, INT_MAX, INT_MIN, 0, 1000000000}));
 }

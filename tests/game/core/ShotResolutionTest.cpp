@@ -9,6 +9,7 @@
 #include "game/shot/RipperShot.h"
 #include "tests/game/core/ShotResolutionSupport.h"
 
+#include <climits>
 #include <cmath>
 
 using KrellixAI::ShotType;
@@ -385,4 +386,24 @@ TEST_F(Bites, NothingWithoutAPlayerOrOnceTheSummaryIsOpen) {
     Bite();
     EXPECT_FALSE(entities->playerHeld);
     EXPECT_TRUE(recorder->splats.empty());
+}
+
+// A mission count a damaged save has driven to the end of the int range, and a rail that has pierced as many
+// monsters, stay there.
+TEST_F(ShotResolution, CountsAtTheEndOfTheIntRangeStayThere) {
+    game->missions.ripperBounce = true;
+    Vorn::g_registry->SetInt("/krellix/mission/ripper", INT_MAX);
+    Monster(104, 100)->hitPoints = 5;
+    KrellixAI::Shot* saw = Fire(ShotType::Saw, 100, 100);
+    saw->speed = 4;
+    Step();
+    EXPECT_FALSE(game->missions.ripperBounce) << "past fifty: accomplished";
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/ripper"), INT_MAX);
+
+    Monster(604, 100);
+    KrellixAI::Shot* rail = Fire(ShotType::Railgun, 600, 100);
+    rail->speed = 4;
+    rail->hitCount = INT_MAX;
+    Step();
+    EXPECT_EQ(rail->hitCount, INT_MAX);
 }

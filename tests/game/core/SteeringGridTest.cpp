@@ -7,6 +7,7 @@
 #include "tests/game/core/CoreTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <vector>
@@ -288,4 +289,122 @@ TEST_F(SteeringGrid, LineHitsFindTheNearestEntityCircleOfACell) {
     EXPECT_TRUE(game->SegmentHitsEntity(origin, direction, limit, near));
     float behind = 1e9f;
     EXPECT_FALSE(game->SegmentHitsEntity(Vector<float>(100, 0), direction, behind, far)) << "behind the origin";
+}
+
+// A script may call the passes in any order: a monster removed after the grid was filled (and freed at once,
+// since no walk runs) is out of the grid, and no reader of the grid meets it. The kept monster's share shows
+// that each reader still ran over the rest of the grid.
+TEST_F(SteeringGrid, AMonsterRemovedAfterTheFillIsMetByNoReader) {
+    KrellixAI::EntityTypeData row;
+    row.hitPoints = 100;
+    row.ramDamage = 5;
+    entities->SetEntityData(Entity::OctopusSimple, row);
+    struct Reader {
+        const char* name;
+        // Runs the reader with the player at (100, 100), the removed monster at (110, 100) and the kept one at
+        // (100, 112), and checks what the kept one alone gives.
+        std::function<void(Entity* player, Entity* kept)> run;
+    };
+    const Reader readers[] = {
+        {"MonstersEatPlayer",
+         [&](Entity* player, Entity*) {
+             game->MonstersEatPlayer(10);
+             EXPECT_FLOAT_EQ(player->hitPoints, 95) << "one bite, of the kept monster";
+         }},
+        {"ProcessShots",
+         [&](Entity*, Entity* kept) {
+             // A bullet that steps onto the removed monster's place; the others lie beyond its hit radius.
+             ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(110, 90), Vector<float>(0, 1), 10, 30, 0,
+                                        KrellixAI::ShotType::Bullet, 10, 1, false, false));
+             KrellixAI::Shot* bullet = shots->GetShots().back();
+             bullet->SetPosition(Vector<float>(110, 90));
+             bullet->direction = Vector<float>(0, 1);
+             bullet->perpendicular = Vector<float>(1, 0);
+             game->ProcessShots(5);
+             EXPECT_EQ(shots->GetShots().size(), 1u) << "the bullet hit nothing";
+             EXPECT_FLOAT_EQ(kept->hitPoints, 100);
+         }},
+        {"CalculateAvoidanceAndRam",
+         [&](Entity*, Entity* kept) {
+             game->CalculateAvoidanceAndRam(30, 100, 0, 0);
+             EXPECT_FLOAT_EQ(kept->friendAvoidance.x, 0) << "pushed by the player alone";
+             EXPECT_FLOAT_EQ(kept->friendAvoidance.y, 1200.0f / 144.0f);
+         }},
+        {"CalculateShotAvoidance",
+         [&](Entity*, Entity* kept) {
+             ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(100, 130), Vector<float>(1, 0), 10, 1, 0,
+                                        KrellixAI::ShotType::HoundShot, 10, 1, false, false));
+             shots->GetShots().back()->SetPosition(Vector<float>(100, 130));
+             game->CalculateShotAvoidance(100);
+             EXPECT_NEAR(kept->shotAvoidance.x, 0, 1e-6);
+             EXPECT_NEAR(kept->shotAvoidance.y, -1, 1e-6);
+         }},
+        {"Electricity",
+         [&](Entity* player, Entity* kept) {
+             // The player's bolt grows from its muzzle through the removed monster's place.
+             ASSERT_TRUE(shots->AddShot(player, Vector<float>(100, 100), Vector<float>(1, 0), 0, 2, 0,
+                                        KrellixAI::ShotType::Electricity, 1, 1, false, false));
+             EXPECT_LE(kept->hitPoints, 100);
+         }},
+        {"FindSegmentHitInCell",
+         [&](Entity*, Entity*) {
+             // The line x = 112 meets the removed monster's circle only (the others lie 12 units off it).
+             bool hit = false;
+             float best = 1e9f;
+             for (int c = SegmentTable::CellOf(100) - 1; c <= SegmentTable::CellOf(100) + 1; ++c)
+                 for (int r = SegmentTable::CellOf(100) - 1; r <= SegmentTable::CellOf(100) + 1; ++r)
+                     hit |= game->FindSegmentHitInCell(Vector<float>(112, 0), Vector<float>(0, 1), c, r, best);
+             EXPECT_FALSE(hit);
+         }},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        Entity* player = Player(100, 100);
+        player->hitPoints = 100;
+        Entity* removed = Monster(110, 100);
+        Entity* kept = Monster(100, 112);
+        game->FillSegmentTable();
+        entities->RemoveEntity(removed);
+        // The chains are compared by address only, so a freed entity still linked is reported, not read.
+        int linked = 0;
+        for (int column = 0; column < SegmentTable::kCells; ++column) {
+            for (int row = 0; row < SegmentTable::kCells; ++row) {
+                for (Entity* e = game->GetGridCell(column, row); e; e = e->nextInGridCell) {
+                    if (e == removed) {
+                        ADD_FAILURE() << "the removed monster is still in the grid";
+                        break;
+                    }
+                    ++linked;
+                }
+            }
+        }
+        EXPECT_EQ(linked, 2);
+        reader.run(player, kept);
+        entities->RemoveEntity(player);
+        entities->RemoveEntity(kept);
+        shots->StepElectricity();
+        for (std::size_t index = 0; index < shots->GetShots().size(); ++index)
+            shots->RemoveShot(index);
+        shots->Sweep();
+    }
+}
+
+// Removed from inside a walk, an entity waits in memory for the walk's end but leaves the grid at once, wherever
+// it moved after the fill; the entity manager's own end leaves nothing of it in the grid either.
+TEST_F(SteeringGrid, RemovalTakesAnEntityOutOfTheCellItWasFilledInto) {
+    Entity* mover = Monster(100, 100);
+    Entity* stayer = Monster(110, 100);
+    game->FillSegmentTable();
+    mover->x = 900;   // a cell away: the readers' own unlinking would not find it any more
+    entities->Walk([&](Entity* e) {
+        if (e == mover)
+            entities->RemoveEntity(e);
+    });
+    std::vector<Entity*> left = Chain(*game, SegmentTable::CellOf(100), SegmentTable::CellOf(100));
+    EXPECT_EQ(left, std::vector<Entity*>{stayer});
+
+    game->FillSegmentTable();
+    entities = nullptr;   // the level's end: every entity goes
+    game->entityManager = nullptr;
+    EXPECT_EQ(game->GetGridCell(SegmentTable::CellOf(110), SegmentTable::CellOf(100)), nullptr);
 }

@@ -8,6 +8,9 @@
 #include "game/progression/Perks.h"
 #include "game/store/Shop.h"
 #include "game/store/ShopItem.h"
+#include "tests/support/AssetTestFiles.h"
+
+#include <limits>
 
 #include <climits>
 
@@ -352,6 +355,34 @@ TEST_F(Pickups, LuaInterface) {
     EXPECT_TRUE(List().empty());
     // A handle to a removed pickup raises a Lua error instead of reaching freed memory.
     EXPECT_NE(Run("local p = PickupManager:Add(0, 0, 1, 5); PickupManager:Remove(p); p:GetPos()"), "");
+}
+
+// A script's numbers beyond reason: a pickup nowhere is refused with a console line (nil to the script), a type
+// that is no number of the table raises the argument error, and nothing is added.
+TEST_F(Pickups, NumbersThatAreNotFiniteMakeNoPickup) {
+    VornTest::ConsoleCapture console;
+    ASSERT_EQ(Run(R"(
+        nowhere = PickupManager:Add(0/0, 0, PickupType.Cash, 5) == nil
+        infinite = PickupManager:Add(0, -1/0, PickupType.Health, 5) == nil
+        farType = pcall(function() PickupManager:Add(0, 0, 1e300, 1) end)
+        belowType = pcall(function() PickupManager:Add(0, 0, -1e300, 1) end)
+        noType = pcall(function() PickupManager:Add(0, 0, 0/0, 1) end)
+    )"),
+              "");
+    lua_State* L = game->lua->state;
+    for (const char* flag : {"nowhere", "infinite"}) {
+        lua_getglobal(L, flag);
+        EXPECT_TRUE(lua_toboolean(L, -1)) << flag;
+        lua_pop(L, 1);
+    }
+    for (const char* flag : {"farType", "belowType", "noType"}) {
+        lua_getglobal(L, flag);
+        EXPECT_FALSE(lua_toboolean(L, -1)) << flag;
+        lua_pop(L, 1);
+    }
+    EXPECT_TRUE(List().empty());
+    EXPECT_EQ(console.lines.size(), 2u) << console.All();
+    EXPECT_EQ(manager->AddPickup(std::numeric_limits<float>::quiet_NaN(), 0, PickupManager::Cash, 1, Cell(3)), nullptr);
 }
 
 } // namespace

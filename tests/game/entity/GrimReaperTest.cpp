@@ -3,6 +3,7 @@
 #include "game/entity/KillMissions.h"
 #include "game/obstacle/ObstacleManager.h"
 
+#include <climits>
 #include <map>
 
 using namespace EntityTests;
@@ -271,4 +272,13 @@ TEST_F(Reaper, FailingMonsterKilledLeavesTheStackBalanced) {
     manager->GrimReaper();
     EXPECT_EQ(Top(), 0);
     EXPECT_EQ(manager->Count(), 0);
+}
+
+TEST_F(Reaper, ACounterAtTheEndOfTheIntRangeStaysThere) {
+    manager->armedKills[1] = true;   // Kill100Total, driven to the end by a damaged save
+    Vorn::g_registry->SetInt("/krellix/mission/kill100", INT_MAX);
+    Dying(Entity::HoundSimple);
+    manager->GrimReaper();
+    EXPECT_FALSE(manager->armedKills[1]) << "past its target: done";
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/kill100"), INT_MAX);
 }

@@ -246,5 +246,28 @@ TEST_F(Movement, TheWalkCycleAdvancesPerWalkStepAndWraps) {
     EXPECT_EQ(player->frameIndex, 6);
 }
 
+// A walk step a script sets far below the distance walked (or a speed that makes the distance infinite) ends the
+// step in a bounded number of frames, leaving less than one step's distance and a valid frame.
+TEST_F(Movement, AWalkStepTinyBesideTheDistanceStillEndsTheStep) {
+    Entity* player = AddPlayer(500, 500);
+    struct Case {
+        const char* step;
+        float speed;
+    } cases[] = {{"1e-8", 3.0f}, {"1e-30", 3.0f}, {"4", 3.0e38f}, {"1e-8", 3.0e38f}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(std::string("EntityManager:SetPlayerAnimSpeed(") + c.step + ")"), "");
+        manager->walkDistance = 0;
+        manager->playerVelocity = Vector<float>(c.speed, 0);
+        for (int step = 0; step < 3; ++step) {
+            manager->MovePlayer(player, Vector<float>(1, 0), c.speed);
+            EXPECT_TRUE(std::isfinite(manager->walkDistance)) << c.step << " " << c.speed;
+            EXPECT_LE(manager->walkDistance, manager->walkStep) << c.step << " " << c.speed;
+            EXPECT_GE(manager->walkFrame, 0);
+            EXPECT_LT(manager->walkFrame, 10);
+            EXPECT_EQ(player->frameIndex, manager->walkFrame);
+        }
+    }
+}
+
 } // namespace
 } // namespace EntityTests

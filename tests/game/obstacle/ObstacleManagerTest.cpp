@@ -2,6 +2,7 @@
 
 #include "engine/base/SmartPtr.h"
 #include "game/scene/collisions/OBB2.h"
+#include "tests/support/AssetTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +206,47 @@ TEST_F(Obstacles, QueriesAgreeWithBruteForce) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(found, expected);
     }
+}
+
+// A script's wild numbers: a shape or place that is not finite is refused with a console line (nil to the
+// script); one that is finite but far off is kept, found where it lies, and leaves the tree's bounds as the
+// level's own obstacles made them, so the level's traces and circle queries work as before.
+TEST_F(Obstacles, NumbersThatAreNotFiniteOrFarOffLeaveTheTreeAsItWas) {
+    manager->AddCircle(100, 100, 20, false);
+    manager->AddRectangle(300, 100, Vector<float>(0, 100), 20, false);
+    const Vector<float> min = manager->GetTree().bounds.min, max = manager->GetTree().bounds.max;
+    struct Case {
+        const char* add;
+        bool added;
+    } cases[] = {
+        {"ObstacleManager:Add(0, 0/0, 100, 5)", false},
+        {"ObstacleManager:Add(0, 100, -1/0, 5)", false},
+        {"ObstacleManager:Add(0, 100, 100, 0/0)", false},
+        {"ObstacleManager:Add(1, 100, 100, 3e38, 3e38, 5)", false},   // the edge's length overflows
+        {"ObstacleManager:Add(1, 100, 100, 10, 0, 1/0)", false},
+        {"ObstacleManager:Add(0, 3.4028234e38, 100, 5)", true},
+        {"ObstacleManager:Add(0, -3.4028234e38, -3.4028234e38, 5)", true},
+        {"ObstacleManager:Add(0, 4.29e9, 0, 5)", true},
+        {"ObstacleManager:Add(1e300, 150, 150, 1, 0, 2)", true},    // any kind but 0: a rectangle
+        {"ObstacleManager:Add(-1e300, 150, 150, 1, 0, 2)", true},
+        {"ObstacleManager:Add(0/0, 150, 150, 1, 0, 2)", true},     // no kind at all: not 0 either
+    };
+    {
+        VornTest::ConsoleCapture console;
+        for (const Case& c : cases) {
+            console.lines.clear();
+            EXPECT_EQ(Run(std::string("result = tostring(") + c.add + " ~= nil)"), c.added ? "true" : "false")
+                << c.add;
+            EXPECT_EQ(console.lines.size(), c.added ? 0u : 1u) << c.add << "\n" << console.All();
+        }
+    }
+    EXPECT_EQ(manager->GetTree().bounds.min, min);
+    EXPECT_EQ(manager->GetTree().bounds.max, max);
+
+    ObstacleManager::TraceResult trace = manager->RayTrace(Vector<float>(0, 110), Vector<float>(1, 0), 400, true);
+    EXPECT_EQ(trace->hits.size(), 2u) << "the circle and the rectangle";
+    EXPECT_EQ(manager->QueryCircle(Vector<float>(100, 100), 1)->results.size(), 1u);
+    ObstacleManager::CircleResult far = manager->QueryCircle(Vector<float>(4.29e9f, 0), 10);
+    ASSERT_EQ(far->results.size(), 1u);
+    EXPECT_EQ(Obstacle::FromCollision(far->results[0])->GetPosition(), Vector<float>(4.29e9f, 0));
 }

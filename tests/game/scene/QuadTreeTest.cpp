@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -288,4 +290,41 @@ TEST_F(QuadTree, TouchingQueryFollowsThePairRules) {
     EXPECT_TRUE(Query(Circle(2, 0, 1)).empty());                 // circles touching: no overlap
     EXPECT_EQ(Query(AARect(2, 0, 1, 1)).size(), 1u);           // rectangle touching a circle: overlap
     EXPECT_EQ(Query(AARect(2, 0, 1, 1)).front(), stored);
+}
+
+TEST_F(QuadTree, ObjectsBeyondTheReachOrNotFiniteLeaveTheBoundsAlone) {
+    tree.~QuadTreeNode();
+    new (&tree) QuadTreeNode(1, 1000.0f);
+    for (int i = 0; i < 100; ++i)
+        Add(RandomShape(500, 30));
+    const Vector<float> min = tree.bounds.min, max = tree.bounds.max;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Thing* far = Add(std::make_unique<Circle>(4.29e9f, 0, 5));
+    Add(std::make_unique<Circle>(0, 0, 1.0e6f));   // reaches past the reach, and over every other object
+    CompareQueriesWithBruteForce(100, 500);
+    EXPECT_EQ(Query(Circle(4.29e9f, 0, 10)), (std::vector<CollisionObject<BoundingArea>*>{far}));
+    // Where the numbers are NaN or at the end of the float range the exact tests themselves give no sound answer,
+    // so these join after the comparison: they must only leave the bounds alone.
+    Add(std::make_unique<Circle>(nan, 0, 5));
+    Add(std::make_unique<Circle>(FLT_MAX, FLT_MAX, 1));
+    EXPECT_EQ(tree.bounds.min, min);
+    EXPECT_EQ(tree.bounds.max, max);
+    int outliers = 0;
+    for (const QuadTreeNode::Entry* entry = tree.GetOutliers(); entry; entry = entry->next)
+        ++outliers;
+    EXPECT_EQ(outliers, 4);
+    Segment2 toFar(Vector<float>(4.29e9f - 2000.0f, 0), Vector<float>(1, 0), 4000.0f);
+    std::vector<CollisionObject<BoundingArea>*> hits = Trace(toFar, false).hits;
+    EXPECT_NE(std::find(hits.begin(), hits.end(), far), hits.end());
+
+    // A tree that has only the default reach keeps its bounds finite too.
+    QuadTreeNode plain(1);
+    Thing damaged(std::make_unique<Circle>(nan, nan, 5));
+    Thing ordinary(std::make_unique<Circle>(10, 10, 5));
+    for (Thing* thing : {&damaged, &ordinary}) {
+        if (!plain.InsertRoot(thing))
+            plain.Insert(new QuadTreeNode::Entry{thing, nullptr});
+    }
+    EXPECT_EQ(plain.bounds.min, Vector<float>(5, 5));
+    EXPECT_EQ(plain.bounds.max, Vector<float>(15, 15));
 }

@@ -170,3 +170,33 @@ TEST_F(Triggers, ManagerGoneBeforeTheScriptsHandles) {
     EXPECT_EQ(Global("result"), "nil");
     EXPECT_NE(Run("t:GetPos()"), "");
 }
+
+// A script's wild numbers: a shape or place that is not finite is refused with a console line (nil to the
+// script, nothing added), a kind far outside the table makes nothing, and the finite triggers still fire.
+TEST_F(Triggers, NumbersThatAreNotFiniteMakeNoTrigger) {
+    ASSERT_EQ(Run("calls = 0\nfunction Gate(t) calls = calls + 1; return true end"), "");
+    struct Case {
+        const char* add;
+        bool refusedWithALine;
+    } cases[] = {
+        {"TriggerManager:Add(0, 'Gate', 0/0, 100, 5)", true},
+        {"TriggerManager:Add(0, 'Gate', 100, 1/0, 5)", true},
+        {"TriggerManager:Add(0, 'Gate', 100, 100, 0/0)", true},
+        {"TriggerManager:Add(1, 'Gate', 100, 100, 3e38, 3e38, 5)", true},   // the edge's length overflows
+        {"TriggerManager:Add(1, 'Gate', 100, 100, 10, 0, -1/0)", true},
+        {"TriggerManager:Add(1e300, 'Gate', 100, 100, 5)", false},
+        {"TriggerManager:Add(-1e300, 'Gate', 100, 100, 5)", false},
+        {"TriggerManager:Add(0/0, 'Gate', 100, 100, 5)", false},
+    };
+    for (const Case& c : cases) {
+        g_lines.clear();
+        EXPECT_EQ(Run(std::string("added = tostring(") + c.add + ")"), "") << c.add;
+        EXPECT_EQ(Global("added"), "nil") << c.add;
+        EXPECT_EQ(g_lines.size(), c.refusedWithALine ? 1u : 0u) << c.add;
+    }
+    EXPECT_EQ(Count(), 0);
+
+    manager->AddCircle("Gate", 100, 100, 5);
+    manager->Test(Vector<float>(100, 100));
+    EXPECT_EQ(Global("calls"), "1");
+}
