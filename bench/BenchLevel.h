@@ -11,9 +11,9 @@
 #include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
 #include "engine/graphics/surface/Surface.h"
-#include "game/AnimationSet.h"
-#include "game/GameManager.h"
-#include "game/GfxAsset.h"
+#include "game/world/AnimationSet.h"
+#include "game/level/GameManager.h"
+#include "game/world/GfxAsset.h"
 #include "game/entity/EntityManager.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +22,9 @@
 #include <vector>
 
 namespace VornBench {
+
+// The level's classes, by their short names.
+using namespace KrellixAI;
 
 // A blank size x size picture in a fresh asset dictionary, held there as the entities' shadow, and a sprite of
 // it with the given pivot. The console is silenced while it lives: the sprite has no pivot file, and its line

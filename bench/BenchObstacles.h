@@ -7,6 +7,8 @@
 
 #include <random>
 
+namespace KrellixAI {
+
 inline void AddObstacleField(ObstacleManager* obstacles, std::mt19937& random, float mapSize, int count) {
     std::uniform_real_distribution<float> across(0.0f, mapSize), unit(-1.0f, 1.0f);
     for (int i = 0; i < count; ++i) {
@@ -16,3 +18,5 @@ inline void AddObstacleField(ObstacleManager* obstacles, std::mt19937& random, f
             obstacles->AddRectangle(across(random), across(random), Vector<float>(40, 10), 20, false);
     }
 }
+
+} // namespace KrellixAI

@@ -5,8 +5,8 @@
 // by the count. Needs krellix.
 
 #include "bench/BenchLevel.h"
-#include "game/GameManager.h"
-#include "game/RenderableManager.h"
+#include "game/level/GameManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/entity/EntityManager.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-// One frame of play with a GL that does nothing (the CPU side alone), for 100, 500 and 1,000 monsters on a
+// One frame of play with a GL that does nothing (the CPU side alone), for 100, 500 and 2,000 monsters on a
 // 2000 x 2000 map with 200 obstacles, the camera on the player in the middle. For every 100 monsters the player
 // fires one shot a frame (up to 20 in flight; most end on a monster soon), one explosion runs (sparks and gory
 // ones in turn, each starting its particle burst), one steam geyser blows, and ten pickups lie around the player;
@@ -11,17 +11,21 @@
 // (counters us_*: microseconds per frame). What play adds each frame (shots, explosions, pickups) is added
 // outside the measure. The monsters have hit points enough never to die, and the crowd and the player go back to
 // their start every 60 frames, so every frame measures the same scene. The other counters are the mean particle
-// count and the counts at the end of the run. Needs krellix.
+// count and the counts at the end of the run. BM_GameFrameScaling holds the three crowds at once and measures a
+// frame of each in turn (thread CPU time), reporting each size's median and minimum and their ratios from the same
+// run (see CrowdScaling.h). BM_GameFrameLongRun plays the 500-monster level for half an hour of game time and
+// reports the resident set's first-minute peak, later peak and end. Needs krellix.
 
 #include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
+#include "bench/CrowdScaling.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/batcher/Batcher.h"
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
-#include "game/Map.h"
-#include "game/PickupManager.h"
-#include "game/RenderableManager.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/level/GameManager.h"
+#include "game/world/Map.h"
+#include "game/pickup/PickupManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -31,10 +35,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <unistd.h>
 
 using namespace KrellixAI;
 
@@ -136,7 +143,7 @@ struct FrameLevel {
         game->worldBounds[0] = game->worldBounds[1] = -566;
         game->worldBounds[2] = game->worldBounds[3] = kMapSize + 566;
         AvoidMapBorders::s_mapSize = Vector<float>(kMapSize, kMapSize);
-        for (bool& shown : game->tutorialShown)
+        for (bool& shown : game->guide.shown)
             shown = true;
 
         VornBench::AddWalkSets(game.Get(), Entity::Player, Entity::HoundShooting, art.sprite.Get());
@@ -339,9 +346,94 @@ void BM_GameFramePasses(benchmark::State& state) {
     RunFrames(state, kBoth, &passes);
 }
 
+// The three crowds side by side, one whole frame of each in turn per iteration; only the frame is measured, what
+// play adds (Feed) and the crowd's return are not.
+void BM_GameFrameScaling(benchmark::State& state) {
+    VornBench::NullGLScope nullGL;
+    const std::vector<int> sizes = {100, 500, 2000};
+    std::vector<std::unique_ptr<FrameLevel>> levels;
+    for (int count : sizes)
+        levels.push_back(std::make_unique<FrameLevel>(count));
+    std::vector<int> frames(sizes.size(), 0);
+    Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
+    VornBench::CrowdScaling scaling(sizes);
+    for (auto _ : state) {
+        scaling.Round(
+            state,
+            [&](std::size_t i) {
+                FrameLevel& level = *levels[i];
+                GameManager::s_instance = level.game.Get();
+                level.Feed();
+                if (++frames[i] % 60 == 0)
+                    level.Reset();
+            },
+            [&](std::size_t i) {
+                FrameLevel& level = *levels[i];
+                level.game->Update(kFrame);
+                level.game->Render(screen);
+                level.game->RenderOverlay(screen);
+                Vorn::g_batcher->Flush();
+            });
+    }
+    scaling.Report(state);
+    // The last made goes first, as its art set the asset dictionary the others now share.
+    while (!levels.empty()) {
+        GameManager::s_instance = levels.back()->game.Get();
+        levels.pop_back();
+    }
+}
+
+// The resident set of the process in megabytes.
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A long unpaced run of the 500-monster level (the argument: minutes of game time at 60 frames a second): the
+// resident set's peak over the first minute against its peak over the rest and its size at the end. Play keeps
+// adding shots, blasts, splats, impacts, pickups and orbs the whole time, so whatever they leave behind shows.
+void BM_GameFrameLongRun(benchmark::State& state) {
+    VornBench::NullGLScope nullGL;
+    FrameLevel level(500);
+    Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
+    const long frames = long(state.range(0)) * 60 * 60;
+    double firstMinutePeak = 0, laterPeak = 0, end = 0;
+    for (auto _ : state) {
+        for (long frame = 1; frame <= frames; ++frame) {
+            level.Feed();
+            if (frame % 60 == 0)
+                level.Reset();
+            level.game->Update(kFrame);
+            level.game->Render(screen);
+            level.game->RenderOverlay(screen);
+            Vorn::g_batcher->Flush();
+            if (frame % 600 == 0) {
+                const double now = ResidentMegabytes();
+                double& peak = frame <= 3600 ? firstMinutePeak : laterPeak;
+                peak = std::max(peak, now);
+                end = now;
+            }
+        }
+    }
+    state.counters["rss_mb_first_minute_peak"] = firstMinutePeak;
+    state.counters["rss_mb_later_peak"] = laterPeak;
+    state.counters["rss_mb_end"] = end;
+    state.counters["rss_growth_ratio"] = firstMinutePeak > 0 ? laterPeak / firstMinutePeak : 0.0;
+    state.counters["fading_decals"] = double(level.game->decals.GetFading().size());
+    state.counters["animations"] = double(level.game->animations.size());
+    state.counters["particles"] = double(level.particles->GetParticles().size());
+}
+
 } // namespace
 
-BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameFrameRender)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameFramePasses)->Arg(100)->Arg(500)->Arg(1000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameLongRun)->Arg(30)->ArgName("minutes")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GameFrameScaling)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameRender)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFramePasses)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 // Needs vorn_graphics (and EGL for the second benchmark).
 
 #include "bench/BenchGL.h"
+#include "bench/PairedRounds.h"
 
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/OpenGL.h"
@@ -14,6 +15,8 @@
 #include "engine/graphics/surface/Surface.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 using namespace Vorn;
 
@@ -87,6 +90,48 @@ void BM_SurfaceBlitNullGL(benchmark::State& state) {
     SetRealGL();
 }
 BENCHMARK(BM_SurfaceBlitNullGL);
+
+// Surface::Blit of a 32 x 32 sprite against the plain AddQuad it ends in, in alternating rounds of 4,096 calls
+// each (null GL): ns per call, median and minimum over the rounds, and Blit's ratio to AddQuad.
+void BM_BlitAgainstAddQuad(benchmark::State& state) {
+    SetNullGL();
+    OpenGL::Init();
+    {
+        OpenGLBatcher* b = static_cast<OpenGLBatcher*>(g_batcher.Get());
+        SmartPtr<Surface> screen = new Surface(1024, 600, PF_RGBA8888);
+        SmartPtr<PixelDataGL> texture = Sprite();
+        SmartPtr<Surface> sprite = new Surface(texture.Get());
+        const Rect all{0, 0, 32, 32};
+        constexpr int kCalls = 4096;
+        using Clock = std::chrono::steady_clock;
+        VornBench::PairedRounds rounds;
+        screen->Blit(0, 0, sprite, all); // the set-up both cases start from
+        for (auto _ : state) {
+            float x = 0;
+            Clock::time_point t0 = Clock::now();
+            for (int i = 0; i < kCalls; ++i) {
+                screen->Blit(x, 10, sprite, all);
+                x = x < 900 ? x + 1 : 0;
+            }
+            Clock::time_point t1 = Clock::now();
+            x = 0;
+            for (int i = 0; i < kCalls; ++i) {
+                b->AddQuad(V(x, 10, 0, 0), V(x + 32, 10, 1, 0), V(x + 32, 42, 1, 1), V(x, 42, 0, 1));
+                x = x < 900 ? x + 1 : 0;
+            }
+            Clock::time_point t2 = Clock::now();
+            benchmark::DoNotOptimize(b->GetPendingVertices());
+            rounds.first.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kCalls);
+            rounds.second.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / kCalls);
+        }
+        g_batcher->Flush();
+        state.SetItemsProcessed(state.iterations() * 2 * kCalls);
+        rounds.Report(state, "blit_ns", "addquad_ns");
+    }
+    OpenGL::Shutdown();
+    SetRealGL();
+}
+BENCHMARK(BM_BlitAgainstAddQuad)->MinTime(1.0);
 
 // One frame of n alpha-blended 32 x 32 sprites spread over a 1024 x 600 display, finished on the GPU.
 void BM_SpritesLlvmpipe(benchmark::State& state) {

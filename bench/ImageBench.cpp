@@ -13,6 +13,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -137,6 +138,76 @@ void BM_PngLibpngSimplified(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
+// Plain libpng, as a program would use it without the engine: rows read from memory one at a time with the
+// loader's transforms (8-bit, blue first) into a buffer that is not zero-filled.
+struct MemoryReader {
+    const Bytes* file;
+    size_t position;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > reader->file->size() - reader->position)
+        png_error(png, "short");
+    std::memcpy(out, reader->file->data() + reader->position, length);
+    reader->position += length;
+}
+
+void PlainLibpngDecode(const Bytes& file) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemoryReader reader{&file, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return;
+    }
+    png_set_read_fn(png, &reader, &ReadFromMemory);
+    png_read_info(png, info);
+    png_set_strip_16(png);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[rowBytes * height]);
+    for (png_uint_32 y = 0; y < height; ++y)
+        png_read_row(png, out.get() + rowBytes * y, nullptr);
+    png_read_end(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    benchmark::DoNotOptimize(out.get());
+}
+
+void BM_PngLibpngRows(benchmark::State& state) {
+    const Bytes& file = PngFile();
+    for (auto _ : state)
+        PlainLibpngDecode(file);
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+// The loader and plain libpng on the same file, alternating within one run; iteration time is the loader's, and
+// ratio = loader time / libpng time over the whole run.
+void BM_PngLoaderVsLibpngRows(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Bytes& file = PngFile();
+    double loaderSeconds = 0, libpngSeconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point a = Clock::now();
+        {
+            Vorn::SmartPtr<Vorn::File> f = new BytesFile(file);
+            Vorn::SmartPtr<Vorn::PixelData> pixels = Vorn::ImageLoader::LoadPixels(f.Get());
+            benchmark::DoNotOptimize(pixels.Get());
+        }
+        const Clock::time_point b = Clock::now();
+        PlainLibpngDecode(file);
+        const Clock::time_point c = Clock::now();
+        const double loader = std::chrono::duration<double>(b - a).count();
+        loaderSeconds += loader;
+        libpngSeconds += std::chrono::duration<double>(c - b).count();
+        state.SetIterationTime(loader);
+    }
+    state.counters["libpng_ms"] = benchmark::Counter(libpngSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = libpngSeconds > 0 ? loaderSeconds / libpngSeconds : 0;
+}
+
 void BM_JpegLoader(benchmark::State& state) { LoaderDecode(state, JpegFile()); }
 
 void BM_JpegLibjpegTurbo(benchmark::State& state) {
@@ -213,6 +284,8 @@ void BM_DecodePVRTC2(benchmark::State& state) {
 
 BENCHMARK(BM_PngLoader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngLibpngSimplified)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngLibpngRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngLoaderVsLibpngRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegLoader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegLibjpegTurbo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeDXT1)->Unit(benchmark::kMillisecond);

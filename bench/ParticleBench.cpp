@@ -12,8 +12,8 @@
 #include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
 #include "engine/graphics/surface/Surface.h"
-#include "game/GameManager.h"
-#include "game/RenderableManager.h"
+#include "game/level/GameManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/particle/ExplosionParticle.h"
 #include "game/particle/GeiserParticle.h"
 #include "game/particle/GibParticle.h"
@@ -24,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+
+using namespace KrellixAI;
 
 using VornBench::g_allocations;
 constexpr bool kCounting = VornBench::kCountingAllocations;

@@ -4,7 +4,7 @@
 // ns_per_renderable is the frame's CPU time divided by the count.
 // Needs krellix (and vorn_graphics through it).
 
-#include "game/RenderableManager.h"
+#include "game/world/RenderableManager.h"
 
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/OpenGL.h"

@@ -6,8 +6,8 @@
 
 #include "bench/BenchLevel.h"
 #include "engine/base/RNG.h"
-#include "game/GameManager.h"
-#include "game/RenderableManager.h"
+#include "game/level/GameManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/shot/ShotManager.h"

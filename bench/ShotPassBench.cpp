@@ -5,7 +5,7 @@
 // hit-tests the same scene; the monsters crowd a band that the shots cross. The shot manager's frame update
 // (the trails age) runs between ticks, not measured. Counter ns_per_shot: the shot pass alone divided by the shots. Needs krellix.
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/shot/Shot.h"

@@ -1,19 +1,43 @@
-// Start-up of the game, headless with unpaced frames (VORN_PACING=0): the time from the process's entry to the
-// first drawn frame of the main menu, and to the end of the start-up loader. The start-up holds its logo for
-// three seconds whatever the load costs, so the menu comes at three seconds plus the frame the intro movie needs
-// (absent here); the loader time is what the content costs.
-// Runs from the build folder (the application folder ./app/native/ holds data.pak).
+// Start-up of the game, headless with unpaced frames (VORN_PACING=0):
+// - BM_StartUpLoader: the wall time of the start-up loader's work (sounds, atlases, settings, saves, shop,
+//   pivots, banner), everything the first main-menu frame needs; the program stops as soon as it is loaded.
+//   paced:1 draws the logo at 60 frames a second as a real start does, paced:0 unpaced. cpu_s: the process's
+//   CPU time from the entry to the loader seen done (steadier than wall time on a busy machine).
+// - BM_StartUpToMainMenu: from the process's entry to the first drawn frame of the main menu. The start-up holds
+//   its logo for three seconds whatever the load costs and then plays the intro movie, so this is mostly those.
+// - BM_LevelLoad: the CPU time of the whole process (workers included) while a real survival level is built as
+//   its preload builds it (GameplayJob::LoadLevel), headless, in a program just started (nothing of the level
+//   cached). Wall time beside it as a counter.
+// With VORN_BENCH_BASELINE_APP_DIR naming another application folder (say, paks packed by an older vorntool),
+// every iteration of the loader and level benchmarks runs once on it too, interleaved, and reports the ratio.
+// - BM_ProcessStartToMain: a new process of the program (./zentarok, told by VORN_EXIT_AT_MAIN to stop at the top
+//   of main) against /bin/true, interleaved: what loading and linking the libraries costs before main.
+// Runs from the build folder (the application folder ./app/native/ holds data.pak). Pin it to two cores
+// (taskset -c 0,1) to measure as the goal says.
 
 #include "engine/application/playbook/PlaybookMain.h"
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
+#include "engine/system/Registry.h"
+#include "game/job/GameplayJob.h"
 #include "game/job/InitJob.h"
 #include "game/job/MainMenuJob.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace KrellixAI;
 
 namespace {
 
@@ -21,7 +45,22 @@ using Clock = std::chrono::steady_clock;
 
 Clock::time_point g_start;
 double g_loadedSeconds = 0;
+double g_loaderWorkSeconds = 0;
 double g_menuSeconds = 0;
+bool g_stopWhenLoaded = false;
+double g_startCpu = 0;
+double g_loadedCpuSeconds = 0; // process CPU from the entry to the loader seen done
+const char* g_levelToLoad = nullptr; // the level built once the start-up is loaded and handed over
+int g_loadedFrames = 0;
+double g_levelCpuSeconds = 0;
+double g_levelWallSeconds = 0;
+bool g_levelPlayable = false;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 class TimedApplication : public KrellixAI::KrellixAIApplication {
 public:
@@ -29,25 +68,133 @@ public:
         KrellixAIApplication::Render(target);
         double now = std::chrono::duration<double>(Clock::now() - g_start).count();
         auto* startup = dynamic_cast<InitJob*>(GetCurrentJob());
-        if (g_loadedSeconds == 0 && startup && startup->IsLoaded())
+        if (g_loadedSeconds == 0 && startup && startup->IsLoaded()) {
             g_loadedSeconds = now;
+            g_loaderWorkSeconds = startup->GetLoadSeconds();
+            g_loadedCpuSeconds = ProcessCpuSeconds() - g_startCpu;
+            if (g_stopWhenLoaded)
+                Exit();
+        }
+        // A frame after the loader was seen done, its update has handed the results over to the application.
+        if (g_levelToLoad && g_loadedSeconds > 0 && ++g_loadedFrames == 2) {
+            LoadLevelTimed();
+            Exit();
+        }
         auto* menu = dynamic_cast<MainMenuJob*>(GetCurrentJob());
         if (menu && menu->GetScreen()) {
             g_menuSeconds = now;
             Exit();
         }
     }
+
+private:
+    void LoadLevelTimed() {
+        Vorn::g_registry->SetInt("/internal/storylevel", 0);
+        Vorn::g_registry->SetString("/internal/levelfile", g_levelToLoad);
+        GameplayJob job(GetServices(), g_levelToLoad);
+        const double cpu = ProcessCpuSeconds();
+        const Clock::time_point wall = Clock::now();
+        g_levelPlayable = job.LoadLevel(g_levelToLoad);
+        g_levelWallSeconds = std::chrono::duration<double>(Clock::now() - wall).count();
+        g_levelCpuSeconds = ProcessCpuSeconds() - cpu;
+    }
 };
 
 Vorn::PlaybookApplication* CreateTimed() { return new TimedApplication(); }
 
-void BM_StartUpToMainMenu(benchmark::State& state) {
+void SetUpHeadless(bool paced) {
     setenv("VORN_PLATFORM", "headless", 1);
-    setenv("VORN_PACING", "0", 1);
+    // Paced, the logo's frames come at the display's 60 a second as in a real start; unpaced, the software
+    // rasteriser draws them back to back and takes the cores from the loader.
+    if (paced)
+        unsetenv("VORN_PACING");
+    else
+        setenv("VORN_PACING", "0", 1);
     std::filesystem::create_directories("/tmp/vorn_startup_bench/data");
     setenv("VORN_DATA_DIR", "/tmp/vorn_startup_bench/data/", 1);
+    if (!getenv("VORN_APP_DIR"))
+        setenv("VORN_APP_DIR", (std::filesystem::current_path() / "app/native/").c_str(), 1);
+}
+
+// One run of the program in the application folder appDir (empty: the build's own).
+void RunProgram(const std::string& appDir) {
+    const std::string own = (std::filesystem::current_path() / "app/native/").string();
+    setenv("VORN_APP_DIR", appDir.empty() ? own.c_str() : appDir.c_str(), 1);
+    g_loadedSeconds = g_loaderWorkSeconds = g_menuSeconds = 0;
+    g_loadedFrames = 0;
+    g_levelCpuSeconds = g_levelWallSeconds = 0;
+    g_levelPlayable = false;
+    g_loadedCpuSeconds = 0;
+    g_startCpu = ProcessCpuSeconds();
+    g_start = Clock::now();
+    Vorn::PlaybookMain(&CreateTimed);
+}
+
+std::string BaselineAppDir() {
+    const char* dir = getenv("VORN_BENCH_BASELINE_APP_DIR");
+    return dir && *dir ? std::string(dir) : std::string();
+}
+
+void BM_StartUpLoader(benchmark::State& state) {
+    SetUpHeadless(state.range(0) != 0);
+    g_stopWhenLoaded = true;
+    const std::string baseline = BaselineAppDir();
+    double baselineSeconds = 0, seconds = 0;
+    double baselineCpu = 0, cpu = 0;
     for (auto _ : state) {
-        g_loadedSeconds = g_menuSeconds = 0;
+        if (!baseline.empty()) {
+            RunProgram(baseline);
+            baselineSeconds += g_loaderWorkSeconds;
+            baselineCpu += g_loadedCpuSeconds;
+        }
+        RunProgram("");
+        cpu += g_loadedCpuSeconds;
+        state.counters["cpu_s"] = g_loadedCpuSeconds;
+        if (g_loaderWorkSeconds == 0) {
+            state.SkipWithError("the start-up loader did not finish");
+            break;
+        }
+        seconds += g_loaderWorkSeconds;
+        state.SetIterationTime(g_loaderWorkSeconds);
+        state.counters["entry_to_loaded_s"] = g_loadedSeconds;
+    }
+    if (!baseline.empty() && baselineSeconds > 0) {
+        state.counters["vs_baseline"] = seconds / baselineSeconds;
+        state.counters["cpu_vs_baseline"] = cpu / baselineCpu;
+    }
+    g_stopWhenLoaded = false;
+}
+BENCHMARK(BM_StartUpLoader)->ArgName("paced")->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+
+void BM_LevelLoad(benchmark::State& state) {
+    SetUpHeadless(false);
+    g_levelToLoad = "maps/surv_moon.xml";
+    const std::string baseline = BaselineAppDir();
+    double baselineCpu = 0, cpu = 0;
+    for (auto _ : state) {
+        if (!baseline.empty()) {
+            RunProgram(baseline);
+            baselineCpu += g_levelCpuSeconds;
+        }
+        RunProgram("");
+        if (!g_levelPlayable) {
+            state.SkipWithError("the level was not built (run from the build folder)");
+            break;
+        }
+        cpu += g_levelCpuSeconds;
+        state.SetIterationTime(g_levelCpuSeconds);
+        state.counters["wall_s"] = g_levelWallSeconds;
+    }
+    if (!baseline.empty() && baselineCpu > 0)
+        state.counters["vs_baseline"] = cpu / baselineCpu;
+    g_levelToLoad = nullptr;
+}
+BENCHMARK(BM_LevelLoad)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpToMainMenu(benchmark::State& state) {
+    SetUpHeadless(false);
+    for (auto _ : state) {
+        g_loadedSeconds = g_loaderWorkSeconds = g_menuSeconds = 0;
         g_start = Clock::now();
         if (Vorn::PlaybookMain(&CreateTimed) != 0 || g_menuSeconds == 0) {
             state.SkipWithError("the program did not reach the main menu");
@@ -57,6 +204,48 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
         state.counters["loaded_s"] = g_loadedSeconds;
     }
 }
-BENCHMARK(BM_StartUpToMainMenu)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToMainMenu)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// Wall seconds of one run of the program to its end, with `extra` added to the environment; < 0 on failure.
+double SpawnSeconds(const char* program, const char* extra) {
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    std::string added = extra ? extra : "";
+    if (!added.empty())
+        env.push_back(added.data());
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, env.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ProcessStartToMain(benchmark::State& state) {
+    double trueSeconds = 0;
+    for (auto _ : state) {
+        const double program = SpawnSeconds("./zentarok", "VORN_EXIT_AT_MAIN=1");
+        const double plain = SpawnSeconds("/bin/true", nullptr);
+        if (program < 0 || plain < 0) {
+            state.SkipWithError("./zentarok or /bin/true did not run (run from the build folder)");
+            break;
+        }
+        state.SetIterationTime(program);
+        trueSeconds += plain;
+    }
+    state.counters["true_ms"] = benchmark::Counter(trueSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+// The least of the repetitions beside the median: on a loaded machine the least is the cost of the start itself.
+BENCHMARK(BM_ProcessStartToMain)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,19 +1,23 @@
 // One steering tick (the entity manager's UpdateBehaviors: every behaviour's terms and the movers) for 100, 500
-// and 1,000 monsters on a 2000 x 2000 map with 200 obstacles, nothing drawn. The monsters use the behaviours 2 to
+// and 2,000 monsters on a 2000 x 2000 map with 200 obstacles, nothing drawn. The monsters use the behaviours 2 to
 // 10 in turn (the charging behaviour traces its step through the obstacles) and their avoidance vectors hold
 // values as the game manager's passes would leave them. The counter ns_per_monster is the tick's time divided by
-// the count. The second benchmark adds the game manager's passes before the behaviours. Needs krellix.
+// the count. The second benchmark adds the game manager's passes before the behaviours; the third holds the three
+// crowds at once and measures a tick with passes of each in turn, with medians, minima and their ratios from the
+// same run (see CrowdScaling.h). Needs krellix.
 
 #include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
+#include "bench/CrowdScaling.h"
 #include "engine/base/RNG.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/ObstacleManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 using namespace KrellixAI;
@@ -97,7 +101,39 @@ void BM_SteeringTickWithPasses(benchmark::State& state) {
     RunTicks(state, true);
 }
 
+// The three crowds side by side: the game manager's passes and the behaviours of each in turn per iteration.
+void BM_SteeringTickScaling(benchmark::State& state) {
+    const std::vector<int> sizes = {100, 500, 2000};
+    std::vector<std::unique_ptr<SteeringLevel>> levels;
+    for (int count : sizes)
+        levels.push_back(std::make_unique<SteeringLevel>(count));
+    std::vector<int> ticks(sizes.size(), 0);
+    VornBench::CrowdScaling scaling(sizes);
+    for (auto _ : state) {
+        scaling.Round(
+            state,
+            [&](std::size_t i) {
+                GameManager::s_instance = levels[i]->game.Get();
+                if (++ticks[i] % 60 == 0)
+                    levels[i]->crowd.Reset();
+            },
+            [&](std::size_t i) {
+                SteeringLevel& level = *levels[i];
+                level.game->FillSegmentTable();
+                level.game->CalculateAvoidanceAndRam(40, 1, 20, 2);
+                level.game->CalculateObstacles(40, 2);
+                level.manager->UpdateBehaviors(1.0f);
+            });
+    }
+    scaling.Report(state);
+    while (!levels.empty()) {
+        GameManager::s_instance = levels.back()->game.Get();
+        levels.pop_back();
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_SteeringTick)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SteeringTickWithPasses)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteeringTickScaling)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteeringTick)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteeringTickWithPasses)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "platform/Backend.h"
 
 #include "engine/base/Console.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,11 @@ Backend CurrentBackend() {
         if (!known)
             Vorn::ConsolePrint("platform: VORN_PLATFORM \"%s\" is neither sdl nor headless; using %s", asked,
                                backend == Backend::Sdl ? "sdl" : "headless");
+        // SDL is opened only now that it is wanted; without it the run goes on headless, as without a display.
+        if (backend == Backend::Sdl && !SdlLibrary::Get()) {
+            Vorn::ConsolePrint("platform: SDL is not available (%s); running headless", SdlLibrary::Failure());
+            backend = Backend::Headless;
+        }
         return backend;
     }();
     return chosen;

@@ -168,17 +168,15 @@ bool PrepareFolders() {
                            "is known); VORN_DATA_DIR must name one");
         return false;
     }
+    // A data folder that cannot be made or written still lets the game be played: the saves fail, and the game
+    // tells the player on screen that progress is not kept.
     std::string error;
-    if (!MakeFolders(data, error)) {
+    if (!MakeFolders(data, error))
         Vorn::ConsolePrint("platform: the data folder %s cannot be made (%s); the program cannot save there",
                            data.c_str(), error.c_str());
-        return false;
-    }
-    if (access(data.c_str(), W_OK | X_OK) != 0) {
+    else if (access(data.c_str(), W_OK | X_OK) != 0)
         Vorn::ConsolePrint("platform: the data folder %s cannot be written (%s); the program cannot save there",
                            data.c_str(), std::strerror(errno));
-        return false;
-    }
     return true;
 }
 

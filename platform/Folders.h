@@ -20,8 +20,9 @@ const std::string& AppDir();
 const std::string& DataDir();
 
 // The start's check: the application folder must be a folder that can be read, and the data folder is made
-// (with its parents) when it is missing. False when either cannot be had, with one console line that names the
-// folder and says what is wrong. Main thread.
+// (with its parents) when it is missing. False, with one console line that names the folder and says what is
+// wrong, when the application folder cannot be had or no data folder is named at all; a data folder that cannot
+// be made or written is only reported (the game runs and cannot save). Main thread.
 bool PrepareFolders();
 
 // The parts, for tests.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs every check: the thread-crossing tests under ThreadSanitizer, every fuzz
-# target briefly from its seeds, and the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# The pool allocator is off in the sanitizer builds so the sanitizers see every block; the pool itself is tested
-# directly. A failing stage does not stop the later ones; the exit status says whether all passed.
+# Installs what is missing, then runs every check: the game's include layers, the thread-crossing tests under
+# ThreadSanitizer, every fuzz target briefly from its seeds, the whole suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (float to integer conversions checked too), and the real program in that build under
+# random input. The pool allocator is off in the sanitizer builds so the sanitizers see every block; the pool itself
+# is tested directly. A failing stage does not stop the later ones; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -18,6 +19,8 @@ run_stage() {
   "$@" 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$name|$log")
 }
+# The game's floor plan (folders, include layers, no cycles): text only, a few seconds.
+run_stage "game include layers (scripts/check-includes.py)" "$logs/includes.log" python3 scripts/check-includes.py
 run_stage "ThreadSanitizer tests (scripts/test-threads.sh)" "$logs/threads.log" bash scripts/test-threads.sh
 run_stage "fuzz targets (scripts/fuzz.sh)" "$logs/fuzz.log" bash scripts/fuzz.sh 5
 
@@ -37,11 +40,14 @@ suite() {
   export LP_NUM_THREADS=0
   # Mesa's shader-cache writer is one more thread alive at exit for the leak checker to stop.
   export MESA_SHADER_CACHE_DISABLE=true
-  # The leak checker itself now and then crashes while it stops the threads at exit (under heavy load); a test
-  # that fails is run once more, so only a failure that repeats fails the stage. The log keeps both runs.
-  (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2)
+  # The leak checker itself now and then crashes while it stops the threads at exit (under heavy load), after the
+  # test has passed, and has done so twice in a row; a test that fails is run up to twice more, so only a failure
+  # that repeats three times fails the stage. The log keeps every run.
+  # The runs under random input are a stage of their own (below), on this build.
+  (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:3 -E '/RandomInput\.')
 }
 run_stage "test suite (AddressSanitizer and UndefinedBehaviorSanitizer)" "$logs/suite.log" suite
+run_stage "the program under random input (scripts/test-random.sh)" "$logs/random.log" bash scripts/test-random.sh
 
 for entry in "${failed[@]}"; do
   stage=${entry%|*}

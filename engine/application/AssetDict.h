@@ -15,7 +15,10 @@
 //   LoadAtlas         "atlas.xml@linear": image atlas. with linear filtering, entries keyed "id@linear".
 //
 // Names too short to lose their 3-character extension (fonts, atlases) are refused. Failures return null or
-// false with a line on the console; nothing is cached then, and the next request tries again.
+// false with the loader's lines on the console, once: a name that failed is remembered (per asset type), and
+// later requests answer null at once without loading or reporting it again, so code that asks every frame
+// neither floods the console nor decodes a damaged file again. ForgetFailures lets them be tried again (for
+// files that appear later).
 //
 // Threads: locked. Loader threads and the main thread may use the dictionary at once; loading itself runs outside
 // the lock (so loaders may ask the dictionary for the images they need), and when two threads load one name at
@@ -36,6 +39,10 @@
 
 #include <map>
 #include <mutex>
+#include <set>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -65,6 +72,11 @@ public:
     bool LoadAtlas(const NarrowString& name);
     // Drops the atlas kept under name; its entries die with their last holder.
     void ReleaseAtlas(const NarrowString& name);
+    // The next request of a name that failed loads it again.
+    void ForgetFailures();
+    // Whether a request of the name as a T failed and is remembered.
+    template <class T>
+    bool HasFailed(const NarrowString& name) const;
 
     // Keeps an asset alive in the dictionary (the console marks such names "C ").
     template <class T>
@@ -109,6 +121,7 @@ private:
     SmartPtr<Surface> FindSurfaceAlias(const NarrowString& name);
 
     mutable std::mutex mutex;
+    std::set<std::pair<std::type_index, NarrowString>> failures;   // names whose loader gave nothing
     std::map<NarrowString, Entry> cache;
     std::map<NarrowString, Any> held;
     std::map<NarrowString, SmartPtr<Atlas>> atlases;
@@ -165,12 +178,22 @@ SmartPtr<T> AssetDict::Get(const NarrowString& name) {
         }
         if (found)
             return found;
+        if (failures.count({std::type_index(typeid(T)), name}))
+            return nullptr;
     }
     SmartPtr<T> loaded = AssetLoader<T>::Load(name);
-    if (!loaded)
-        return nullptr;
     std::lock_guard<std::mutex> lock(mutex);
+    if (!loaded) {
+        failures.emplace(std::type_index(typeid(T)), name);
+        return nullptr;
+    }
     return Insert<T>(name, loaded);
+}
+
+template <class T>
+bool AssetDict::HasFailed(const NarrowString& name) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return failures.count({std::type_index(typeid(T)), name}) != 0;
 }
 
 template <class T>

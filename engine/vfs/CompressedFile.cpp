@@ -88,12 +88,13 @@ bool CompressedFile::ParseContainer() {
         return refuse("out of memory for the decoder");
     decoderReady = true;
     // No stream is longer than a block (or the table), so a larger dictionary could never be used.
-    long long dictionarySize = std::min<long long>(props.dicSize, std::max<long long>(blockSize, entries * 4));
-    dictionary.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(dictionarySize)]);
+    long long dictionaryBytes = std::min<long long>(props.dicSize, std::max<long long>(blockSize, entries * 4));
+    dictionary.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(dictionaryBytes)]);
+    dictionarySize = dictionaryBytes;
     if (!dictionary)
         return refuse("out of memory for the dictionary");
     decoder.dic = dictionary.get();
-    decoder.dicBufSize = static_cast<SizeT>(dictionarySize);
+    decoder.dicBufSize = static_cast<SizeT>(dictionaryBytes);
 
     if (!ReadTable(static_cast<int>(entries), tableCompressed))
         return refuse("damaged block table");
@@ -169,6 +170,7 @@ bool CompressedFile::Close() {
     table.clear();
     table.shrink_to_fit();
     dictionary.reset();
+    dictionarySize = 0;
     length = 0;
     position = 0;
     currentBlock = -1;
@@ -304,11 +306,27 @@ bool CompressedFile::DecodeWholeBlock(int block, unsigned char* out) {
 // Reads chunk bytes of block from offset on the caller's thread, continuing the block's stream where it can;
 // the count delivered (short, with a console line, when the block is damaged).
 int CompressedFile::ReadStreaming(int block, int offset, unsigned char* out, int chunk) {
-    if (block != currentBlock || offset < decodedInBlock) {
+    // A compressed block's stream starts at the dictionary's start and never wraps when the dictionary holds a
+    // whole block, so what it decoded is still there: a read back within the block (an image loader probing
+    // its header again, the entry before in the same block) is a copy, not a new decode from the block's start.
+    const bool decodedInDictionary = block == currentBlock && currentCompressed && dictionarySize >= blockSize;
+    if (block != currentBlock || (offset < decodedInBlock && !decodedInDictionary)) {
         if (!StartBlock(block)) {
             Fail("cannot be reached");
             return 0;
         }
+    }
+    if (currentCompressed && offset < decodedInBlock) {
+        const int have = std::min(chunk, decodedInBlock - offset);
+        std::memcpy(out, dictionary.get() + offset, static_cast<std::size_t>(have));
+        if (have == chunk)
+            return chunk;
+        if (!Decode(out + have, chunk - have)) {
+            Fail("does not decode");
+            return 0;
+        }
+        decodedInBlock += chunk - have;
+        return chunk;
     }
     if (currentCompressed) {
         unsigned char scratch[kScratchSize];

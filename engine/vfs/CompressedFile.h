@@ -15,7 +15,8 @@
 // Reading on sequentially (a whole block read through, or one read spanning several blocks) brings in
 // BlockReadAhead: the next blocks are decoded on worker threads while the reader copies the current one. Other
 // reads decode on the caller's thread, at most one block's worth, as before; a read of a whole block there
-// (the sequential reader on a single processor) decodes it straight into the caller's buffer.
+// (the sequential reader on a single processor) decodes it straight into the caller's buffer. A read back within
+// the block last decoded this way is copied from the decoder's dictionary (when it holds a whole block).
 // One thread at a time (a pak serialises its readers with its own mutex).
 
 #include "engine/vfs/BlockDecoder.h"
@@ -72,6 +73,7 @@ private:
     CLzmaDec decoder;
     bool decoderReady = false;
     std::unique_ptr<unsigned char[]> dictionary; // not filled: only what a stream really decodes is touched
+    long long dictionarySize = 0;
     std::vector<std::uint32_t> table;
     unsigned char input[4096];
     int inputPos = 0;

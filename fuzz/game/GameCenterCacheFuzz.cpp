@@ -6,6 +6,8 @@
 
 #include "engine/base/Console.h"
 
+using namespace KrellixAI;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);
     KrellixAI::GameCenterLocalDb db;

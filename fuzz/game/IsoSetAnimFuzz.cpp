@@ -5,14 +5,16 @@
 
 #include "../graphics/AtlasFuzzFiles.h"
 
-#include "game/IsoSetAnim.h"
-#include "game/RenderableManager.h"
+#include "game/world/IsoSetAnim.h"
+#include "game/world/RenderableManager.h"
 
 #include "engine/application/AssetDict.h"
 #include "engine/base/Console.h"
 
 #include <cstdlib>
 #include <string>
+
+using namespace KrellixAI;
 
 namespace {
 

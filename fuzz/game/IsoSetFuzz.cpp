@@ -4,11 +4,13 @@
 
 #include "../graphics/AtlasFuzzFiles.h"
 
-#include "game/IsoSet.h"
-#include "game/RenderableManager.h"
+#include "game/world/IsoSet.h"
+#include "game/world/RenderableManager.h"
 
 #include "engine/application/AssetDict.h"
 #include "engine/base/Console.h"
+
+using namespace KrellixAI;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);

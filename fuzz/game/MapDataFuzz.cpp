@@ -2,13 +2,15 @@
 // world: a file is refused or parsed, and whatever is kept holds only values the loader may compute with (the
 // sizes it allows, finite coordinates within the limit, shapes with an area).
 
-#include "game/MapData.h"
+#include "game/world/MapData.h"
 
 #include "engine/base/Console.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+using namespace KrellixAI;
 
 namespace {
 

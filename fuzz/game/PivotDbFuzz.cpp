@@ -4,9 +4,11 @@
 
 #include "../graphics/AtlasFuzzFiles.h"
 
-#include "game/GfxAsset.h"
+#include "game/world/GfxAsset.h"
 
 #include "engine/base/Console.h"
+
+using namespace KrellixAI;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vorn::SetConsoleSink([](const char*, void*) {}, nullptr);

@@ -10,6 +10,8 @@
 #include <string>
 #include <lua.hpp>
 
+using namespace KrellixAI;
+
 namespace {
 
 constexpr std::size_t kMaxPattern = 16;

@@ -3,6 +3,7 @@
 #include "engine/system/Registry.h"
 #include "game/entity/AnimationCursor.h"
 #include "game/entity/EntitySound.h"
+#include "game/settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ namespace {
 
 // The shield sound of the stored level; a level outside the four sounds is held to the nearest one.
 int ShieldSound() {
-    int level = Vorn::g_registry ? Vorn::g_registry->GetInt("/krellix/weaponupgrade/shield") : 0;
+    int level = Settings::Get(RegistryKeys::kShieldUpgrade);
     return Sfx::SHIELD1 + std::clamp(level, 0, EffectShield::kShieldLevels - 1);
 }
 

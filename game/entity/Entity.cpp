@@ -1,7 +1,7 @@
 #include "game/entity/Entity.h"
 
-#include "game/FloatToInt.h"
-#include "game/GameManager.h"
+#include "game/core/FloatToInt.h"
+#include "game/level/GameManager.h"
 #include "game/entity/CommonStates.h"
 
 #include <cmath>
@@ -9,6 +9,18 @@
 namespace KrellixAI {
 
 namespace {
+
+// Whether the frame drawn with its pivot at (x, y) can reach the target's clip rectangle; a pixel of slack on each
+// side covers the blit's rounding. Most of a big crowd stands off screen, and its frames need no blit set-up.
+bool FrameTouchesClip(const Vorn::Surface* target, const GfxAsset* frame, float x, float y) {
+    const Vorn::Surface* image = frame->image.Get();
+    if (!image || image->pieces)
+        return true;   // drawn piece by piece: left to the blit
+    const float left = x - frame->pivot.x + float(image->offsetX), top = y - frame->pivot.y + float(image->offsetY);
+    const Vorn::Rect& clip = target->clip;
+    return left - 1.0f < float(clip.x + clip.w) && left + float(image->clip.w) + 1.0f > float(clip.x) &&
+           top - 1.0f < float(clip.y + clip.h) && top + float(image->clip.h) + 1.0f > float(clip.y);
+}
 
 // The first behaviour state of each monster type, entered after the spawn wait.
 const char* FirstState(int type) {
@@ -160,7 +172,7 @@ void Entity::Render(Vorn::Surface* target, const int* camera, float scale) {
     for (const Vorn::SmartPtr<EntityEffect>& effect : effects)
         effect->RenderBack(target, ix, iy);
     if (AnimationSet* set = target ? animations[currentAnimation & 3].Get() : nullptr) {
-        if (GfxAsset* frame = set->GetFrame(look, frameIndex))
+        if (GfxAsset* frame = set->GetFrame(look, frameIndex); frame && FrameTouchesClip(target, frame, sx, sy))
             frame->Blit(target, sx, sy);
     }
     for (const Vorn::SmartPtr<EntityEffect>& effect : effects)

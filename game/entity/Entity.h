@@ -16,8 +16,8 @@
 #include "engine/base/WeakPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lunar.h"
-#include "game/AnimationSet.h"
-#include "game/Renderable.h"
+#include "game/world/AnimationSet.h"
+#include "game/world/Renderable.h"
 #include "game/entity/EntityEffect.h"
 #include "game/entity/EntityState.h"
 #include "game/entity/EntityTypeData.h"
@@ -136,6 +136,8 @@ public:
     static const Vorn::Lunar<Entity>::MethodEntry methods[];
 
     Entity* nextInGridCell = nullptr;   // the steering grid's per-cell chain (game manager)
+    Entity* prevInGridCell = nullptr;   // back link of that chain, so leaving it takes constant time
+    unsigned gridFill = 0;              // which fill of the grid linked it; the links of an older one are stale
     int gridCell = -1;                  // the cell whose chain holds this entity; -1 when in none
     int type = 0;
     int behavior = 0;                   // index of the steering behaviour that moves this entity

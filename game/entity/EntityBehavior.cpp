@@ -1,6 +1,6 @@
 #include "game/entity/EntityBehavior.h"
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
 
 #include <algorithm>

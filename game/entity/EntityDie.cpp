@@ -2,8 +2,8 @@
 // hound's gibs) and death state 2.
 #include "game/entity/Entity.h"
 
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/level/GameManager.h"
 #include "game/particle/ExplosionEmitter.h"
 #include "game/particle/ParticleSystem.h"
 #include "game/script/ScriptCatalogue.h"

@@ -4,10 +4,11 @@
 
 #include "engine/base/RNG.h"
 #include "engine/system/Registry.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntitySound.h"
+#include "game/settings/Settings.h"
 #include "game/shot/Shot.h"
 
 #include <algorithm>
@@ -32,12 +33,11 @@ bool IsMissionActive(int missionType) {
 void CountPhlegmHit() {
     if (!Vorn::g_registry)
         return;
-    const char* key = "/krellix/mission/phlegm";
-    int count = Vorn::g_registry->GetInt(key) + 1;
+    int count = Settings::Get(RegistryKeys::kMissionPhlegm) + 1;
     if (count > kPhlegmTarget)
         Mission::s_instance->Accomplish(kMissionPhlegm);
     else
-        Vorn::g_registry->SetInt(key, count);
+        Settings::Set(RegistryKeys::kMissionPhlegm, count);
 }
 
 } // namespace

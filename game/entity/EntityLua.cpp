@@ -1,7 +1,7 @@
 // The Lua class "Entity".
 #include "game/entity/Entity.h"
 
-#include "game/FloatToInt.h"
+#include "game/core/FloatToInt.h"
 
 #include <cmath>
 

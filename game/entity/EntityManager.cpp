@@ -2,9 +2,9 @@
 
 #include "engine/application/AssetDict.h"
 #include "engine/base/RNG.h"
-#include "game/FloatToInt.h"
-#include "game/GameManager.h"
-#include "game/RenderableManager.h"
+#include "game/core/FloatToInt.h"
+#include "game/level/GameManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntitySound.h"
 

@@ -19,10 +19,11 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
-#include "game/LiveList.h"
+#include "game/core/LiveList.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityBehavior.h"
 #include "game/entity/EntityTypeData.h"
+#include "game/entity/PlayerInput.h"
 
 #include <list>
 #include <memory>
@@ -132,6 +133,8 @@ public:
     float walkDistance = 0;
     int32_t walkFrame = 0;
     int32_t aimHoldSteps = 0;
+    // The level's input, read by the player's steering (the game manager owns it); null: the player stands.
+    const PlayerInput* playerInput = nullptr;
     float playerAcceleration = 0.3f;
     float walkStep = 0;
     bool unstoppable = false;

@@ -1,7 +1,7 @@
 // The Lua classes "EntityManager" and "EntityIterator", the global "EntityManager" and the table "EntityType".
 #include "game/entity/EntityManager.h"
 
-#include "game/FloatToInt.h"
+#include "game/core/FloatToInt.h"
 #include "game/math/LuaMath.h"
 
 namespace KrellixAI {

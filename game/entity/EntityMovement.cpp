@@ -3,8 +3,8 @@
 #include "game/entity/EntityManager.h"
 
 #include "engine/base/RNG.h"
-#include "game/GameManager.h"
-#include "game/Map.h"
+#include "game/level/GameManager.h"
+#include "game/world/Map.h"
 #include "game/entity/SteeringMath.h"
 #include "game/obstacle/ObstacleManager.h"
 

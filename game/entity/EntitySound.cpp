@@ -1,6 +1,6 @@
 #include "game/entity/EntitySound.h"
 
-#include "game/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 namespace KrellixAI {
 

@@ -24,9 +24,9 @@ enum Term {
     kKeepDistanceToPlayer,
 };
 
-PotentialFunctor* MakeTerm(Term term) {
+PotentialFunctor* MakeTerm(Term term, EntityManager* manager) {
     switch (term) {
-    case kUserControl: return new UserControl();
+    case kUserControl: return new UserControl(manager);
     case kSoftAvoidObstacles: return new SoftAvoidObstacles();
     case kAvoidMapBorders: return new AvoidMapBorders();
     case kTargetPlayer: return new TargetPlayer();
@@ -42,9 +42,10 @@ PotentialFunctor* MakeTerm(Term term) {
 }
 
 // The terms in the order they are summed (float sums depend on it).
-std::unique_ptr<EntityBehavior> Build(EntityBehavior* behavior, std::initializer_list<Term> terms) {
+std::unique_ptr<EntityBehavior> Build(EntityManager* manager, EntityBehavior* behavior,
+                                      std::initializer_list<Term> terms) {
     for (Term term : terms)
-        behavior->AddFunctor(MakeTerm(term));
+        behavior->AddFunctor(MakeTerm(term, manager));
     return std::unique_ptr<EntityBehavior>(behavior);
 }
 
@@ -56,20 +57,20 @@ void EntityManager::SetupBehaviors() {
         Vorn::ConsolePrint("SetupEntityBehaviors ignored inside UpdateBehaviors");
         return;
     }
-    behaviors[0] = Build(new EnemyBehavior(), {});
-    behaviors[1] = Build(new PlayerBehavior(GetTypeData(Entity::Player).speed),
+    behaviors[0] = Build(this, new EnemyBehavior(), {});
+    behaviors[1] = Build(this, new PlayerBehavior(GetTypeData(Entity::Player).speed),
                          {kUserControl, kSoftAvoidObstacles, kAvoidMapBorders});
-    behaviors[2] = Build(new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
-    behaviors[3] = Build(new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidShots, kAvoidLineOfSight,
+    behaviors[2] = Build(this, new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
+    behaviors[3] = Build(this, new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidShots, kAvoidLineOfSight,
                                                kAvoidObstacles, kAvoidMapBorders});
-    behaviors[4] = Build(new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
-    behaviors[5] = Build(new EnemyBehavior(), {kInterceptPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
-    behaviors[6] = Build(new EnemyBehavior(), {kTargetAim});
-    behaviors[7] = Build(new EnemyBehavior(), {kInterceptPlayer, kAvoidObstacles, kAvoidFriends, kAvoidMapBorders});
-    behaviors[8] = Build(new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidShots, kAvoidLineOfSight,
+    behaviors[4] = Build(this, new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
+    behaviors[5] = Build(this, new EnemyBehavior(), {kInterceptPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
+    behaviors[6] = Build(this, new EnemyBehavior(), {kTargetAim});
+    behaviors[7] = Build(this, new EnemyBehavior(), {kInterceptPlayer, kAvoidObstacles, kAvoidFriends, kAvoidMapBorders});
+    behaviors[8] = Build(this, new EnemyBehavior(), {kTargetPlayer, kAvoidFriends, kAvoidShots, kAvoidLineOfSight,
                                                kAvoidObstacles, kAvoidMapBorders});
-    behaviors[9] = Build(new EnemyBehavior(), {kInterceptPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
-    behaviors[10] = Build(new EnemyBehavior(), {kKeepDistanceToPlayer, kAvoidFriends, kAvoidShots,
+    behaviors[9] = Build(this, new EnemyBehavior(), {kInterceptPlayer, kAvoidFriends, kAvoidObstacles, kAvoidMapBorders});
+    behaviors[10] = Build(this, new EnemyBehavior(), {kKeepDistanceToPlayer, kAvoidFriends, kAvoidShots,
                                                 kAvoidLineOfSight, kAvoidObstacles, kAvoidMapBorders});
 }
 

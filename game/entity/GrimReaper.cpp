@@ -4,10 +4,10 @@
 #include "engine/base/Memory.h"
 #include "engine/base/RNG.h"
 #include "engine/system/Registry.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
-#include "game/PickupManager.h"
-#include "game/SaturatingCount.h"
+#include "game/pickup/PickupManager.h"
+#include "game/core/SaturatingCount.h"
 #include "game/entity/KillMissions.h"
 #include "game/obstacle/ObstacleManager.h"
 

@@ -2,8 +2,8 @@
 // What the monster states ask of the world: the game manager's player, the squared distance to it, facing it.
 // Main thread only.
 
-#include "game/FloatToInt.h"
-#include "game/GameManager.h"
+#include "game/core/FloatToInt.h"
+#include "game/level/GameManager.h"
 #include "game/entity/Entity.h"
 
 namespace KrellixAI {

@@ -1,6 +1,6 @@
 #include "game/entity/PotentialFunctors.h"
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/SteeringMath.h"
 #include "game/script/ScriptCatalogue.h"
@@ -111,32 +111,29 @@ void TargetAim::Compute(Entity* entity, float, Vector<float>& sum) {
 }
 
 void UserControl::Compute(Entity* entity, float, Vector<float>& sum) {
-    GameManager* game = GameManager::s_instance;
-    if (!game)
+    const PlayerInput* input = manager ? manager->playerInput : nullptr;
+    if (!input)
         return;
-    const GameManager::MoveInput& input = game->GetMoveVector();
-    Vector<float> m = input.move;
-    if (input.aim != Vector<float>()) {
-        if (game->autoAim) {
+    Vector<float> m = input->move;
+    if (input->aim != Vector<float>()) {
+        if (input->autoAim) {
             CallShot(true);
         } else {
-            float a = Length(input.aim);
-            if (game->entityManager)
-                game->entityManager->aimHoldSteps = kAimHoldSteps;
-            entity->target = input.aim / a;
+            float a = Length(input->aim);
+            manager->aimHoldSteps = kAimHoldSteps;
+            entity->target = input->aim / a;
             CallShot(a > kFireThreshold);
         }
-    } else if (input.touchEnabled) {
+    } else if (input->touchEnabled) {
         CallShot(false);
     }
-    const GameManager::Keys& keys = game->GetKeys();
-    if (keys.up)
+    if (input->up)
         m.y -= 1.0f;
-    if (keys.down)
+    if (input->down)
         m.y += 1.0f;
-    if (keys.left)
+    if (input->left)
         m.x -= 1.0f;
-    if (keys.right)
+    if (input->right)
         m.x += 1.0f;
     float length = Length(m);
     if (length > 1.0f)

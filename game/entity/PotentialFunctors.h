@@ -8,6 +8,8 @@
 
 namespace KrellixAI {
 
+class EntityManager;
+
 using PotentialFunctor = EntityBehavior::PotentialFunctor;
 
 // 0.5 x the entity's friend-avoidance vector.
@@ -80,14 +82,19 @@ public:
     void Compute(Entity* entity, float dt, Vector<float>& sum) override;
 };
 
-// The player's stick and direction keys (length at most 1); the aim stick sets the player's aim and calls the
-// script's "Shot" with whether to fire.
+// The player's stick and direction keys (length at most 1), from the manager's PlayerInput; the aim stick sets the
+// player's aim (held for the manager's aimHoldSteps) and calls the script's "Shot" with whether to fire. Nothing
+// while the manager has no input.
 class UserControl : public PotentialFunctor {
 public:
     static constexpr float kFireThreshold = 0.3f;
     static constexpr int kAimHoldSteps = 60;
 
+    explicit UserControl(EntityManager* manager) : manager(manager) {}
     void Compute(Entity* entity, float dt, Vector<float>& sum) override;
+
+private:
+    EntityManager* manager;
 };
 
 } // namespace KrellixAI

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace KrellixAI {
+
 template <class X, class Y>
 class Harmonics {};
 
@@ -27,3 +29,5 @@ public:
     X period = 0;
     X angularStep = 0;
 };
+
+} // namespace KrellixAI

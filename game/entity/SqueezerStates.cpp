@@ -1,6 +1,6 @@
 #include "game/entity/SqueezerStates.h"
 
-#include "game/Map.h"
+#include "game/world/Map.h"
 #include "game/entity/EffectStun.h"
 #include "game/entity/EntitySound.h"
 #include "game/entity/MonsterDraws.h"

@@ -5,6 +5,8 @@
 // per step while it lies below the top. Every operation receives the owner and the machine first.
 // Same thread as the owner's step.
 
+namespace KrellixAI {
+
 template <class Owner, class Name>
 class StateMachineOf;
 
@@ -23,3 +25,5 @@ public:
     virtual void OnResume(Owner* owner, Machine* machine, const Name& popped) = 0;
     virtual void UpdatePaused(Owner* owner, Machine* machine, unsigned elapsedMs) = 0;
 };
+
+} // namespace KrellixAI

@@ -16,6 +16,8 @@
 #include <list>
 #include <map>
 
+namespace KrellixAI {
+
 template <class Owner, class Name>
 class StateMachineOf {
 public:
@@ -157,3 +159,5 @@ private:
     Name initialName;
     std::list<Command> commands;
 };
+
+} // namespace KrellixAI

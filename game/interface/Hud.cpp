@@ -7,10 +7,11 @@
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
-#include "game/AudioManager.h"
-#include "game/GameManager.h"
-#include "game/Renderable.h"
-#include "game/SoundTable.h"
+#include "game/audio/AudioManager.h"
+#include "game/level/GameManager.h"
+#include "game/settings/Settings.h"
+#include "game/world/Renderable.h"
+#include "game/audio/SoundTable.h"
 
 #include <algorithm>
 
@@ -76,10 +77,10 @@ Hud::Hud() : scale(Renderable::s_gameScale) {
         smallFont = assets->Get<Vorn::FontEx>("gfx/font/font_small.xml@linear");
     }
     if (Vorn::Registry* registry = Vorn::g_registry.Get()) {
-        bool pauseDone = registry->GetBool("/krellix/settings/pausedone");
-        int storyLevel = registry->GetInt("/internal/storylevel");
+        bool pauseDone = Settings::Get(registry, RegistryKeys::kPauseDone);
+        int storyLevel = Settings::Get(registry, RegistryKeys::kStoryLevel);
         pauseHintTimer = !pauseDone && storyLevel != 1 ? 1.0f : -1.0f;
-        registry->TryGetBool("/internal/reduvero", &lowEnd);
+        lowEnd = Settings::Get(registry, RegistryKeys::kLowEnd);
     }
     g_hud = this;
 }

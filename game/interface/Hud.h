@@ -10,14 +10,15 @@
 // "Hud". One per level; GetInstance answers the current one.
 //
 // Layout is in scale-1 pixels times s (GameManager's game scale at construction), measured from the edges of the
-// target surface. Constructed on the gameplay job's loader thread; everything else on the main thread.
+// target surface. On a screen too narrow for the score panel in the middle, it moves right, clear of the health
+// panel. Constructed on the gameplay job's loader thread; everything else on the main thread.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
-#include "game/GameManagerUi.h"
+#include "game/level/GameManagerUi.h"
 
 #include <deque>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     static constexpr int kWeapons = 11;
     static constexpr int kCashBanner = 1;
     static constexpr int kUnlimitedAmmo = -1;
+    // The depth of the panels along the top (health, score, weapon) in scale-1 pixels, with room for the soldier
+    // drawn at a point below them.
+    static constexpr int kTopBand = 50;
 
     // A pickup or enemy the arrows may point to (world position; pickup type, or -1 for an enemy).
     struct ArrowTarget {
@@ -105,6 +109,9 @@ public:
     float GetReloadProgress() const { return reloadProgress; }
     bool IsLowEnd() const { return lowEnd; }
     bool showXp = true, showScore = true, showNuke = true;
+    // The panels, banner and counters shown now on a target of width x height, as console lines (LayoutDump.h,
+    // group "hud").
+    void DumpLayout(int width, int height) const;
 
     // Lua methods.
     int ShowXp(lua_State* L);
@@ -143,6 +150,9 @@ private:
                      int icon, const int* camera);
     void RenderPauseHint(Vorn::Surface* target);
     void RenderItemCounters(Vorn::Surface* target);
+    // How far right of the middle the score panel stands on a target W wide, so that it keeps clear of the
+    // health panel (0 on every screen of 512 scale-1 pixels or more).
+    float ScorePanelShift(float W) const;
 
     float scale;
     float clock = 0;

@@ -2,8 +2,8 @@
 // is in view, one circling the nearest enemy.
 
 #include "engine/graphics/surface/Surface.h"
-#include "game/GameManager.h"
-#include "game/Map.h"
+#include "game/level/GameManager.h"
+#include "game/world/Map.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"

@@ -5,7 +5,7 @@
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/system/Lua.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/HudDrawing.h"
 #include "game/progression/Mission.h"

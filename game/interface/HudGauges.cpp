@@ -7,7 +7,7 @@
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/FontSet.h"
 #include "engine/graphics/text/ScreenText.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/HudDrawing.h"
 
@@ -175,11 +175,17 @@ void Hud::RenderLevelUp(Vorn::Surface* target) {
     }
 }
 
+float Hud::ScorePanelShift(float W) const {
+    float s = scale;
+    float L = (W - float(HudWidth(Pic(ScoreBar))) - float(HudWidth(Pic(ScoreIcon)))) / 2;
+    return std::max(0.0f, 25 * s + float(HudWidth(Pic(LifeBarBg))) + 4 * s - L);
+}
+
 void Hud::RenderScorePanel(Vorn::Surface* target) {
-    float s = scale, W = float(target->width);
+    float s = scale, W = float(target->width), shift = ScorePanelShift(W);
     Vorn::Surface* bar = Pic(ScoreBar);
-    float L = (W - float(HudWidth(bar)) - float(HudWidth(Pic(ScoreIcon)))) / 2;
-    HudBlit(target, bar, (W - float(HudWidth(bar))) / 2, 8 * s);
+    float L = (W - float(HudWidth(bar)) - float(HudWidth(Pic(ScoreIcon)))) / 2 + shift;
+    HudBlit(target, bar, (W - float(HudWidth(bar))) / 2 + shift, 8 * s);
     if (levelProgressShown) {
         HudBlit(target, Pic(ProgressBg), L + 19 * s, 29 * s);
         if (Vorn::Surface* progress = Pic(Progress)) {
@@ -209,7 +215,7 @@ void Hud::RenderTexts(Vorn::Surface* target) {
         bigFont->sheet->alpha = 255;
     HudText(target, texts[AmmunitionText].Get(), W - 60 * s, 12 * s);
     if (showScore) {
-        float barLeft = (W - float(HudWidth(Pic(ScoreBar)))) / 2;
+        float barLeft = (W - float(HudWidth(Pic(ScoreBar)))) / 2 + ScorePanelShift(W);
         HudText(target, texts[ScoreText].Get(), barLeft + 10 * s, 12 * s);
         HudText(target, texts[MultiplierText].Get(), barLeft + 20 * s, 12 * s);
     }

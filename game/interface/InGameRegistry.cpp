@@ -2,6 +2,7 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
+#include "game/settings/RegistryKeys.h"
 
 #include <cstring>
 
@@ -12,17 +13,17 @@ namespace {
 // Whole subtrees end with '/'; other entries are single keys. A path must match exactly or lie in a subtree, and
 // may not climb out of it with an empty or dot component.
 const char* const kWritable[] = {
-    "/krellix/settings/",
-    "/krellix/tutorial/",
-    "/internal/storylevel",   // the next story level, set before the menu starts it
-    "/internal/credits",      // the end of the story shows the credits in the main menu
+    RegistryKeys::kSettingsBranch,
+    RegistryKeys::kTutorialBranch,
+    RegistryKeys::kStoryLevel.path,   // the next story level, set before the menu starts it
+    RegistryKeys::kCredits.path,      // the end of the story shows the credits in the main menu
 };
 const char* const kReadOnly[] = {
-    "/krellix/storyreached",
-    "/internal/levelfile",
-    "/internal/survival",
-    "/internal/reduvero",
-    "/internal/vibra",
+    RegistryKeys::kStoryReached.path,
+    RegistryKeys::kLevelFile.path,
+    RegistryKeys::kSurvival.path,
+    RegistryKeys::kLowEnd.path,
+    RegistryKeys::kDeviceVibrates.path,
 };
 
 bool Matches(const char* path, const char* entry) {

@@ -14,7 +14,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
-#include "game/GameManagerUi.h"
+#include "game/level/GameManagerUi.h"
 
 namespace Mivo {
 class Screen;

@@ -2,10 +2,11 @@
 
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
-#include "game/AnalyticsManager.h"
-#include "game/AudioManager.h"
-#include "game/GameManager.h"
-#include "game/KrellixAIApplication.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/level/GameManager.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/interface/MenuInGame.h"
 #include "game/job/EndGameJob.h"
 #include "game/job/IntermediateJob.h"
@@ -100,7 +101,7 @@ int MenuInGame::StopSummary(lua_State*) {
 
 int MenuInGame::RestartLevel(lua_State*) {
     StopLoops();
-    const char* level = Vorn::g_registry ? Vorn::g_registry->GetString("/internal/levelfile") : nullptr;
+    const char* level = Settings::Get(RegistryKeys::kLevelFile);
     if (level)
         Switch(new IntermediateJob(Vorn::NarrowString(level)));
     return 0;

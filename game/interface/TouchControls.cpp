@@ -4,9 +4,10 @@
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/system/Registry.h"
-#include "game/GameManager.h"
-#include "game/KrellixAIApplication.h"
-#include "game/Renderable.h"
+#include "game/level/GameManager.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
+#include "game/world/Renderable.h"
 #include "game/entity/Entity.h"
 #include "game/menu/MenuApp.h"
 #include "game/progression/Mission.h"
@@ -20,12 +21,6 @@ namespace KrellixAI {
 namespace {
 
 constexpr int kPlayWithBothVPad = 2;   // the mission type of playing with both pad modes
-constexpr const char* kFixedUsedPath = "/krellix/mission/vpad/fixed";
-constexpr const char* kFloatingUsedPath = "/krellix/mission/vpad/floating";
-
-// The normal picture of each button.
-constexpr int kButtonPictures[TouchControls::ButtonCount] = {TouchControls::HealthKit, TouchControls::Grenade, TouchControls::Mine,
-                                    TouchControls::Shield};
 
 const char* const kPictureNames[TouchControls::PictureCount] = {
     "gfx/hud/controller_bg.png@linear",      "gfx/hud/controller_move.png@linear",
@@ -41,13 +36,6 @@ constexpr const char* kCountFont = "gfx/font/font_small.xml@linear";
 int Width(const Vorn::SmartPtr<Vorn::Surface>& picture) { return picture ? picture->width : 0; }
 int Height(const Vorn::SmartPtr<Vorn::Surface>& picture) { return picture ? picture->height : 0; }
 
-bool ReadFlag(const char* path) {
-    bool value = false;
-    if (Vorn::g_registry)
-        Vorn::g_registry->TryGetBool(path, &value);
-    return value;
-}
-
 } // namespace
 
 TouchControls::TouchControls(int width, int height) : viewWidth(width), viewHeight(height) {
@@ -58,7 +46,7 @@ TouchControls::TouchControls(int width, int height) : viewWidth(width), viewHeig
     travelSquared = travel * travel;
     captureRadiusSquared = (125.0f * scale) * (125.0f * scale);
     GameManager* game = GameManager::s_instance;
-    autoAim = game && game->autoAim;
+    autoAim = game && game->input.autoAim;
     if (Vorn::AssetDict* assets = Vorn::g_assetDict.Get()) {
         for (int i = 0; i < PictureCount; ++i)
             pictures[i] = assets->Get<Vorn::Surface>(i == AimKnob && autoAim ? kAutoAimKnob : kPictureNames[i]);
@@ -67,6 +55,9 @@ TouchControls::TouchControls(int width, int height) : viewWidth(width), viewHeig
     for (int i : {Background, MoveKnob, AimKnob})
         if (pictures[i])
             pictures[i]->alpha = 128;
+    // How far above the bottom edge the health kit over a fixed move pad would reach.
+    float reach = edgeInset + float(Height(pictures[Background]) / 2) + float(Height(pictures[HealthKit]));
+    compact = reach > 0.4f * float(height);
     missionTracked = Mission::s_instance && Mission::s_instance->IsTypeActive(kPlayWithBothVPad);
     if (game)
         game->SetTouchEnabled(true);
@@ -77,8 +68,8 @@ TouchControls::TouchControls(int width, int height) : viewWidth(width), viewHeig
     }
     ApplyPadMode();
     if (missionTracked) {
-        fixedUsed = ReadFlag(kFixedUsedPath);
-        floatingUsed = ReadFlag(kFloatingUsedPath);
+        fixedUsed = Settings::Get(RegistryKeys::kMissionFixedPadUsed);
+        floatingUsed = Settings::Get(RegistryKeys::kMissionFloatingPadUsed);
     }
 }
 
@@ -183,11 +174,38 @@ Vector<float> TouchControls::GetButtonCentre(int button) const {
     int halfW = Width(picture) / 2, halfH = Height(picture) / 2;
     const Vector<float>& m = movePad.centre;
     const Vector<float>& a = aimPad.centre;
+    if (compact) {
+        // Beside the pads, from the edges of their backgrounds: the health kit over the shield, the grenade over
+        // the mine.
+        bool upper = button == HealthKitButton || button == GrenadeButton;
+        bool left = button == HealthKitButton || button == ShieldButton;
+        float x = left ? m.x - float(halfBgW) + float(Width(pictures[Background])) + float(halfW)
+                       : a.x - float(halfBgW) - float(halfW);
+        return Vector<float>(x, (left ? m.y : a.y) + float(upper ? -halfH : halfH));
+    }
     switch (button) {
     case HealthKitButton: return Vector<float>(m.x - float(halfW), m.y - float(halfBgH) - float(halfH));
     case ShieldButton: return Vector<float>(m.x + float(halfBgW) + float(halfW), m.y + float(halfH));
     case GrenadeButton: return Vector<float>(a.x + float(halfW), a.y - float(halfBgH) - float(halfH));
     default: return Vector<float>(a.x - float(halfBgW) - float(halfW), a.y + float(halfH));
+    }
+}
+
+Vector<float> TouchControls::GetButtonCorner(int button) const {
+    int halfBgW = Width(pictures[Background]) / 2;
+    const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
+    float w = float(Width(picture)), h = float(Height(picture));
+    const Vector<float>& m = movePad.centre;
+    const Vector<float>& a = aimPad.centre;
+    // In the compact arrangement the move pad's buttons start at its background's right edge.
+    float besideMove = m.x - float(halfBgW) + float(Width(pictures[Background]));
+    switch (button) {
+    case HealthKitButton:
+        return compact ? Vector<float>(besideMove, m.y - h) : Vector<float>(m.x - w, m.y - float(halfBgW) - h);
+    case ShieldButton: return Vector<float>(compact ? besideMove : m.x + float(halfBgW), m.y);
+    case GrenadeButton:
+        return compact ? Vector<float>(a.x - float(halfBgW) - w, a.y - h) : Vector<float>(a.x, a.y - float(halfBgW) - h);
+    default: return Vector<float>(a.x - float(halfBgW) - w, a.y);
     }
 }
 
@@ -329,8 +347,7 @@ void TouchControls::UpdateMission() {
         return;
     }
     mine = true;
-    if (Vorn::g_registry)
-        Vorn::g_registry->SetBool(fixed ? kFixedUsedPath : kFloatingUsedPath, true);
+    Settings::Set(fixed ? RegistryKeys::kMissionFixedPadUsed : RegistryKeys::kMissionFloatingPadUsed, true);
 }
 
 void TouchControls::Update(float dt) {
@@ -356,8 +373,6 @@ void TouchControls::Update(float dt) {
         moveVector /= std::sqrt(moveSquared);
     if (autoAim)
         aimVector = aimPad.IsHeld() ? Vector<float>(1, 1) : Vector<float>();
-    if (GameManager* game = GameManager::s_instance)
-        game->SetInput(moveVector, aimVector);
     RefreshCountTexts();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // TouchControls: the two virtual pads of play (move on the left, aim and fire on the right) and the four item
 // buttons around them (health kit and shield by the move pad, grenade and mine by the aim pad). Fingers become
-// the move and aim vectors handed to the game manager every update; a button press calls the game manager's item
+// the move and aim vectors the game manager reads after every update; a button press calls the game manager's item
 // hook. Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
 // corners, as "/krellix/settings/fixedvpad" says; a registry watch applies a change at once.
+//
+// Where the view is short for the pads (the health kit above a fixed move pad would reach above three fifths of
+// the height), the buttons stand beside the pads on their inner side instead, one over the other, so the pads
+// and their buttons keep to the lowest two fifths of the view.
 //
 // Touch ids: 512 to 767 are contacts of a secondary touch surface (its own coordinates); -1 is a pointer move
 // without contact (ignored); -2 marks a free pad and is never a touch id; everything else is a screen contact.
@@ -16,7 +20,8 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/RegistryKey.h"
-#include "game/GameManagerUi.h"
+#include "game/level/GameManagerUi.h"
+#include "game/settings/RegistryKeys.h"
 
 namespace Vorn {
 class FontEx;
@@ -36,7 +41,7 @@ public:
     static constexpr float kHealthKitCooldown = 2.25f;
     static constexpr float kItemCooldown = 0.5f;
     static constexpr float kIdleSeconds = 5.0f;
-    static constexpr const char* kFixedPadPath = "/krellix/settings/fixedvpad";
+    static constexpr const char* kFixedPadPath = RegistryKeys::kFixedPad.path;
 
     struct Pad {
         Vector<float> output;    // offset turned into input and drawn; zero while free
@@ -56,6 +61,8 @@ public:
     enum CountText { HealthKitCount, GrenadeCount, MineCount, CountTextCount };
     // The item buttons, in the order of their cooldowns.
     enum Button { HealthKitButton, GrenadeButton, MineButton, ShieldButton, ButtonCount };
+    // The normal picture of each button.
+    static constexpr int kButtonPictures[ButtonCount] = {HealthKit, Grenade, Mine, Shield};
 
     TouchControls(int viewWidth, int viewHeight);
     ~TouchControls() override;
@@ -69,8 +76,13 @@ public:
     void OnTouchDown(int x, int y, unsigned id) override { OnTouchDown(x, y, int(id)); }
     void OnTouchMove(int x, int y, unsigned id) override { OnTouchMove(x, y, int(id)); }
     void OnTouchUp(int x, int y, unsigned id) override { OnTouchUp(x, y, int(id)); }
-    // Cooldowns and the idle countdown, fading, and SetInput on the game manager; then the count texts.
+    // Cooldowns and the idle countdown, fading, the move and aim vectors; then the count texts.
     void Update(float dt) override;
+    bool GetMoveAndAim(Vector<float>& move, Vector<float>& aim) const override {
+        move = moveVector;
+        aim = aimVector;
+        return true;
+    }
     // The pads and buttons (nothing while the game is paused in its menu).
     void Render(Vorn::Surface* target) override;
     // Both pads released at once.
@@ -93,6 +105,12 @@ public:
     const Vorn::ScreenText* GetCountText(int which) const { return countTexts[which].Get(); }
     // Where a button is hit, from the pad centres and the picture sizes.
     Vector<float> GetButtonCentre(int button) const;
+    // Where a button is drawn: its top left corner, from the pad centres and the picture sizes.
+    Vector<float> GetButtonCorner(int button) const;
+    // The buttons stand beside the pads (see above).
+    bool IsCompact() const { return compact; }
+    // The pads, buttons and counts shown now, as console lines (LayoutDump.h, group "pads").
+    void DumpLayout() const;
 
 private:
     void HandleTouchDown(float x, float y, int id);
@@ -115,6 +133,10 @@ private:
     int DrawPad(Vorn::Surface* target, const Pad& pad, int knob, bool withBackground);
     void DrawButton(Vorn::Surface* target, int button, float cooldown, float x, float y, float alpha);
     void DrawCount(Vorn::Surface* target, int which, int x, int y, float alpha);
+    // Where a count text is drawn (its top left corner), or false without the text.
+    bool GetCountCorner(int which, Vector<float>& corner) const;
+    // Whether a button is drawn now: its pad is shown and its item is in stock (the shield while it is off).
+    bool IsButtonShown(int button) const;
     static int Stock(int item);
 
     int viewWidth, viewHeight;
@@ -132,6 +154,7 @@ private:
     Vorn::SmartPtr<Vorn::ScreenText> countTexts[CountTextCount];
     int lastCounts[CountTextCount] = {-1, -1, -1};
     bool fixed = false;
+    bool compact = false;
     bool missionTracked = false;
     bool fixedUsed = false;
     bool floatingUsed = false;

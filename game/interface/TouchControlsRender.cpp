@@ -4,7 +4,7 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/ScreenText.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/interface/TouchControls.h"
 #include "game/store/Shop.h"
 
@@ -43,7 +43,8 @@ void TouchControls::RefreshCountTexts() {
 
 void TouchControls::Render(Vorn::Surface* target) {
     GameManager* game = GameManager::s_instance;
-    if (!target || (game && game->IsPausedInMenu()))
+    // No pads under a page of the in-game menu (pause, perk, tutorial, summary): they would show through it.
+    if (!target || (game && game->paused && game->menuInGame))
         return;
     if (autoAim)
         aimPad.output = Vector<float>();
@@ -88,37 +89,76 @@ int TouchControls::DrawPad(Vorn::Surface* target, const Pad& pad, int knob, bool
     return halfBgW;
 }
 
-void TouchControls::RenderMovePad(Vorn::Surface* target) {
-    float a = movePad.alpha, cx = movePad.centre.x, cy = movePad.centre.y, s = scale;
-    int halfBgW = DrawPad(target, movePad, MoveKnob, true);
-    int kitW = Width(pictures[HealthKit]), kitH = Height(pictures[HealthKit]);
-    if (Stock(KrellixAI::HealthKit) > 0) {
-        DrawButton(target, HealthKitButton, cooldowns[HealthKitButton], cx - float(kitW),
-                   cy - float(halfBgW) - float(kitH), a);
-        DrawCount(target, HealthKitCount, int(cx), int(cy + 4 * s - float(kitH) - float(halfBgW)), a);
+bool TouchControls::IsButtonShown(int button) const {
+    switch (button) {
+    case HealthKitButton: return movePad.visible && Stock(KrellixAI::HealthKit) > 0;
+    case ShieldButton: return movePad.visible && Stock(KrellixAI::Shield) > 0 && IsShieldInactive();
+    case GrenadeButton: return aimPad.visible && Stock(KrellixAI::Grenade) > 0;
+    default: return aimPad.visible && Stock(KrellixAI::Mine) > 0;
     }
-    if (Stock(KrellixAI::Shield) > 0 && IsShieldInactive())
-        DrawButton(target, ShieldButton, cooldowns[ShieldButton], cx + float(halfBgW), cy, a);
+}
+
+bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
+    const Vorn::ScreenText* text = countTexts[which].Get();
+    if (!text)
+        return false;
+    static constexpr int kButtons[CountTextCount] = {HealthKitButton, GrenadeButton, MineButton};
+    int button = kButtons[which];
+    Vector<float> at = GetButtonCorner(button);
+    const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
+    float s = scale, tw = float(text->width);
+    if (compact) {
+        // Beside its button, on the side away from the pad, along its top: clear of the banners that rise from
+        // the bottom edge between the pads.
+        float y = at.y + 2 * s;
+        corner = which == HealthKitCount ? Vector<float>(at.x + float(Width(picture)) + 2 * s, y)
+                                         : Vector<float>(at.x - 2 * s - tw, y);
+    } else {
+        int halfBgW = Width(pictures[Background]) / 2, kitH = Height(pictures[HealthKit]);
+        const Vector<float>& m = movePad.centre;
+        const Vector<float>& a = aimPad.centre;
+        switch (which) {
+        case HealthKitCount: corner = Vector<float>(m.x, m.y + 4 * s - float(kitH) - float(halfBgW)); break;
+        case GrenadeCount: corner = Vector<float>(a.x - tw, a.y + 4 * s - float(kitH) - float(halfBgW)); break;
+        default: corner = Vector<float>(a.x - 12 * s - tw - float(halfBgW), a.y - 15 * s); break;
+        }
+    }
+    corner = Vector<float>(float(int(corner.x)), float(int(corner.y)));
+    return true;
+}
+
+void TouchControls::RenderMovePad(Vorn::Surface* target) {
+    float a = movePad.alpha;
+    DrawPad(target, movePad, MoveKnob, true);
+    Vector<float> at;
+    if (IsButtonShown(HealthKitButton)) {
+        at = GetButtonCorner(HealthKitButton);
+        DrawButton(target, HealthKitButton, cooldowns[HealthKitButton], at.x, at.y, a);
+        if (GetCountCorner(HealthKitCount, at))
+            DrawCount(target, HealthKitCount, int(at.x), int(at.y), a);
+    }
+    if (IsButtonShown(ShieldButton)) {
+        at = GetButtonCorner(ShieldButton);
+        DrawButton(target, ShieldButton, cooldowns[ShieldButton], at.x, at.y, a);
+    }
 }
 
 void TouchControls::RenderAimPad(Vorn::Surface* target) {
-    float a = aimPad.alpha, ax = aimPad.centre.x, ay = aimPad.centre.y, s = scale;
+    float a = aimPad.alpha;
     // With auto-aim the pad only fires: no background, the knob at the centre.
-    int halfBgW = DrawPad(target, aimPad, AimKnob, !autoAim);
-    int kitH = Height(pictures[HealthKit]);
-    if (Stock(KrellixAI::Grenade) > 0) {
-        DrawButton(target, GrenadeButton, cooldowns[GrenadeButton], ax,
-                   ay - float(halfBgW) - float(Height(pictures[Grenade])), a);
-        const Vorn::ScreenText* text = countTexts[GrenadeCount].Get();
-        DrawCount(target, GrenadeCount, int(ax - float(text ? text->width : 0)),
-                  int(ay + 4 * s - float(kitH) - float(halfBgW)), a);
+    DrawPad(target, aimPad, AimKnob, !autoAim);
+    Vector<float> at;
+    if (IsButtonShown(GrenadeButton)) {
+        at = GetButtonCorner(GrenadeButton);
+        DrawButton(target, GrenadeButton, cooldowns[GrenadeButton], at.x, at.y, a);
+        if (GetCountCorner(GrenadeCount, at))
+            DrawCount(target, GrenadeCount, int(at.x), int(at.y), a);
     }
-    if (Stock(KrellixAI::Mine) > 0) {
-        DrawButton(target, MineButton, cooldowns[MineButton], ax - float(halfBgW) - float(Width(pictures[Mine])), ay,
-                   a);
-        const Vorn::ScreenText* text = countTexts[MineCount].Get();
-        DrawCount(target, MineCount, int(ax - 12 * s - float(text ? text->width : 0) - float(halfBgW)),
-                  int(ay - 15 * s), a);
+    if (IsButtonShown(MineButton)) {
+        at = GetButtonCorner(MineButton);
+        DrawButton(target, MineButton, cooldowns[MineButton], at.x, at.y, a);
+        if (GetCountCorner(MineCount, at))
+            DrawCount(target, MineCount, int(at.x), int(at.y), a);
     }
 }
 

@@ -6,8 +6,10 @@
 #include "engine/network/Uri.h"
 #include "engine/system/Registry.h"
 #include "engine/vfs/Vfs.h"
-#include "game/KrellixAIApplication.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/job/MainMenuJob.h"
+#include "game/menu/LayoutDump.h"
 #include "game/menu/MenuApp.h"
 #include "game/menu/PlainFileName.h"
 #include "game/script/ScriptCatalogue.h"
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace KrellixAI {
 
 namespace {
 
@@ -43,20 +47,18 @@ DownloadJob::Config DownloadJob::ConfigFromSettings() {
     Vorn::Registry* registry = Vorn::g_registry.Get();
     if (!registry)
         return config;
-    const char* server = nullptr;
-    if (registry->TryGetString(kServerSetting, &server) && server)
+    if (const char* server = Settings::Get(registry, RegistryKeys::kDownloadServer))
         config.server = server;
     for (int i = 0;; ++i) {
-        Vorn::NarrowString base = Vorn::NarrowString(kFilesSetting) + "/" + std::to_string(i).c_str();
-        const char* name = nullptr;
-        Entry entry;
-        int crc = 0;
-        if (!registry->TryGetString((base + "/name").c_str(), &name) || !name ||
-            !registry->TryGetInt((base + "/size").c_str(), &entry.size) ||
-            !registry->TryGetInt((base + "/crc").c_str(), &crc))
+        auto name = Settings::Find(registry, RegistryKeys::DownloadFileText(i, "name"));
+        auto size = Settings::Find(registry, RegistryKeys::DownloadFileInt(i, "size"));
+        auto crc = Settings::Find(registry, RegistryKeys::DownloadFileInt(i, "crc"));
+        if (!name || !*name || !size || !crc)
             break;
-        entry.name = name;
-        entry.crc = uint32_t(crc);
+        Entry entry;
+        entry.name = *name;
+        entry.size = *size;
+        entry.crc = uint32_t(*crc);
         config.files.push_back(entry);
     }
     return config;
@@ -260,4 +262,9 @@ void DownloadJob::Render(Vorn::Surface* target) { screen->Render(target); }
 void DownloadJob::OnTouchUp(int x, int y, int id) { screen->OnTouchUp(x, y, id); }
 void DownloadJob::OnTouchDown(int x, int y, int id) { screen->OnTouchDown(x, y, id); }
 void DownloadJob::OnTouchMove(int x, int y, int id) { screen->OnTouchMove(x, y, id); }
-void DownloadJob::DumpMenuState() { screen->DumpState(); }
+void DownloadJob::DumpMenuState() {
+    screen->DumpState();
+    LayoutDump::Screen("download", screen.Get(), MenuApp::DisplayWidth(), MenuApp::DisplayHeight());
+}
+
+} // namespace KrellixAI

@@ -18,6 +18,7 @@
 #include "engine/base/Thread.h"
 #include "engine/system/Lunar.h"
 #include "game/job/Job.h"
+#include "game/settings/RegistryKeys.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +29,8 @@
 namespace Mivo {
 class Screen;
 }
+
+namespace KrellixAI {
 
 class DownloadJob : public Job, public Vorn::LunarObject {
 public:
@@ -43,9 +46,9 @@ public:
     };
 
     static constexpr const char* kScript = "menu/downloader.lua";
-    static constexpr const char* kServerSetting = "/config/download/server";
+    static constexpr const char* kServerSetting = RegistryKeys::kDownloadServer.path;
     // Node whose children "0", "1", ... each hold "name" (string), "size" and "crc" (ints).
-    static constexpr const char* kFilesSetting = "/config/download/files";
+    static constexpr const char* kFilesSetting = RegistryKeys::kDownloadFiles;
     static constexpr int kAttempts = 3;
     static constexpr int kChunk = 32768;
     static constexpr int kBuffer = 8192;
@@ -103,3 +106,5 @@ private:
     std::vector<int> missing;
     int phase = 0;
 };
+
+} // namespace KrellixAI

@@ -1,9 +1,11 @@
 // The Lua class "DownloadJob": the download screen's global "callback".
 
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/job/DownloadJob.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/MenuApp.h"
+
+namespace KrellixAI {
 
 const char DownloadJob::className[] = "DownloadJob";
 
@@ -29,3 +31,5 @@ int DownloadJob::ProceedToGame(lua_State*) {
         app->SwitchJob(new MainMenuJob(app));
     return 0;
 }
+
+} // namespace KrellixAI

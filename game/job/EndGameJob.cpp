@@ -3,10 +3,13 @@
 #include "engine/application/AssetDict.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
-#include "game/KrellixAIApplication.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/job/IntermediateJob.h"
 
 #include <algorithm>
+
+namespace KrellixAI {
 
 void EndGameJob::Initialize() {
     if (Vorn::g_assetDict)
@@ -14,8 +17,7 @@ void EndGameJob::Initialize() {
 }
 
 void EndGameJob::StartBonusLevel() {
-    if (Vorn::g_registry)
-        Vorn::g_registry->SetInt("/internal/storylevel", kBonusStoryLevel);
+    Settings::Set(RegistryKeys::kStoryLevel, kBonusStoryLevel);
     if (auto* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance))
         app->SwitchJob(new IntermediateJob(kBonusMap));
 }
@@ -60,3 +62,5 @@ void EndGameJob::Render(Vorn::Surface* target) {
         target->FillRectangle(float(target->clip.x), float(target->clip.y), float(target->clip.x + target->clip.w),
                               float(target->clip.y + target->clip.h), Vorn::Color{0, 0, 0, std::uint8_t(alpha)});
 }
+
+} // namespace KrellixAI

@@ -6,6 +6,8 @@
 #include "engine/base/SmartPtr.h"
 #include "game/job/Job.h"
 
+namespace KrellixAI {
+
 class EndGameJob : public Job {
 public:
     static constexpr const char* kBonusMap = "maps/04_01.xml";
@@ -29,3 +31,5 @@ private:
     Vorn::SmartPtr<Vorn::Surface> plate;
     float elapsed = 0;
 };
+
+} // namespace KrellixAI

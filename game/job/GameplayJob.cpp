@@ -4,16 +4,19 @@
 #include "engine/graphics/Display.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
-#include "game/AnalyticsManager.h"
-#include "game/AudioManager.h"
-#include "game/FloatToInt.h"
-#include "game/GameManager.h"
-#include "game/KrellixAIApplication.h"
-#include "game/Renderable.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/FloatToInt.h"
+#include "game/level/GameManager.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
+#include "game/world/Renderable.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
+#include "game/interface/InterfaceLayout.h"
 #include "game/interface/MenuInGame.h"
 #include "game/job/MainMenuJob.h"
+#include "game/menu/LayoutDump.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "game/progression/Achievements.h"
@@ -23,16 +26,11 @@
 
 #include <cstdio>
 
+namespace KrellixAI {
+
 namespace {
 
 constexpr const char* kGameScript = "GameLogic.lua";
-
-int RegistryInt(const char* path) {
-    int value = 0;
-    if (Vorn::g_registry)
-        Vorn::g_registry->TryGetInt(path, &value);
-    return value;
-}
 
 } // namespace
 
@@ -49,7 +47,8 @@ const char* GameplayJob::CutSceneOf(int storyLevel) {
     }
 }
 
-GameplayJob::GameplayJob(const Vorn::NarrowString& mapFile) : mapFile(mapFile), loading(new Loading(1)) {}
+GameplayJob::GameplayJob(const Services& services, const Vorn::NarrowString& mapFile)
+    : services(&services), mapFile(mapFile), loading(new Loading(1)) {}
 
 GameplayJob::~GameplayJob() {
     if (preload) {
@@ -59,22 +58,22 @@ GameplayJob::~GameplayJob() {
         if (loading)
             loading->ReleaseGate();
         preload->Join();
+        preloading = false;
     }
     gameManager = nullptr;
     loading = nullptr;
 }
 
 void GameplayJob::Initialize() {
-    int sound = RegistryInt("/krellix/settings/sound");
-    if (Vorn::g_registry)
-        Vorn::g_registry->SetString("/internal/levelfile", mapFile.c_str());
-    int storyLevel = RegistryInt("/internal/storylevel");
+    int sound = Settings::Get(RegistryKeys::kSound);
+    Settings::Set(RegistryKeys::kLevelFile, mapFile.c_str());
+    int storyLevel = Settings::Get(RegistryKeys::kStoryLevel);
     if (const char* movie = CutSceneOf(storyLevel)) {
         waitingForMovie = true;
         if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
             app->PlayMovie(movie, sound * 10);
-        if (AudioManager::s_instance)
-            AudioManager::s_instance->Pause(true);
+        if (services->audio)
+            services->audio->Pause(true);
     }
     char event[64];
     if (storyLevel == 0)
@@ -108,6 +107,7 @@ void GameplayJob::Preload() {
     loading->WaitAtGate();
     if (abandoned.load(std::memory_order_acquire))
         return;
+    building.store(true, std::memory_order_release);
     LoadLevel(mapFile);
     levelLoaded.store(true, std::memory_order_release);
     loading->SetLoaded(true);
@@ -117,7 +117,7 @@ bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
     KrellixAI::KrellixAIApplication* app = MenuApp::Get();
     gameManager = nullptr;   // at most one world at a time
     KrellixAI::Renderable::s_gameScale = KrellixAI::KrellixAIApplication::GetGameScale(app);
-    gameManager = new GameManager(kGameScript, new KrellixAI::Stats());
+    gameManager = new GameManager(kGameScript, new KrellixAI::Stats(), *services);
     if (app && app->GetDisplay() && app->GetDisplay()->GetSurface()) {
         Vorn::Surface* display = app->GetDisplay()->GetSurface();
         gameManager->SetViewSize(display->width, display->height);
@@ -143,10 +143,8 @@ bool GameplayJob::FinishPreload() {
     preloading = false;
     loading = nullptr;
     if (download) {
-        if (Vorn::g_registry) {
-            Vorn::g_registry->SetBool("/internal/backtoarmory", true);
-            Vorn::g_registry->SetBool("/internal/backtoarmorycash", true);
-        }
+        Settings::Set(RegistryKeys::kBackToArmory, true);
+        Settings::Set(RegistryKeys::kBackToArmoryCash, true);
         ReturnToMenu();
         return false;
     }
@@ -165,12 +163,12 @@ void GameplayJob::Update(float dt) {
         if (app && !app->IsMovieDone())
             return;
         waitingForMovie = false;
-        if (AudioManager::s_instance)
-            AudioManager::s_instance->Pause(false);
+        if (services->audio)
+            services->audio->Pause(false);
         StartPreload();
         return;
     }
-    if (KrellixAI::Achievements* banner = KrellixAI::Achievements::GetInstance())
+    if (KrellixAI::Achievements* banner = services->achievements)
         banner->Update(dt);
     if (preloading) {
         loading->Update(dt);
@@ -241,7 +239,7 @@ void GameplayJob::Render(Vorn::Surface* target) {
         target->Clear(0);   // a refused level, for the frame before the menu
         return;
     }
-    if (KrellixAI::Achievements* banner = KrellixAI::Achievements::GetInstance())
+    if (KrellixAI::Achievements* banner = services->achievements)
         banner->Render(target);
 }
 
@@ -302,10 +300,35 @@ void GameplayJob::OnInputAreasChanged() {
     gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
 }
 
+bool GameplayJob::ShowNotice(const Vorn::NarrowString& text) {
+    if (preloading || !gameManager || !gameManager->IsPausedInMenu())
+        return false;
+    KrellixAI::MenuInGame* menu = gameManager->owned.menuInGame.Get();
+    Mivo::Screen* screen = menu ? menu->GetScreen() : nullptr;
+    if (!screen)
+        return false;
+    lua_State* L = screen->GetLua()->GetState();
+    lua_pushstring(L, text.c_str());
+    lua_pushstring(L, MainMenuJob::kNoticeKind);
+    KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::ShowPopup);
+    return true;
+}
+
 void GameplayJob::DumpMenuState() {
-    if (preloading || !gameManager)
+    if (preloading) {
+        // The loading screen with the auto-aim question while it is asked.
+        if (loading)
+            loading->DumpLayout(MenuApp::DisplayWidth(), MenuApp::DisplayHeight());
+        return;
+    }
+    if (!gameManager)
         return;
     KrellixAI::MenuInGame* menu = gameManager->owned.menuInGame.Get();
-    if (Mivo::Screen* screen = menu ? menu->GetScreen() : nullptr)
+    if (Mivo::Screen* screen = menu ? menu->GetScreen() : nullptr) {
         screen->DumpState();
+        LayoutDump::Screen("ingame", screen, gameManager->viewWidth, gameManager->viewHeight);
+    }
+    KrellixAI::DumpInterfaceLayout(gameManager.Get());
 }
+
+} // namespace KrellixAI

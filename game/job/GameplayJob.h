@@ -17,9 +17,12 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
 #include "game/job/Job.h"
+#include "game/services/Services.h"
 
 #include <atomic>
 #include <memory>
+
+namespace KrellixAI {
 
 class GameManager;
 class Loading;
@@ -38,8 +41,9 @@ public:
     // The cut-scene movie before a story level; null for the others.
     static const char* CutSceneOf(int storyLevel);
 
-    // Opens the gameplay loading screen with its gate closed.
-    explicit GameplayJob(const Vorn::NarrowString& mapFile);
+    // Opens the gameplay loading screen with its gate closed. The services are handed on to the level; the caller
+    // keeps them alive longer than the job.
+    GameplayJob(const Services& services, const Vorn::NarrowString& mapFile);
     // Opens the gate of a preload still waiting for the question (once), joins it, then frees the level.
     ~GameplayJob() override;
 
@@ -54,8 +58,12 @@ public:
     void OnResize(int width, int height) override;
     void OnFocusChanged(bool active) override;
     void OnInputAreasChanged() override;
-    // The in-game menu's control tree to the console, once the level plays (nothing while it loads).
+    // The in-game menu's control tree and the places of the menu, HUD and pads to the console once the level
+    // plays; the loading screen's places (with the question) while it loads.
     void DumpMenuState() override;
+    bool IsLoaderRunning() const override { return preloading; }
+    // The in-game menu's popup, while the game is paused in that menu.
+    bool ShowNotice(const Vorn::NarrowString& text) override;
 
     // Builds the game manager for a map, replacing the one there is: on the preload thread, or on the main thread
     // for the developer command "map". False when the map was refused; the next update then returns to the menu.
@@ -65,6 +73,8 @@ public:
     bool IsLoaded() const { return levelLoaded.load(std::memory_order_acquire) && !preloading && !waitingForMovie; }
     bool IsWaitingForMovie() const { return waitingForMovie; }
     bool IsPreloading() const { return preloading; }
+    // The preload is past the gate: it builds the level (or has built it).
+    bool IsBuildingLevel() const { return building.load(std::memory_order_acquire); }
     const Vorn::NarrowString& GetMapFile() const { return mapFile; }
     Loading* GetLoadingScreen() const { return loading.Get(); }
     GameManager* GetGameManager() const { return preloading ? nullptr : gameManager.Get(); }
@@ -85,8 +95,12 @@ private:
     std::atomic<bool> levelLoaded{false};   // the preload's last write
     std::atomic<bool> levelRefused{false};
     std::atomic<bool> abandoned{false};     // the job goes before the question was answered: build nothing
+    std::atomic<bool> building{false};      // the preload passed the gate
+    const Services* services;
     Vorn::NarrowString mapFile;
     Vorn::SmartPtr<Loading> loading;
     Vorn::SmartPtr<GameManager> gameManager;
     HudFeed hud;
 };
+
+} // namespace KrellixAI

@@ -1,22 +1,27 @@
 #include "game/job/InitJob.h"
 
 #include "engine/application/AssetDict.h"
+#include "engine/application/AssetPrefetch.h"
+#include "engine/graphics/image/ImageLoader.h"
 #include "engine/base/Console.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
 #include "game/progression/Achievements.h"
-#include "game/AnalyticsManager.h"
-#include "game/AudioManager.h"
-#include "game/GameSettings.h"
-#include "game/GfxAsset.h"
-#include "game/KrellixAIApplication.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/settings/Settings.h"
+#include "game/world/GfxAsset.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/progression/Mission.h"
-#include "game/SaveFiles.h"
+#include "game/shell/SaveFiles.h"
 #include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
 #include "game/job/MainMenuJob.h"
 
 #include <algorithm>
+#include <chrono>
+
+namespace KrellixAI {
 
 using KrellixAI::Achievements;
 using KrellixAI::Mission;
@@ -26,11 +31,16 @@ namespace {
 
 constexpr const char* kSyncScriptPath = "save/ServerSyncZTK.lua";
 constexpr const char* kSyncDownloadPath = "/zentarok/sync_data/ServerSyncZTK.dat";
+constexpr const char* kNothingLoaded = "your saved progress could not be read (the save files are damaged), so the "
+                                       "game starts afresh.";
+constexpr const char* kOlderLoaded = "a save file could not be read (it is damaged): the game goes on from the "
+                                     "newest save that could.";
 
 } // namespace
 
 InitJob::InitJob(KrellixAI::KrellixAIApplication* application)
-    : app(application), resolutionClass(KrellixAI::KrellixAIApplication::GetResolutionClass()) {
+    : app(application), services(application ? &application->GetServices() : &Services::None()),
+      resolutionClass(KrellixAI::KrellixAIApplication::GetResolutionClass()) {
     if (Vorn::g_assetDict) {
         splash = Vorn::g_assetDict->Get<Vorn::Surface>("plate/splash.@linear");
         logo = Vorn::g_assetDict->Get<Vorn::Surface>("plate/logo.");
@@ -38,18 +48,14 @@ InitJob::InitJob(KrellixAI::KrellixAIApplication* application)
 }
 
 InitJob::~InitJob() {
-    // Released while loading (the console's "exit"): the loader still uses the registry and the dictionary.
-    if (loader) {
-        loader->Join();
-        if (app)
-            app->SetStartupLoaderRunning(false);
-    }
+    // Released while loading (the console's "exit"): the loader still uses the registry and the dictionary. Its
+    // results still reach the application, so the save of the end goes into the right file.
+    if (loader)
+        HandOver();
 }
 
 void InitJob::Initialize() {
     loader = std::make_unique<Vorn::Thread>();
-    if (app)
-        app->SetStartupLoaderRunning(true);
     if (!loader->Start(&InitJob::LoadEntry, this)) {
         // No thread to be had: load here, so the game still starts (the first frame comes later).
         Vorn::ConsolePrint("start-up: no loader thread; loading on the main thread");
@@ -59,88 +65,139 @@ void InitJob::Initialize() {
 
 void InitJob::LoadEntry(void* job) { static_cast<InitJob*>(job)->Load(); }
 
+std::vector<const char*> InitJob::AtlasNames() const {
+    std::vector<const char*> names = {"atlas.xml@linear",           "atlas-hole.xml@linear",
+                                      "atlas-player.xml@linear",    "atlas-tentacler.xml@linear",
+                                      "atlas-fish.xml@linear",      "atlas-menu.xml@linear",
+                                      "atlas-bg.xml@linear"};
+    if (resolutionClass != 1) {
+        names.push_back("atlas-tentacler2.xml@linear");
+        names.push_back("atlas-squeezer.xml@linear");
+    }
+    if (resolutionClass == 0) {
+        names.push_back("atlas-hound.xml@linear");
+        names.push_back("atlas-w4.xml@linear");
+    }
+    return names;
+}
+
 void InitJob::LoadAtlases() {
-    static constexpr const char* kCommon[] = {"atlas.xml@linear",           "atlas-hole.xml@linear",
-                                              "atlas-player.xml@linear",    "atlas-tentacler.xml@linear",
-                                              "atlas-fish.xml@linear",      "atlas-menu.xml@linear",
-                                              "atlas-bg.xml@linear"};
     Vorn::AssetDict* assets = Vorn::g_assetDict.Get();
     if (!assets)
         return;
-    for (const char* name : kCommon)
+    for (const char* name : AtlasNames())
         assets->LoadAtlas(name);
-    if (resolutionClass != 1) {
-        assets->LoadAtlas("atlas-tentacler2.xml@linear");
-        assets->LoadAtlas("atlas-squeezer.xml@linear");
-    }
-    if (resolutionClass == 0) {
-        assets->LoadAtlas("atlas-hound.xml@linear");
-        assets->LoadAtlas("atlas-w4.xml@linear");
-    }
 }
 
-int InitJob::LoadSaves() {
-    const char* key = Vorn::g_registry->GetString(GameSettings::kSaveKeyPath);
+namespace {
+
+// The dictionary name of an atlas's image, as the atlas asks for it: "atlas.xml@linear" -> "atlas.png@linear"
+// (the first image extension whose file exists); empty when there is none (the atlas then reports it).
+Vorn::NarrowString AtlasImageName(const char* atlas) {
+    Vorn::NarrowString name(atlas);
+    const size_t at = name.rfind('@');
+    Vorn::NarrowString path = at == Vorn::NarrowString::npos ? name : Vorn::NarrowString(name.substr(0, at));
+    Vorn::NarrowString options = at == Vorn::NarrowString::npos ? Vorn::NarrowString() : Vorn::NarrowString(name.substr(at));
+    if (path.size() <= 3)
+        return Vorn::NarrowString();
+    Vorn::NarrowString image = Vorn::ImageLoader::FindImageFile(Vorn::NarrowString(path.substr(0, path.size() - 3)));
+    return image.empty() ? image : Vorn::NarrowString(image + options);
+}
+
+} // namespace
+
+SaveFiles::LoadResult InitJob::LoadSaves() {
+    const char* key = Settings::Get(RegistryKeys::kSaveKey);
     if (!key || !*key) {
-        Vorn::ConsolePrint("save: no save key is set (%s); saves are not read", GameSettings::kSaveKeyPath);
-        return 0;
+        Vorn::ConsolePrint("save: no save key is set (%s); saves are not read", RegistryKeys::kSaveKey.path);
+        return SaveFiles::LoadResult();
     }
     return SaveFiles::LoadNewest(*Vorn::g_registry, Vorn::NarrowString(key));
 }
 
 void InitJob::ConfigureServerSync() {
-    const char* server = Vorn::g_registry->GetString(GameSettings::kSyncServerPath);
+    const char* server = Settings::Get(RegistryKeys::kSyncServer);
     Vorn::NarrowString url;
     if (server && *server) {
         url = "http://";
         url += server;
         url += kSyncDownloadPath;
     }
-    ServerSync::GetInstance()->Init(kSyncScriptPath, url);
+    if (services->sync)
+        services->sync->Init(kSyncScriptPath, url);
 }
 
 void InitJob::MarkFirstRun() {
-    Vorn::Registry& registry = *Vorn::g_registry;
-    bool firstRun = true;
-    registry.TryGetBool("/krellix/firstrun", &firstRun);
-    registry.SetBool("/internal/firstrun", firstRun);
-    registry.SetBool("/krellix/firstrun", false);
-    bool autoAim = false;
-    if (!registry.TryGetBool("/krellix/settings/autoaim", &autoAim)) {
-        registry.SetBool("/krellix/settings/autoaim", false);
-        registry.SetBool("/internal/autoaimask", true);
+    Vorn::Registry* registry = Vorn::g_registry.Get();
+    Settings::Set(registry, RegistryKeys::kFirstRunThisTime, Settings::Get(registry, RegistryKeys::kFirstRun));
+    Settings::Set(registry, RegistryKeys::kFirstRun, false);
+    if (!Settings::Find(registry, RegistryKeys::kAutoAim)) {
+        Settings::Set(registry, RegistryKeys::kAutoAim, false);
+        Settings::Set(registry, RegistryKeys::kAutoAimAsk, true);
     }
 }
 
 void InitJob::Load() {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->LoadSounds();
-    LoadAtlases();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        // The atlases' images decode on other cores while the sounds load here; this thread then helps with what
+        // is left, and the atlases are read in their order from the decoded images, held until then.
+        std::vector<Vorn::NarrowString> images;
+        if (Vorn::g_assetDict)
+            for (const char* atlas : AtlasNames())
+                if (Vorn::NarrowString image = AtlasImageName(atlas); !image.empty())
+                    images.push_back(image);
+        Vorn::AssetPrefetch prefetch(Vorn::g_assetDict.Get(), std::move(images), Vorn::AssetPrefetch::DefaultWorkers());
+        if (services->audio)
+            services->audio->LoadSounds();
+        prefetch.Finish();
+        LoadAtlases();
+    }
     if (Vorn::g_registry) {
         Vorn::g_registry->Load("defaultconfig.xml", true, nullptr);
-        nextSaveSlot = LoadSaves();
+        saves = LoadSaves();
         ConfigureServerSync();
-        ServerSync::GetInstance()->Sync();
+        if (services->sync)
+            services->sync->Sync();
         MarkFirstRun();
-        Vorn::g_registry->SetBool("/internal/dataloaded", true);
+        Settings::Set(RegistryKeys::kDataLoaded, true);
     }
-    if (Shop::s_instance)
-        Shop::s_instance->Load();
-    if (Mission::s_instance)
-        Mission::s_instance->Load();
+    if (services->shop)
+        services->shop->Load();
+    if (services->missions)
+        services->missions->Load();
     placement = "launch";
     AnalyticsManager::PostInitHook();
     // The sprite pivot table is read here, after the saves and before the banner.
     KrellixAI::GfxAsset::LoadPivotDb("pivot.db");
     banner = new Achievements();
+    loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     loaded.store(true, std::memory_order_release);
+}
+
+void InitJob::HandOver() {
+    if (loader) {
+        loader->Join();
+        loader.reset();
+    }
+    if (handedOver || !IsLoaded())
+        return;
+    handedOver = true;
+    if (!app)
+        return;
+    app->OnStartupLoaded(saves.nextSlot, placement, banner);
+    using Problem = KrellixAI::KrellixAIApplication::ProgressProblem;
+    if (saves.refused > 0 && saves.loaded == 0)
+        app->ReportProgressProblem(Problem::NotLoaded, kNothingLoaded);
+    else if (saves.refused > 0)
+        app->ReportProgressProblem(Problem::NotLoaded, kOlderLoaded);
 }
 
 void InitJob::Update(float dt) {
     if (movieStarted) {
         if (app && app->IsMovieDone()) {
             app->SwitchJob(new MainMenuJob(app));
-            if (Vorn::g_registry && !Vorn::g_registry->GetBool("/internal/firstrun"))
+            if (Vorn::g_registry && !Settings::Get(RegistryKeys::kFirstRunThisTime))
                 AnalyticsManager::ReturningUserHook();
             AnalyticsManager::MenuReachedHook();
             AnalyticsManager::ResumeHook();
@@ -150,19 +207,9 @@ void InitJob::Update(float dt) {
     elapsed += dt;
     if (!IsLoaded())
         return;
-    if (!handedOver) {
-        if (loader) {
-            loader->Join();
-            loader.reset();
-        }
-        handedOver = true;
-        if (app) {
-            app->SetStartupLoaderRunning(false);
-            app->OnStartupLoaded(nextSaveSlot, placement, banner);
-        }
-    }
+    HandOver();
     if (elapsed > kLogoSeconds && app) {
-        int sound = Vorn::g_registry ? Vorn::g_registry->GetInt("/krellix/settings/sound") : 0;
+        int sound = Settings::Get(RegistryKeys::kSound);
         app->PlayMovie(kIntroMovie, sound * 10);
         movieStarted = true;
     }
@@ -187,3 +234,5 @@ void InitJob::Render(Vorn::Surface* target) {
     Vorn::Rect whole{0, 0, splash->width, splash->height};
     target->BlitRotated(splash, 0, 0, 0, scale, Vector<float>(0, 0), 0, whole);
 }
+
+} // namespace KrellixAI

@@ -6,21 +6,27 @@
 // when that has ended it switches to the main menu.
 //
 // Threads: the loader owns the registry and the asset dictionary while it runs; the main thread meanwhile uses
-// only the two plates. The loader's results (next save slot, placement, banner) go to the application on the
-// main thread after the join, so nothing of the application is written from the loader.
+// only the two plates (and saves nothing). The loader decodes the atlases' images on a few worker threads of its
+// own (Vorn::AssetPrefetch) while it loads the sounds, and joins them before it reads the atlases, in their
+// order; the workers touch only the (locked) dictionary. Textures are still made on the main thread when drawn. The loader's results (next save slot, placement, banner, saves that
+// could not be read) go to the application on the main thread after the join, so nothing of the application is
+// written from the loader. A job released while loading (the console's "exit") joins and hands over first.
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
+#include "game/shell/SaveFiles.h"
 #include "game/job/Job.h"
+#include "game/services/Services.h"
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace KrellixAI {
+
 class Achievements;
 class KrellixAIApplication;
-}
 
 class InitJob : public Job {
 public:
@@ -37,29 +43,40 @@ public:
     static void LoadEntry(void* job);
     // The loader's body (also callable directly, for tests).
     void Load();
-    // The newest save on top of the defaults; returns the slot the next save writes.
-    static int LoadSaves();
+    // The newest save on top of the defaults: the slot the next save writes and what could not be read.
+    static SaveFiles::LoadResult LoadSaves();
 
     bool IsLoaded() const { return loaded.load(std::memory_order_acquire); }
+    // Wall time the loader's work took, in seconds (valid once loaded; for the start-up benchmark).
+    double GetLoadSeconds() const { return loadSeconds; }
+    bool IsLoaderRunning() const override { return loader != nullptr; }
     bool IsMovieStarted() const { return movieStarted; }
     float GetElapsed() const { return elapsed; }
 
 private:
+    // The atlases of this resolution class, in their order of loading.
+    std::vector<const char*> AtlasNames() const;
     void LoadAtlases();
     void ConfigureServerSync();
     void MarkFirstRun();
+    // Joins the loader and gives its results to the application (once).
+    void HandOver();
 
     KrellixAI::KrellixAIApplication* app;
+    const Services* services;   // the application's (none without one)
     int resolutionClass;
     Vorn::SmartPtr<Vorn::Surface> splash;
     Vorn::SmartPtr<Vorn::Surface> logo;
     std::unique_ptr<Vorn::Thread> loader;
     std::atomic<bool> loaded{false};
     float elapsed = 0;
+    double loadSeconds = 0; // written by the loader before loaded, read after it
     bool movieStarted = false;
     bool handedOver = false;
     // Results of the loader, handed to the application after the join.
-    int nextSaveSlot = 0;
+    SaveFiles::LoadResult saves;
     Vorn::NarrowString placement;
     Vorn::SmartPtr<KrellixAI::Achievements> banner;
 };
+
+} // namespace KrellixAI

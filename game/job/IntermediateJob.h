@@ -6,6 +6,8 @@
 #include "engine/base/NarrowString.h"
 #include "game/job/Job.h"
 
+namespace KrellixAI {
+
 class IntermediateJob : public Job {
 public:
     explicit IntermediateJob(const Vorn::NarrowString& mapFile) : mapFile(mapFile) {}
@@ -19,3 +21,5 @@ public:
 private:
     Vorn::NarrowString mapFile;
 };
+
+} // namespace KrellixAI

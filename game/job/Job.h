@@ -4,13 +4,18 @@
 // input. Jobs never call each other; a job asks the application to switch (KrellixAIApplication::SwitchJob), and
 // the switch happens at the start of the next application update. A job holds nothing until Initialize; its
 // destructor runs when the application releases it, and waits for any loader thread it started.
+// While a job's loader thread runs, that thread owns the registry and the asset dictionary (its scripts write
+// progress), so the application saves only after the job has joined it.
 // Main thread only.
 
+#include "engine/base/NarrowString.h"
 #include "engine/base/RefCounter.h"
 
 namespace Vorn {
 class Surface;
 }
+
+namespace KrellixAI {
 
 class Job : public Vorn::RefCounter {
 public:
@@ -30,4 +35,12 @@ public:
     virtual void OnFocusChanged(bool active) {}
     virtual void OnInputAreasChanged() {}
     virtual void DumpMenuState() {}
+
+    // A loader thread of the job runs (from its start until the job has joined it).
+    virtual bool IsLoaderRunning() const { return false; }
+    // Shows the player a notice through the job's own popup; false when the job has no popup to show now (the
+    // application then tries again later).
+    virtual bool ShowNotice(const Vorn::NarrowString& text) { return false; }
 };
+
+} // namespace KrellixAI

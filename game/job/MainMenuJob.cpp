@@ -3,19 +3,23 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
 #include "game/progression/Achievements.h"
-#include "game/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
-#include "game/KrellixAIApplication.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/progression/Mission.h"
 #include "game/store/TapjoyManager.h"
 #include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
-#include "game/VibraController.h"
+#include "game/audio/VibraController.h"
+#include "game/menu/LayoutDump.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "game/script/ScriptCatalogue.h"
 #include "gui/Screen.h"
+
+namespace KrellixAI {
 
 using KrellixAI::Achievements;
 using KrellixAI::GameCenterManager;
@@ -26,10 +30,12 @@ using KrellixAI::TapjoyManager;
 std::atomic<bool> MainMenuJob::s_scoreServicePending{true};
 
 MainMenuJob::MainMenuJob(KrellixAI::KrellixAIApplication* application)
-    : app(application), loading(new Loading(0)), audioManager(AudioManager::s_instance) {}
+    : app(application), services(application ? &application->GetServices() : &Services::None()),
+      loading(new Loading(0)), audioManager(services->audio) {}
 
 MainMenuJob::~MainMenuJob() {
-    TapjoyManager::GetInstance()->SetShopOpen(false);
+    if (services->offers)
+        services->offers->SetShopOpen(false);
     if (preload)
         preload->Join();
 }
@@ -58,18 +64,19 @@ void MainMenuJob::Preload() {
     lua->OpenLibs(Vorn::Lua::kLibMath);
     lua->OpenLibs(Vorn::Lua::kLibString);
     AudioManager::RegisterLua(audioManager.Get(), lua);
-    VibraController::RegisterLua(VibraController::GetInstance(), lua);
+    VibraController::RegisterLua(services->vibration, lua);
     MenuApp::RegisterGlobals(lua);
     Vorn::Lunar<MainMenuJob>::Register(lua);
     Vorn::Lunar<MainMenuJob>::Push(lua->GetState(), this);
     lua->SetGlobal("callback");
     MenuApp::PublishRegistry(lua);
-    CashTimer::RegisterLua(CashTimer::GetInstance(), lua);
-    Shop::RegisterLua(Shop::s_instance, lua);
-    Mission::RegisterLua(Mission::s_instance, lua);
-    GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), lua);
+    CashTimer::RegisterLua(services->cashTimer, lua);
+    Shop::RegisterLua(services->shop, lua);
+    Mission::RegisterLua(services->missions, lua);
+    GameCenterManager::RegisterLua(services->scores, lua);
     lua->RunFile(kScript);
-    ServerSync::GetInstance()->UpdateMenuDB(lua);
+    if (services->sync)
+        services->sync->UpdateMenuDB(lua);
     UpdateHelpVisibility();
     // The last write of the thread: everything above is visible to the main thread once it sees the flag.
     preloadDone.store(true, std::memory_order_release);
@@ -83,16 +90,15 @@ void MainMenuJob::UpdateHelpVisibility() {
 }
 
 void MainMenuJob::CheckForUpdate() {
-    bool checked = false;
-    if (!screen || !Vorn::g_registry || (Vorn::g_registry->TryGetBool("/internal/updatechecked", &checked) && checked))
+    if (!screen || !Vorn::g_registry || Settings::Get(RegistryKeys::kUpdateChecked))
         return;
     lua_pushstring(screen->GetLua()->GetState(), kVersion);
     KrellixAI::CallScriptFunction(screen->GetLua(), KrellixAI::ScriptFunction::CheckUpdateAvailable);
-    Vorn::g_registry->SetBool("/internal/updatechecked", true);
+    Settings::Set(RegistryKeys::kUpdateChecked, true);
 }
 
 void MainMenuJob::Update(float dt) {
-    if (Achievements* banner = Achievements::GetInstance())
+    if (Achievements* banner = services->achievements)
         banner->Update(dt);
     if (preload) {
         if (loading)
@@ -106,19 +112,19 @@ void MainMenuJob::Update(float dt) {
     }
     if (screen)
         screen->Update(dt);
-    if (Shop::s_instance)
-        Shop::s_instance->Update(dt);
+    if (services->shop)
+        services->shop->Update(dt);
 }
 
 void MainMenuJob::OnPreloadJoined() {
     if (s_scoreServicePending.exchange(false)) {
-        if (GameCenterManager* scores = GameCenterManager::GetInstance())
+        if (GameCenterManager* scores = services->scores)
             scores->Initialize();
     }
-    CashTimer* timer = CashTimer::GetInstance();
+    CashTimer* timer = services->cashTimer;
     if (app && (!timer || !timer->IsCorrect()))
         app->RequestNetworkTime();
-    if (screen && ServerSync::GetInstance()->UpdateVersion(screen->GetLua()))
+    if (screen && services->sync && services->sync->UpdateVersion(screen->GetLua()))
         CheckForUpdate();
 }
 
@@ -129,7 +135,7 @@ void MainMenuJob::Render(Vorn::Surface* target) {
     } else if (screen) {
         screen->Render(target);
     }
-    if (Achievements* banner = Achievements::GetInstance())
+    if (Achievements* banner = services->achievements)
         banner->Render(target);
 }
 
@@ -155,8 +161,8 @@ void MainMenuJob::OnTouchMove(int x, int y, int id) {
 }
 
 void MainMenuJob::OnFocusChanged(bool active) {
-    if (IsPreloaded() && Shop::s_instance)
-        Shop::s_instance->OnFocusChanged(active);
+    if (IsPreloaded() && services->shop)
+        services->shop->OnFocusChanged(active);
 }
 
 void MainMenuJob::OnInputAreasChanged() {
@@ -164,7 +170,23 @@ void MainMenuJob::OnInputAreasChanged() {
         UpdateHelpVisibility();
 }
 
-void MainMenuJob::DumpMenuState() {
-    if (Mivo::Screen* menu = GetScreen())
-        menu->DumpState();
+bool MainMenuJob::ShowNotice(const Vorn::NarrowString& text) {
+    Mivo::Screen* menu = GetScreen();
+    if (!menu)
+        return false;
+    // A script without the popup is reported on the console by the call; the notice is not tried again.
+    lua_State* L = menu->GetLua()->GetState();
+    lua_pushstring(L, text.c_str());
+    lua_pushstring(L, kNoticeKind);
+    KrellixAI::CallScriptFunction(menu->GetLua(), KrellixAI::ScriptFunction::ShowPopup);
+    return true;
 }
+
+void MainMenuJob::DumpMenuState() {
+    if (Mivo::Screen* menu = GetScreen()) {
+        menu->DumpState();
+        LayoutDump::Screen("menu", menu, MenuApp::DisplayWidth(), MenuApp::DisplayHeight());
+    }
+}
+
+} // namespace KrellixAI

@@ -15,16 +15,21 @@
 #include "engine/base/Thread.h"
 #include "engine/system/Lunar.h"
 #include "game/job/Job.h"
+#include "game/services/Services.h"
 
 #include <atomic>
 #include <memory>
 
 namespace KrellixAI {
+
 class KrellixAIApplication;
-}
+} // namespace KrellixAI
 namespace Mivo {
 class Screen;
 }
+
+namespace KrellixAI {
+
 class AudioManager;
 class Loading;
 
@@ -49,6 +54,11 @@ public:
     void OnFocusChanged(bool active) override;
     void OnInputAreasChanged() override;
     void DumpMenuState() override;
+    bool IsLoaderRunning() const override { return preload != nullptr; }
+    // The menu's popup ("ShowPopup"), once the menu is built.
+    bool ShowNotice(const Vorn::NarrowString& text) override;
+    // The popup kind a notice is shown with (the menu scripts title it by kind).
+    static constexpr const char* kNoticeKind = "ProgressNotice";
 
     static void PreloadEntry(void* job);
     void Preload();
@@ -87,6 +97,7 @@ private:
     void OnPreloadJoined();
 
     KrellixAI::KrellixAIApplication* app;
+    const Services* services;   // the application's (none without one)
     std::unique_ptr<Vorn::Thread> preload;
     std::atomic<bool> preloadDone{false};
     Vorn::SmartPtr<Loading> loading;
@@ -98,3 +109,5 @@ private:
     float chairPosition[2] = {0, 0};
     float chairSecond[2] = {0, 0};
 };
+
+} // namespace KrellixAI

@@ -1,12 +1,14 @@
 // The Lua class "MainMenuJob": the main menu script's global "callback".
 
 #include "engine/system/Registry.h"
-#include "game/AnalyticsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/network/CashTimer.h"
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/job/GameplayJob.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/MenuApp.h"
+
+namespace KrellixAI {
 
 const char MainMenuJob::className[] = "MainMenuJob";
 
@@ -34,7 +36,7 @@ const Vorn::Lunar<MainMenuJob>::MethodEntry MainMenuJob::methods[] = {
 int MainMenuJob::StartGame(lua_State* L) {
     const char* map = luaL_checkstring(L, 1);
     if (app)
-        app->SwitchJob(new GameplayJob(map));
+        app->SwitchJob(new GameplayJob(*services, map));
     return 0;
 }
 
@@ -87,7 +89,7 @@ int MainMenuJob::LogEvent(lua_State* L) {
 }
 
 int MainMenuJob::UpdateEpoch(lua_State*) {
-    if (CashTimer* timer = CashTimer::GetInstance())
+    if (CashTimer* timer = services->cashTimer)
         timer->RequestNetworkTime();
     return 0;
 }
@@ -117,3 +119,5 @@ int MainMenuJob::Playhaven(lua_State* L) {
 }
 
 int MainMenuJob::UpdateGame(lua_State*) { return 0; }
+
+} // namespace KrellixAI

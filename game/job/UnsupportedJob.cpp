@@ -8,6 +8,8 @@
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/application/playbook/PlaybookApplication.h"
 
+namespace KrellixAI {
+
 namespace {
 
 Vorn::Surface* DisplaySurface() {
@@ -66,3 +68,5 @@ void UnsupportedJob::Render(Vorn::Surface* target) {
     if (promptShown && prompt && prompt->list)
         prompt->Render(target, int(float(w) * 0.075f), h - prompt->height, prompt->list);
 }
+
+} // namespace KrellixAI

@@ -15,6 +15,8 @@ class FontSet;
 }
 } // namespace Vorn
 
+namespace KrellixAI {
+
 class UnsupportedJob : public Job {
 public:
     static constexpr float kHiddenSeconds = 0.3f;
@@ -39,3 +41,5 @@ private:
     float blinkTimer = 0;
     bool promptShown = false;
 };
+
+} // namespace KrellixAI

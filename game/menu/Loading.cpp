@@ -10,13 +10,18 @@
 #include "engine/graphics/text/FontSet.h"
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/system/Registry.h"
-#include "game/AudioManager.h"
-#include "game/KrellixAIApplication.h"
+#include "game/audio/AudioManager.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/progression/Mission.h"
+#include "game/menu/LayoutDump.h"
 #include "game/menu/MenuApp.h"
 #include "gui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace KrellixAI {
 
 using KrellixAI::Mission;
 using KrellixAI::TapjoyManager;
@@ -52,10 +57,9 @@ Loading::Loading(int mode) : gate(mode == 0) {
     hintIndex = int(Vorn::g_rng.GetInt() % kHintCount);
     LayOutTexts();
     if (Vorn::g_registry) {
-        bool first = true;
-        if (Vorn::g_registry->TryGetBool("/internal/firstloading", &first))
-            firstLoading = first;
-        Vorn::g_registry->SetBool("/internal/firstloading", false);
+        if (std::optional<bool> first = Settings::Find(RegistryKeys::kFirstLoading))
+            firstLoading = *first;
+        Settings::Set(RegistryKeys::kFirstLoading, false);
     }
     TapjoyManager::GetInstance()->AddObserver(this);
 }
@@ -132,42 +136,69 @@ void Loading::AnimateDots(float dt) {
     }
 }
 
-void Loading::Render(Vorn::Surface* target) {
-    float W = float(target->width);
-    float H = float(target->height);
+bool Loading::HintShown() const { return !firstLoading && hintText && hintText->list; }
+
+Loading::Places Loading::PlacesFor(int width, int height) const {
+    Places p;
+    float W = float(width), H = float(height);
     float background[2];
     KrellixAI::KrellixAIApplication::GetBackgroundSize(background);
     float e = background[1] > 0 ? H / background[1] : 1.0f;
+    // The plate covers the screen: the background's aspect rarely matches the screen's, and the plate is drawn
+    // large enough for both sides (what is left over falls off the right or the bottom edge).
+    float cover = std::max(e, background[0] > 0 ? W / background[0] : 1.0f);
     if (plate && plate->width > 0 && plate->height > 0) {
-        Vector<float> scale(background[0] / float(plate->width) * e, background[1] / float(plate->height) * e);
-        target->BlitRotated(plate, 0, 0, 0, scale, Vector<float>(0, 0), 0, Vorn::Rect{0, 0, plate->width, plate->height});
+        p.plateScale = Vector<float>(background[0] / float(plate->width) * cover,
+                                     background[1] / float(plate->height) * cover);
+        p.plate = Vorn::Rect{0, 0, int(std::ceil(background[0] * cover)), int(std::ceil(background[1] * cover))};
     }
+    p.logoScale = e;
     if (logo)
-        target->BlitRotated(logo, 0.75f * W - 0.5f * float(logo->width) * e, 0, 0, Vector<float>(e, e),
+        p.logo = Vorn::Rect{int(0.75f * W - 0.5f * float(logo->width) * e), 0, int(float(logo->width) * e),
+                            int(float(logo->height) * e)};
+    if (hintText)
+        p.hint = Vorn::Rect{int(0.75f * W - 0.5f * textWidth), int((H - float(hintText->height)) * 0.5f),
+                            hintText->width, hintText->height};
+    if (litDot && darkDot) {
+        p.dotY = int(H - 0.078125f * H - 0.5f * float(darkDot->height));
+        p.dotX = 0.729f * W;
+        p.dotStep = float(litDot->width) + 0.01f * W;
+        p.dots = Vorn::Rect{int(p.dotX), p.dotY, int(2 * p.dotStep) + std::max(litDot->width, darkDot->width),
+                            std::max(litDot->height, darkDot->height)};
+    }
+    if (promptText)
+        p.prompt = Vorn::Rect{int(0.729f * W - 0.03f * W - float(promptText->width)),
+                              int(H - 0.078125f * H - 0.5f * float(promptText->height)), promptText->width,
+                              promptText->height};
+    return p;
+}
+
+void Loading::Render(Vorn::Surface* target) {
+    Places p = PlacesFor(target->width, target->height);
+    if (plate && plate->width > 0 && plate->height > 0)
+        target->BlitRotated(plate, 0, 0, 0, p.plateScale, Vector<float>(0, 0), 0,
+                            Vorn::Rect{0, 0, plate->width, plate->height});
+    if (logo)
+        target->BlitRotated(logo, float(p.logo.x), 0, 0, Vector<float>(p.logoScale, p.logoScale),
                             Vector<float>(0, 0), 0, Vorn::Rect{0, 0, logo->width, logo->height});
     Vorn::Surface* glyphs = font ? font->sheet.Get() : nullptr;
-    if (!firstLoading && hintText && hintText->list && glyphs) {
+    if (HintShown() && glyphs) {
         glyphs->alpha = 255;
-        hintText->Render(target, int(0.75f * W - 0.5f * textWidth), int((H - float(hintText->height)) * 0.5f),
-                         hintText->list);
+        hintText->Render(target, p.hint.x, p.hint.y, hintText->list);
     }
     if (litDot && darkDot) {
-        int y = int(H - 0.078125f * H - 0.5f * float(darkDot->height));
-        float x1 = 0.729f * W;
-        float step = float(litDot->width) + 0.01f * W;
         for (int i = 0; i < 3; ++i) {
-            float x = x1 + float(i) * step;
+            float x = p.dotX + float(i) * p.dotStep;
             litDot->alpha = uint8_t(std::clamp(int(dotAlpha[i]), 0, 255));
-            target->Blit(x, float(y), darkDot, Vorn::Rect{0, 0, darkDot->width, darkDot->height});
-            target->Blit(x, float(y), litDot, Vorn::Rect{0, 0, litDot->width, litDot->height});
+            target->Blit(x, float(p.dotY), darkDot, Vorn::Rect{0, 0, darkDot->width, darkDot->height});
+            target->Blit(x, float(p.dotY), litDot, Vorn::Rect{0, 0, litDot->width, litDot->height});
         }
     }
     if (IsLoaded()) {
         if (Quiet()) {
             if (promptText && promptText->list && glyphs) {
                 glyphs->alpha = uint8_t(std::clamp(int(promptAlpha), 0, 255));
-                promptText->Render(target, int(0.729f * W - 0.03f * W - float(promptText->width)),
-                                   int(H - 0.078125f * H - 0.5f * float(promptText->height)), promptText->list);
+                promptText->Render(target, p.prompt.x, p.prompt.y, promptText->list);
             }
         } else if (offerScreen && OfferScreenLive()) {
             offerScreen->Render(target);
@@ -175,6 +206,20 @@ void Loading::Render(Vorn::Surface* target) {
     }
     if (Mivo::Screen* question = GetQuestionScreen())
         question->Render(target);
+}
+
+void Loading::DumpLayout(int width, int height) const {
+    Places p = PlacesFor(width, height);
+    LayoutDump::Begin("loading", width, height);
+    LayoutDump::Box("loading", "loading_plate", plate != nullptr, p.plate);
+    LayoutDump::Box("loading", "loading_logo", logo != nullptr, p.logo);
+    LayoutDump::Box("loading", "loading_hint", HintShown(), p.hint);
+    LayoutDump::Box("loading", "loading_dots", litDot && darkDot, p.dots);
+    LayoutDump::Box("loading", "loading_prompt", IsLoaded() && Quiet() && promptText, p.prompt);
+    LayoutDump::End("loading");
+    LayoutDump::Screen("question", GetQuestionScreen(), width, height);
+    if (IsLoaded() && offerScreen && OfferScreenLive())
+        LayoutDump::Screen("offer", offerScreen.Get(), width, height);
 }
 
 void Loading::OnKeyDown(int key) {
@@ -294,3 +339,5 @@ void Loading::CheckQuestionCanRelease() {
         gate.Open();
     }
 }
+
+} // namespace KrellixAI

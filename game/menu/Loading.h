@@ -17,8 +17,11 @@
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
+#include "engine/graphics/surface/Rect.h"
+#include "engine/graphics/surface/Vector.h"
 #include "engine/graphics/text/Format.h"
 #include "engine/system/Lunar.h"
+#include "game/settings/RegistryKeys.h"
 #include "game/store/TapjoyManager.h"
 #include "game/menu/LoadingGate.h"
 
@@ -36,6 +39,8 @@ class FontSet;
 namespace Mivo {
 class Screen;
 }
+
+namespace KrellixAI {
 
 class Loading : public Vorn::RefCounter, public KrellixAI::Tapjoy::TapjoyObserver, public Vorn::LunarObject {
 public:
@@ -63,7 +68,7 @@ public:
     static constexpr const char* kAutoAimScript = "menu/autoaim.lua";
     static constexpr const char* kOfferScript = "menu/featureapp.lua";
     // String setting: the game's web site, the end of one hint.
-    static constexpr const char* kWebsiteSetting = "/config/website";
+    static constexpr const char* kWebsiteSetting = RegistryKeys::kWebsite.path;
     // The hint numbered index (0 to 35), the web site's address completing hint 23.
     static Vorn::NarrowString GetHint(int index);
 
@@ -127,6 +132,9 @@ public:
     const KrellixAI::Tapjoy::FeaturedApp& GetOffer() const { return offer; }
     const Vorn::NarrowString& GetIconFile() const { return iconFile; }
     bool IsOfferReady() const { return offerReady.load(std::memory_order_acquire); }
+    // The plate, logo, hint, dots and prompt on a screen of width x height, then the question (and the offer) as
+    // they stand, as console lines (LayoutDump.h, groups "loading", "question" and "offer").
+    void DumpLayout(int width, int height) const;
     // Sets the phase and its time, as a test's starting point.
     void SetDotPhase(int phase, float time) {
         dotPhase = phase;
@@ -146,6 +154,21 @@ public:
     void PublishAsCallback(Mivo::Screen* screen);
 
 private:
+    // Where the parts are drawn on a screen of width x height.
+    struct Places {
+        Vector<float> plateScale;
+        Vorn::Rect plate{};
+        float logoScale = 1;
+        Vorn::Rect logo{};
+        Vorn::Rect hint{};
+        Vorn::Rect dots{};
+        float dotX = 0, dotStep = 0;
+        int dotY = 0;
+        Vorn::Rect prompt{};
+    };
+    Places PlacesFor(int width, int height) const;
+    // The hint is drawn: not on the first loading screen of a run, and only when laid out with glyphs.
+    bool HintShown() const;
     bool OfferPending() const { return state >= State::RequestOffer && state <= State::OpenOffer; }
     bool OfferScreenLive() const {
         return state == State::OfferReady || state == State::OfferShown || state == State::Download || state == State::Continue;
@@ -186,3 +209,5 @@ private:
     int plateIndex = 0;
     int hintIndex = 0;
 };
+
+} // namespace KrellixAI

@@ -1,5 +1,7 @@
 #include "game/menu/LoadingGate.h"
 
+namespace KrellixAI {
+
 void LoadingGate::Open() {
     // Notified under the lock: once the waiter has seen the gate open its owner may destroy the gate, so the
     // opener must be done with it by the time the waiter can take the lock.
@@ -19,3 +21,5 @@ bool LoadingGate::IsOpen() const {
     std::lock_guard<std::mutex> hold(lock);
     return open;
 }
+
+} // namespace KrellixAI

@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace KrellixAI {
+
 class LoadingGate {
 public:
     explicit LoadingGate(bool open = false) : open(open) {}
@@ -24,3 +26,5 @@ private:
     std::condition_variable opened;
     bool open;
 };
+
+} // namespace KrellixAI

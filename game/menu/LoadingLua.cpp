@@ -1,11 +1,13 @@
 // The Lua class "Loading": the global "callback" of the auto-aim question and of the offer screen.
 
-#include "game/AnalyticsManager.h"
-#include "game/AudioManager.h"
-#include "game/KrellixAIApplication.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "gui/Screen.h"
+
+namespace KrellixAI {
 
 const char Loading::className[] = "Loading";
 
@@ -55,3 +57,5 @@ int Loading::Playhaven(lua_State* L) {
     MenuApp::SetPlacement(luaL_checkstring(L, 1));
     return 0;
 }
+
+} // namespace KrellixAI

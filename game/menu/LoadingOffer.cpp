@@ -5,12 +5,14 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/Uri.h"
 #include "engine/vfs/Vfs.h"
-#include "game/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "game/menu/PlainFileName.h"
 #include "game/script/ScriptCatalogue.h"
 #include "gui/Screen.h"
+
+namespace KrellixAI {
 
 using KrellixAI::Tapjoy;
 using KrellixAI::TapjoyManager;
@@ -145,3 +147,5 @@ void Loading::ShowFeatureApp() {
     if (offerScreen && OfferScreenLive())
         KrellixAI::CallScriptFunction(offerScreen->GetLua(), KrellixAI::ScriptFunction::ShowFeatureApp);
 }
+
+} // namespace KrellixAI

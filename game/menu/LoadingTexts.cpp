@@ -2,6 +2,9 @@
 
 #include "engine/system/Registry.h"
 #include "game/menu/Loading.h"
+#include "game/settings/Settings.h"
+
+namespace KrellixAI {
 
 // Names ending in "." let the asset loader pick the image file's extension.
 const char* const Loading::kPlates[kPlateCount] = {
@@ -23,7 +26,7 @@ const char* const kHints[Loading::kHintCount] = {
     "did you know that octopuses eat shrimp, lobsters, crabs and snails? dum-dum didn't know that, so he's feeding "
     "them lead!",
     "get more powerful guns and other deadly stuff from the shop.",
-    "the railgun is an elegant weapon for a more civilized age, and it's very effective against tought enemies.",
+    "the railgun is an elegant weapon for a more civilized age, and it's very effective against tough enemies.",
     "are your enemies annoying you? get a nuke and show them who's the boss.",
     "shocker is a perfect weapon for crowd control, and penetrates roller's armor.",
     "prove your skills and achieve a high ranking in the survival mode leaderboard.",
@@ -38,7 +41,7 @@ const char* const kHints[Loading::kHintCount] = {
     "--%<=-error*@404$ warning! incoming transmission from outer space: we hacked your system and are coming to get "
     "you! the octopuses @$$end",
     "use weapons with high firing rate to deal with large groups of green octopuses.",
-    "use high damage-dealing weapons to eliminate tought enemies.",
+    "use high damage-dealing weapons to eliminate tough enemies.",
     "red rollers roll in a straight line, which is easy to dodge.",
     "for more hints and information visit ",
     "switch between weapons to deal with different enemies.",
@@ -64,9 +67,10 @@ Vorn::NarrowString Loading::GetHint(int index) {
     if (index < 0 || index >= kHintCount)
         return Vorn::NarrowString();
     Vorn::NarrowString hint = kHints[index];
-    const char* website = nullptr;
-    if (index == kWebsiteHint && Vorn::g_registry && Vorn::g_registry->TryGetString(kWebsiteSetting, &website) &&
-        website)
-        hint += website;
+    if (index == kWebsiteHint)
+        if (const char* website = Settings::Get(RegistryKeys::kWebsite))
+            hint += website;
     return hint;
 }
+
+} // namespace KrellixAI

@@ -4,8 +4,10 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/Registry.h"
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "platform/UrlOpener.h"
+
+namespace KrellixAI {
 
 namespace MenuApp {
 
@@ -19,6 +21,15 @@ int DisplayWidth() {
         return app->GetDisplay()->GetSurface()->width;
     if (KrellixAI::KrellixAIApplication* game = Get())
         return game->GetScreenSize()[0];
+    return 0;
+}
+
+int DisplayHeight() {
+    Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;
+    if (app && app->GetDisplay() && app->GetDisplay()->GetSurface())
+        return app->GetDisplay()->GetSurface()->height;
+    if (KrellixAI::KrellixAIApplication* game = Get())
+        return game->GetScreenSize()[1];
     return 0;
 }
 
@@ -48,3 +59,5 @@ void SetPlacement(const Vorn::NarrowString& text) {
 }
 
 } // namespace MenuApp
+
+} // namespace KrellixAI

@@ -1,24 +1,30 @@
 #pragma once
 // MenuApp: what the menu screens ask of the running application, in one place, so each works without one too
 // (tests build screens with no application): the display's width, the GUI globals, the registry as "registry",
-// opening a web address and the analytics placement. Main thread, except DisplayWidth and RegisterGlobals and
-// PublishRegistry, which loader threads may call (they read what the application fixed at start-up).
+// opening a web address and the analytics placement. Main thread, except DisplayWidth, DisplayHeight,
+// RegisterGlobals and PublishRegistry, which loader threads may call (they read what the application fixed at
+// start-up).
 
 #include "engine/base/NarrowString.h"
 
 namespace KrellixAI {
+
 class KrellixAIApplication;
-}
+} // namespace KrellixAI
 namespace Vorn {
 class Lua;
 }
+
+namespace KrellixAI {
 
 namespace MenuApp {
 
 // The running game application, or null.
 KrellixAI::KrellixAIApplication* Get();
-// The display's width in pixels (the application's screen when there is no display), 0 without either.
+// The display's width and height in pixels (the application's screen when there is no display), 0 without
+// either.
 int DisplayWidth();
+int DisplayHeight();
 // The GUI constants every menu script sees.
 void RegisterGlobals(Vorn::Lua* lua);
 // Registers the Lua class "Registry" and publishes the engine's registry as "registry".
@@ -29,3 +35,5 @@ bool OpenUrl(const Vorn::NarrowString& utf8);
 void SetPlacement(const Vorn::NarrowString& text);
 
 } // namespace MenuApp
+
+} // namespace KrellixAI

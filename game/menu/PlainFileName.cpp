@@ -1,5 +1,7 @@
 #include "game/menu/PlainFileName.h"
 
+namespace KrellixAI {
+
 bool IsPlainFileName(const Vorn::NarrowString& name) {
     constexpr std::size_t kMaxLength = 128;
     if (name.empty() || name.size() > kMaxLength || name == "." || name.find("..") != Vorn::NarrowString::npos)
@@ -10,3 +12,5 @@ bool IsPlainFileName(const Vorn::NarrowString& name) {
     }
     return true;
 }
+
+} // namespace KrellixAI

@@ -4,5 +4,9 @@
 
 #include "engine/base/NarrowString.h"
 
+namespace KrellixAI {
+
 // True for a name of 1 to 128 bytes without '/', '\', ':', control bytes or "..", and not "." itself.
 bool IsPlainFileName(const Vorn::NarrowString& name);
+
+} // namespace KrellixAI

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace KrellixAI {
+
 namespace BoundedPattern {
 namespace {
 
@@ -542,3 +544,5 @@ void Install(lua_State* L, int index, const Watch* watch) {
 }
 
 } // namespace BoundedPattern
+
+} // namespace KrellixAI

@@ -9,6 +9,8 @@
 
 #include <lua.hpp>
 
+namespace KrellixAI {
+
 namespace BoundedPattern {
 
 struct Watch {
@@ -26,3 +28,5 @@ constexpr int kStepsPerCheck = 4096;
 void Install(lua_State* L, int index, const Watch* watch);
 
 } // namespace BoundedPattern
+
+} // namespace KrellixAI

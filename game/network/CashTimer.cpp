@@ -2,13 +2,15 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
-#include "game/GameSettings.h"
+#include "game/settings/Settings.h"
 #include "game/services/ReminderPopup.h"
 #include "platform/EngineClock.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+namespace KrellixAI {
 
 CashTimer* CashTimer::s_instance = nullptr;
 
@@ -75,7 +77,7 @@ void CashTimer::RequestNetworkTime() {
     valid = false;
     resultReady.store(false, std::memory_order_relaxed);   // a result not yet taken is dropped
 
-    const char* setting = Vorn::g_registry ? Vorn::g_registry->GetString(GameSettings::kTimeServerPath) : nullptr;
+    const char* setting = Settings::Get(RegistryKeys::kTimeServer);
     if (!setting || !*setting)
         return;   // network time is off
     Vorn::NarrowString host;
@@ -245,4 +247,6 @@ void CashTimer::RequestNext() {
     KrellixAI::ReminderPopup::Schedule();
 }
 
-int CashTimer::GetCash() const { return Vorn::g_registry ? Vorn::g_registry->GetInt(kAmountPath) : 0; }
+int CashTimer::GetCash() const { return Settings::Get(RegistryKeys::kFreeCashAmount); }
+
+} // namespace KrellixAI

@@ -6,7 +6,7 @@
 // time), "/krellix/freecashstage" and "/krellix/freecashamount". The main-menu script reads it and claims the
 // cash through the Lua class "CashTimer"; paying out is the script's business.
 //
-// The time server is the setting GameSettings::kTimeServerPath; empty means no network time (the timer then never
+// The time server is the setting RegistryKeys::kTimeServer; empty means no network time (the timer then never
 // becomes correct). A reply counts only when it passes the SNTP client's checks and is plausible against the last
 // trusted time L (saved with the device clock's reading at that moment):
 // - ahead of L by more than the time that has passed since (plus kForwardSlack) is a lie, so a lying server cannot
@@ -27,22 +27,25 @@
 #include "engine/base/Thread.h"
 #include "engine/network/NtpRequest.h"
 #include "engine/system/Lunar.h"
+#include "game/settings/RegistryKeys.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
+namespace KrellixAI {
+
 class CashTimer : public Vorn::RefCounter, public Vorn::LunarObject {
 public:
-    static constexpr const char* kFreeCashPath = "/krellix/freecash";
-    static constexpr const char* kStagePath = "/krellix/freecashstage";
-    static constexpr const char* kAmountPath = "/krellix/freecashamount";
+    static constexpr const char* kFreeCashPath = RegistryKeys::kFreeCash.path;
+    static constexpr const char* kStagePath = RegistryKeys::kFreeCashStage.path;
+    static constexpr const char* kAmountPath = RegistryKeys::kFreeCashAmount.path;
     // The newest network time accepted (Unix seconds, saved), so a server that runs backwards is noticed across
     // runs.
-    static constexpr const char* kLastTrustedPath = "/krellix/lasttrustedtime";
+    static constexpr const char* kLastTrustedPath = RegistryKeys::kLastTrustedTime.path;
     // The device clock (Unix seconds, saved) when that time was trusted: how far it has advanced since bounds how
     // far the next run's network time may be ahead.
-    static constexpr const char* kLastTrustedDevicePath = "/krellix/lasttrusteddevicetime";
+    static constexpr const char* kLastTrustedDevicePath = RegistryKeys::kLastTrustedDeviceTime.path;
 
     static constexpr int kFirstWait = 28800;
     static constexpr int kFirstAmount = 500;
@@ -127,3 +130,5 @@ private:
     void* saveUser = nullptr;
     int networkTimeRequests = 0;
 };
+
+} // namespace KrellixAI

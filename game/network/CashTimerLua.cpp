@@ -1,6 +1,8 @@
 // The Lua class "CashTimer" (the global CashTimer of the main-menu state only).
 #include "game/network/CashTimer.h"
 
+namespace KrellixAI {
+
 const char CashTimer::className[] = "CashTimer";
 
 const Vorn::Lunar<CashTimer>::MethodEntry CashTimer::methods[] = {
@@ -49,3 +51,5 @@ int CashTimer::LuaEpoch(lua_State* L) {
     lua_pushnumber(L, GetEpoch());
     return 1;
 }
+
+} // namespace KrellixAI

@@ -9,12 +9,14 @@
 #include "engine/vfs/EncryptedFormat.h"
 #include "engine/vfs/RawCrypto.h"
 #include "engine/vfs/Vfs.h"
-#include "game/GameSettings.h"
+#include "game/settings/Settings.h"
 #include "game/network/SyncScriptSandbox.h"
 #include "game/script/ScriptCatalogue.h"
 #include "platform/EngineClock.h"
 
 #include <cstring>
+
+namespace KrellixAI {
 
 namespace {
 
@@ -61,7 +63,7 @@ void ServerSync::Init(const char* localScriptPath, const Vorn::NarrowString& dow
 }
 
 void ServerSync::Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl) {
-    const char* saveKey = Vorn::g_registry ? Vorn::g_registry->GetString(GameSettings::kSaveKeyPath) : nullptr;
+    const char* saveKey = Settings::Get(RegistryKeys::kSaveKey);
     Init(localScriptPath, downloadUrl, saveKey ? saveKey : "");
 }
 
@@ -250,3 +252,5 @@ bool ServerSync::UpdateIngameDB(Vorn::Lua* lua) {
 bool ServerSync::UpdateItemDB(Vorn::Lua* lua) {
     return RunThenCall(lua, SyncedName(KrellixAI::ScriptFunction::UpdateItemDB), false);
 }
+
+} // namespace KrellixAI

@@ -2,7 +2,7 @@
 // ServerSync: the periodic download of the maker's data script, and its running in the main-menu, gameplay and
 // in-game-menu Lua states followed by one update function per state.
 //
-// Off unless a server is configured (the setting GameSettings::kSyncServerPath; InitJob builds the URL). At most
+// Off unless a server is configured (the setting RegistryKeys::kSyncServer; InitJob builds the URL). At most
 // once per kSyncInterval seconds (by "/krellix/lastsynctime") Sync starts a download thread. The body must be a
 // whole 2xx answer (the HTTP client's checks) in the encrypted-file format under the save key, deciphering to Lua
 // source text; only then is the local copy replaced, after a byte copy of the old copy (when it passes the format
@@ -20,6 +20,7 @@
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
+#include "game/settings/RegistryKeys.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,9 +33,11 @@ class File;
 class Lua;
 }
 
+namespace KrellixAI {
+
 class ServerSync {
 public:
-    static constexpr const char* kLastSyncTimePath = "/krellix/lastsynctime";
+    static constexpr const char* kLastSyncTimePath = RegistryKeys::kLastSyncTime.path;
     static constexpr int kSyncInterval = 28800;
     static constexpr int kNetworkTimeoutMs = 5000;
     static constexpr int kMaxScriptBytes = 4 * 1024 * 1024;
@@ -45,7 +48,7 @@ public:
 
     // Configures the synchroniser; only the first call counts. An empty URL leaves it off; key deciphers the script.
     void Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl, const Vorn::NarrowString& key);
-    // The same with the save key of the settings (GameSettings::kSaveKeyPath) as the key.
+    // The same with the save key of the settings (RegistryKeys::kSaveKey) as the key.
     void Init(const char* localScriptPath, const Vorn::NarrowString& downloadUrl);
     // Starts a download when configured, none is running and more than kSyncInterval s passed since the last one.
     void Sync();
@@ -102,3 +105,5 @@ private:
     int networkTimeoutMs = kNetworkTimeoutMs;
     int syncRequests = 0;
 };
+
+} // namespace KrellixAI

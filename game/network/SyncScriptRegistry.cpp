@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace KrellixAI {
+
 namespace SyncScriptRegistry {
 namespace {
 
@@ -174,3 +176,5 @@ void Push(lua_State* L) {
 }
 
 } // namespace SyncScriptRegistry
+
+} // namespace KrellixAI

@@ -7,9 +7,13 @@
 
 #include <lua.hpp>
 
+namespace KrellixAI {
+
 namespace SyncScriptRegistry {
 
 // Pushes the table of the functions; only for a state made by SyncScriptSandbox.
 void Push(lua_State* L);
 
 } // namespace SyncScriptRegistry
+
+} // namespace KrellixAI

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace KrellixAI {
+
 namespace {
 
 using Limits = SyncScriptSandbox::Limits;
@@ -320,3 +322,5 @@ SyncScriptSandbox::Outcome SyncScriptSandbox::RunAndCall(const char* text, std::
     thread.Join();
     return session.outcome;
 }
+
+} // namespace KrellixAI

@@ -35,14 +35,17 @@
 // RunAndCall waits, so the registry is still used by one thread at a time).
 
 #include "game/network/BoundedPattern.h"
+#include "game/settings/RegistryKeys.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <lua.hpp>
 
+namespace KrellixAI {
+
 class SyncScriptSandbox {
 public:
-    static constexpr const char* kRegistryPrefix = "/internal/serversync/";
+    static constexpr const char* kRegistryPrefix = RegistryKeys::kServerSyncBranch;
     static constexpr int kTimeLimitMs = 1000;
     static constexpr int kInstructionBudget = 50000000;
     static constexpr long long kMemoryBudget = 64ll * 1024 * 1024;
@@ -103,3 +106,5 @@ private:
     BoundedPattern::Watch watch{};
     lua_State* L = nullptr;
 };
+
+} // namespace KrellixAI

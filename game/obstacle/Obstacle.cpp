@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace KrellixAI {
+
 Obstacle::Obstacle(float x, float y, int obstacleType, bool onGround)
     : position(x, y), type(obstacleType), ground(onGround) {
     shape = Scene::BoundingArea::Create(type == Circle ? Scene::AREA_CIRCLE : Scene::AREA_OBB2);
@@ -46,3 +48,5 @@ ObstacleRectangle::ObstacleRectangle(float x, float y, const Vector<float>& edge
 void ObstacleRectangle::Render(Vorn::Surface* surface, const int*, float) const {
     shape->DebugDraw(Scene::DebugColour(192, 192, 255), surface);
 }
+
+} // namespace KrellixAI

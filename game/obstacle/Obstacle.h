@@ -15,6 +15,8 @@ namespace Vorn {
 class Surface;
 }
 
+namespace KrellixAI {
+
 class Obstacle : public Scene::SceneObject<Scene::BoundingArea>, public Vorn::LunarObject {
 public:
     enum Type {
@@ -99,3 +101,5 @@ private:
     float edgeLength;
     float width;
 };
+
+} // namespace KrellixAI

@@ -1,6 +1,8 @@
 // The Lua classes "Obstacle", "ObstacleCircle" and "ObstacleRectangle".
 #include "game/obstacle/Obstacle.h"
 
+namespace KrellixAI {
+
 const char Obstacle::className[] = "Obstacle";
 const char ObstacleCircle::className[] = "ObstacleCircle";
 const char ObstacleRectangle::className[] = "ObstacleRectangle";
@@ -64,3 +66,5 @@ int ObstacleRectangle::GetPerpendicular(lua_State* L) {
     lua_pushnumber(L, width);
     return 3;
 }
+
+} // namespace KrellixAI

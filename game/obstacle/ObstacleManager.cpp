@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace KrellixAI {
+
 ObstacleManager::ObstacleManager(Vorn::Lua* luaState) : tree(1, kReach), lua(luaState) {
     RegisterLua();
 }
@@ -91,3 +93,5 @@ void ObstacleManager::DebugDraw(Vorn::Surface* surface) const {
         }
     }
 }
+
+} // namespace KrellixAI

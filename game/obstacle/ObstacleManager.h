@@ -16,12 +16,14 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
-#include "game/LiveList.h"
-#include "game/QueryPool.h"
+#include "game/core/LiveList.h"
+#include "game/core/QueryPool.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/scene/collisions/Circle.h"
 #include "game/scene/collisions/Segment2.h"
 #include "game/scene/space/QuadTreeNode.h"
+
+namespace KrellixAI {
 
 class ObstacleIterator;
 
@@ -100,3 +102,5 @@ public:
 private:
     LiveList<Obstacle>::Cursor cursor;
 };
+
+} // namespace KrellixAI

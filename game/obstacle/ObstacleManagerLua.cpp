@@ -1,7 +1,9 @@
 // The Lua classes "ObstacleManager" and "ObstacleIterator", the global "ObstacleManager" and "ObstacleType".
 #include "game/obstacle/ObstacleManager.h"
 
-#include "game/FloatToInt.h"
+#include "game/core/FloatToInt.h"
+
+namespace KrellixAI {
 
 const char ObstacleManager::className[] = "ObstacleManager";
 const char ObstacleIterator::className[] = "ObstacleIterator";
@@ -64,3 +66,5 @@ int ObstacleIterator::GetNext(lua_State* L) {
     Obstacle::Push(L, obstacle);
     return 1;
 }
+
+} // namespace KrellixAI

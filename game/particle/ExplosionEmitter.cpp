@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace KrellixAI {
+
 bool ExplosionEmitter::Update(float dt) {
     const float before = remaining;
     remaining -= dt;
@@ -18,3 +20,5 @@ bool ExplosionEmitter::Update(float dt) {
     }
     return remaining > 0;
 }
+
+} // namespace KrellixAI

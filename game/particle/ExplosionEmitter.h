@@ -6,6 +6,8 @@
 
 #include "game/particle/ParticleSystem.h"
 
+namespace KrellixAI {
+
 class ExplosionEmitter : public Emitter {
 public:
     ExplosionEmitter(ParticleFunctor* particleFunctor, ParticleSystem* particleSystem, float px, float py,
@@ -21,3 +23,5 @@ public:
     float rate;             // particles per second
     float carry = 0;        // fraction of a particle owed from earlier frames
 };
+
+} // namespace KrellixAI

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace KrellixAI {
+
 ExplosionParticle::ExplosionParticle(float px, float py, float vx, float vy, float rate, Vorn::Surface* picture)
     : velocity(vx, vy), fadeRate(rate), image(picture) {
     x = px;
@@ -36,3 +38,5 @@ void ExplosionParticle::Render(Vorn::Surface* target, const int* camera, float s
 Particle* ExplosionParticleFunctor::Create(float x, float y, float vx, float vy) {
     return new ExplosionParticle(x, y, vx, vy, fadeRate, image.Get());
 }
+
+} // namespace KrellixAI

@@ -9,6 +9,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace KrellixAI {
+
 class ExplosionParticle : public Particle {
 public:
     ExplosionParticle(float px, float py, float vx, float vy, float rate, Vorn::Surface* picture);
@@ -32,3 +34,5 @@ public:
     float fadeRate = 192.0f;
     Vorn::SmartPtr<Vorn::Surface> image;
 };
+
+} // namespace KrellixAI

@@ -2,6 +2,8 @@
 
 #include "engine/base/RNG.h"
 
+namespace KrellixAI {
+
 bool GeiserEmitter::Update(float dt) {
     carry += dt * rate;
     const int count = int(carry);
@@ -13,3 +15,5 @@ bool GeiserEmitter::Update(float dt) {
     }
     return true;
 }
+
+} // namespace KrellixAI

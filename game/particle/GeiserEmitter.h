@@ -5,6 +5,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleSystem.h"
 
+namespace KrellixAI {
+
 class GeiserEmitter : public Emitter {
 public:
     GeiserEmitter(ParticleFunctor* particleFunctor, ParticleSystem* particleSystem, float x, float y,
@@ -18,3 +20,5 @@ public:
     float rate;
     float carry = 0;
 };
+
+} // namespace KrellixAI

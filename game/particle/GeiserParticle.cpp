@@ -3,6 +3,8 @@
 #include "engine/base/RNG.h"
 #include "game/particle/ParticleDraw.h"
 
+namespace KrellixAI {
+
 GeiserParticle::GeiserParticle(float px, float py, float vx, float vy, float riseSpeed, float rate,
                                Vorn::Surface* picture)
     : velocity(vx, vy), rise(riseSpeed), fadeRate(rate), image(picture) {
@@ -34,3 +36,5 @@ Particle* GeiserParticleFunctor::Create(float x, float y, float vx, float vy) {
     const float r = float(Vorn::g_rng.GetFloat());
     return new GeiserParticle(x, y, vx, vy, 70.0f + 30.0f * r, fadeRate, image.Get());
 }
+
+} // namespace KrellixAI

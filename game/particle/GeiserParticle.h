@@ -9,6 +9,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace KrellixAI {
+
 class GeiserParticle : public Particle {
 public:
     GeiserParticle(float px, float py, float vx, float vy, float riseSpeed, float rate, Vorn::Surface* picture);
@@ -32,3 +34,5 @@ public:
     float fadeRate;
     Vorn::SmartPtr<Vorn::Surface> image;
 };
+
+} // namespace KrellixAI

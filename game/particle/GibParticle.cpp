@@ -1,11 +1,13 @@
 #include "game/particle/GibParticle.h"
 
 #include "engine/base/RNG.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/particle/ParticleDraw.h"
 
 #include <cmath>
 #include <cstdio>
+
+namespace KrellixAI {
 
 GibParticle::GibParticle(float px, float py, float vx, float vy, float upwardSpeed, Vorn::Surface* picture,
                          Vorn::Surface* shadow)
@@ -67,3 +69,5 @@ Particle* GibParticleFunctor::Create(float x, float y, float vx, float vy) {
     const uint32_t n = Vorn::g_rng.GetInt();
     return new GibParticle(x, y, vx, vy, 40.0f + 60.0f * r, gibs[n % kGibPictures].Get(), shadow.Get());
 }
+
+} // namespace KrellixAI

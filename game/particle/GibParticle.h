@@ -10,6 +10,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace KrellixAI {
+
 class GibParticle : public Particle {
 public:
     // The burst is flattened: a quarter of vx across, a sixth of vy up and down the screen.
@@ -41,3 +43,5 @@ public:
     Vorn::SmartPtr<Vorn::Surface> gibs[kGibPictures];
     Vorn::SmartPtr<Vorn::Surface> shadow;
 };
+
+} // namespace KrellixAI

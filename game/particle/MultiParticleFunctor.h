@@ -7,9 +7,13 @@
 
 #include <vector>
 
+namespace KrellixAI {
+
 class MultiParticleFunctor : public ParticleFunctor {
 public:
     Particle* Create(float x, float y, float vx, float vy) override;
 
     std::vector<Vorn::SmartPtr<ParticleFunctor>> functors;
 };
+
+} // namespace KrellixAI

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace KrellixAI {
+
 namespace ParticleDraw {
 
 // A float alpha as the byte the surfaces take (clamped to 0..255, truncated).
@@ -33,3 +35,5 @@ inline Vorn::SmartPtr<Vorn::Surface> Picture(const char* name) {
 }
 
 } // namespace ParticleDraw
+
+} // namespace KrellixAI

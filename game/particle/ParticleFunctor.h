@@ -6,7 +6,9 @@
 // caller hands to the particle system. Main thread only.
 
 #include "engine/base/RefCounter.h"
-#include "game/Renderable.h"
+#include "game/world/Renderable.h"
+
+namespace KrellixAI {
 
 class Particle : public KrellixAI::Renderable {
 public:
@@ -22,3 +24,5 @@ public:
     ~ParticleFunctor() override = default;
     virtual Particle* Create(float x, float y, float vx, float vy) = 0;
 };
+
+} // namespace KrellixAI

@@ -1,9 +1,11 @@
 #include "game/particle/ParticleSystem.h"
 
-#include "game/GameManager.h"
-#include "game/RenderableManager.h"
+#include "game/level/GameManager.h"
+#include "game/world/RenderableManager.h"
 
 #include <algorithm>
+
+namespace KrellixAI {
 
 void Emitter::Emit(float x, float y, float vx, float vy) {
     if (!functor || !system) {
@@ -102,3 +104,5 @@ void ParticleSystem::Render(Vorn::Surface* target, const int* camera) {
         particle->RenderOverlay(target, camera, scale);
     }
 }
+
+} // namespace KrellixAI

@@ -17,6 +17,8 @@
 
 #include <vector>
 
+namespace KrellixAI {
+
 class ParticleSystem;
 
 class Emitter : public Vorn::WeakRefCounter {
@@ -66,3 +68,5 @@ private:
     std::vector<Emitter*> removedDuringWalk;
     bool walkingEmitters = false;
 };
+
+} // namespace KrellixAI

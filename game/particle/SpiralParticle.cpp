@@ -3,6 +3,8 @@
 #include "game/particle/ParticleDraw.h"
 #include "game/particle/SmokeParticle.h"
 
+namespace KrellixAI {
+
 SpiralParticle::SpiralParticle(float px, float py, float vx, float vy, float rate, Vorn::Surface* picture)
     : velocity(vx, vy), fadeRate(rate), image(picture) {
     x = px;
@@ -25,3 +27,5 @@ void SpiralParticle::Render(Vorn::Surface* target, const int* camera, float scal
 Particle* SpiralParticleFunctor::Create(float x, float y, float vx, float vy) {
     return new SpiralParticle(x, y, vx, vy, fadeRate, image.Get());
 }
+
+} // namespace KrellixAI

@@ -8,6 +8,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace KrellixAI {
+
 class SpiralParticle : public Particle {
 public:
     SpiralParticle(float px, float py, float vx, float vy, float rate, Vorn::Surface* picture);
@@ -29,3 +31,5 @@ public:
     float fadeRate;
     Vorn::SmartPtr<Vorn::Surface> image;
 };
+
+} // namespace KrellixAI

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace KrellixAI {
+
 TargetParticle::TargetParticle(float px, float py, float vx, float vy, Vorn::Surface* circle, Vorn::Surface* lines,
                                Vorn::Surface* arrow)
     : velocity(vx, vy), circleImage(circle), linesImage(lines), arrowImage(arrow) {
@@ -69,3 +71,5 @@ void TargetParticle::Render(Vorn::Surface* target, const int* camera, float scal
 Particle* TargetParticleFunctor::Create(float x, float y, float vx, float vy) {
     return new TargetParticle(x, y, vx, vy, circleImage.Get(), linesImage.Get(), arrowImage.Get());
 }
+
+} // namespace KrellixAI

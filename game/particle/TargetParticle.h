@@ -9,6 +9,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace KrellixAI {
+
 class TargetParticle : public Particle {
 public:
     static constexpr float kLifetime = 1.5f;
@@ -38,3 +40,5 @@ public:
     Vorn::SmartPtr<Vorn::Surface> linesImage;
     Vorn::SmartPtr<Vorn::Surface> arrowImage;
 };
+
+} // namespace KrellixAI

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace KrellixAI {
+
 TextParticle::TextParticle(float px, float py, float rise, Vorn::ScreenText* laidOut, Vorn::FontEx* textFont)
     : riseSpeed(rise), text(laidOut), font(textFont) {
     x = px;
@@ -43,3 +45,5 @@ TextParticle* TextParticleFunctor::MakeAmount(float x, float y, int amount) cons
     Vorn::SmartPtr<Vorn::ScreenText> laidOut = new Vorn::ScreenText(font.Get(), amountText);
     return new TextParticle(x, y, 40.0f, laidOut.Get(), font.Get());
 }
+
+} // namespace KrellixAI

@@ -8,6 +8,8 @@
 #include "engine/graphics/text/ScreenText.h"
 #include "game/particle/ParticleFunctor.h"
 
+namespace KrellixAI {
+
 class TextParticle : public Particle {
 public:
     TextParticle(float px, float py, float rise, Vorn::ScreenText* laidOut, Vorn::FontEx* textFont);
@@ -31,3 +33,5 @@ public:
 
     Vorn::SmartPtr<Vorn::FontEx> font;
 };
+
+} // namespace KrellixAI

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace KrellixAI {
+
 Pickup::Pickup(float px, float py, int pickupType, float life, int* valueCell, Vorn::AnimatedSurface* appear,
                const PickupArt* sharedArt)
     : type(pickupType), lifetime(life), value(valueCell), appearAnimation(appear),
@@ -95,3 +97,5 @@ void PickupOrb::Render(Vorn::Surface* target, const int* camera, float gameScale
     orb->alpha = uint8_t(std::clamp(std::min(4.0f * lifetime, 1.0f), 0.0f, 1.0f) * 255.0f);
     target->Blit(gameScale * x - float(camera[0]), gameScale * y - float(camera[1]), orb, orb->clip);
 }
+
+} // namespace KrellixAI

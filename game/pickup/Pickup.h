@@ -8,9 +8,11 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/system/Lunar.h"
-#include "game/Renderable.h"
+#include "game/world/Renderable.h"
 #include "game/pickup/PickupArt.h"
 #include "game/pickup/PickupType.h"
+
+namespace KrellixAI {
 
 class Pickup : public KrellixAI::Renderable, public Vorn::LunarObject, public PickupKinds {
 public:
@@ -48,3 +50,5 @@ public:
         : Pickup(px, py, MagicOrb, life, valueCell, nullptr, sharedArt) {}
     void Render(Vorn::Surface* target, const int* camera, float gameScale) override;
 };
+
+} // namespace KrellixAI

@@ -5,8 +5,10 @@
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
-#include "game/GfxAsset.h"
+#include "game/world/GfxAsset.h"
 #include "game/pickup/PickupType.h"
+
+namespace KrellixAI {
 
 struct PickupArt {
     static constexpr int kGlowFrames = 12;
@@ -17,3 +19,5 @@ struct PickupArt {
     Vorn::SmartPtr<Vorn::AnimatedSurface> orb;
     float clock = 0;   // seconds; stands still without a player
 };
+
+} // namespace KrellixAI

@@ -1,6 +1,8 @@
 // The Lua class "Pickup": GetPos, SetPos, GetType.
 #include "game/pickup/Pickup.h"
 
+namespace KrellixAI {
+
 const char Pickup::className[] = "Pickup";
 
 const Vorn::Lunar<Pickup>::MethodEntry Pickup::methods[] = {
@@ -26,3 +28,5 @@ int Pickup::GetType(lua_State* L) {
     lua_pushnumber(L, type);
     return 1;
 }
+
+} // namespace KrellixAI

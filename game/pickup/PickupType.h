@@ -2,6 +2,8 @@
 // The fifteen kinds of pickup: weapons 0 to 10 (the weapon group), health, weapon boost and cash (the item group)
 // and the magic orb. Scripts read them from the table "PickupType". Any thread (constants).
 
+namespace KrellixAI {
+
 struct PickupKinds {
     enum PickupType : int {
         ElectricityGun = 0,
@@ -26,3 +28,5 @@ struct PickupKinds {
     // Weapons use the weapon glow and animations; health, boosts, cash and orbs the item ones.
     static bool IsWeapon(int type) { return type <= Spiral; }
 };
+
+} // namespace KrellixAI

@@ -5,8 +5,8 @@
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/FontSet.h"
 #include "engine/graphics/text/ScreenText.h"
-#include "game/AudioManager.h"
-#include "game/KrellixAIApplication.h"
+#include "game/audio/AudioManager.h"
+#include "game/shell/KrellixAIApplication.h"
 
 #include <algorithm>
 #include <cmath>

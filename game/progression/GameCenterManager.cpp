@@ -2,12 +2,13 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
-#include "game/services/SettingText.h"
-#include "game/AnalyticsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/progression/Achievements.h"
 #include "game/progression/GameSave.h"
 #include "game/services/GameCenterPopup.h"
+#include "game/settings/Settings.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace KrellixAI {
@@ -134,8 +135,8 @@ bool GameCenterManager::Initialize() {
     GameCenter::Settings settings;
     settings[0] = kGameTitle;
     settings[1] = "";
-    settings[2] = SettingText(kProductKeyPath);
-    settings[3] = SettingText(kProductSecretPath);
+    settings[2] = Settings::Get(RegistryKeys::kGameCenterProductKey);
+    settings[3] = Settings::Get(RegistryKeys::kGameCenterProductSecret);
     if (second)
         second->Initialize(settings);
     return primary->Initialize(settings);
@@ -176,30 +177,28 @@ void GameCenterManager::SetDefaultGameCenterType(int type) {
 }
 
 int GameCenterManager::GetDefaultGameCenterType() const {
-    int type = 0;
-    if (Vorn::g_registry)
-        Vorn::g_registry->TryGetInt(kTypePath, &type);
-    return type;
+    return Settings::Get(RegistryKeys::kGameCenterType);
 }
 
 void GameCenterManager::ReportAchievement(const Vorn::NarrowString& id, const Vorn::NarrowString& title, int icon,
                                           float percent) {
+    // A percent that is not a number (a script's 0/0) means nothing to the services, which store whole
+    // percents: it is reported and goes nowhere.
+    if (!std::isfinite(percent)) {
+        Vorn::ConsolePrint("achievement %s: the percent is not a finite number; nothing is reported", id.c_str());
+        return;
+    }
     if (second)
         second->SubmitAchievement(id, percent);
     if (primary)
         primary->SubmitAchievement(id, percent);
-    if (percent == percent && localCache.AddAchievement(GetUserName(), {id, percent}))
+    if (localCache.AddAchievement(GetUserName(), {id, percent}))
         SaveLocalCache();
-    // A NaN percent is below 100 here, as every comparison with it is false.
     if (!(percent >= 100.0f))
         return;
-    Vorn::NarrowString key(kAchievementPrefix);
-    key += id;
-    bool before = false;
-    if (Vorn::g_registry) {
-        Vorn::g_registry->TryGetBool(key.c_str(), &before);
-        Vorn::g_registry->SetBool(key.c_str(), true);
-    }
+    BuiltKey<bool> key = RegistryKeys::Achievement(id.c_str());
+    bool before = Settings::Get(key);
+    Settings::Set(key, true);
     if (!before && Achievements::GetInstance())
         Achievements::GetInstance()->Show(title, icon);
 }

@@ -18,6 +18,7 @@
 #include "engine/system/LunarObject.h"
 #include "game/services/GameCenter.h"
 #include "game/services/GameCenterLocalDb.h"
+#include "game/settings/RegistryKeys.h"
 
 namespace KrellixAI {
 
@@ -27,10 +28,10 @@ public:
     enum GameCenterType { Default, GameKit, OpenFeint };
 
     static constexpr const char* kGameTitle = "Zentarok";
-    static constexpr const char* kTypePath = "/krellix/settings/gamecenter";
-    static constexpr const char* kAchievementPrefix = "/krellix/achievements/";
-    static constexpr const char* kProductKeyPath = "/config/gamecenter/productkey";
-    static constexpr const char* kProductSecretPath = "/config/gamecenter/productsecret";
+    static constexpr const char* kTypePath = RegistryKeys::kGameCenterType.path;
+    static constexpr const char* kAchievementPrefix = RegistryKeys::kAchievementBranch;
+    static constexpr const char* kProductKeyPath = RegistryKeys::kGameCenterProductKey.path;
+    static constexpr const char* kProductSecretPath = RegistryKeys::kGameCenterProductSecret.path;
     static constexpr int kWorlds = 4;
     static constexpr int kLevelsPerWorld = 20;
     static constexpr int kFirstRank = 2;

@@ -1,7 +1,7 @@
 // The Lua class "GameCenterManager" (the global object GameCenterManager) and the tables "ScoreCategory" and
 // "GameCenterType".
 #include "engine/system/Lua.h"
-#include "game/AnalyticsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/progression/GameCenterManager.h"
 #include "game/progression/ScriptNumber.h"
 

@@ -1,6 +1,6 @@
 #include "game/progression/GameSave.h"
 
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 
 namespace KrellixAI {
 

@@ -1,20 +1,15 @@
 #include "game/progression/Mission.h"
 
 #include "engine/system/Registry.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/MissionCatalogue.h"
+#include "game/settings/Settings.h"
 
 #include <cstdio>
 
 namespace KrellixAI {
 
 Mission* Mission::s_instance = nullptr;
-
-namespace {
-
-void SlotPath(char (&path)[32], int slot) { std::snprintf(path, sizeof path, Mission::kSlotPathFormat, slot + 1); }
-
-} // namespace
 
 Mission::Mission() {
     for (int& type : types)
@@ -32,10 +27,7 @@ void Mission::Load() {
     if (Vorn::g_registry) {
         Vorn::g_registry->TryGetInt(kCursorPath, &cursor);
         for (int slot = 0; slot < kSlots; ++slot) {
-            char path[32];
-            SlotPath(path, slot);
-            types[slot] = MissionCatalogue::kEmptySlot;
-            Vorn::g_registry->TryGetInt(path, &types[slot]);
+            types[slot] = Settings::Get(RegistryKeys::MissionSlot(slot, MissionCatalogue::kEmptySlot));
             // A type no mission has (a damaged save) leaves the slot empty, to be refilled.
             if (types[slot] < 0 || types[slot] >= MissionCatalogue::kTypeCount)
                 types[slot] = MissionCatalogue::kEmptySlot;
@@ -63,11 +55,8 @@ void Mission::Generate() {
     if (!Vorn::g_registry)
         return;
     Vorn::g_registry->SetInt(kCursorPath, cursor);
-    for (int slot = 0; slot < kSlots; ++slot) {
-        char path[32];
-        SlotPath(path, slot);
-        Vorn::g_registry->SetInt(path, types[slot]);
-    }
+    for (int slot = 0; slot < kSlots; ++slot)
+        Settings::Set(RegistryKeys::MissionSlot(slot, MissionCatalogue::kEmptySlot), types[slot]);
 }
 
 int Mission::FindSlot(int type) const {

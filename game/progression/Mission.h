@@ -14,14 +14,14 @@
 #include "engine/base/RefCounter.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
+#include "game/settings/RegistryKeys.h"
 
 namespace KrellixAI {
 
 class Mission : public Vorn::RefCounter, public Vorn::LunarObject {
 public:
     static constexpr int kSlots = 3;
-    static constexpr const char* kCursorPath = "/krellix/mission/next";
-    static constexpr const char* kSlotPathFormat = "/krellix/mission/%d";
+    static constexpr const char* kCursorPath = RegistryKeys::kMissionCursor.path;
 
     Mission();
     ~Mission() override;

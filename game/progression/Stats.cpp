@@ -1,7 +1,7 @@
 #include "game/progression/Stats.h"
 
 #include "engine/base/Console.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/script/ScriptCatalogue.h"
 

@@ -1,7 +1,7 @@
 #include "game/services/AirpushManager.h"
 
 #include "engine/system/Registry.h"
-#include "game/services/SettingText.h"
+#include "game/settings/Settings.h"
 
 namespace KrellixAI {
 
@@ -24,8 +24,8 @@ void AirpushManager::Destroy() {
 
 void AirpushManager::GetCredentials(Vorn::NarrowString& applicationId, Vorn::NarrowString& apiKey, bool& first,
                                     bool& second) {
-    applicationId = SettingText(kApplicationIdPath);
-    apiKey = SettingText(kApiKeyPath);
+    applicationId = Settings::Get(RegistryKeys::kAirpushAppId);
+    apiKey = Settings::Get(RegistryKeys::kAirpushApiKey);
     first = true;
     second = true;
 }

@@ -4,13 +4,14 @@
 // Main thread only.
 
 #include "engine/base/NarrowString.h"
+#include "game/settings/RegistryKeys.h"
 
 namespace KrellixAI {
 
 class AirpushManager {
 public:
-    static constexpr const char* kApplicationIdPath = "/config/airpush/appid";
-    static constexpr const char* kApiKeyPath = "/config/airpush/apikey";
+    static constexpr const char* kApplicationIdPath = RegistryKeys::kAirpushAppId.path;
+    static constexpr const char* kApiKeyPath = RegistryKeys::kAirpushApiKey.path;
 
     static AirpushManager* GetInstance();
     static void Destroy();

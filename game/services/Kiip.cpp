@@ -2,7 +2,8 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
-#include "game/KrellixAIApplication.h"
+#include "game/settings/Settings.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/job/GameplayJob.h"
 
 #include <cstring>
@@ -36,12 +37,12 @@ bool Kiip::OnReward(const char* rewardName) {
     }
     auto* app = dynamic_cast<KrellixAIApplication*>(Vorn::AbstractApp::s_application);
     if (Vorn::g_registry) {
-        Vorn::g_registry->SetInt("/internal/survivalplanet", 1);
-        Vorn::g_registry->SetInt("/internal/storylevel", 0);
+        Settings::Set(RegistryKeys::kSurvivalPlanet, 1);
+        Settings::Set(RegistryKeys::kStoryLevel, 0);
     }
     if (!app)
         return false;
-    app->SwitchJob(new GameplayJob(kMoonMap));
+    app->SwitchJob(new GameplayJob(app->GetServices(), kMoonMap));
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "game/shot/Electricity.h"
 
 #include "engine/base/RNG.h"
-#include "game/FloatToInt.h"
-#include "game/GameManager.h"
-#include "game/RenderableManager.h"
+#include "game/core/FloatToInt.h"
+#include "game/level/GameManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 

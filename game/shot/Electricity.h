@@ -11,7 +11,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/graphics/surface/Vector.h"
-#include "game/Renderable.h"
+#include "game/world/Renderable.h"
 
 #include <list>
 #include <vector>

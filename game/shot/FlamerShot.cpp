@@ -1,7 +1,7 @@
 #include "game/shot/FlamerShot.h"
 
 #include "engine/base/RNG.h"
-#include "game/FloatToInt.h"
+#include "game/core/FloatToInt.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "game/shot/GrenadeShot.h"
 
 #include "engine/base/RNG.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/shot/ShotExplosion.h"
 #include "game/obstacle/ObstacleManager.h"
 

@@ -4,7 +4,7 @@
 // processing explodes it on a wall or a monster while it is low). A landing in a ground obstacle (a pit) ends it
 // silently. The shot manager draws its shadow from the height. Main thread only.
 
-#include "game/ExplosionManager.h"
+#include "game/effects/ExplosionManager.h"
 #include "game/shot/Shot.h"
 
 namespace KrellixAI {

@@ -1,6 +1,6 @@
 #include "game/shot/HoundShot.h"
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/shot/ShotExplosion.h"
 #include "game/shot/GrenadeShot.h"
 

@@ -3,7 +3,7 @@
 // there 1.5 s after it was made; the processing never traces or hit-tests it, so all its harm is the blast,
 // which reaches only the player. Main thread only.
 
-#include "game/ExplosionManager.h"
+#include "game/effects/ExplosionManager.h"
 #include "game/shot/Shot.h"
 
 namespace KrellixAI {

@@ -1,8 +1,8 @@
 #include "game/shot/Mine.h"
 
 #include "engine/graphics/anim/AnimatedSurface.h"
-#include "game/AudioManager.h"
-#include "game/GameManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/level/GameManager.h"
 #include "game/shot/ShotExplosion.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // and 0.4 s later it explodes. It is a Shot only so that the shot manager keeps, updates and draws it and the
 // processing can find targets for it; it deals no hit of its own. Main thread only.
 
-#include "game/ExplosionManager.h"
+#include "game/effects/ExplosionManager.h"
 #include "game/shot/Shot.h"
 
 namespace KrellixAI {

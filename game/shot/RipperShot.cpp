@@ -1,8 +1,8 @@
 #include "game/shot/RipperShot.h"
 
 #include "engine/base/RNG.h"
-#include "game/AudioManager.h"
-#include "game/GameManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/level/GameManager.h"
 #include "game/entity/EntitySound.h"
 #include "game/obstacle/Obstacle.h"
 

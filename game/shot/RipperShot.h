@@ -6,9 +6,9 @@
 
 #include "game/shot/Shot.h"
 
-class Obstacle;
 
 namespace KrellixAI {
+class Obstacle;
 
 class RipperShot : public Shot {
 public:

@@ -10,8 +10,8 @@
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
-#include "game/GfxAsset.h"
-#include "game/Renderable.h"
+#include "game/world/GfxAsset.h"
+#include "game/world/Renderable.h"
 #include "game/shot/EntityRef.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // position, then the explosion manager's blast of that kind. Nothing without a game manager. Main thread only.
 
 #include "engine/graphics/surface/Vector.h"
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/level/GameManager.h"
 
 namespace KrellixAI {
 

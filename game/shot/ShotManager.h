@@ -23,7 +23,7 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
-#include "game/GfxAsset.h"
+#include "game/world/GfxAsset.h"
 #include "game/shot/Electricity.h"
 #include "game/shot/EntityRef.h"
 #include "game/shot/Shot.h"

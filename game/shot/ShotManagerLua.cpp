@@ -1,7 +1,7 @@
 // The Lua class "ShotManager", its global and the table "ShotType".
 #include "game/shot/ShotManager.h"
 
-#include "game/FloatToInt.h"
+#include "game/core/FloatToInt.h"
 
 namespace KrellixAI {
 

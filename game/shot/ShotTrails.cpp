@@ -1,7 +1,7 @@
 // The shot manager's trails (tracers, the railgun helix, rocket smoke) and the aim laser.
 #include "game/shot/ShotManager.h"
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/particle/ParticleSystem.h"
 
 #include <cmath>

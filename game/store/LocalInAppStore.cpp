@@ -2,6 +2,7 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
+#include "game/settings/Settings.h"
 #include "platform/EngineClock.h"
 
 #include <cstring>
@@ -9,16 +10,12 @@
 namespace KrellixAI {
 
 int LocalInAppStore::GetTimeLimitMs() {
-    int limit = kDefaultTimeLimitMs;
-    if (Vorn::g_registry)
-        Vorn::g_registry->TryGetInt(kTimeLimitPath, &limit);
+    int limit = Settings::Get(RegistryKeys::kStoreTimeLimit);
     return limit < 0 ? 0 : (limit > kMaxTimeLimitMs ? kMaxTimeLimitMs : limit);
 }
 
 bool LocalInAppStore::Purchase(const Vorn::NarrowString& productId, int&, Vorn::NarrowString&) {
-    const char* answer = "cancelled";
-    if (Vorn::g_registry)
-        Vorn::g_registry->TryGetString(kAnswerPath, &answer);
+    const char* answer = Settings::Get(RegistryKeys::kStoreAnswer);
     if (std::strcmp(answer, "none") == 0) {
         // A payment service that never answers: the purchase waits as long as a real one would be given, but on
         // the frame clock, so the screen keeps drawing and the input keeps flowing meanwhile.

@@ -6,6 +6,7 @@
 // kMaxTimeLimitMs) while the frames go on, and the first Update after it reports the purchase failed. Main thread
 // only.
 
+#include "game/settings/RegistryKeys.h"
 #include "game/store/InAppStore.h"
 
 #include <cstdint>
@@ -15,9 +16,9 @@ namespace KrellixAI {
 
 class LocalInAppStore : public InAppStore {
 public:
-    static constexpr const char* kAnswerPath = "/config/store/answer";
-    static constexpr const char* kTimeLimitPath = "/config/store/timelimit";
-    static constexpr int kDefaultTimeLimitMs = 5000;
+    static constexpr const char* kAnswerPath = RegistryKeys::kStoreAnswer.path;
+    static constexpr const char* kTimeLimitPath = RegistryKeys::kStoreTimeLimit.path;
+    static constexpr int kDefaultTimeLimitMs = RegistryKeys::kStoreTimeLimit.fallback;
     static constexpr int kMaxTimeLimitMs = 30000;
 
     bool IsBillingSupported() override { return true; }

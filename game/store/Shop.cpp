@@ -2,10 +2,11 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
-#include "game/AnalyticsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/progression/CashBalance.h"
 #include "game/progression/GameSave.h"
 #include "game/script/ScriptCatalogue.h"
+#include "game/settings/Settings.h"
 #include "game/store/InAppProductsDb.h"
 #include "game/store/TapjoyManager.h"
 
@@ -16,8 +17,6 @@ namespace KrellixAI {
 Shop* Shop::s_instance = nullptr;
 
 namespace {
-
-void ItemPath(char (&path)[48], int item) { std::snprintf(path, sizeof path, Shop::kItemPathFormat, item); }
 
 void LogItemBought(int item) {
     char text[64];
@@ -63,23 +62,19 @@ void Shop::Load() {
             Vorn::ConsolePrint("shop: %s holds %d; ignored", kCashPath, saved);
     }
     for (int item = 0; item < ShopItemCount; ++item) {
-        char path[48];
-        ItemPath(path, item);
-        int count = counts[item];
+        BuiltKey<int> stock = RegistryKeys::ShopItem(item);
         // A negative stock is no stock a purchase could make: a damaged save, kept out.
-        if (registry->TryGetInt(path, &count)) {
-            if (count >= 0)
-                counts[item] = count;
+        if (std::optional<int> count = Settings::Find(registry, stock)) {
+            if (*count >= 0)
+                counts[item] = *count;
             else
-                Vorn::ConsolePrint("shop: %s holds %d; ignored", path, count);
+                Vorn::ConsolePrint("shop: %s holds %d; ignored", stock.path, *count);
         }
     }
     for (const char* weapon : kUpgradeWeapons) {
-        char path[64];
-        std::snprintf(path, sizeof path, kUpgradePathFormat, weapon);
-        int level = 0;
-        if (!registry->TryGetInt(path, &level))
-            registry->SetInt(path, 0);
+        BuiltKey<int> upgrade = RegistryKeys::WeaponUpgrade(weapon);
+        if (!Settings::Find(registry, upgrade))
+            Settings::Set(registry, upgrade, 0);
     }
 }
 
@@ -95,10 +90,7 @@ int Shop::GetItemCount(int item) const { return ShopItems::IsValid(item) ? count
 
 void Shop::SetCount(int item, int count) {
     counts[item] = count;
-    char path[48];
-    ItemPath(path, item);
-    if (Vorn::g_registry)
-        Vorn::g_registry->SetInt(path, count);
+    Settings::Set(RegistryKeys::ShopItem(item), count);
 }
 
 bool Shop::UseItem(int item, bool save) {

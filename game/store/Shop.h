@@ -18,6 +18,7 @@
 #include "engine/base/RefCounter.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
+#include "game/settings/RegistryKeys.h"
 #include "game/store/InAppStore.h"
 #include "game/store/ShopItem.h"
 #include "game/store/Tapjoy.h"
@@ -37,9 +38,7 @@ public:
     static constexpr int kStartCash = 300;
     static constexpr float kPurchaseTimeoutSeconds = 10.0f;
     static constexpr int kDoubleCashAmount = -1;   // the product amount that marks the double-cash product
-    static constexpr const char* kCashPath = "/krellix/cash";
-    static constexpr const char* kItemPathFormat = "/krellix/shop/%i";
-    static constexpr const char* kUpgradePathFormat = "/krellix/weaponupgrade/%s";
+    static constexpr const char* kCashPath = RegistryKeys::kCash.path;
     static constexpr const char* kUpgradeWeapons[12] = {"plasma", "shotgun", "combat", "smg", "chaingun", "rl",
                                                         "flamer", "electricity", "railgun", "ripper", "spiral",
                                                         "shield"};

@@ -1,6 +1,6 @@
 // The shop's side of store purchases: starting one and turning each outcome into cash, popups and the lock.
 #include "engine/base/Console.h"
-#include "game/AnalyticsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/progression/CashBalance.h"
 #include "game/progression/GameSave.h"
 #include "game/script/ScriptCatalogue.h"

@@ -1,7 +1,7 @@
 #include "game/store/TapjoyManager.h"
 
 #include "engine/system/Registry.h"
-#include "game/services/SettingText.h"
+#include "game/settings/Settings.h"
 
 namespace KrellixAI {
 
@@ -23,7 +23,8 @@ void TapjoyManager::Destroy() {
 }
 
 bool TapjoyManager::Init() {
-    return service && service->Init(SettingText(kApplicationIdPath), SettingText(kSecretKeyPath));
+    return service &&
+           service->Init(Settings::Get(RegistryKeys::kTapjoyAppId), Settings::Get(RegistryKeys::kTapjoySecretKey));
 }
 
 bool TapjoyManager::ShowOffers() { return service && service->ShowOffers(); }

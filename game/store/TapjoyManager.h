@@ -3,14 +3,15 @@
 // this platform sets none, so every operation does nothing and answers false. The application id and secret key
 // that Init hands the service are settings (kApplicationIdPath, kSecretKeyPath). Main thread only.
 
+#include "game/settings/RegistryKeys.h"
 #include "game/store/Tapjoy.h"
 
 namespace KrellixAI {
 
 class TapjoyManager {
 public:
-    static constexpr const char* kApplicationIdPath = "/config/tapjoy/appid";
-    static constexpr const char* kSecretKeyPath = "/config/tapjoy/secretkey";
+    static constexpr const char* kApplicationIdPath = RegistryKeys::kTapjoyAppId.path;
+    static constexpr const char* kSecretKeyPath = RegistryKeys::kTapjoySecretKey.path;
 
     // The holder, made at first use with no service.
     static TapjoyManager* GetInstance();

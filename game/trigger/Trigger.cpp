@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace KrellixAI {
+
 Trigger::Trigger(const Vorn::NarrowString& functionName, float x, float y, int triggerKind)
     : position(x, y), kind(triggerKind), name(functionName) {
     area = Scene::BoundingArea::Create(kind == Circle ? Scene::AREA_CIRCLE : Scene::AREA_OBB2);
@@ -63,3 +65,5 @@ TriggerRectangle::TriggerRectangle(const Vorn::NarrowString& functionName, float
     edgeLength = std::sqrt(edge.x * edge.x + edge.y * edge.y);
     perpendicular = static_cast<Scene::OBB2*>(area.get())->SetSpan(position, edge, width);
 }
+
+} // namespace KrellixAI

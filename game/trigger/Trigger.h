@@ -17,6 +17,8 @@ class Lua;
 class Surface;
 }
 
+namespace KrellixAI {
+
 class Trigger : public Vorn::LunarObject {
 public:
     enum Type {
@@ -101,3 +103,5 @@ private:
     float edgeLength;
     float width;
 };
+
+} // namespace KrellixAI

@@ -1,6 +1,8 @@
 // The Lua classes "Trigger", "TriggerCircle" and "TriggerRectangle".
 #include "game/trigger/Trigger.h"
 
+namespace KrellixAI {
+
 const char Trigger::className[] = "Trigger";
 const char TriggerCircle::className[] = "TriggerCircle";
 const char TriggerRectangle::className[] = "TriggerRectangle";
@@ -64,3 +66,5 @@ int TriggerRectangle::GetPerpendicular(lua_State* L) {
     lua_pushnumber(L, width);
     return 3;
 }
+
+} // namespace KrellixAI

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace KrellixAI {
+
 TriggerManager::TriggerManager(Vorn::Lua* luaState) : lua(luaState), testCircle(0.0f, 0.0f, kTestRadius) {
     RegisterLua();
 }
@@ -49,3 +51,5 @@ void TriggerManager::Render(Vorn::Surface* target, const int* camera, float scal
     Scene::SetDebugView(camera[0], camera[1], scale);
     triggers.ForEach([&](const Trigger* trigger) { trigger->DebugDraw(target, camera, scale); });
 }
+
+} // namespace KrellixAI

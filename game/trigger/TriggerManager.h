@@ -16,9 +16,11 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
-#include "game/LiveList.h"
+#include "game/core/LiveList.h"
 #include "game/scene/collisions/Circle.h"
 #include "game/trigger/Trigger.h"
+
+namespace KrellixAI {
 
 class TriggerManager : public Vorn::RefCounter, public Vorn::LunarObject {
 public:
@@ -73,3 +75,5 @@ public:
 private:
     LiveList<Trigger>::Cursor cursor;
 };
+
+} // namespace KrellixAI

@@ -1,7 +1,9 @@
 // The Lua classes "TriggerManager" and "TriggerIterator", the global "TriggerManager" and "TriggerType".
 #include "game/trigger/TriggerManager.h"
 
-#include "game/FloatToInt.h"
+#include "game/core/FloatToInt.h"
+
+namespace KrellixAI {
 
 const char TriggerManager::className[] = "TriggerManager";
 const char TriggerIterator::className[] = "TriggerIterator";
@@ -70,3 +72,5 @@ int TriggerIterator::GetNext(lua_State* L) {
     Trigger::Push(L, trigger);
     return 1;
 }
+
+} // namespace KrellixAI

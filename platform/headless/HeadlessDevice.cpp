@@ -2,6 +2,7 @@
 
 #include "platform/EventQueue.h"
 #include "platform/RunState.h"
+#include "platform/headless/HeadlessAudioSink.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace Platform::Headless {
@@ -56,7 +57,12 @@ void CaptureLastFrame(RunState& run) {
 
 } // namespace
 
-bool Initialize() { return GetRunState().Begin(); }
+bool Initialize() {
+    // A program run has no reader of the captured sound (only tests inside one process read it), and keeping it
+    // would grow the run by 16 MiB over its first minute and a half; the bytes are still counted.
+    HeadlessAudioSink::SetCapacity(0);
+    return GetRunState().Begin();
+}
 
 void Shutdown() {}
 

@@ -9,6 +9,7 @@
 
 namespace Platform::Headless {
 
+// Starts the run; the audio sink keeps no bytes from here on (a test that reads them sets a capacity after).
 bool Initialize();
 void Shutdown();
 void PumpEvents();

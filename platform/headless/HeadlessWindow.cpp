@@ -82,6 +82,8 @@ bool HeadlessWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
     MovieRenderer::Default().DrawOverFrame(width, height);
     GetRunState().CaptureIfLastFrame(width, height);
     bool swapped = eglSwapBuffers(display, surface) == EGL_TRUE;
+    if (unpaced)
+        fence.AfterSwap(display);
     pacer.WaitForSwap();
     return swapped;
 }

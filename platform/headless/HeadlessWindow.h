@@ -1,10 +1,14 @@
 #pragma once
 // The headless window: no window at all, a pbuffer of VORN_SCREEN size on Mesa's surfaceless EGL platform
 // (EGL_MESA_platform_surfaceless), so frames are really rendered (llvmpipe without a GPU) and can be read back.
-// Its swaps are paced like a display's (SwapPacer.h).
+// Its swaps are paced like a display's (SwapPacer.h). Unpaced, since a pbuffer's swap waits for nothing, each
+// swap waits until the frame before it is drawn (FrameFence.h), so frames do not pile up behind the swap and the
+// frame rate is the rate frames are really drawn. Paced runs keep their timing as it is: the game's timing under
+// test is paced, and a swap that waited for the rasteriser would change how much game time a frame holds.
 // Main thread only.
 
 #include "platform/Window.h"
+#include "platform/FrameFence.h"
 #include "platform/SwapPacer.h"
 
 #include <memory>
@@ -25,11 +29,14 @@ public:
     EGLNativeWindowType GetNativeHandle() const override { return 0; }
 
 private:
-    HeadlessWindow(int width, int height, int pacingRate) : width(width), height(height), pacer(pacingRate) {}
+    HeadlessWindow(int width, int height, int pacingRate)
+        : width(width), height(height), pacer(pacingRate), unpaced(pacingRate <= 0) {}
 
     int width;
     int height;
     SwapPacer pacer;
+    bool unpaced;
+    FrameFence fence;
 };
 
 } // namespace Platform

@@ -1,17 +1,9 @@
 #include "platform/movie/MovieDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/movie/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace Platform {
 namespace {
@@ -19,9 +11,9 @@ namespace {
 // Broken packets in a row after which the picture stream counts as undecodable rather than damaged in places.
 constexpr int kMaxVideoErrorsInARow = 16;
 
-std::string ErrorText(int code) {
+std::string ErrorText(const FfmpegLibrary* ff, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    ff->av_strerror(code, text, sizeof(text));
     return text;
 }
 
@@ -56,6 +48,7 @@ int InterruptCallback(void* opaque) {
 } // namespace
 
 struct MovieDecoder::State {
+    const FfmpegLibrary* ff = nullptr; // null: the libraries are missing, nothing below was made
     AVFormatContext* format = nullptr;
     Stream video;
     Stream audio;
@@ -75,35 +68,37 @@ struct MovieDecoder::State {
     bool cutShort = false;
 
     ~State() {
-        av_channel_layout_uninit(&resamplerInput);
-        swr_free(&resampler);
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video.codec);
-        avcodec_free_context(&audio.codec);
-        avformat_close_input(&format);
+        if (!ff)
+            return;
+        ff->av_channel_layout_uninit(&resamplerInput);
+        ff->swr_free(&resampler);
+        ff->sws_freeContext(scaler);
+        ff->av_frame_free(&frame);
+        ff->av_packet_free(&packet);
+        ff->avcodec_free_context(&video.codec);
+        ff->avcodec_free_context(&audio.codec);
+        ff->avformat_close_input(&format);
     }
 
     bool OpenStream(Stream& stream, AVMediaType type, std::string& error) {
         const AVCodec* decoder = nullptr;
-        int index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        int index = ff->av_find_best_stream(format, type, -1, -1, &decoder, 0);
         if (index < 0 || !decoder) {
             if (type == AVMEDIA_TYPE_VIDEO)
                 error = index == AVERROR_DECODER_NOT_FOUND ? "no decoder for its pictures" : "no video stream";
             return false;
         }
         AVStream* s = format->streams[index];
-        stream.codec = avcodec_alloc_context3(decoder);
-        if (!stream.codec || avcodec_parameters_to_context(stream.codec, s->codecpar) < 0) {
+        stream.codec = ff->avcodec_alloc_context3(decoder);
+        if (!stream.codec || ff->avcodec_parameters_to_context(stream.codec, s->codecpar) < 0) {
             error = "cannot set up a decoder";
             return false;
         }
         // One decoding thread per stream is plenty for short movies and keeps frames in order without delay.
         stream.codec->thread_count = 1;
-        int result = avcodec_open2(stream.codec, decoder, nullptr);
+        int result = ff->avcodec_open2(stream.codec, decoder, nullptr);
         if (result < 0) {
-            error = "cannot open a decoder: " + ErrorText(result);
+            error = "cannot open a decoder: " + ErrorText(ff, result);
             return false;
         }
         stream.index = index;
@@ -120,7 +115,7 @@ struct MovieDecoder::State {
         }
         int outWidth = 0, outHeight = 0;
         FitWithin(width, height, kMaxOutputWidth, kMaxOutputHeight, outWidth, outHeight);
-        scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(frame->format), outWidth, outHeight,
+        scaler = ff->sws_getCachedContext(scaler, width, height, AVPixelFormat(frame->format), outWidth, outHeight,
                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) {
             error = "cannot convert its pictures";
@@ -131,7 +126,7 @@ struct MovieDecoder::State {
         out.rgba.resize(std::size_t(outWidth) * std::size_t(outHeight) * 4);
         std::uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {outWidth * 4, 0, 0, 0};
-        if (sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides) != outHeight) {
+        if (ff->sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides) != outHeight) {
             error = "cannot convert a picture";
             return false;
         }
@@ -143,27 +138,27 @@ struct MovieDecoder::State {
 
     bool ConvertSound(MovieAudioChunk& out) {
         bool changed = !resampler || frame->format != resamplerFormat || frame->sample_rate != resamplerRate ||
-                       av_channel_layout_compare(&frame->ch_layout, &resamplerInput) != 0;
+                       ff->av_channel_layout_compare(&frame->ch_layout, &resamplerInput) != 0;
         if (changed) {
-            swr_free(&resampler);
-            av_channel_layout_uninit(&resamplerInput);
+            ff->swr_free(&resampler);
+            ff->av_channel_layout_uninit(&resamplerInput);
             AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-            if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &frame->ch_layout,
+            if (ff->swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &frame->ch_layout,
                                     AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-                swr_init(resampler) < 0) {
-                swr_free(&resampler);
+                ff->swr_init(resampler) < 0) {
+                ff->swr_free(&resampler);
                 return false; // this piece of sound is dropped; the picture goes on
             }
-            av_channel_layout_copy(&resamplerInput, &frame->ch_layout);
+            ff->av_channel_layout_copy(&resamplerInput, &frame->ch_layout);
             resamplerFormat = frame->format;
             resamplerRate = frame->sample_rate;
         }
-        int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+        int capacity = ff->swr_get_out_samples(resampler, frame->nb_samples);
         if (capacity <= 0)
             return false;
         out.samples.resize(std::size_t(capacity) * kAudioChannels);
         std::uint8_t* planes[1] = {reinterpret_cast<std::uint8_t*>(out.samples.data())};
-        int made = swr_convert(resampler, planes, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
+        int made = ff->swr_convert(resampler, planes, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
                                frame->nb_samples);
         if (made <= 0)
             return false;
@@ -179,69 +174,71 @@ struct MovieDecoder::State {
         if (readEnded) {
             for (Stream* s : {&video, &audio}) {
                 if (s->codec && !s->flushed) {
-                    avcodec_send_packet(s->codec, nullptr);
+                    ff->avcodec_send_packet(s->codec, nullptr);
                     s->flushed = true;
                 }
             }
             return true;
         }
-        int result = av_read_frame(format, packet);
+        int result = ff->av_read_frame(format, packet);
         if (result == AVERROR_EOF) {
             readEnded = true;
             return true;
         }
-        if (result < 0 && format->pb && avio_feof(format->pb)) {
+        if (result < 0 && format->pb && ff->avio_feof(format->pb)) {
             // What there is still plays; the rest of the movie is missing.
             cutShort = true;
             readEnded = true;
             return true;
         }
         if (result < 0) {
-            error = "cannot read: " + ErrorText(result);
+            error = "cannot read: " + ErrorText(ff, result);
             return false;
         }
         if (packet->stream_index == video.index) {
-            result = avcodec_send_packet(video.codec, packet);
+            result = ff->avcodec_send_packet(video.codec, packet);
             videoErrorsInARow = result < 0 && result != AVERROR(EAGAIN) ? videoErrorsInARow + 1 : 0;
             if (videoErrorsInARow >= kMaxVideoErrorsInARow) {
-                error = "its pictures cannot be decoded: " + ErrorText(result);
-                av_packet_unref(packet);
+                error = "its pictures cannot be decoded: " + ErrorText(ff, result);
+                ff->av_packet_unref(packet);
                 return false;
             }
         } else if (packet->stream_index == audio.index) {
-            avcodec_send_packet(audio.codec, packet); // a broken piece of sound is only a gap
+            ff->avcodec_send_packet(audio.codec, packet); // a broken piece of sound is only a gap
         }
-        av_packet_unref(packet);
+        ff->av_packet_unref(packet);
         return true;
     }
 };
 
-MovieDecoder::MovieDecoder() : state(new State) {
-    // The libraries' own messages would go to standard error; what matters reaches the console as our lines.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-}
+MovieDecoder::MovieDecoder() : state(new State) {}
 
 MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(const std::string& path, std::function<bool()> interrupt, std::string& error) {
     State& s = *state;
+    s.ff = FfmpegLibrary::Get();
+    if (!s.ff) {
+        error = "FFmpeg's libraries are missing";
+        return false;
+    }
+    const FfmpegLibrary* ff = s.ff;
     s.interrupt = std::move(interrupt);
-    s.format = avformat_alloc_context();
+    s.format = ff->avformat_alloc_context();
     if (!s.format) {
         error = "out of memory";
         return false;
     }
     s.format->interrupt_callback.callback = &InterruptCallback;
     s.format->interrupt_callback.opaque = &s.interrupt;
-    int result = avformat_open_input(&s.format, path.c_str(), nullptr, nullptr);
+    int result = ff->avformat_open_input(&s.format, path.c_str(), nullptr, nullptr);
     if (result < 0) {
-        error = "cannot open: " + ErrorText(result); // the context is freed by the failed open
+        error = "cannot open: " + ErrorText(ff, result); // the context is freed by the failed open
         return false;
     }
-    result = avformat_find_stream_info(s.format, nullptr);
+    result = ff->avformat_find_stream_info(s.format, nullptr);
     if (result < 0) {
-        error = "cannot read its streams: " + ErrorText(result);
+        error = "cannot read its streams: " + ErrorText(ff, result);
         return false;
     }
     if (!s.OpenStream(s.video, AVMEDIA_TYPE_VIDEO, error))
@@ -258,11 +255,11 @@ bool MovieDecoder::Open(const std::string& path, std::function<bool()> interrupt
         s.frameDuration = 1.0 / av_q2d(rate);
     std::string ignored;
     if (!s.OpenStream(s.audio, AVMEDIA_TYPE_AUDIO, ignored)) {
-        avcodec_free_context(&s.audio.codec); // a silent movie plays without sound
+        ff->avcodec_free_context(&s.audio.codec); // a silent movie plays without sound
         s.audio = Stream();
     }
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
+    s.packet = ff->av_packet_alloc();
+    s.frame = ff->av_frame_alloc();
     if (!s.packet || !s.frame) {
         error = "out of memory";
         return false;
@@ -287,16 +284,21 @@ bool MovieDecoder::WasCutShort() const {
 
 MovieDecoder::Step MovieDecoder::Next(MovieVideoFrame& video, MovieAudioChunk& audio, std::string& error) {
     State& s = *state;
+    const FfmpegLibrary* ff = s.ff;
+    if (!ff || !s.format) {
+        error = "the movie is not open";
+        return Step::Error;
+    }
     for (;;) {
         if (s.interrupt && s.interrupt()) {
             error = "stopped";
             return Step::Error;
         }
         if (!s.video.ended) {
-            int result = avcodec_receive_frame(s.video.codec, s.frame);
+            int result = ff->avcodec_receive_frame(s.video.codec, s.frame);
             if (result == 0) {
                 bool converted = s.ConvertPicture(video, error);
-                av_frame_unref(s.frame);
+                ff->av_frame_unref(s.frame);
                 return converted ? Step::Video : Step::Error;
             }
             // After the end was sent a decoder has nothing more to wait for: "needs input" means it is done.
@@ -305,10 +307,10 @@ MovieDecoder::Step MovieDecoder::Next(MovieVideoFrame& video, MovieAudioChunk& a
                 s.video.ended = true;
         }
         if (s.audio.codec && !s.audio.ended) {
-            int result = avcodec_receive_frame(s.audio.codec, s.frame);
+            int result = ff->avcodec_receive_frame(s.audio.codec, s.frame);
             if (result == 0) {
                 bool converted = s.ConvertSound(audio);
-                av_frame_unref(s.frame);
+                ff->av_frame_unref(s.frame);
                 if (converted)
                     return Step::Audio;
                 continue;

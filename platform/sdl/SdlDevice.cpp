@@ -4,12 +4,13 @@
 #include "platform/EventQueue.h"
 #include "platform/RunState.h"
 #include "platform/sdl/SdlKeyMap.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlVibration.h"
 #include "platform/sdl/SdlWindow.h"
 
-#include <SDL2/SDL.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Platform::Sdl {
 namespace {
@@ -54,6 +55,8 @@ constexpr std::int64_t kMouseKey = -1;
 
 TouchSlots g_touches;
 bool g_started = false;
+// SDL, once Initialize has opened it.
+const SdlLibrary* sdl = nullptr;
 
 void PushTouch(int code, int x, int y, int id) {
     Event event;
@@ -199,7 +202,8 @@ void Translate(const SDL_Event& e) {
 // Feeds one scripted event in as the SDL event a person's input would have made.
 void Inject(const ScriptEvent& scripted) {
     SDL_Event e;
-    SDL_zero(e);
+    // SDL_zero would call SDL's own memset, which is not taken from the library.
+    std::memset(&e, 0, sizeof e);
     Uint32 windowId = SdlWindow::CurrentWindowId();
     switch (scripted.kind) {
     case ScriptEvent::TouchDown:
@@ -227,7 +231,7 @@ void Inject(const ScriptEvent& scripted) {
         e.key.windowID = windowId;
         e.key.state = scripted.kind == ScriptEvent::KeyDown ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = SdlKeyFromEngine(scripted.value);
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+        e.key.keysym.scancode = sdl->SDL_GetScancodeFromKey(e.key.keysym.sym);
         if (e.key.keysym.sym == SDLK_UNKNOWN) {
             Vorn::ConsolePrint("platform: scripted key %d has no key on this keyboard", scripted.value);
             return;
@@ -254,20 +258,25 @@ void Inject(const ScriptEvent& scripted) {
                                                                   : SDL_WINDOWEVENT_HIDDEN;
         break;
     }
-    if (SDL_PushEvent(&e) < 0)
-        Vorn::ConsolePrint("platform: could not feed a scripted event: %s", SDL_GetError());
+    if (sdl->SDL_PushEvent(&e) < 0)
+        Vorn::ConsolePrint("platform: could not feed a scripted event: %s", sdl->SDL_GetError());
 }
 
 } // namespace
 
 bool Initialize() {
+    sdl = SdlLibrary::Get();
+    if (!sdl) {
+        Vorn::ConsolePrint("platform: cannot start SDL video: %s", SdlLibrary::Failure());
+        return false;
+    }
     // Touches stay touches and the mouse stays the mouse: each is turned into touches here exactly once.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl->SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl->SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // EGL draws into an X11 window (SDL_VIDEODRIVER in the environment still wins).
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Vorn::ConsolePrint("platform: cannot start SDL video: %s", SDL_GetError());
+    sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Vorn::ConsolePrint("platform: cannot start SDL video: %s", sdl->SDL_GetError());
         return false;
     }
     g_started = true;
@@ -284,26 +293,28 @@ void Shutdown() {
         return;
     g_started = false;
     ShutdownRumble();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // The last user of SDL also ends what SDL started on the side (its D-Bus connection); audio may still run.
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit();
+    if (sdl->SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        sdl->SDL_Quit();
 }
 
 void PumpEvents() {
     RunState& run = GetRunState();
     ++run.pass;
-    run.script.TakeDue(run.pass, Inject);
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        Translate(e);
+    if (sdl) {
+        run.script.TakeDue(run.pass, Inject);
+        SDL_Event e;
+        while (sdl->SDL_PollEvent(&e))
+            Translate(e);
+    }
     if (run.FrameLimitReached())
         PushNavigator(NAVIGATOR_EXIT);
 }
 
 void WaitForEvent(int timeoutMs) {
     if (g_started)
-        SDL_WaitEventTimeout(nullptr, timeoutMs);
+        sdl->SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
 std::unique_ptr<Window> CreateWindow(const char* title) { return SdlWindow::Create(title); }

@@ -1,9 +1,8 @@
 #include "platform/sdl/SdlPcmOutput.h"
 
 #include "engine/base/Console.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlSharedDevice.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 
@@ -35,20 +34,22 @@ int SdlPcmOutput::Write(const std::uint8_t* bytes, int byteCount) {
     if (!voice->Put(bytes, queued))
         return -1;
 
+    // The voice was opened, so SDL is.
+    const SdlLibrary* sdl = SdlLibrary::Get();
     const int bufferFrames = params.bufferBytes / GetFrameBytes();
     const int limit = voice->DeviceBytes(2 * bufferFrames);
     const Uint32 bufferMs = static_cast<Uint32>(std::int64_t(bufferFrames) * 1000 / params.rate);
     const Uint32 stepMs = std::clamp<Uint32>(bufferMs / 4, 1, 50);
     int held = voice->Held();
-    Uint32 lastProgress = SDL_GetTicks();
+    Uint32 lastProgress = sdl->SDL_GetTicks();
     while (held > limit) {
-        SDL_Delay(stepMs);
+        sdl->SDL_Delay(stepMs);
         int now = voice->Held();
         if (now < 0)
             return -1;
         if (now < held) {
-            lastProgress = SDL_GetTicks();
-        } else if (SDL_GetTicks() - lastProgress > kStallMs) {
+            lastProgress = sdl->SDL_GetTicks();
+        } else if (sdl->SDL_GetTicks() - lastProgress > kStallMs) {
             // A stalled device would hold the writing thread (and whoever joins it) for good.
             voice->Clear();
             Vorn::ConsolePrint("pcm: the SDL playback device stopped playing");

@@ -1,10 +1,11 @@
 #include "platform/sdl/SdlSharedDevice.h"
 
 #include "engine/base/Console.h"
+#include "platform/sdl/SdlLibrary.h"
 
-#include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct SdlVoiceMixing {
     static constexpr int kPeriodFrames = 1024;
 
     std::mutex openLock; // opening and closing voices
+    const SdlLibrary* sdl = nullptr; // set when the first device opens; voices exist only after that
     SDL_AudioDeviceID device = 0;
     int devicesOpened = 0;
     std::vector<SdlVoice*> voices;  // changed under SDL's device lock
@@ -36,7 +38,7 @@ struct SdlVoiceMixing {
             const int count = std::min(total - done, int(m.sum.size()));
             std::fill(m.sum.begin(), m.sum.begin() + count, 0);
             for (SdlVoice* voice : m.voices) {
-                int got = SDL_AudioStreamGet(voice->stream, m.piece.data(), count * 2);
+                int got = m.sdl->SDL_AudioStreamGet(voice->stream, m.piece.data(), count * 2);
                 for (int i = 0; i < got / 2; ++i)
                     m.sum[std::size_t(i)] += m.piece[std::size_t(i)];
             }
@@ -47,12 +49,18 @@ struct SdlVoiceMixing {
     }
 
     bool OpenDeviceLocked() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Vorn::ConsolePrint("pcm: SDL audio is not available: %s", SDL_GetError());
+        if (!sdl)
+            sdl = SdlLibrary::Get();
+        if (!sdl) {
+            Vorn::ConsolePrint("pcm: SDL audio is not available: %s", SdlLibrary::Failure());
+            return false;
+        }
+        if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Vorn::ConsolePrint("pcm: SDL audio is not available: %s", sdl->SDL_GetError());
             return false;
         }
         SDL_AudioSpec want;
-        SDL_zero(want);
+        std::memset(&want, 0, sizeof want);
         want.freq = SdlVoice::kRate;
         want.format = AUDIO_S16SYS;
         want.channels = SdlVoice::kChannels;
@@ -60,10 +68,10 @@ struct SdlVoiceMixing {
         want.callback = &Fill;
         SDL_AudioSpec have;
         // No changes allowed: SDL converts from this format to whatever the hardware wants.
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) {
-            Vorn::ConsolePrint("pcm: cannot open an SDL playback device: %s", SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Vorn::ConsolePrint("pcm: cannot open an SDL playback device: %s", sdl->SDL_GetError());
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         // Room for the largest period SDL may ask for at once; a larger request is filled in pieces.
@@ -71,14 +79,14 @@ struct SdlVoiceMixing {
         sum.assign(samples, 0);
         piece.assign(samples, 0);
         ++devicesOpened;
-        SDL_PauseAudioDevice(device, 0);
+        sdl->SDL_PauseAudioDevice(device, 0);
         return true;
     }
 
     void CloseDeviceLocked() {
-        SDL_CloseAudioDevice(device);
+        sdl->SDL_CloseAudioDevice(device);
         device = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
@@ -87,19 +95,19 @@ SdlVoice* SdlVoice::Open(const PcmParams& params) {
     std::lock_guard<std::mutex> guard(m.openLock);
     if (m.voices.empty() && !m.OpenDeviceLocked())
         return nullptr;
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(params.channels), params.rate, AUDIO_S16SYS,
+    SDL_AudioStream* stream = m.sdl->SDL_NewAudioStream(AUDIO_S16LSB, Uint8(params.channels), params.rate, AUDIO_S16SYS,
                                                  Uint8(kChannels), kRate);
     if (!stream) {
         Vorn::ConsolePrint("pcm: SDL cannot convert %d channels at %d Hz for its device: %s", params.channels,
-                           params.rate, SDL_GetError());
+                           params.rate, m.sdl->SDL_GetError());
         if (m.voices.empty())
             m.CloseDeviceLocked();
         return nullptr;
     }
     auto* voice = new SdlVoice(params, stream);
-    SDL_LockAudioDevice(m.device);
+    m.sdl->SDL_LockAudioDevice(m.device);
     m.voices.push_back(voice);
-    SDL_UnlockAudioDevice(m.device);
+    m.sdl->SDL_UnlockAudioDevice(m.device);
     return voice;
 }
 
@@ -108,10 +116,10 @@ void SdlVoice::Close(SdlVoice* voice) {
         return;
     SdlVoiceMixing& m = SdlVoiceMixing::Instance();
     std::lock_guard<std::mutex> guard(m.openLock);
-    SDL_LockAudioDevice(m.device);
+    m.sdl->SDL_LockAudioDevice(m.device);
     m.voices.erase(std::remove(m.voices.begin(), m.voices.end(), voice), m.voices.end());
-    SDL_UnlockAudioDevice(m.device);
-    SDL_FreeAudioStream(voice->stream);
+    m.sdl->SDL_UnlockAudioDevice(m.device);
+    m.sdl->SDL_FreeAudioStream(voice->stream);
     delete voice;
     if (m.voices.empty())
         m.CloseDeviceLocked();
@@ -119,29 +127,29 @@ void SdlVoice::Close(SdlVoice* voice) {
 
 bool SdlVoice::Put(const std::uint8_t* bytes, int byteCount) {
     SdlVoiceMixing& m = SdlVoiceMixing::Instance();
-    if (SDL_GetAudioDeviceStatus(m.device) != SDL_AUDIO_PLAYING)
+    if (m.sdl->SDL_GetAudioDeviceStatus(m.device) != SDL_AUDIO_PLAYING)
         return false;
-    SDL_LockAudioDevice(m.device);
-    int result = SDL_AudioStreamPut(stream, bytes, byteCount);
-    SDL_UnlockAudioDevice(m.device);
+    m.sdl->SDL_LockAudioDevice(m.device);
+    int result = m.sdl->SDL_AudioStreamPut(stream, bytes, byteCount);
+    m.sdl->SDL_UnlockAudioDevice(m.device);
     return result == 0;
 }
 
 int SdlVoice::Held() {
     SdlVoiceMixing& m = SdlVoiceMixing::Instance();
-    if (SDL_GetAudioDeviceStatus(m.device) != SDL_AUDIO_PLAYING)
+    if (m.sdl->SDL_GetAudioDeviceStatus(m.device) != SDL_AUDIO_PLAYING)
         return -1;
-    SDL_LockAudioDevice(m.device);
-    int held = SDL_AudioStreamAvailable(stream);
-    SDL_UnlockAudioDevice(m.device);
+    m.sdl->SDL_LockAudioDevice(m.device);
+    int held = m.sdl->SDL_AudioStreamAvailable(stream);
+    m.sdl->SDL_UnlockAudioDevice(m.device);
     return held;
 }
 
 void SdlVoice::Clear() {
     SdlVoiceMixing& m = SdlVoiceMixing::Instance();
-    SDL_LockAudioDevice(m.device);
-    SDL_AudioStreamClear(stream);
-    SDL_UnlockAudioDevice(m.device);
+    m.sdl->SDL_LockAudioDevice(m.device);
+    m.sdl->SDL_AudioStreamClear(stream);
+    m.sdl->SDL_UnlockAudioDevice(m.device);
 }
 
 int SdlVoice::DeviceBytes(int frames) const {

@@ -2,8 +2,7 @@
 
 #include "engine/base/Console.h"
 #include "platform/Vibration.h"
-
-#include <SDL2/SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 namespace Platform::Sdl {
 namespace {
@@ -11,28 +10,36 @@ namespace {
 bool g_subsystemStarted = false;
 bool g_subsystemFailed = false;
 SDL_GameController* g_controller = nullptr;
+// SDL, once the subsystem is started (a controller is open only then).
+const SdlLibrary* sdl = nullptr;
 
 SDL_GameController* Controller() {
-    if (g_controller && SDL_GameControllerGetAttached(g_controller))
+    if (g_controller && sdl->SDL_GameControllerGetAttached(g_controller))
         return g_controller;
     if (g_controller) {
-        SDL_GameControllerClose(g_controller);
+        sdl->SDL_GameControllerClose(g_controller);
         g_controller = nullptr;
     }
     if (!g_subsystemStarted) {
         // One failure is reported once; the desktop without controller support simply never rumbles.
         if (g_subsystemFailed)
             return nullptr;
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        sdl = SdlLibrary::Get();
+        if (!sdl) {
             g_subsystemFailed = true;
-            Vorn::ConsolePrint("vibration: no game controller support (%s)", SDL_GetError());
+            Vorn::ConsolePrint("vibration: no game controller support (%s)", SdlLibrary::Failure());
+            return nullptr;
+        }
+        if (sdl->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            g_subsystemFailed = true;
+            Vorn::ConsolePrint("vibration: no game controller support (%s)", sdl->SDL_GetError());
             return nullptr;
         }
         g_subsystemStarted = true;
     }
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) {
-            g_controller = SDL_GameControllerOpen(i);
+    for (int i = 0; i < sdl->SDL_NumJoysticks(); ++i) {
+        if (sdl->SDL_IsGameController(i)) {
+            g_controller = sdl->SDL_GameControllerOpen(i);
             if (g_controller)
                 break;
         }
@@ -64,23 +71,23 @@ void Rumble(float seconds, float intensity) {
         return;
     if (SDL_GameController* controller = Controller()) {
         unsigned short strength = RumbleStrength(intensity);
-        SDL_GameControllerRumble(controller, strength, strength, ms);
+        sdl->SDL_GameControllerRumble(controller, strength, strength, ms);
     }
 }
 
 void StopRumble() {
     // Stopping never starts the subsystem: without an open controller nothing can be rumbling.
-    if (g_controller && SDL_GameControllerGetAttached(g_controller))
-        SDL_GameControllerRumble(g_controller, 0, 0, 0);
+    if (g_controller && sdl->SDL_GameControllerGetAttached(g_controller))
+        sdl->SDL_GameControllerRumble(g_controller, 0, 0, 0);
 }
 
 void ShutdownRumble() {
     if (g_controller) {
-        SDL_GameControllerClose(g_controller);
+        sdl->SDL_GameControllerClose(g_controller);
         g_controller = nullptr;
     }
     if (g_subsystemStarted) {
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        sdl->SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         g_subsystemStarted = false;
     }
     g_subsystemFailed = false;

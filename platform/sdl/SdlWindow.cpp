@@ -5,10 +5,10 @@
 #include "platform/RunSettings.h"
 #include "platform/RunState.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/SdlXlib.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <cstring>
 #include <vector>
 
@@ -19,22 +19,22 @@ SdlWindow* g_current = nullptr;
 
 // Whether a window manager runs on the X server: one that follows the desktop's conventions names its own
 // window in the root window's _NET_SUPPORTING_WM_CHECK.
-bool HasWindowManager(void* x11Display) {
+bool HasWindowManager(const SdlLibrary* sdl, void* x11Display) {
     auto* display = static_cast<Display*>(x11Display);
     if (!display)
         return false;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom check = sdl->x11->XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None)
         return false;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+    bool found = sdl->x11->XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
                                     &format, &count, &after, &data) == Success &&
                  type == XA_WINDOW && count == 1;
     if (data)
-        XFree(data);
+        sdl->x11->XFree(data);
     return found;
 }
 
@@ -42,15 +42,21 @@ bool HasWindowManager(void* x11Display) {
 
 SdlWindow* SdlWindow::Current() { return g_current; }
 
-unsigned SdlWindow::CurrentWindowId() { return g_current ? SDL_GetWindowID(g_current->window) : 0; }
+unsigned SdlWindow::CurrentWindowId() { return g_current ? g_current->sdl->SDL_GetWindowID(g_current->window) : 0; }
 
 std::unique_ptr<Window> SdlWindow::Create(const char* title) {
+    const SdlLibrary* sdl = SdlLibrary::Get();
+    if (!sdl) {
+        Vorn::ConsolePrint("platform: cannot create the window: %s", SdlLibrary::Failure());
+        return nullptr;
+    }
     const RunSettings& settings = GetRunSettings();
     std::unique_ptr<SdlWindow> self(new SdlWindow);
-    self->window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    self->sdl = sdl;
+    self->window = sdl->SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     settings.screenWidth, settings.screenHeight, SDL_WINDOW_SHOWN);
     if (!self->window) {
-        Vorn::ConsolePrint("platform: cannot create the window: %s", SDL_GetError());
+        Vorn::ConsolePrint("platform: cannot create the window: %s", sdl->SDL_GetError());
         return nullptr;
     }
     self->screenWidth = settings.screenWidth;
@@ -58,18 +64,18 @@ std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     self->SetShownSize(settings.screenWidth, settings.screenHeight);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(self->window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    if (!sdl->x11->SDL_GetWindowWMInfo(self->window, &info) || info.subsystem != SDL_SYSWM_X11) {
         Vorn::ConsolePrint("platform: the window is not an X11 window; EGL needs one here");
         return nullptr;
     }
     self->x11Display = info.info.x11.display;
     self->nativeWindow = EGLNativeWindowType(info.info.x11.window);
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+    if (!sdl->x11->XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
         Vorn::ConsolePrint("platform: cannot read the window's visual");
         return nullptr;
     }
-    self->visualId = XVisualIDFromVisual(attributes.visual);
+    self->visualId = sdl->x11->XVisualIDFromVisual(attributes.visual);
     self->visualDepth = attributes.depth;
     self->pacer.SetRate(self->DisplayRate());
     g_current = self.get();
@@ -83,7 +89,7 @@ SdlWindow::~SdlWindow() {
     if (GetRunState().window == this)
         GetRunState().window = nullptr;
     if (window)
-        SDL_DestroyWindow(window);
+        sdl->SDL_DestroyWindow(window);
 }
 
 void SdlWindow::GetBufferSize(int& width, int& height) const {
@@ -97,14 +103,14 @@ bool SdlWindow::SetBufferSize(int width, int height) {
     screenWidth = width;
     screenHeight = height;
     if (!fullscreen)
-        SDL_SetWindowSize(window, width, height);
+        sdl->SDL_SetWindowSize(window, width, height);
     return true;
 }
 
 int SdlWindow::DisplayRate() const {
     SDL_DisplayMode mode;
-    int display = SDL_GetWindowDisplayIndex(window);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    int display = sdl->SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && sdl->SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     return 60;
 }
@@ -118,9 +124,10 @@ void SdlWindow::SetShownSize(int width, int height) {
 void SdlWindow::ToggleFullscreen() {
     if (!fullscreen) {
         SDL_Rect bounds;
-        int display = SDL_GetWindowDisplayIndex(window);
-        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
-            Vorn::ConsolePrint("platform: the window's display is not known; it stays a window (%s)", SDL_GetError());
+        int display = sdl->SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || sdl->SDL_GetDisplayBounds(display, &bounds) != 0) {
+            Vorn::ConsolePrint("platform: the window's display is not known; it stays a window (%s)",
+                               sdl->SDL_GetError());
             return;
         }
         if (bounds.w < screenWidth || bounds.h < screenHeight) {
@@ -131,26 +138,26 @@ void SdlWindow::ToggleFullscreen() {
         }
         // A window manager makes a window full screen when asked; without one (a bare X server) nobody would,
         // so the window itself becomes a borderless one over the whole display.
-        managed = HasWindowManager(x11Display);
+        managed = HasWindowManager(sdl, x11Display);
         if (!managed) {
-            SDL_SetWindowBordered(window, SDL_FALSE);
-            SDL_SetWindowPosition(window, bounds.x, bounds.y);
-            SDL_SetWindowSize(window, bounds.w, bounds.h);
-        } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            Vorn::ConsolePrint("platform: the window cannot fill the screen: %s", SDL_GetError());
+            sdl->SDL_SetWindowBordered(window, SDL_FALSE);
+            sdl->SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            sdl->SDL_SetWindowSize(window, bounds.w, bounds.h);
+        } else if (sdl->SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Vorn::ConsolePrint("platform: the window cannot fill the screen: %s", sdl->SDL_GetError());
             return;
         }
         fullscreen = true;
     } else {
-        if (managed && SDL_SetWindowFullscreen(window, 0) != 0) {
-            Vorn::ConsolePrint("platform: the window cannot leave the full screen: %s", SDL_GetError());
+        if (managed && sdl->SDL_SetWindowFullscreen(window, 0) != 0) {
+            Vorn::ConsolePrint("platform: the window cannot leave the full screen: %s", sdl->SDL_GetError());
             return;
         }
         fullscreen = false;
-        SDL_SetWindowBordered(window, SDL_TRUE);
-        SDL_SetWindowSize(window, screenWidth, screenHeight);
+        sdl->SDL_SetWindowBordered(window, SDL_TRUE);
+        sdl->SDL_SetWindowSize(window, screenWidth, screenHeight);
         if (!managed)
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            sdl->SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     pacer.SetRate(DisplayRate());
 }

@@ -18,6 +18,8 @@ struct SDL_Window;
 
 namespace Platform {
 
+struct SdlLibrary;
+
 class SdlWindow : public Window {
 public:
     static std::unique_ptr<Window> Create(const char* title);
@@ -55,6 +57,7 @@ private:
     int DisplayRate() const;
     void SetShownSize(int width, int height);
 
+    const SdlLibrary* sdl = nullptr; // set before the window is made
     SDL_Window* window = nullptr;
     void* x11Display = nullptr;
     EGLNativeWindowType nativeWindow = 0;

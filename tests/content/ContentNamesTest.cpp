@@ -8,9 +8,9 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/atlas/AtlasSurface.h"
 #include "engine/vfs/Vfs.h"
-#include "game/GfxAsset.h"
-#include "game/IsoSet.h"
-#include "game/IsoSetAnim.h"
+#include "game/world/GfxAsset.h"
+#include "game/world/IsoSet.h"
+#include "game/world/IsoSetAnim.h"
 #include "tests/content/ContentNames.h"
 #include "tests/support/GoldenImage.h"
 

@@ -12,11 +12,11 @@
 
 #include "engine/application/AssetDict.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
-#include "game/GfxAsset.h"
-#include "game/IsoSet.h"
-#include "game/IsoSetAnim.h"
-#include "game/Map.h"
-#include "game/RenderableManager.h"
+#include "game/world/GfxAsset.h"
+#include "game/world/IsoSet.h"
+#include "game/world/IsoSetAnim.h"
+#include "game/world/Map.h"
+#include "game/world/RenderableManager.h"
 
 #include "engine/system/Lua.h"
 

@@ -5,6 +5,7 @@
 #include "platform/EventQueue.h"
 #include "platform/KeyCodes.h"
 #include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -18,6 +19,9 @@ class SdlInput : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // SDL is installed wherever these tests build: a table that does not load (a function missing from it,
+        // a wrong name) fails here rather than skipping every test below.
+        ASSERT_NE(SdlLibrary::Get(), nullptr) << SdlLibrary::Failure();
         if (!Sdl::Initialize())
             GTEST_SKIP() << "SDL does not start here";
         started = true;

@@ -82,7 +82,8 @@ bool CompressedFileWriter::Compress(const unsigned char* data, std::size_t size,
 bool CompressedFileWriter::EncodeBlock() {
     pending.resize(static_cast<std::size_t>(settings.blockSize), 0); // the last block counts as full: pad it
     std::vector<unsigned char> packed;
-    bool compressed = Compress(pending.data(), pending.size(), packed) && packed.size() < pending.size();
+    bool compressed = pendingCompressible && Compress(pending.data(), pending.size(), packed) &&
+                      packed.size() < pending.size();
     const std::vector<unsigned char>& stored = compressed ? packed : pending;
     if (!compressed)
         ++storedBlocks;
@@ -93,10 +94,11 @@ bool CompressedFileWriter::EncodeBlock() {
     blocks.insert(blocks.end(), stored.begin(), stored.end());
     table.push_back(static_cast<std::uint32_t>(blocks.size()) | (compressed ? kCompressedBit : 0));
     pending.clear();
+    pendingCompressible = false;
     return true;
 }
 
-bool CompressedFileWriter::Append(const void* data, std::size_t size) {
+bool CompressedFileWriter::Append(const void* data, std::size_t size, Packing packing) {
     if (!error.empty())
         return false;
     if (static_cast<unsigned long long>(contentSize) + size > static_cast<unsigned long long>(INT_MAX)) {
@@ -109,6 +111,7 @@ bool CompressedFileWriter::Append(const void* data, std::size_t size) {
         std::size_t room = static_cast<std::size_t>(settings.blockSize) - pending.size();
         std::size_t take = size < room ? size : room;
         pending.insert(pending.end(), bytes, bytes + take);
+        pendingCompressible = pendingCompressible || (take > 0 && packing == Packing::Compress);
         bytes += take;
         size -= take;
         if (pending.size() == static_cast<std::size_t>(settings.blockSize) && !EncodeBlock())
@@ -121,6 +124,8 @@ bool CompressedFileWriter::Finish(std::vector<unsigned char>& container) {
     if (!error.empty())
         return false;
     if (!pending.empty() || table.empty()) { // the table needs at least one block
+        if (pending.empty())
+            pendingCompressible = true; // nothing but padding: a few bytes compressed
         if (!EncodeBlock())
             return false;
     }

@@ -34,6 +34,19 @@ bool PakWriter::IsValidName(const std::string& name) {
     }
 }
 
+bool PakWriter::IsAlreadyCompressed(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* known : {"png", "jpg", "jpeg", "ogg", "mp4"})
+        if (extension == known)
+            return true;
+    return false;
+}
+
 bool PakWriter::Add(Input input) {
     if (!IsValidName(input.name)) {
         error = "bad entry name \"" + input.name + "\"";
@@ -95,9 +108,13 @@ bool PakWriter::AddFolder(const std::string& folder) {
     return true;
 }
 
-bool PakWriter::AppendData(const Input& input, CompressedFileWriter& writer) {
-    if (input.hostPath.empty())
-        return writer.Append(input.bytes.data(), input.bytes.size());
+bool PakWriter::AppendData(const Input& input, CompressedFileWriter& writer, CompressedFileWriter::Packing packing) {
+    if (input.hostPath.empty()) {
+        if (writer.Append(input.bytes.data(), input.bytes.size(), packing))
+            return true;
+        error = writer.Error();
+        return false;
+    }
     std::FILE* in = std::fopen(input.hostPath.c_str(), "rb");
     if (!in) {
         error = "cannot open " + input.hostPath;
@@ -113,7 +130,7 @@ bool PakWriter::AppendData(const Input& input, CompressedFileWriter& writer) {
             error = input.hostPath + " changed or could not be read while packing";
             return false;
         }
-        if (!writer.Append(chunk.data(), got)) {
+        if (!writer.Append(chunk.data(), got, packing)) {
             std::fclose(in);
             error = writer.Error();
             return false;
@@ -135,25 +152,50 @@ bool PakWriter::Write(const CompressionSettings& settings, std::vector<unsigned 
             return false;
         }
     }
+    // The data in two runs: what LZMA can shrink, then what is compressed already (each run in name order).
+    std::vector<const Input*> dataOrder;
+    for (bool stored : {false, true})
+        for (const Input& input : entries)
+            if (IsAlreadyCompressed(input.name) == stored)
+                dataOrder.push_back(&input);
     std::vector<unsigned char> names;
     std::vector<unsigned char> head;
     long long count = static_cast<long long>(entries.size());
     long long namesSize = 0;
     for (const Input& input : entries)
         namesSize += static_cast<long long>(input.name.size()) + 1;
-    long long dataOffset = 4 + 12 * count + 4 + namesSize;
-    if (dataOffset + contentSize > INT_MAX) {
+    long long dataStart = 4 + 12 * count + 4 + namesSize;
+    if (dataStart + contentSize > INT_MAX) {
+        error = "the pak would reach 2 GiB";
+        return false;
+    }
+    // The stored run starts on a block boundary, so no byte of it shares a block that LZMA has to decode; the
+    // zeros before it cost next to nothing in the compressed block they end.
+    std::vector<long long> dataOffsets(entries.size());
+    long long dataOffset = dataStart;
+    long long padding = 0;
+    const Input* firstStored = nullptr;
+    for (const Input* input : dataOrder) {
+        if (!firstStored && IsAlreadyCompressed(input->name)) {
+            firstStored = input;
+            padding = (settings.blockSize - dataOffset % settings.blockSize) % settings.blockSize;
+            dataOffset += padding;
+        }
+        dataOffsets[static_cast<std::size_t>(input - entries.data())] = dataOffset;
+        dataOffset += input->size;
+    }
+    if (dataOffset > INT_MAX) {
         error = "the pak would reach 2 GiB";
         return false;
     }
     StoreLittle32(head, static_cast<std::uint32_t>(count));
-    for (const Input& input : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Input& input = entries[i];
         StoreLittle32(head, static_cast<std::uint32_t>(names.size()));
-        StoreLittle32(head, static_cast<std::uint32_t>(dataOffset));
+        StoreLittle32(head, static_cast<std::uint32_t>(dataOffsets[i]));
         StoreLittle32(head, static_cast<std::uint32_t>(input.size));
         names.insert(names.end(), input.name.begin(), input.name.end());
         names.push_back(0);
-        dataOffset += input.size;
     }
     StoreLittle32(head, static_cast<std::uint32_t>(names.size()));
     head.insert(head.end(), names.begin(), names.end());
@@ -163,13 +205,24 @@ bool PakWriter::Write(const CompressionSettings& settings, std::vector<unsigned 
         error = writer.Error();
         return false;
     }
-    for (const Input& input : entries)
-        if (!AppendData(input, writer))
+    for (const Input* input : dataOrder) {
+        if (input == firstStored && padding > 0) {
+            const std::vector<unsigned char> zeros(static_cast<std::size_t>(padding), 0);
+            if (!writer.Append(zeros.data(), zeros.size())) {
+                error = writer.Error();
+                return false;
+            }
+        }
+        const auto packing = IsAlreadyCompressed(input->name) ? CompressedFileWriter::Packing::Store
+                                                              : CompressedFileWriter::Packing::Compress;
+        if (!AppendData(*input, writer, packing))
             return false;
+    }
     if (!writer.Finish(container)) {
         error = writer.Error();
         return false;
     }
+    storedBlocks = writer.StoredBlocks();
     return true;
 }
 

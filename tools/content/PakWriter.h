@@ -2,7 +2,9 @@
 // Builds pak archives (read by Vorn::PakMount): entries sorted by name ignoring ASCII case, an index of name
 // offset / data offset / size, the names block, then the entries' bytes, all inside a block-compressed container.
 // Entries come from host files (read while writing, so memory holds only the compressed result) or from memory.
-// One thread.
+// The data of files in formats that are compressed already (PNG, JPEG, Ogg, MP4) goes after all the rest, from a
+// block boundary on, in blocks stored raw, so reading them costs no LZMA decoding for nothing; the reader follows the index's offsets
+// whatever their order, so older paks read as before. One thread.
 
 #include "tools/content/CompressedFileWriter.h"
 
@@ -25,9 +27,12 @@ public:
 
     int Count() const { return static_cast<int>(entries.size()); }
     long long ContentSize() const { return contentSize; }
+    int StoredBlocks() const { return storedBlocks; } // of the last Write: blocks stored raw
     const std::string& Error() const { return error; }
 
     static bool IsValidName(const std::string& name);
+    // True for a name whose extension (any case) is a compressed format: its data is stored, not compressed.
+    static bool IsAlreadyCompressed(const std::string& name);
 
 private:
     struct Input {
@@ -37,10 +42,11 @@ private:
         long long size = 0;
     };
     bool Add(Input input);
-    bool AppendData(const Input& input, CompressedFileWriter& writer);
+    bool AppendData(const Input& input, CompressedFileWriter& writer, CompressedFileWriter::Packing packing);
 
     std::vector<Input> entries;
     long long contentSize = 0;
+    int storedBlocks = 0;
     std::string error;
 };
 

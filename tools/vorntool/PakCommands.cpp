@@ -50,8 +50,8 @@ int Create(VornTool::Arguments& args) {
     }
     if (!VornTool::WriteHostFile(out, container.data(), container.size()))
         return VornTool::kExitFailed;
-    std::printf("%s: %d files, %lld bytes packed into %zu\n", out.c_str(), pak.Count(), pak.ContentSize(),
-                container.size());
+    std::printf("%s: %d files, %lld bytes packed into %zu (%d blocks stored raw)\n", out.c_str(), pak.Count(),
+                pak.ContentSize(), container.size(), pak.StoredBlocks());
     return VornTool::kExitOk;
 }
 
@@ -116,6 +116,6 @@ int Extract(VornTool::Arguments& args) {
 } // namespace
 
 VORNTOOL_COMMAND("pak", "create", "DIR OUT.pak [--block-size=64k] [--level=9] [--lc=3] [--lp=0] [--pb=2] [--dict-size=N]",
-                 "pack every file below DIR into a pak (LZMA blocks; names are paths relative to DIR)", Create);
+                 "pack every file below DIR into a pak (LZMA blocks, PNG/JPEG/Ogg/MP4 data stored raw; names are paths relative to DIR)", Create);
 VORNTOOL_COMMAND("pak", "list", "PAK", "print the size and name of every entry", List);
 VORNTOOL_COMMAND("pak", "extract", "PAK DIR", "write every entry below DIR", Extract);

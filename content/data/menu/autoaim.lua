@@ -3,8 +3,11 @@
 -- question the loading goes on at once. Either way the answer is "callback:Release()", which must come from a
 -- handler (the main thread), never from this file's top level.
 
+require('menu/layout.lua')
 require('menu/buttons.lua')
 screen:GetControl('root'):InsertFromXml('menu/autoaim.xml')
+screen:GetControl('lbl_question'):SetTextWidth(QUESTION_W)
+Layout.Question('panel', { { 'lbl_question', screen:GetControl('lbl_question'):GetHeight() } }, { 'yes', 'no' })
 
 local asking = registry:Get('/internal/autoaimask') == true
 screen:GetControl('question'):SetVisibility(asking)

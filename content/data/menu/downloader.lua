@@ -2,8 +2,18 @@
 -- missing files may be fetched (callback:PerformDownload) or the game goes on without them
 -- (callback:ProceedToGame).
 
+require('menu/layout.lua')
 require('menu/buttons.lua')
 screen:GetControl('root'):InsertFromXml('menu/downloader.xml')
+
+-- The message and the progress a line under it, the answers below them, all centred across the screen.
+do
+    local line = Layout.LineHeight('lbl_progress')
+    local y = Layout.Centred(0, Layout.height, 4 * line + Layout.Units(24) + BTN_H)
+    Layout.CentredText('lbl_message', y, QUESTION_W)
+    Layout.CentredText('lbl_progress', y + 2 * line, QUESTION_W)
+    Layout.Row(y + 4 * line + Layout.Units(24), { 'yes', 'no' }, SMALL_W)
+end
 
 local asking = false
 

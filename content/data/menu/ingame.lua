@@ -8,6 +8,7 @@
 -- the weapon panel at the top right switches weapons (its arrows) or reloads (its picture). Every other touch
 -- goes on to the touch pads.
 
+require('menu/layout.lua')
 require('menu/buttons.lua')
 require('menu/shoplock.lua')
 require('menu/story.lua')
@@ -69,6 +70,57 @@ local function ShowPage(name)
     current = name
 end
 
+-- Places (menu/layout.lua): a page is its heading, a text under it and rows of buttons (each a list of names),
+-- centred between the HUD's panels at the top and its cash banner at the bottom.
+local unit = Layout.Units
+
+-- The y of a row that lets the game go on: no higher than the lower edge of the middle of the view, where a tap
+-- pauses the game, when there is room for it there; so a second tap on it (or a finger that bounces) does not
+-- pause the game again at once.
+local function BelowThePauseBox(y)
+    local clear = math.ceil(Layout.height * 0.7)
+    if y < clear and clear + BTN_H <= Layout.hudBottom then return clear end
+    return y
+end
+
+local function LayPage(heading, body, rows, resumeRow)
+    local height = Control(heading):GetHeight() + unit(10) + Layout.RowsHeight(#rows)
+    if body then
+        Control(body):SetTextWidth(BODY_W)
+        height = height + Control(body):GetHeight() + unit(12)
+    end
+    local y = Layout.Centred(Layout.hudTop, Layout.hudBottom, height)
+    y = y + Layout.CentredText(heading, y) + unit(10)
+    if body then
+        y = y + Layout.CentredText(body, y, BODY_W) + unit(12)
+    end
+    for i, row in ipairs(rows) do
+        local rowY = Layout.RowY(y, i - 1)
+        Layout.Row(row == resumeRow and BelowThePauseBox(rowY) or rowY, row)
+    end
+end
+
+-- The perk page: each offer's plate with its note beside it, and LATER under them.
+local function LayPerkPage()
+    local heading = 'page_perk_heading'
+    local y = Layout.Centred(Layout.hudTop, Layout.hudBottom,
+                             Control(heading):GetHeight() + unit(10) + Layout.RowsHeight(4))
+    y = y + Layout.CentredText(heading, y) + unit(10)
+    local w = Layout.perkWidth
+    local x = (Layout.width - w - GAP - NOTE_W) / 2
+    for k = 0, 2 do
+        local rowY = Layout.RowY(y, k)
+        Layout.Button('perk' .. k, x, rowY, w)
+        local note = Control('perk_note' .. k)
+        note:SetTextWidth(NOTE_W)
+        Layout.Move('perk_note' .. k, x + w + GAP, rowY + (BTN_H - note:GetHeight()) / 2)
+    end
+    Layout.Row(BelowThePauseBox(Layout.RowY(y, 3)), { 'perk_later' })
+end
+
+LayPage('page_pause_heading', nil, { { 'resume', 'restart' }, { 'sound', 'pads' }, { 'ammo', 'quit' } })
+LayPerkPage()
+
 -- Closes the page and lets the game go on.
 local function Resume()
     ShowPage(nil)
@@ -85,7 +137,7 @@ local function UpdatePauseTexts()
     local fixed = registry:Get('/krellix/settings/fixedvpad') == true
     Control('lbl_pads'):SetText('PADS: ' .. (fixed and 'FIXED' or 'FLOATING'))
     local ammo = callback:GetAmmo()
-    -- The label stays within its 320-pixel plate at every scale.
+    -- The label stays within its plate at every scale.
     Control('lbl_ammo'):SetText(ammo and ammo >= 0 and 'BUY AMMO' or 'NO AMMO SOLD')
 end
 
@@ -101,6 +153,7 @@ function StartPerkMenu()
         Control('lbl_perk' .. k):SetText(offer and offer.name or '-')
         Control('perk_note' .. k):SetText(offer and offer.text or '')
     end
+    LayPerkPage()
     ShowPage('page_perk')
 end
 
@@ -112,6 +165,8 @@ local function ShowTutorial(entry)
     end
     Control('page_tutorial_heading'):SetText(entry[1])
     SetBody('page_tutorial', entry[2])
+    local ok = { 'tutorial_ok' }
+    LayPage('page_tutorial_heading', 'page_tutorial_body', { ok }, ok)
     ShowPage('page_tutorial')
 end
 
@@ -150,6 +205,9 @@ function StartSummary(level, seconds, kills, multiplier, score, died)
         Control('lbl_next'):SetText('NEXT LEVEL')
     end
     Control('lbl_again'):SetText(died and 'TRY AGAIN' or 'RESTART')
+    -- Without a next level the way back to the menu stands beside the restart.
+    LayPage('page_summary_heading', 'page_summary_body',
+            goesOn and { { 'next', 'again' }, { 'menu' } } or { { 'again', 'menu' } })
     ShowPage('page_summary')
 end
 
@@ -278,9 +336,12 @@ end
 function UpdateCash() end
 function DisableDoubleCash() end
 
+-- The program's notice (kind 'ProgressNotice') when progress could not be saved comes the same way.
 function ShowPopup(text, kind)
     previousPage = current ~= 'page_popup' and current or previousPage
-    Control('page_popup_heading'):SetText('SHOP')
+    Control('page_popup_heading'):SetText(kind == 'ProgressNotice' and 'PROGRESS' or 'SHOP')
     SetBody('page_popup', text)
+    Layout.Notice('popup_panel', 'page_popup_heading', 'page_popup_body', 'popup_ok', Layout.hudTop,
+                  Layout.hudBottom)
     ShowPage('page_popup')
 end

@@ -10,6 +10,7 @@
 -- while it is not due, a claim button once it is. The store sells a cash pack and double cash, which stays owned
 -- (the shop's "DoubleCash" count) and is then no longer offered.
 
+require('menu/layout.lua')
 require('menu/buttons.lua')
 require('menu/shoplock.lua')
 require('menu/story.lua')
@@ -17,6 +18,64 @@ require('menu/missions.lua')
 require('menu/freecash.lua')
 require('logic/catalogue.lua')
 screen:GetControl('root'):InsertFromXml('menu/mainmenu.xml')
+
+----------------------------------------------------------------------------------------------------------------
+-- Places (menu/layout.lua). The logo heads every page but the shop, centred with the main page's free-cash line
+-- and four rows of buttons; the other pages use the same rows under it.
+
+local unit = Layout.Units
+local TITLE_W, TITLE_H = unit(210), unit(65)
+local titleY = Layout.Centred(0, Layout.height, TITLE_H + unit(30) + Layout.RowsHeight(4))
+local underTitle = titleY + TITLE_H + unit(8)
+local function Row(i) return Layout.RowY(underTitle + unit(22), i) end
+
+Layout.Move('title', (Layout.width - TITLE_W) / 2, titleY)
+Layout.CentredText('freecash_text', underTitle, BODY_W)
+Layout.Row(Row(0), { 'start', 'continue' })
+Layout.Row(Row(1), { 'survival', 'shop' })
+Layout.Row(Row(2), { 'options', 'help' })
+Layout.Row(Row(3), { 'claim' })
+Layout.Row(Row(0), { 'moon', 'mars' })
+Layout.Row(Row(1), { 'ship', 'ice' })
+Layout.Row(Row(2), { 'back_survival' })
+Layout.Row(Row(0), { 'sound', 'sfx' })
+Layout.Row(Row(1), { 'autoaim', 'vibra' })
+Layout.Row(Row(2), { 'pads', 'reset' })
+Layout.Row(Row(3), { 'back_options' })
+do
+    local textH = Layout.CentredText('help_text', underTitle, BODY_W)
+    local y = Layout.Row(math.max(Row(2), underTitle + textH + unit(10)), { 'credits', 'achievements' })
+    Layout.Row(y + ROW_GAP, { 'back_help' })
+end
+
+-- A page of text under the logo: its heading, the texts one under another, and the button that leaves it, no
+-- higher than the options' BACK. Laid out again whenever its texts change.
+local function LayTextPage(heading, texts, back)
+    local y = underTitle
+    y = y + Layout.CentredText(heading, y) + unit(6)
+    for _, name in ipairs(texts) do
+        y = y + Layout.CentredText(name, y, BODY_W) + unit(6)
+    end
+    Layout.Row(math.max(Row(3), y + unit(4)), { back })
+end
+LayTextPage('credits_heading', { 'credits_text' }, 'back_credits')
+
+-- The shop, without the logo: heading, cash, the tabs, the entry shown (its name and up to two lines about it),
+-- the buttons that step through the list and buy, and the way out.
+do
+    local big = Layout.LineHeight('shop_item')
+    local small = Layout.LineHeight('shop_detail')
+    local height = 3 * big + 2 * small + 3 * BTN_H + unit(2 + 10 + 10 + 4 + 8 + 12)
+    local y = Layout.Centred(0, Layout.height, height)
+    y = y + Layout.CentredText('shop_heading', y) + unit(2)
+    y = y + Layout.CentredText('shop_cash', y) + unit(10)
+    y = Layout.Row(y, { 'tab_weapons', 'tab_items', 'tab_upgrades' }, TAB_W) + unit(10)
+    Layout.CentredText('shop_item', y)
+    y = y + big + unit(4)
+    Layout.CentredText('shop_detail', y, BODY_W)
+    y = Layout.Row(y + 2 * small + unit(8), { 'prev', 'buy', 'next' }, SMALL_W) + unit(12)
+    Layout.Row(y, { 'missions', 'back_shop' })
+end
 
 local pages = { 'page_main', 'page_survival', 'page_shop', 'page_missions', 'page_options', 'page_help',
                 'page_credits', 'page_achievements' }
@@ -252,6 +311,7 @@ local function ShowMissions()
         if text ~= '' and done[k] then text = text .. ' - DONE!' end
         Control('mission' .. (k - 1)):SetText(text)
     end
+    LayTextPage('missions_heading', { 'mission0', 'mission1', 'mission2' }, 'back_missions')
     ShowPage('page_missions')
 end
 
@@ -287,6 +347,7 @@ local function ShowAchievements()
     Control('achievements_text'):SetText('rank ' .. rank .. '. levels mastered: ' .. mastered ..
                                          '. story reached: level ' .. Story.Reached() ..
                                          '. best survival scores: ' .. table.concat(best, ', ') .. '.')
+    LayTextPage('achievements_heading', { 'achievements_text' }, 'back_achievements')
     ShowPage('page_achievements')
 end
 
@@ -441,8 +502,11 @@ function DisableDoubleCash()
     if current == 'page_shop' then UpdateShopTexts() end
 end
 
+-- The shop's popups, and the program's notice (kind 'ProgressNotice') when progress could not be read or saved.
 function ShowPopup(text, kind)
     popup = true
+    Control('popup_heading'):SetText(kind == 'ProgressNotice' and 'PROGRESS' or 'SHOP')
     Control('popup_text'):SetText(text)
+    Layout.Notice('popup_panel', 'popup_heading', 'popup_text', 'popup_ok', 0, Layout.height)
     Control('page_popup'):SetVisibility(true)
 end

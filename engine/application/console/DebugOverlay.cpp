@@ -7,6 +7,7 @@
 #include "engine/application/console/RemoteConsole.h"
 #include "engine/base/Console.h"
 #include "engine/base/Memory.h"
+#include "engine/graphics/batcher/OpenGLBatcher.h"
 #include "engine/graphics/postprocess/Tint.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/sound/Mixer.h"
@@ -46,6 +47,7 @@ const char* const kInitialHelp[] = {
     "8. floppy: show disk access indicator",
     "9. timeskew skew: set time skew",
     "13. pool: pool allocator stats",
+    "drawstats: draw calls, texture switches and quads of the last frame",
 };
 
 float SampleFps() { return g_debugOverlay && g_debugOverlay->GetFrameCounter() ? g_debugOverlay->GetFrameCounter()->fps : 0.0f; }
@@ -247,6 +249,8 @@ void DebugOverlay::Execute(const NarrowString& line, Connection* connection) {
             Print("Bad time skew", connection);
     } else if (line == "13" || line == "pool") {
         ShowPoolStats(!showPoolStats);
+    } else if (line == "drawstats") {
+        PrintDrawStats(connection);
     } else if (line.empty() || line == "help") {
         // A copy: a command callback may add help lines while another console lists them.
         for (std::size_t i = 0; i < helpLines.size(); ++i)
@@ -261,6 +265,26 @@ void DebugOverlay::Execute(const NarrowString& line, Connection* connection) {
         else
             it->second.callback(it->second.user, arguments, connection);
     }
+}
+
+void DebugOverlay::PrintDrawStats(Connection* connection) {
+    auto* batcher = dynamic_cast<OpenGLBatcher*>(g_batcher.Get());
+    char text[160];
+    if (!batcher) {
+        std::snprintf(text, sizeof text, "drawstats: no batcher");
+    } else {
+        const OpenGLBatcher::Stats& frame = batcher->GetLastFrameStats();
+        std::snprintf(text, sizeof text, "drawstats: frame %llu draw calls %llu texture switches %llu quads %llu",
+                      static_cast<unsigned long long>(frame.frames),
+                      static_cast<unsigned long long>(frame.drawCalls),
+                      static_cast<unsigned long long>(frame.textureSwitches),
+                      static_cast<unsigned long long>(frame.indices / 6));
+    }
+    // On the program's console (its output), like the other figures a test of the whole program reads.
+    if (connection)
+        Print(text, connection);
+    else
+        ConsolePrint("%s", text);
 }
 
 // --- instruments ----------------------------------------------------------------------------------------------

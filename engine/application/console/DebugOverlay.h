@@ -107,6 +107,8 @@ public:
     void ShowCounterPlot(bool show);
     void ShowDiskIndicator(bool show);
     void ShowPoolStats(bool show);
+    // "drawstats": the batcher's figures for the last presented frame, on the program's console (or to connection).
+    void PrintDrawStats(Connection* connection);
 
     // --- remote console -----------------------------------------------------------------------------------
     // Listens on 127.0.0.1 at the port setting when the registry enables the remote console; false otherwise.

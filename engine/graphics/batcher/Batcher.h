@@ -47,6 +47,8 @@ public:
     virtual void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) = 0;
     virtual void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) = 0;
     virtual void SetScale(float scale) {}
+    // The frame is presented (after its last Flush): per-frame figures start again.
+    virtual void EndFrame() {}
 
     PixelData* GetTarget() const { return target; }
 

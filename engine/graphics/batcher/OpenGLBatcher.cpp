@@ -216,6 +216,7 @@ void OpenGLBatcher::ChangeTexture(PixelData* data, int flags, uint8_t alpha) {
         t->framesUnused = 0; // MarkUsed, without the virtual call on this hot path
         if (t->texture != boundTexture || !t->uploaded) {
             Flush();
+            ++stats.textureSwitches;
             composite = false;
             if (!t->uploaded)
                 t->Upload(flags);
@@ -237,6 +238,7 @@ void OpenGLBatcher::ChangeTexture(PixelData* data, int flags, uint8_t alpha) {
         if (colourPart->texture != boundTexture || alphaPart->texture != unitTextures[0] || !colourPart->uploaded ||
             !alphaPart->uploaded) {
             Flush();
+            ++stats.textureSwitches;
             if (!colourPart->uploaded || !alphaPart->uploaded)
                 c->Upload(flags);
             g_gl.BindTexture(GL_TEXTURE_2D, alphaPart->texture);
@@ -452,6 +454,15 @@ void OpenGLBatcher::Flush() {
     if (PixelDataGL::HasQueuedNames())
         DeleteQueuedNames();
     OpenGLShader::DeleteQueued();
+}
+
+void OpenGLBatcher::EndFrame() {
+    ++stats.frames;
+    lastFrame.drawCalls = stats.drawCalls - frameStart.drawCalls;
+    lastFrame.indices = stats.indices - frameStart.indices;
+    lastFrame.textureSwitches = stats.textureSwitches - frameStart.textureSwitches;
+    lastFrame.frames = stats.frames;
+    frameStart = stats;
 }
 
 void OpenGLBatcher::Clear(float r, float g, float b, float a) {

@@ -138,13 +138,22 @@ public:
     void UseShader(OpenGLShader* program);
     void UpdateProjection(int width, int height, GLuint framebuffer, OpenGLShader* program, float scale);
 
-    // Counters since construction (or ResetStats): draw calls and indices drawn.
+    // Counters since construction (or ResetStats): draw calls, indices drawn, and texture switches (a source
+    // texture bound in place of another on unit 0, which ends the batch before it).
     struct Stats {
         uint64_t drawCalls = 0;
         uint64_t indices = 0;
+        uint64_t textureSwitches = 0;
+        uint64_t frames = 0; // EndFrame calls
     };
     const Stats& GetStats() const { return stats; }
-    void ResetStats() { stats = Stats(); }
+    void ResetStats() {
+        stats = Stats();
+        frameStart = Stats();
+    }
+    // The same counters for the last presented frame alone (frames is the number of that frame).
+    const Stats& GetLastFrameStats() const { return lastFrame; }
+    void EndFrame() override;
 
     // State, for tests and the developer overlay.
     OpenGLShader* GetCurrentProgram() const { return currentProgram; }
@@ -248,6 +257,8 @@ private:
     int projectionHeight = 0;
     float projectionScale = 1.0f;
     Stats stats;
+    Stats frameStart; // stats when the frame in progress began
+    Stats lastFrame;
 
     static float s_scale;
     static float s_inverseScale;

@@ -14,6 +14,15 @@ namespace {
 
 // Larger images than this are refused: far beyond any texture size, and width x height x 4 stays in range.
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// The largest texture side (as the texture conversion's); padded sizes stay within 16384 x 16384 x 4 bytes.
+constexpr int kMaxTextureSide = 16384;
+
+int NextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -43,7 +52,18 @@ void MemPixelData::Allocate(int w, int h, int f) {
     height = h;
     pitch = w * BytesPerPixel(f);
     size_t bytes = size_t(pitch) * size_t(h);
-    data = new uint8_t[bytes > 0 ? bytes : 1];
+    // Room for the power-of-two texture (sides up to a texture's largest), so its conversion can work in place.
+    if (bytes > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide)
+        bytes = size_t(NextPowerOfTwo(w)) * size_t(NextPowerOfTwo(h)) * size_t(BytesPerPixel(f));
+    capacity = bytes > 0 ? bytes : 1;
+    data = new uint8_t[capacity];
+}
+
+uint8_t* MemPixelData::TakeData() {
+    uint8_t* taken = data;
+    data = nullptr;
+    capacity = 0;
+    return taken;
 }
 
 MemPixelData::MemPixelData(int w, int h, PixelFormat f) { Allocate(w, h, f); }
@@ -129,6 +149,7 @@ MemPixelData::~MemPixelData() { delete[] data; }
 void MemPixelData::ReleaseData() {
     delete[] data;
     data = nullptr;
+    capacity = 0;
 }
 
 } // namespace Vorn

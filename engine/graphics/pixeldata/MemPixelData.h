@@ -1,6 +1,10 @@
 #pragma once
 // Vorn::MemPixelData: plain CPU pixels (kind 1), what image loaders fill with formats PF_A8 to PF_RGBA8888.
 // Rows run top to bottom, pitch = width x bytes per pixel, no gaps. One thread at a time.
+//
+// The buffer has room (capacity) for the image padded to power-of-two sides, the texture it nearly always
+// becomes: the texture conversion then takes the buffer over and pads it in place, with no second image-sized
+// buffer and no copy.
 
 #include "engine/graphics/pixeldata/PixelData.h"
 
@@ -22,7 +26,11 @@ public:
     const uint8_t* GetData() const override { return data; }
     void ReleaseData() override;
 
+    // Gives up the buffer (allocated with new[]) to the caller: afterwards data is null, as after ReleaseData.
+    uint8_t* TakeData();
+
     uint8_t* data = nullptr;
+    size_t capacity = 0; // bytes allocated at data (at least pitch x height)
 
 private:
     void Allocate(int width, int height, int format);

@@ -4,6 +4,7 @@
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/OpenGL.h"
 #include "engine/graphics/batcher/Batcher.h"
+#include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelDataRLE.h"
 #include "engine/graphics/pixeldata/RLEDecoder.h"
 
@@ -159,14 +160,32 @@ PixelDataGL::PixelDataGL(PixelData* source) : PixelDataGL() {
 
     size_t rowBytes = size_t(tw) * size_t(outBytes);
     size_t total = rowBytes * size_t(th);
-    uint8_t* out = new uint8_t[total]();
-    upload->pixels = out;
-    upload->size = int32_t(total);
-
     const uint8_t* in = static_cast<const PixelData*>(source)->GetData();
     size_t inRow = size_t(width) * size_t(outBytes);
     bool haveRows = width > 0 && height > 0 && in;
-    if (haveRows && sourceFormat == PF_RLE) {
+
+    // Memory pixels with room for the padded texture are taken over and padded in place; otherwise a new buffer,
+    // not cleared: with rows to convert, every byte is written below (image, edge repeat, row copies).
+    uint8_t* out = nullptr;
+    bool inPlace = false;
+    if (haveRows && source->kind == KIND_MEMORY && sourceFormat != PF_RLE && size_t(source->pitch) == inRow) {
+        MemPixelData* memory = static_cast<MemPixelData*>(source);
+        if (memory->capacity >= total) {
+            out = memory->TakeData();
+            inPlace = true;
+        }
+    }
+    if (!out)
+        out = new uint8_t[total];
+    upload->pixels = out;
+    upload->size = int32_t(total);
+
+    if (inPlace) {
+        // Rows move down to their padded places, the last first, so none is overwritten before it has moved.
+        if (rowBytes != inRow)
+            for (int y = height - 1; y > 0; --y)
+                std::memmove(out + size_t(y) * rowBytes, out + size_t(y) * inRow, inRow);
+    } else if (haveRows && sourceFormat == PF_RLE) {
         if (source->kind != KIND_RLE) {
             ConsolePrint("PixelDataGL: run-length pixels without their length");
             haveRows = false;
@@ -182,6 +201,8 @@ PixelDataGL::PixelDataGL(PixelData* source) : PixelDataGL() {
         for (int y = 0; y < height; ++y)
             std::memcpy(out + size_t(y) * rowBytes, in + size_t(y) * inRow, inRow);
     }
+    if (!haveRows)
+        std::memset(out, 0, total); // nothing to convert: an empty (transparent black) texture
     if (haveRows) {
         // Edge repeat: the padding samples like the image's border under linear filtering.
         for (int y = 0; y < height; ++y) {

@@ -160,8 +160,10 @@ bool PlaybookSurface::CreateBuffers(int mask) {
 }
 
 void PlaybookSurface::Present() {
-    if (g_batcher)
+    if (g_batcher) {
         g_batcher->Flush();
+        g_batcher->EndFrame();
+    }
     if (eglSurface == EGL_NO_SURFACE)
         return;
     if (!window->SwapBuffers(eglDisplay, eglSurface)) {

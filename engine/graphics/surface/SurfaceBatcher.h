@@ -37,7 +37,7 @@ inline OpenGLBatcher* Surface::BeginTextured(Surface* src, int blendMode, bool c
         return nullptr;
     const bool keyed = colourKey && (src->flags & FLAG_COLOR_KEY);
     const uint64_t modes = OpenGLBatcher::TexturedModes(src->alpha, blendMode, keyed, src->pixelData->colourKey);
-    if (!b->TexturedStateIs(pixelData.Get(), src->pixelData.Get(), modes, clip))
+    if (!b->TexturedStateIs(pixelData.Get(), src->pixelData.Get(), modes, clip)) [[unlikely]]
         SetUpTextured(b, src, blendMode, keyed, modes);
     return b;
 }

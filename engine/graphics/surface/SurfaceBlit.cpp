@@ -24,18 +24,26 @@ Clamped Clamp(const Rect& r, const PixelData* data) {
     return c;
 }
 
+float MinF(float a, float b) { return b < a ? b : a; }
+float MaxF(float a, float b) { return b > a ? b : a; }
+
 // One rectangle of src (clamped to the image) at (x, y) plus its draw offset, as one quad of the given colour.
-inline void AddRectangle(OpenGLBatcher* b, float x, float y, const Surface* src, const Rect& srcRect, uint8_t r,
-                         uint8_t g, uint8_t bl) {
+// Always inlined: it is the whole of a sprite's blit, and a call with eight arguments cost as much as its body.
+// The clamp runs on floats (exact for any image side below 2^24), which the compiler does with min/max
+// instructions instead of compare-and-move chains, and which the coordinates need as floats anyway.
+[[gnu::always_inline]] inline void AddRectangle(OpenGLBatcher* b, float x, float y, const Surface* src,
+                                                const Rect& srcRect, uint8_t r, uint8_t g, uint8_t bl) {
     const PixelData* data = src->pixelData.Get();
     const float tw = data->texelWidth, th = data->texelHeight;
-    const uint8_t a = src->alpha;
-    const Clamped s = Clamp(srcRect, data);
+    const float W = float(data->width), H = float(data->height);
+    const float rx = float(srcRect.x), ry = float(srcRect.y);
+    const float x0 = MaxF(rx, 0.0f), y0 = MaxF(ry, 0.0f);
+    const float w = MaxF(MinF(rx + float(srcRect.w), W) - x0, 0.0f);
+    const float h = MaxF(MinF(ry + float(srcRect.h), H) - y0, 0.0f);
     const float X = x + float(src->offsetX), Y = y + float(src->offsetY);
-    const float ua = float(s.x0 + src->texelX) * tw, va = float(s.y0 + src->texelY) * th;
-    const float ub = ua + float(s.w) * tw, vb = va + float(s.h) * th;
-    const float w = float(s.w), h = float(s.h);
-    const uint32_t colour = PackColour(r, g, bl, a);
+    const float ua = (x0 + float(src->texelX)) * tw, va = (y0 + float(src->texelY)) * th;
+    const float ub = ua + w * tw, vb = va + h * th;
+    const uint32_t colour = PackColour(r, g, bl, src->alpha);
     b->AddQuad(MakeVertex(X, Y, ua, va, colour), MakeVertex(X + w, Y, ub, va, colour),
                MakeVertex(X + w, Y + h, ub, vb, colour), MakeVertex(X, Y + h, ua, vb, colour));
 }
@@ -106,11 +114,16 @@ void Surface::BlitRect(float x, float y, Surface* src, const Rect& srcRect, int 
 }
 
 void Surface::Blit(float x, float y, Surface* src, const Rect& srcRect) {
-    // The sprite's case without a call more: one rectangle in white, the set-up mostly as the blit before left it.
-    if (src && !src->pieces) {
-        if (OpenGLBatcher* b = BeginTextured(src, 0, true))
+    // The sprite's case: one rectangle in white with the set-up the blit before left. Anything else (pieces, a
+    // state to set up, something missing) takes the general path, whose call stays off this one.
+    OpenGLBatcher* b = SurfaceBatcher();
+    if (b && src && !src->pieces && pixelData && src->pixelData) {
+        const uint64_t modes = OpenGLBatcher::TexturedModes(src->alpha, 0, (src->flags & FLAG_COLOR_KEY) != 0,
+                                                            src->pixelData->colourKey);
+        if (b->TexturedStateIs(pixelData.Get(), src->pixelData.Get(), modes, clip)) [[likely]] {
             AddRectangle(b, x, y, src, srcRect, 255, 255, 255);
-        return;
+            return;
+        }
     }
     BlitRect(x, y, src, srcRect, 0, Color{255, 255, 255, 255}, true);
 }

@@ -2,9 +2,14 @@
 
 #include "engine/base/Console.h"
 #include "engine/graphics/text/DrawBitIt.h"
+#include "engine/base/WeakPtr.h"
 #include "engine/graphics/text/FontEx.h"
 
+#include <atomic>
 #include <iterator>
+#include <mutex>
+#include <set>
+#include <vector>
 
 namespace Vorn {
 namespace Text {
@@ -23,6 +28,34 @@ CodeClass ClassOf(int c) {
 }
 
 DrawBit* EmptyList() { return new DrawBit[1]; }
+
+// A font that cannot set text fails every text laid out in it, every frame some change: it is reported for its
+// first text only. Loader threads lay out text too.
+std::mutex reportMutex;
+
+bool FirstFailureOf(FontEx* font) {
+    if (!font) {
+        static std::atomic<bool> reported{false};
+        return !reported.exchange(true);
+    }
+    // Fonts are told apart by their weak cells, not their addresses: a font made where a reported one was freed
+    // has a cell of its own. The list stays for the process (only broken fonts enter it).
+    static auto* reported = new std::vector<WeakPtr<FontEx>>();
+    WeakPtr<FontEx> probe(font);
+    std::lock_guard<std::mutex> lock(reportMutex);
+    for (const WeakPtr<FontEx>& known : *reported)
+        if (known.GetCell() == probe.GetCell())
+            return false;
+    reported->push_back(std::move(probe));
+    return true;
+}
+
+// The same for a font name that a format finds no font for.
+bool FirstFailureOf(const NarrowString& fontName) {
+    static std::set<NarrowString> reported;
+    std::lock_guard<std::mutex> lock(reportMutex);
+    return reported.insert(fontName).second;
+}
 
 } // namespace
 
@@ -155,9 +188,9 @@ DrawBit* Typesetter::Typeset(const RichString& text, const Rect& box) {
 
     Format* root = parsed.GetRootFormat();
     FontEx* rootFont = root && root->fontSet ? root->fontSet->Find(root->fontName) : nullptr;
-    if (!rootFont)
+    if (!rootFont && FirstFailureOf(root ? root->fontName : NarrowString()))
         ConsolePrint("Text: the text's format finds no font (font \"%s\"); its characters without one are "
-                     "not drawn", root ? root->fontName.c_str() : "");
+                     "not drawn (other texts in it are not reported)", root ? root->fontName.c_str() : "");
     FontEx* font = single ? rootFont : nullptr;
 
     for (const SmartPtr<Word>& w : parsed.words)
@@ -229,8 +262,9 @@ DrawBit* Typesetter::Typeset(const WideString& text, const Rect& box) {
 
 DrawBit* Typesetter::TypesetPlain(const WideString& text, FontEx* font) {
     if (!font || font->IsEmpty() || !font->sheet) {
-        if (!text.empty())
-            ConsolePrint("Text: no font with glyphs and a sheet to set \"%s\" in", NarrowString(text).c_str());
+        if (!text.empty() && FirstFailureOf(font))
+            ConsolePrint("Text: no font with glyphs and a sheet to set \"%s\" in (its other texts are not reported)",
+                         NarrowString(text).c_str());
         return EmptyList();
     }
     size_t n = text.size();

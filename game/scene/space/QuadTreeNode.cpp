@@ -1,7 +1,10 @@
 #include "game/scene/space/QuadTreeNode.h"
 
+#include "game/scene/space/QuadTreeShared.h"
+
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace Scene {
 
@@ -15,27 +18,59 @@ bool BoxInside(const Vector<float>& min, const Vector<float>& max, const Vector<
 inline float SignX(int index) { return (index & 1) ? 1.0f : -1.0f; }
 inline float SignY(int index) { return (index & 2) ? 1.0f : -1.0f; }
 
+void FreeList(QuadTreeNode::Entry* list) {
+    while (list) {
+        QuadTreeNode::Entry* next = list->next;
+        delete list;
+        list = next;
+    }
+}
+
+QuadTreeNode::Entry* LastOf(QuadTreeNode::Entry* list) {
+    while (list && list->next)
+        list = list->next;
+    return list;
+}
+
 } // namespace
 
 QuadTreeNode::QuadTreeNode(uint8_t treeFlags, float treeReach)
-    : parent(nullptr), children{}, entries(nullptr), depth(0), flags(treeFlags), reach(treeReach) {
+    : parent(nullptr), children{}, entries(nullptr), depth(0), flags(treeFlags), reach(treeReach),
+      shared(nullptr), owned(std::make_unique<Shared>()) {
+    shared = owned.get();
     bounds.Clear();
+    shared->log.layouts.push_back(QuadTreeLog::Layout{bounds.centre, bounds.halfSize});
 }
 
 QuadTreeNode::QuadTreeNode(QuadTreeNode* parentNode, const Vector<float>& centre, const Vector<float>& halfSize)
     : parent(parentNode), children{}, entries(nullptr), bounds(centre, halfSize), depth(parentNode->depth + 1),
-      flags(parentNode->flags), reach(parentNode->reach) {}
+      flags(parentNode->flags), reach(parentNode->reach), shared(parentNode->shared) {}
 
 QuadTreeNode::~QuadTreeNode() {
-    for (int i = 3; i >= 0; --i)
-        delete children[i];
-    for (Entry* list : {entries, outliers}) {
-        while (list) {
-            Entry* next = list->next;
-            delete list;
-            list = next;
+    FreeChildren();
+    FreeList(entries);
+    FreeList(outliers);
+    if (owned) {
+        for (const QuadTreeLog::Item& item : owned->log.items)
+            delete item.entry;
+    }
+}
+
+void QuadTreeNode::FreeChildren() {
+    for (int i = 3; i >= 0; --i) {
+        if (children[i]) {
+            shared->pool.Free(children[i]);
+            children[i] = nullptr;
         }
     }
+}
+
+std::size_t QuadTreeNode::GetNodeCount() const {
+    return shared->pool.Live() + 1;
+}
+
+uint64_t QuadTreeNode::GetReinsertions() const {
+    return shared->reinsertions;
 }
 
 bool QuadTreeNode::WithinReach(const Vector<float>& min, const Vector<float>& max) const {
@@ -54,36 +89,51 @@ const BoundingArea* QuadTreeNode::AreaOf(SceneObjectArea* object) const {
     return side ? side->GetArea() : nullptr;
 }
 
-void QuadTreeNode::PushEntry(Entry* entry, const Vector<float>& min, const Vector<float>& max) {
+void QuadTreeNode::PushEntry(Entry* entry) {
     entry->next = entries;
     entries = entry;
-    boxes.push_back(BoxedEntry{min, max, entry});
+    ++shared->stored;
+    shared->flatValid = false;
+}
+
+bool QuadTreeNode::SetBox(const BoundingArea* area, Entry* entry) {
+    if (area && GetBoundingRect(*area, entry->min, entry->max))
+        return true;
+    // Nothing to place it by: kept where it is inserted, and never rejected by its box.
+    entry->min = Vector<float>(-FLT_MAX, -FLT_MAX);
+    entry->max = Vector<float>(FLT_MAX, FLT_MAX);
+    return false;
 }
 
 void QuadTreeNode::Insert(Entry* entry) {
-    const BoundingArea* area = AreaOf(entry->object);
-    Vector<float> min, max;
-    if (!area || !GetBoundingRect(*area, min, max)) {
-        // Nothing to place it by: kept here, and never rejected by its box.
-        PushEntry(entry, Vector<float>(-FLT_MAX, -FLT_MAX), Vector<float>(FLT_MAX, FLT_MAX));
-        return;
+    const bool boxed = SetBox(AreaOf(entry->object), entry);
+    // The log counts its entries in 32 bits.
+    if (Logging() && shared->log.items.size() >= UINT32_MAX)
+        LayOut();
+    if (Logging())
+        Log(entry);
+    else if (boxed)
+        Place(entry);
+    else
+        PushEntry(entry);
+}
+
+void QuadTreeNode::Place(Entry* entry) {
+    Descend(entry->min, entry->max)->PushEntry(entry);
+}
+
+QuadTreeNode* QuadTreeNode::Descend(const Vector<float>& min, const Vector<float>& max) {
+    QuadTreeNode* node = this;
+    while (node->depth < kMaxDepth) {
+        Vector<float> centre, halfSize;
+        const int q = QuadrantOf(min, max, node->bounds.centre, node->bounds.halfSize, centre, halfSize);
+        if (q < 0)
+            break;
+        if (!node->children[q])
+            node->children[q] = shared->pool.Make(node, centre, halfSize);
+        node = node->children[q];
     }
-    if (depth >= kMaxDepth) {
-        PushEntry(entry, min, max);
-        return;
-    }
-    Vector<float> h = bounds.halfSize * 0.5f;
-    for (int q = 0; q < 4; ++q) {
-        Vector<float> c = bounds.centre + Vector<float>(SignX(q) * h.x, SignY(q) * h.y);
-        // A box touching the quadrant's edge is held; with two candidates the lower index wins.
-        if (BoxInside(min, max, c - h, c + h)) {
-            if (!children[q])
-                children[q] = new QuadTreeNode(this, c, h);
-            children[q]->Insert(entry);
-            return;
-        }
-    }
-    PushEntry(entry, min, max);
+    return node;
 }
 
 bool QuadTreeNode::InsertRoot(SceneObjectArea* object) {
@@ -93,29 +143,169 @@ bool QuadTreeNode::InsertRoot(SceneObjectArea* object) {
     Vector<float> min, max;
     bool boxed = area && GetBoundingRect(*area, min, max);
     if (boxed && !WithinReach(min, max)) {
-        Entry* entry = new Entry{object, outliers};
-        outliers = entry;
-        outlierBoxes.push_back(BoxedEntry{min, max, entry});
+        outliers = new Entry{object, outliers, min, max};
+        shared->flatValid = false;
         return true;
     }
     if (boxed && BoxInside(min, max, bounds.min, bounds.max))
         return false;
-    if (area)
-        bounds.Include(*area);
-    Relayout();
-    Entry* chain = nullptr;
-    GatherEntries(&chain);
-    while (chain) {
-        // Insert relinks the entry, so its successor is taken first.
-        Entry* next = chain->next;
-        Insert(chain);
-        chain = next;
+    if (shared->stored < kExactGrowth || bounds.IsEmpty()) {
+        GrowExactly(area);
+    } else if (boxed) {
+        LayOut();
+        GrowByDoubling(min, max);
     }
     Insert(new Entry{object, nullptr});
     return true;
 }
 
+void QuadTreeNode::Refill(Entry* chain) {
+    while (chain) {
+        // Placing relinks the entry, so its successor is taken first.
+        Entry* next = chain->next;
+        ++shared->reinsertions;
+        Place(chain);
+        chain = next;
+    }
+}
+
+void QuadTreeNode::GrowExactly(const BoundingArea* area) {
+    if (area)
+        bounds.Include(*area);
+    // Working out the order looks back through the growths, so a log with many (objects without areas keep the
+    // bounds empty and each grows them again) is laid out and refilled from then on.
+    if (Logging() && shared->log.layouts.size() > 2 * kExactGrowth)
+        LayOut();
+    if (Logging()) {
+        // The refill is worked out when the tree is read.
+        shared->log.layouts.push_back(QuadTreeLog::Layout{bounds.centre, bounds.halfSize});
+        shared->flatValid = false;
+        return;
+    }
+    Entry* chain = nullptr;
+    GatherEntries(&chain);
+    // The new layout is a function of the bounds alone; the nodes of the old one are freed, and those still
+    // needed are made again as the entries go back in chain order.
+    FreeChildren();
+    Refill(chain);
+}
+
+void QuadTreeNode::GrowByDoubling(const Vector<float>& min, const Vector<float>& max) {
+    while (!BoxInside(min, max, bounds.min, bounds.max)) {
+        const Vector<float> c = bounds.centre, h = bounds.halfSize;
+        // Towards the side the box sticks out of; along an axis it does not, towards its centre.
+        float sx = max.x > bounds.max.x ? 1.0f : min.x < bounds.min.x ? -1.0f : (min.x + max.x >= 2.0f * c.x ? 1.0f : -1.0f);
+        float sy = max.y > bounds.max.y ? 1.0f : min.y < bounds.min.y ? -1.0f : (min.y + max.y >= 2.0f * c.y ? 1.0f : -1.0f);
+        // The old root keeps its subtree only where the new layout puts it exactly there again.
+        const Vector<float> grown(c.x + sx * h.x, c.y + sy * h.y);
+        const Vector<float> doubled = h * 2.0f;
+        const bool exact = h.x > 0.0f && h.y > 0.0f && std::isfinite(doubled.x) && std::isfinite(doubled.y) &&
+                           grown.x - sx * (doubled.x * 0.5f) == c.x && grown.y - sy * (doubled.y * 0.5f) == c.y;
+        if (!exact) {
+            RelayOnGrid(min, max);
+            return;
+        }
+        Adopt(sx, sy, grown, doubled);
+    }
+}
+
+void QuadTreeNode::RelayOnGrid(const Vector<float>& min, const Vector<float>& max) {
+    const Vector<float> lo(std::fmin(min.x, bounds.min.x), std::fmin(min.y, bounds.min.y));
+    const Vector<float> hi(std::fmax(max.x, bounds.max.x), std::fmax(max.y, bounds.max.y));
+    // A square of a power-of-two half size whose centre lies on the grid of its deepest cells: every later
+    // doubling is then exact.
+    float half = std::fmax(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    float size = std::exp2(std::ceil(std::log2(std::fmax(half, FLT_MIN))));
+    Vector<float> centre;
+    for (int tries = 0; tries < 4; ++tries, size *= 2.0f) {
+        const float grid = std::ldexp(size, -int(kMaxDepth));
+        centre = Vector<float>(std::nearbyint((lo.x + hi.x) * 0.5f / grid) * grid,
+                               std::nearbyint((lo.y + hi.y) * 0.5f / grid) * grid);
+        if (centre.x - size <= lo.x && centre.x + size >= hi.x && centre.y - size <= lo.y && centre.y + size >= hi.y)
+            break;
+    }
+    bounds.Set(centre, Vector<float>(size, size));
+    Entry* chain = nullptr;
+    GatherEntries(&chain);
+    FreeChildren();
+    Refill(chain);
+}
+
+void QuadTreeNode::Adopt(float sx, float sy, const Vector<float>& centre, const Vector<float>& halfSize) {
+    QuadTreeNode* old = shared->pool.Make(this, bounds.centre, bounds.halfSize);
+    for (int i = 0; i < 4; ++i) {
+        old->children[i] = children[i];
+        if (children[i])
+            children[i]->parent = old;
+        children[i] = nullptr;
+    }
+    // The old root's own entries go with it, but for any its bounds do not hold (no area, or a box the bounds
+    // rounded off), which the new root places again.
+    Entry* stay = nullptr;
+    Entry** keep = &old->entries;
+    for (Entry* entry = entries; entry;) {
+        Entry* next = entry->next;
+        if (BoxInside(entry->min, entry->max, bounds.min, bounds.max)) {
+            *keep = entry;
+            keep = &entry->next;
+        } else {
+            entry->next = stay;
+            stay = entry;
+        }
+        entry = next;
+    }
+    *keep = nullptr;
+    entries = nullptr;
+    for (QuadTreeNode* child : old->children) {
+        if (child)
+            child->Deepen();
+    }
+    bounds.Set(centre, halfSize);
+    children[(sy > 0.0f ? 0 : 2) + (sx > 0.0f ? 0 : 1)] = old;
+    shared->flatValid = false;
+    // Reversed once into stay, so pushing them back in turn restores their order.
+    while (stay) {
+        Entry* next = stay->next;
+        --shared->stored;
+        ++shared->reinsertions;
+        if (stay->min.x == -FLT_MAX)
+            PushEntry(stay);
+        else
+            Place(stay);
+        stay = next;
+    }
+}
+
+void QuadTreeNode::Deepen() {
+    ++depth;
+    if (depth < kMaxDepth) {
+        for (QuadTreeNode* child : children) {
+            if (child)
+                child->Deepen();
+        }
+        return;
+    }
+    // Now at the deepest level: the children's entries join this list after its own, in traversal order, and
+    // the children go.
+    Entry* tail = LastOf(entries);
+    for (int i = 3; i >= 0; --i) {
+        if (!children[i])
+            continue;
+        Entry* gathered = nullptr;
+        children[i]->GatherEntries(&gathered);
+        for (Entry* entry = gathered; entry; entry = entry->next)
+            ++shared->stored;
+        if (tail)
+            tail->next = gathered;
+        else
+            entries = gathered;
+        tail = LastOf(entries);
+    }
+    FreeChildren();
+}
+
 void QuadTreeNode::Relayout() {
+    LayOut();
     Vector<float> h = bounds.halfSize * 0.5f;
     for (int index = 0; index < 4; ++index) {
         QuadTreeNode* child = children[index];
@@ -124,13 +314,14 @@ void QuadTreeNode::Relayout() {
         child->bounds.Set(bounds.centre + Vector<float>(SignX(index) * h.x, SignY(index) * h.y), h);
         child->Relayout();
     }
+    shared->flatValid = false;
 }
 
 QuadTreeNode::Entry* QuadTreeNode::GatherEntries(Entry** chain) {
-    Entry* tail = *chain;
-    while (tail && tail->next)
-        tail = tail->next;
+    LayOut();
+    Entry* tail = LastOf(*chain);
     GatherInto(*chain, tail);
+    shared->flatValid = false;
     return tail;
 }
 
@@ -141,10 +332,12 @@ void QuadTreeNode::GatherInto(Entry*& head, Entry*& tail) {
         else
             head = entries;
         tail = entries;
-        while (tail->next)
+        --shared->stored;
+        while (tail->next) {
             tail = tail->next;
+            --shared->stored;
+        }
         entries = nullptr;
-        boxes.clear();
     }
     for (int i = 3; i >= 0; --i) {
         if (children[i])
@@ -152,139 +345,9 @@ void QuadTreeNode::GatherInto(Entry*& head, Entry*& tail) {
     }
 }
 
-namespace {
-
-// Boxes apart by more than touching hold nothing that overlaps.
-inline bool BoxesApart(const Vector<float>& minA, const Vector<float>& maxA, const Vector<float>& minB,
-                       const Vector<float>& maxB) {
-    return minA.x > maxB.x || maxA.x < minB.x || minA.y > maxB.y || maxA.y < minB.y;
-}
-
-} // namespace
-
-// The query visitors hold what is fixed for a whole query (its box), so each node costs a few comparisons before
-// any exact test; Traverse runs them without an indirect call per node.
-struct QuadTreeNode::CollisionVisit {
-    ObjectCollisionQuery* query;
-    Vector<float> min, max;
-
-    explicit CollisionVisit(ObjectCollisionQuery* collisionQuery) : query(collisionQuery) {
-        if (!GetBoundingRect(*query->area, min, max)) {
-            min = Vector<float>(-FLT_MAX, -FLT_MAX);
-            max = Vector<float>(FLT_MAX, FLT_MAX);
-        }
-    }
-
-    bool operator()(QuadTreeNode* node) const {
-        if (BoxesApart(node->bounds.min, node->bounds.max, min, max) || !node->bounds.Intersects(*query->area))
-            return true;
-        Entries(node, node->boxes);
-        return false;
-    }
-
-    void Entries(const QuadTreeNode* node, const std::vector<BoxedEntry>& list) const {
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (BoxesApart(it->min, it->max, min, max))
-                continue;
-            SceneObjectArea* object = it->entry->object;
-            const BoundingArea* area = node->AreaOf(object);
-            if (area && query->area->Intersects(*area))
-                query->results.push_back(object->GetCollisionObject());
-        }
-    }
-};
-
-struct QuadTreeNode::RayTraceVisit {
-    ObjectRayTraceQuery* query;
-    Vector<float> min, max;
-
-    explicit RayTraceVisit(ObjectRayTraceQuery* traceQuery) : query(traceQuery) {
-        // The box of the line's reach: a ray's far end lies beyond every cell but stays finite for a unit direction.
-        const Ray2* ray = query->ray;
-        Vector<float> end = ray->origin + ray->direction * ray->GetReach();
-        min = Vector<float>(std::fmin(ray->origin.x, end.x), std::fmin(ray->origin.y, end.y));
-        max = Vector<float>(std::fmax(ray->origin.x, end.x), std::fmax(ray->origin.y, end.y));
-    }
-
-    bool operator()(QuadTreeNode* node) const {
-        // A segment prunes by itself: a cell it misses holds nothing it can meet.
-        if (BoxesApart(node->bounds.min, node->bounds.max, min, max) || !query->ray->Intersect(node->bounds, nullptr))
-            return true;
-        Entries(node, node->boxes);
-        return false;
-    }
-
-    void Entries(const QuadTreeNode* node, const std::vector<BoxedEntry>& list) const {
-        const Ray2* ray = query->ray;
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (BoxesApart(it->min, it->max, min, max))
-                continue;
-            SceneObjectArea* object = it->entry->object;
-            const BoundingArea* area = node->AreaOf(object);
-            if (!area)
-                continue;
-            if (!query->wantRecords) {
-                if (ray->Intersect(*area, nullptr))
-                    query->hits.push_back(object->GetCollisionObject());
-                continue;
-            }
-            // The list is made in place and dropped on a miss; a miss appends no record, so it allocates nothing.
-            query->records.emplace_back();
-            query->records.back().mode = query->recordMode;
-            if (ray->Intersect(*area, &query->records.back()))
-                query->hits.push_back(object->GetCollisionObject());
-            else
-                query->records.pop_back();
-        }
-    }
-};
-
-template <class Visit>
-bool QuadTreeNode::Walk(QuadTreeNode* node, const Visit& visit) {
-    bool result = WalkTree(node, visit);
-    // Outside every cell, so no pruning by the bounds applies to them.
-    visit.Entries(node, node->outlierBoxes);
-    return result;
-}
-
-template <class Visit>
-bool QuadTreeNode::WalkTree(QuadTreeNode* node, const Visit& visit) {
-    if (visit(node))
-        return true;
-    bool result = false;
-    for (int i = 3; i >= 0; --i) {
-        if (node->children[i] && WalkTree(node->children[i], visit))
-            result = true;
-    }
-    return result;
-}
-
-bool QuadTreeNode::Traverse(QuadTreeNode* node, Callback callback, void* data) {
-    if (!node)
-        return true;
-    if (callback == CollisionCallback)
-        return Walk(node, CollisionVisit(static_cast<ObjectCollisionQuery*>(data)));
-    if (callback == RayTraceCallback)
-        return Walk(node, RayTraceVisit(static_cast<ObjectRayTraceQuery*>(data)));
-    if (callback && callback(node, data))
-        return true;
-    bool result = false;
-    for (int i = 3; i >= 0; --i) {
-        if (node->children[i] && Traverse(node->children[i], callback, data))
-            result = true;
-    }
-    return result;
-}
-
-bool QuadTreeNode::CollisionCallback(QuadTreeNode* node, void* query) {
-    return CollisionVisit(static_cast<ObjectCollisionQuery*>(query))(node);
-}
-
-bool QuadTreeNode::RayTraceCallback(QuadTreeNode* node, void* query) {
-    return RayTraceVisit(static_cast<ObjectRayTraceQuery*>(query))(node);
-}
-
 void QuadTreeNode::DebugDraw(Vorn::Surface* surface, bool recursive) const {
+    // The layout is a cache of the log: making it leaves what the tree answers unchanged.
+    const_cast<QuadTreeNode*>(this)->LayOut();
     bool occupied = false;
     for (Entry* entry = entries; entry && !occupied; entry = entry->next)
         occupied = entry->object != nullptr;

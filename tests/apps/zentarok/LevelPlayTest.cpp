@@ -8,6 +8,7 @@
 #include "tests/support/GoldenImage.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -37,11 +38,11 @@ std::string SeededSave(bool autoAim, bool chaingun) {
            "</node></registry>";
 }
 
-// The screen at 1024 x 600 (game scale 2): the fixed pads' centres and the item buttons around them, the
-// pause menu's buttons.
+// The screen at 1024 x 600 (game scale 2): the fixed pads' centres and the item buttons beside them (the view is
+// too short for a button over each pad), the pause menu's buttons.
 constexpr int kMovePadX = 110, kMovePadY = 490, kAimPadX = 914, kAimPadY = 490;
-constexpr int kHealthKitX = 60, kHealthKitY = 330, kShieldX = 270, kShieldY = 540;
-constexpr int kGrenadeX = 964, kGrenadeY = 330, kMineX = 754, kMineY = 540;
+constexpr int kHealthKitX = 270, kHealthKitY = 440, kShieldX = 270, kShieldY = 540;
+constexpr int kGrenadeX = 754, kGrenadeY = 440, kMineX = 754, kMineY = 540;
 constexpr int kMiddleX = 512, kMiddleY = 300, kResumeX = 342, kResumeY = 244;
 constexpr int kFirstPerkX = 342, kFirstPerkY = 244;
 constexpr int kLevelUpIconX = 60, kLevelUpIconY = 140;
@@ -259,3 +260,35 @@ TEST_F(LevelPlay, WithAutoAimTheMouseAlonePlaysTheLevelChoosesAPerkAndWins) {
 }
 
 } // namespace
+
+// The console's "drawstats" gives the batcher's figures for the frame before it, in a level in full fight: the
+// monsters come, the shots fan out all round the player, a grenade goes off. A frame draws in a few batches,
+// each texture switch ends one, and the sprites are quads.
+TEST_F(LevelPlay, DrawStatsGiveTheTextureSwitchesOfAFrameInABusyLevel) {
+    Input input = Start();
+    input.HoldStill().Hold(860, 1, kAimPadX, kAimPadY);
+    input.Tap(1100, 2, kShieldX, kShieldY).Tap(1200, 2, kGrenadeX, kGrenadeY);
+    double angle = 0;
+    for (int frame = 1050; frame < 1400; frame += 5, angle += 0.1)
+        input.Move(frame, 1, kAimPadX + int(50 * std::cos(angle)), kAimPadY + int(50 * std::sin(angle)));
+    for (int frame : {1150, 1210, 1270, 1330})
+        input.Console(frame, "drawstats");
+    ASSERT_EQ(Play(input, 1400), 0) << Output();
+    std::istringstream lines(Output());
+    std::string line;
+    int reports = 0;
+    while (std::getline(lines, line)) {
+        unsigned long long frame = 0, calls = 0, switches = 0, quads = 0;
+        if (std::sscanf(line.c_str(), "drawstats: frame %llu draw calls %llu texture switches %llu quads %llu",
+                        &frame, &calls, &switches, &quads) != 4)
+            continue;
+        ++reports;
+        std::printf("%s\n", line.c_str());
+        EXPECT_GT(frame, 1000u) << line;
+        EXPECT_GT(quads, 50u) << line;
+        EXPECT_GT(switches, 0u) << line;
+        EXPECT_GE(calls, 1u) << line;
+        EXPECT_LE(calls, switches + 40) << "batches end at texture switches and a few other state changes: " << line;
+    }
+    EXPECT_EQ(reports, 4) << Output();
+}

@@ -26,14 +26,14 @@ struct Point {
     int x, y;
 };
 constexpr Point kStart{340, 297}, kContinue{680, 297}, kSurvival{340, 367}, kShop{680, 367};
-constexpr Point kShopItemsTab{512, 184}, kShopBuy{512, 354};
+constexpr Point kShopItemsTab{512, 214}, kShopBuy{512, 406};
 constexpr Point kSurvivalMars{680, 297};
 constexpr Point kCorner{5, 595};                          // skips a movie
 constexpr Point kAutoAimYes{130, 357};
-constexpr Point kGotIt{512, 455};                         // a tutorial page's only button
+constexpr Point kGotIt{512, 448};                         // the first tutorial page's only button
 constexpr Point kPauseBox{512, 300};                      // the middle of the view pauses the game
 constexpr Point kResume{340, 244};
-constexpr Point kTryAgain{680, 384};                      // the summary's RESTART / TRY AGAIN
+constexpr Point kTryAgain{342, 374};                      // the death summary's TRY AGAIN
 constexpr Point kMovePad{150, 450}, kAimPad{870, 450};
 
 // The timed input of one run.
@@ -230,7 +230,7 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
     EXPECT_GE(cashAfterTheLevel, 300 + 160) << "the start's cash and the level's reward";
     // The summary: NEXT LEVEL, RESTART and MAIN MENU under the numbers, over the dimmed level.
     ExpectGoldenWithin("playthrough_level_won", screen, width, height,
-                       {Plate(182, 356), Plate(522, 356), Plate(352, 426)});
+                       {Plate(182, 311), Plate(522, 311), Plate(352, 381)});
 
     // 2. A second start finds the progress: the shop shows the cash the level left; the second tab's first item,
     // a grenade, is bought, and the save holds one more and the cash less its price.
@@ -263,7 +263,7 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
     // The pause page over the restarted level: RESUME, RESTART, SOUND, PADS and QUIT TO MENU (the ammunition
     // button's label depends on the weapon in hand).
     ExpectGoldenWithin("playthrough_paused", screen, width, height,
-                       {Plate(182, 216), Plate(522, 216), Plate(182, 286), Plate(522, 286), Plate(522, 356)});
+                       {Plate(182, 237), Plate(522, 237), Plate(182, 307), Plate(522, 307), Plate(522, 377)});
 }
 
 // A first start that goes to a survival map (Mars): YES to auto-aim, and the player moves and fires at the

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -96,12 +98,18 @@ protected:
         out << text;
     }
 
-    // Runs argv with the current environment plus the given settings; the exit status, or -1.
-    int Run(const std::vector<std::string>& argv, const std::vector<std::string>& settings) {
+    // Runs argv with the current environment plus the given settings (which replace inherited entries of the same
+    // name); the exit status, or -1. With a limit of `seconds`, a program still running then is stopped with
+    // SIGABRT (a sanitizer that handles it prints where it was), killed soon after, and timedOut is set.
+    int Run(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds = 0) {
+        timedOut = false;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
-            if (entry.rfind("VORN_", 0) != 0)
+            bool replaced = false;
+            for (const std::string& s : settings)
+                replaced = replaced || entry.substr(0, entry.find('=')) == s.substr(0, s.find('='));
+            if (entry.rfind("VORN_", 0) != 0 && !replaced)
                 env.push_back(entry);
         }
         env.push_back("VORN_APP_DIR=" + appDir);
@@ -126,9 +134,33 @@ protected:
         if (error != 0)
             return -1;
         int status = 0;
+        if (seconds > 0) {
+            pid_t done = WaitUntil(pid, status, seconds);
+            if (done == 0) {
+                timedOut = true;
+                kill(pid, SIGABRT);
+                if (WaitUntil(pid, status, 10) == 0) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, &status, 0);
+                }
+                return -1;
+            }
+            return done < 0 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
+        }
         if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
+    }
+
+    // waitpid with a limit: the pid once the program ended, 0 while it still runs after `seconds`, -1 on an error.
+    static pid_t WaitUntil(pid_t pid, int& status, int seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done != 0 || std::chrono::steady_clock::now() >= deadline)
+                return done;
+            usleep(50000);
+        }
     }
 
     std::string Output() {
@@ -260,6 +292,7 @@ protected:
     std::string program;
     std::string dir;
     std::string appDir = ZENTAROK_APP_DIR;
+    bool timedOut = false;
 };
 
 } // namespace ZentarokTest

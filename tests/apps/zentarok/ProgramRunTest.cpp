@@ -93,7 +93,8 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
     ExpectColor(image, 130, 340, 200, 80, 30, "the question's YES button");
     ExpectColor(image, 390, 340, 200, 80, 30, "the question's NO button");
-    ExpectColor(image, 1000, 300, 0, 0, 0, "the strip right of the plate");
+    const unsigned char* edge = image.At(1020, 300);
+    EXPECT_GT(edge[0] + edge[1] + edge[2], 6) << "the plate reaches the right edge";
     int hintPixels = 0;
     for (int y = 260; y < 340; ++y)
         for (int x = 560; x < 960; ++x)
@@ -110,7 +111,7 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
     // level is up sooner or later) closes it.
     std::string gotIt;
     for (int at = 900; at <= 1000; at += 20)
-        gotIt += std::to_string(at) + " touchdown 0 512 455\n" + std::to_string(at + 1) + " touchup 0 512 455\n";
+        gotIt += std::to_string(at) + " touchdown 0 512 448\n" + std::to_string(at + 1) + " touchup 0 512 448\n";
     WriteFile("input.txt", start + "770 touchdown 0 130 357\n772 touchup 0 130 357\n" + gotIt);
     // Building the level takes a second or two, more on a loaded machine.
     status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1040",

@@ -1,11 +1,12 @@
-// The real first story level, headless, on screens of two sizes: the view follows the player wherever the move pad
-// takes it, stops at the map's edges, and the ground it shows has no seams where its tiles meet.
+// The real first story level, headless, on a screen of each resolution class: the view follows the player wherever
+// the move pad takes it, stops at the map's edges, and the ground it shows has no seams where its tiles meet.
 //
 // The runs use the application folder whose main menu starts the first story level at once (see CMakeLists.txt),
 // from a save that has answered the first-run questions and seen every tutorial page. Lines of Lua typed into the
 // developer console at the start hold the level's waves back and have the level's script state print, four times
 // a second, where the player is and where the script last centred the view (every Map:MoveCamera goes through a
-// recorder). The view is placed from that centre as the map places it: centred on it, but never beyond the map.
+// recorder). The view is placed from that centre as the map places it: centred on it, but never beyond the map,
+// save for the band along its top edge that the HUD's panels cover.
 
 #include "tests/apps/zentarok/ProgramRun.h"
 
@@ -54,12 +55,16 @@ struct View {
     double mapW, mapH;
 };
 
+// The depth of the HUD's panels along the top of the screen, scale-1 pixels: the view may reach that far above the
+// map's top edge, so that a player there is drawn below the panels.
+constexpr float kHudBand = 50;
+
 // The camera offset on one axis, as the map computes it from a centre: the centre scaled and put in the middle of
 // the view, but the view never reaching past the map's right or bottom edge (nor, on a map larger than the view,
-// its left or top edge).
-int CameraOffset(double centre, int view, double map, float scale) {
+// its left edge, or above its top edge by more than the given band).
+int CameraOffset(double centre, int view, double map, float scale, float before = 0) {
     float p = float(int(centre)) * scale;
-    float c = std::max(p, float(view) * 0.5f);
+    float c = std::max(p, float(view) * 0.5f - before * scale);
     c = std::min(c, float(map) * scale - float(view / 2));
     return int(c - float(view / 2));
 }
@@ -119,7 +124,7 @@ protected:
     // Where the player is drawn on the screen.
     static void ScreenPosition(const View& v, const ScreenSize& screen, double* x, double* y) {
         *x = v.x * screen.scale - CameraOffset(v.cx, screen.width, v.mapW, screen.scale);
-        *y = v.y * screen.scale - CameraOffset(v.cy, screen.height, v.mapH, screen.scale);
+        *y = v.y * screen.scale - CameraOffset(v.cy, screen.height, v.mapH, screen.scale, kHudBand);
     }
 };
 
@@ -139,9 +144,11 @@ int SoldierPixels(const Image& image, double x, double y, int half) {
 // goes along that edge into the corner (at 0.7 of its 144 units a second on a map of 1280 x 960) however far an
 // earlier leg got. Every leg lasts a good while longer than the walk needs, and at its start the pad is let go and
 // taken again, as soon after the level comes up as it may.
-TEST_F(StoryView, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheFirstStoryLevel) {
-    for (const ScreenSize& screen : {ScreenSize{1024, 600, 2.0f}, ScreenSize{480, 320, 1.0f}}) {
-        SCOPED_TRACE(screen.Setting());
+class StoryViewOnEveryScreen : public StoryView, public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(StoryViewOnEveryScreen, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheFirstStoryLevel) {
+    {
+        const ScreenSize& screen = GetParam();
         std::string input = ToTheLevel(screen);
         const int padX = screen.width / 4, padY = screen.height * 3 / 4, push = screen.width / 8;
         const struct {
@@ -167,6 +174,10 @@ TEST_F(StoryView, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheFirstStoryLeve
             ScreenPosition(v, screen, &x, &y);
             EXPECT_TRUE(x >= margin && x <= screen.width - margin && y >= margin && y <= screen.height - margin)
                 << "the player at " << v.x << ", " << v.y << " is drawn at " << x << ", " << y;
+            // The health, score and weapon panels end 44 scale-1 pixels down; the soldier's head stands 12 above
+            // its point.
+            EXPECT_GE(y - 12 * screen.scale, 44 * screen.scale)
+                << "the player at " << v.x << ", " << v.y << " is drawn under the HUD's panels, at " << x << ", " << y;
             least[0] = std::min(least[0], v.x);
             least[1] = std::min(least[1], v.y);
             most[0] = std::max(most[0], v.x - v.mapW);
@@ -194,6 +205,14 @@ TEST_F(StoryView, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheFirstStoryLeve
         EXPECT_GT(MarsGround(image), 0.5) << "the view shows the map, not what lies beyond it";
     }
 }
+
+// One run for each resolution class, with the mouse (touches) alone.
+INSTANTIATE_TEST_SUITE_P(Screens, StoryViewOnEveryScreen,
+                         ::testing::Values(ScreenSize{480, 320, 1.0f}, ScreenSize{800, 480, 1.5f},
+                                           ScreenSize{1024, 600, 2.0f}, ScreenSize{1280, 800, 2.0f}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // The ground's brightness at a pixel.
 double Luma(const Image& image, int x, int y) {
@@ -228,7 +247,7 @@ TEST_F(StoryView, TheGroundHasNoSeamsWhereItsTilesMeet) {
         ASSERT_GT(MarsGround(image), 0.5);
         const int tile = int(128 * screen.scale);
         const int camera[2] = {CameraOffset(views.back().cx, screen.width, views.back().mapW, screen.scale),
-                               CameraOffset(views.back().cy, screen.height, views.back().mapH, screen.scale)};
+                               CameraOffset(views.back().cy, screen.height, views.back().mapH, screen.scale, kHudBand)};
         for (bool row : {true, false}) {
             const int length = row ? screen.height : screen.width;
             const int first = ((camera[row ? 1 : 0] + tile - 1) / tile) * tile - camera[row ? 1 : 0];

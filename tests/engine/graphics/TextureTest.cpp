@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace Vorn;
@@ -114,6 +115,36 @@ TEST(PixelDataGL, ConversionRepeatsTheLastRow) {
     EXPECT_EQ(p[2 * 16 + 0], lastRow[2]); // blue and red exchanged
     EXPECT_EQ(p[2 * 16 + 2], lastRow[0]);
     EXPECT_EQ(p[2 * 16 + 3], lastRow[3]);
+}
+
+TEST(PixelDataGL, ConversionPadsTheMemoryBufferInPlaceWithEveryTexelAsACopyWouldGive) {
+    // Rows move to their padded places in the loader's own buffer; each texel, padding included, must be what
+    // a copy into a fresh buffer gives: the source pixel at (min(x, w - 1), min(y, h - 1)), red and blue swapped.
+    struct Case { int w, h; PixelFormat format; } cases[] = {
+        {3, 3, PF_RGBA8888}, {5, 3, PF_RGB888}, {7, 9, PF_A8}, {4, 5, PF_RGB565}, {8, 4, PF_RGBA8888},
+        {33, 17, PF_RGB888}, {1, 1, PF_RGBA8888},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " format " << c.format);
+        SmartPtr<MemPixelData> image = Image(c.w, c.h, c.format);
+        const int bpp = BytesPerPixel(c.format);
+        const std::vector<uint8_t> source(image->GetData(), image->GetData() + c.w * c.h * bpp);
+        const uint8_t* buffer = image->GetData();
+        PixelDataGL texture(image.Get());
+        EXPECT_EQ(texture.GetData(), buffer) << "the loader's buffer is taken over, not copied";
+        EXPECT_EQ(image->GetData(), nullptr);
+        const int tw = texture.upload->textureWidth, th = texture.upload->textureHeight;
+        const uint8_t* p = texture.GetData();
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const uint8_t* in = source.data() + (std::min(y, c.h - 1) * c.w + std::min(x, c.w - 1)) * bpp;
+                const uint8_t* out = p + (y * tw + x) * bpp;
+                for (int b = 0; b < bpp; ++b) {
+                    const int from = bpp >= 3 && b == 0 ? 2 : bpp >= 3 && b == 2 ? 0 : b;
+                    ASSERT_EQ(out[b], in[from]) << "texel " << x << "," << y << " byte " << b;
+                }
+            }
+    }
 }
 
 TEST(PixelDataGL, EmptyOrUnconvertibleSourcesGiveDefinedPixels) {

@@ -28,7 +28,10 @@ protected:
                  const char* synth = "1 sine 440 sine 1250 vol 0.7") {
         ASSERT_TRUE(Run("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 " + name +
                         "-in.wav synth " + synth));
-        ASSERT_TRUE(Run("oggenc -Q -q 4 " + name + "-in.wav -o " + name + ".ogg"));
+        // Each file its own stream serial: oggenc draws one from the time and its process id, which two encodes a
+        // second apart can share, and links of one serial do not chain.
+        static int serial = 1000;
+        ASSERT_TRUE(Run("oggenc -Q -q 4 -s " + std::to_string(++serial) + " " + name + "-in.wav -o " + name + ".ogg"));
         ASSERT_TRUE(Run("oggdec -Q " + name + ".ogg -o " + name + "-ref.wav"));
     }
 

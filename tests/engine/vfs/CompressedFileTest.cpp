@@ -86,6 +86,31 @@ TEST(CompressedFile, ReadsAcrossBlocksAndBackwardsWithinOne) {
     EXPECT_EQ(piece, Slice(content, 150, 30)) << "reading on continues the stream";
 }
 
+TEST(CompressedFile, ReadsBackWithinABlockWhateverTheDictionaryHolds) {
+    // Reads back within a block come from what the stream decoded when the dictionary holds the whole block,
+    // and restart the block when it wraps; a read back that runs past what was decoded continues the stream.
+    Bytes content = SampleContent(16384 * 2, 5);
+    struct Layout { const char* what; ContainerSpec spec; };
+    const Layout layouts[] = {
+        {"dictionary larger than a block", {16384, 65536, false, {}}},
+        {"dictionary as large as a block", {16384, 16384, false, {}}},
+        {"dictionary a quarter of a block (wraps)", {16384, 4096, false, {}}},
+    };
+    struct Read { int at, count; };
+    const Read reads[] = {{16384 + 9000, 100}, {16384 + 10, 40}, {16384 + 8990, 3000}, {16384 + 11990, 10},
+                          {16384 + 5, 16000}, {100, 50}, {16384 + 16000, 384}, {16384 + 1, 1}};
+    for (const Layout& layout : layouts) {
+        SmartPtr<CompressedFile> file = OpenContainer(BuildContainer(content, layout.spec));
+        for (const Read& read : reads)
+            EXPECT_EQ(ReadAt(file, read.at, read.count), Slice(content, std::size_t(read.at), std::size_t(read.count)))
+                << layout.what << " at " << read.at << " count " << read.count;
+        Bytes piece(30);
+        ASSERT_EQ(ReadAt(file, 16384 + 4000, 10), Slice(content, 16384 + 4000, 10)) << layout.what;
+        EXPECT_EQ(file->Read(piece.data(), 30), 30);
+        EXPECT_EQ(piece, Slice(content, 16384 + 4010, 30)) << "reading on after a read back: " << layout.what;
+    }
+}
+
 TEST(CompressedFile, SeekClampsAndRecordsOnly) {
     SmartPtr<CompressedFile> file = OpenContainer(BuildContainer(SampleContent(5000, 4), {}));
     EXPECT_TRUE(file->Seek(-5, 0));

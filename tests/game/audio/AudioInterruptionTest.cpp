@@ -1,13 +1,15 @@
 // Interruptions of the game's sound: losing the focus and a full-screen movie each release the audio device,
 // loops keep their place and play on when the interruption ends, and while both hold, output returns only once
 // both are over. The desktop's audio session reports no other audio.
-#include "game/AudioManager.h"
-#include "game/AudioSession.h"
-#include "game/KrellixAIApplication.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/AudioSession.h"
+#include "game/shell/KrellixAIApplication.h"
 
 #include "tests/game/audio/AudioTestSupport.h"
 
 #include <functional>
+
+using namespace KrellixAI;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // The script side of sound and vibration: the "Sfx" and "Vfx" tables, the methods of the global objects
 // AudioManager and VibraController through a real Lua state, and their argument rules.
-#include "game/AudioManager.h"
-#include "game/VibraController.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/VibraController.h"
 
 #include "tests/game/audio/AudioTestSupport.h"
+
+using namespace KrellixAI;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The audio manager against a real mixer playing into the headless sink: what the game's sounds sound like at
 // each setting level, placed sounds, loops, music changes, other audio, loading by the sound table and bad ids.
-#include "game/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 #include "tests/game/audio/AudioTestSupport.h"
 
 #include <cmath>
+
+using namespace KrellixAI;
 
 namespace {
 
@@ -23,6 +25,8 @@ protected:
     }
     void LoadOne(int id, int value, int frames = 2205, Vorn::AudioFormat format = {1, 44100}) {
         WriteSound(std::string("audioandroid/") + SoundTable::kRows[id].file, value, frames, format);
+        // The dictionary remembers the sounds an earlier load found missing; this one is there now.
+        Vorn::g_assetDict->ForgetFailures();
         manager->LoadSounds();
     }
 

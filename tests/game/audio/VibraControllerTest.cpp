@@ -1,8 +1,8 @@
 // The vibration controller through the application to the headless device, whose recorded requests are
 // compared as tables: the setting, the gain, the effects, pulse loops stepped by the application's frame and
 // through scripts.
-#include "game/KrellixAIApplication.h"
-#include "game/VibraController.h"
+#include "game/shell/KrellixAIApplication.h"
+#include "game/audio/VibraController.h"
 
 #include "engine/system/Registry.h"
 #include "platform/headless/HeadlessVibration.h"
@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+using namespace KrellixAI;
 
 namespace {
 

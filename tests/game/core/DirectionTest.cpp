@@ -1,5 +1,5 @@
 // Facing quantizers, their names and the muzzle tables.
-#include "game/Direction.h"
+#include "game/core/Direction.h"
 
 #include <gtest/gtest.h>
 

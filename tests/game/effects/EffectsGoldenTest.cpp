@@ -10,10 +10,10 @@
 #include "engine/base/RNG.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
-#include "game/PickupManager.h"
-#include "game/RenderableManager.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/level/GameManager.h"
+#include "game/pickup/PickupManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/particle/ExplosionParticle.h"
 #include "game/particle/GeiserParticle.h"
 #include "game/particle/GibParticle.h"
@@ -25,6 +25,8 @@
 #include "game/shot/ShotType.h"
 
 #include <cmath>
+
+using namespace KrellixAI;
 
 using namespace VornTest;
 

@@ -3,11 +3,13 @@
 // manager's hooks record what the effects ask of it.
 
 #include "engine/base/Memory.h"
-#include "game/RenderableManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/particle/ParticleSystem.h"
 #include "tests/game/support/GameTestLevel.h"
 
 #include <vector>
+
+namespace KrellixAI {
 
 using KrellixAI::Entity;
 
@@ -61,3 +63,5 @@ protected:
     Vorn::SmartPtr<ParticleSystem> particles;
     KrellixAI::RenderableManager drawList;
 };
+
+} // namespace KrellixAI

@@ -3,7 +3,7 @@
 
 #include "tests/game/effects/EffectsTestSupport.h"
 
-#include "game/ExplosionManager.h"
+#include "game/effects/ExplosionManager.h"
 #include "game/particle/ExplosionEmitter.h"
 #include "game/particle/ExplosionParticle.h"
 #include "game/particle/GibParticle.h"
@@ -11,6 +11,8 @@
 #include "game/shot/ShotType.h"
 
 #include <cmath>
+
+using namespace KrellixAI;
 
 using KrellixAI::ShotType;
 

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+using namespace KrellixAI;
+
 using namespace EntityTests;
 using namespace VornTest;
 using KrellixAI::Length;

@@ -1,8 +1,10 @@
 #include "EntityTestSupport.h"
 
-#include "game/RenderableManager.h"
+#include "game/world/RenderableManager.h"
 
 #include <cmath>
+
+using namespace KrellixAI;
 
 using namespace EntityTests;
 

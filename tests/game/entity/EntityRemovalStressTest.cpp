@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+using namespace KrellixAI;
+
 using namespace EntityTests;
 
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/base/Memory.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Registry.h"
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
-#include "game/PickupManager.h"
+#include "game/pickup/PickupManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntitySound.h"
 #include "game/particle/ExplosionEmitter.h"
@@ -22,6 +22,8 @@
 #include <vector>
 
 namespace EntityTests {
+
+using namespace KrellixAI;
 
 using KrellixAI::Entity;
 using KrellixAI::EntityManager;
@@ -118,6 +120,7 @@ protected:
         game->particleSystem = &particles;
         manager = new EntityManager(game->lua);
         game->entityManager = manager.Get();
+        manager->playerInput = &game->input;
         game->lua->OpenLibs(Vorn::Lua::kLibString);
         KrellixAI::EntityTypeData row;
         row.hitPoints = 10;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <map>
 
+using namespace KrellixAI;
+
 using namespace EntityTests;
 
 namespace {

@@ -2,7 +2,7 @@
 // velocity, aims separately and stays on the map.
 #include "EntityTestSupport.h"
 
-#include "game/Map.h"
+#include "game/world/Map.h"
 #include "game/entity/SteeringMath.h"
 #include "game/obstacle/ObstacleManager.h"
 

@@ -2,6 +2,8 @@
 
 #include "game/obstacle/ObstacleManager.h"
 
+using namespace KrellixAI;
+
 using namespace EntityTests;
 
 namespace {

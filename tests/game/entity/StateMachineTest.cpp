@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace KrellixAI;
+
 using KrellixAI::Entity;
 using KrellixAI::EntityState;
 using KrellixAI::StateMachine;

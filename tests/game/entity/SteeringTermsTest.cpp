@@ -148,20 +148,20 @@ protected:
         Steering::SetUp();
         ASSERT_EQ(Run("shots = '' function Shot(fire) shots = shots .. tostring(fire) .. ';' end"), "");
     }
-    Vector<float> Control() { return Term(UserControl(), player); }
+    Vector<float> Control() { return Term(UserControl(manager), player); }
 };
 
 TEST_F(UserInput, AimStickSetsTheAimAndFiresPastTheThreshold) {
     player->target = Vector<float>(0, 1);
-    game->moveInput.aim = Vector<float>(0.2f, 0);
+    game->input.aim = Vector<float>(0.2f, 0);
     Control();
     EXPECT_EQ(player->target, Vector<float>(1, 0));
     EXPECT_EQ(manager->aimHoldSteps, 60);
-    game->moveInput.aim = Vector<float>(0, -0.5f);
+    game->input.aim = Vector<float>(0, -0.5f);
     Control();
     EXPECT_EQ(player->target, Vector<float>(0, -1));
-    game->autoAim = true;
-    game->moveInput.aim = Vector<float>(0.1f, 0.1f);
+    game->input.autoAim = true;
+    game->input.aim = Vector<float>(0.1f, 0.1f);
     Control();
     EXPECT_EQ(player->target, Vector<float>(0, -1));   // auto-aim leaves the aim alone
     EXPECT_EQ(Global("shots"), "false;true;true;");
@@ -171,7 +171,7 @@ TEST_F(UserInput, AimStickSetsTheAimAndFiresPastTheThreshold) {
 TEST_F(UserInput, ReleasedStickFiresNothingUnlessTouchIsOn) {
     Control();
     EXPECT_EQ(Global("shots"), "");
-    game->moveInput.touchEnabled = true;
+    game->input.touchEnabled = true;
     Control();
     EXPECT_EQ(Global("shots"), "false;");
     // A script without "Shot" costs nothing and leaves the stack as it was.
@@ -181,15 +181,15 @@ TEST_F(UserInput, ReleasedStickFiresNothingUnlessTouchIsOn) {
 }
 
 TEST_F(UserInput, KeysAddToTheStickAndTheSumIsAtMostOneLong) {
-    game->moveInput.move = Vector<float>(0, 1);
-    game->keys.down = true;
+    game->input.move = Vector<float>(0, 1);
+    game->input.down = true;
     EXPECT_EQ(Control(), Vector<float>(0, 1));
-    game->moveInput.move = Vector<float>(0.3f, 0);
-    game->keys.down = false;
+    game->input.move = Vector<float>(0.3f, 0);
+    game->input.down = false;
     EXPECT_EQ(Control(), Vector<float>(0.3f, 0));
-    game->moveInput.move = Vector<float>();
-    game->keys.up = true;
-    game->keys.left = true;
+    game->input.move = Vector<float>();
+    game->input.up = true;
+    game->input.left = true;
     Vector<float> m = Control();
     EXPECT_FLOAT_EQ(m.x, -1 / std::sqrt(2.0f));
     EXPECT_FLOAT_EQ(m.y, -1 / std::sqrt(2.0f));
@@ -318,7 +318,7 @@ TEST_F(UserInput, AScriptInsideThePassCannotRebuildOrReenterIt) {
     manager->SetupBehaviors();
     EntityBehavior* before = manager->GetBehavior(1);
     ASSERT_EQ(Run("function Shot() EntityManager:SetupEntityBehaviors() EntityManager:UpdateBehaviors() end"), "");
-    game->moveInput.touchEnabled = true;
+    game->input.touchEnabled = true;
     monster->behavior = 0;
     manager->UpdateBehaviors(1.0f);
     EXPECT_EQ(manager->GetBehavior(1), before);

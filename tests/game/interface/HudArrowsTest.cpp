@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::ArrowView;

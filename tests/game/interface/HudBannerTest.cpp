@@ -9,6 +9,8 @@
 
 #include <deque>
 
+using namespace KrellixAI;
+
 using KrellixAI::Hud;
 
 namespace {

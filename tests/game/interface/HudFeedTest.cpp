@@ -5,6 +5,8 @@
 
 #include "game/interface/Hud.h"
 
+using namespace KrellixAI;
+
 using KrellixAI::Hud;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "engine/system/Lua.h"
 #include "game/interface/Hud.h"
 
+using namespace KrellixAI;
+
 using KrellixAI::Hud;
 
 namespace {

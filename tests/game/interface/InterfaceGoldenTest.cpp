@@ -11,6 +11,8 @@
 #include "game/interface/TouchControls.h"
 #include "game/store/ShopItem.h"
 
+using namespace KrellixAI;
+
 namespace {
 
 constexpr int W = 1024, H = 600;

@@ -12,8 +12,8 @@
 #include "engine/system/Registry.h"
 #include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
-#include "game/GameManager.h"
-#include "game/Renderable.h"
+#include "game/level/GameManager.h"
+#include "game/world/Renderable.h"
 #include "game/progression/Mission.h"
 #include "game/store/Shop.h"
 
@@ -24,6 +24,8 @@
 #include <vector>
 
 namespace InterfaceTest {
+
+using namespace KrellixAI;
 
 // A host folder that lets the walk go on to the mounts below it when it lacks a file, so that fixture files,
 // the game's content and the build's generated content can be stacked.
@@ -51,10 +53,6 @@ inline void MountContent() {
 // The hooks as the gameplay core would see them.
 class RecordingGame : public GameManager {
 public:
-    void SetInput(const Vector<float>& move, const Vector<float>& aim) override {
-        GameManager::SetInput(move, aim);
-        inputs.push_back({move, aim});
-    }
     void UseMedkit() override { actions.push_back("medkit"); }
     void ActivateShield() override {
         actions.push_back("shield");
@@ -67,10 +65,6 @@ public:
         paused = inGameMenu = open;
     }
 
-    struct Input {
-        Vector<float> move, aim;
-    };
-    std::vector<Input> inputs;
     std::vector<std::string> actions;
 };
 

@@ -13,6 +13,8 @@
 
 #include <string>
 
+using namespace KrellixAI;
+
 using KrellixAI::MenuInGame;
 
 namespace {

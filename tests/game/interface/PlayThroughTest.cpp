@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace KrellixAI;
+
 namespace {
 
 class PlayingGame : public InterfaceTest::RecordingGame {
@@ -80,14 +82,14 @@ TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     playing->OnTouchDown(969, 545, 1);
     playing->OnTouchMove(969 + 25, 545, 1);   // aim right at full travel
     playing->Frame();
-    EXPECT_EQ(playing->GetMoveVector().move, Vector<float>(0, -1));
-    EXPECT_EQ(playing->GetMoveVector().aim, Vector<float>(1, 0));
+    EXPECT_EQ(playing->input.move, Vector<float>(0, -1));
+    EXPECT_EQ(playing->input.aim, Vector<float>(1, 0));
 
     // Fingers off the pads; then each button once, at its centre as the pad lays it out.
     playing->OnTouchUp(0, 0, 0);
     playing->OnTouchUp(0, 0, 1);
     playing->Frame();
-    EXPECT_EQ(playing->GetMoveVector().move, Vector<float>());
+    EXPECT_EQ(playing->input.move, Vector<float>());
     using KrellixAI::TouchControls;
     int id = 10;
     for (int button : {TouchControls::HealthKitButton, TouchControls::ShieldButton, TouchControls::GrenadeButton,
@@ -125,7 +127,7 @@ TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     playing->OnTouchDown(55, 545, 30);
     playing->OnTouchMove(55 + 40, 545, 30);
     playing->Frame();
-    EXPECT_EQ(playing->GetMoveVector().move, Vector<float>(1, 0));
+    EXPECT_EQ(playing->input.move, Vector<float>(1, 0));
 }
 
 } // namespace

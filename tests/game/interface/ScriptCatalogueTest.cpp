@@ -10,6 +10,8 @@
 #include <cstring>
 #include <set>
 
+using namespace KrellixAI;
+
 using KrellixAI::ScriptFunction;
 
 namespace {

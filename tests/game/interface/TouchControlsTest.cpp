@@ -1,4 +1,4 @@
-// The touch pads and item buttons driven by synthetic touches: the move and aim vectors the game manager gets,
+// The touch pads and item buttons driven by synthetic touches: the move and aim vectors the game manager reads,
 // the buttons' hooks and cooldowns, fixed and floating pads, the idle countdown and the secondary surface.
 
 #include "tests/game/interface/InterfaceTestSupport.h"
@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <memory>
+
+using namespace KrellixAI;
 
 using KrellixAI::TouchControls;
 
@@ -46,10 +48,15 @@ protected:
         Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, fixed);
         controls = new TouchControls(W, H);
     }
-    // The input of one update.
-    InterfaceTest::RecordingGame::Input Step(float dt = 1.0f / 60) {
+    // The move and aim the pads hand back after one update.
+    struct Input {
+        Vector<float> move, aim;
+    };
+    Input Step(float dt = 1.0f / 60) {
         controls->Update(dt);
-        return game->inputs.back();
+        Input input;
+        EXPECT_TRUE(controls->GetMoveAndAim(input.move, input.aim));
+        return input;
     }
 
     std::unique_ptr<KrellixAI::Entity> player;
@@ -67,7 +74,7 @@ TEST_F(TouchControlsTest, PadsMoveAndAimThePlayer) {
     EXPECT_FLOAT_EQ(input.move.y, 0.0f);
     EXPECT_FLOAT_EQ(input.aim.x, 0.0f);
     EXPECT_FLOAT_EQ(input.aim.y, -0.4f);   // the aim vector keeps its length
-    EXPECT_TRUE(game->GetMoveVector().touchEnabled);
+    EXPECT_TRUE(game->input.touchEnabled);
 
     controls->OnTouchUp(0, 0, 0);
     input = Step();
@@ -90,7 +97,7 @@ TEST_F(TouchControlsTest, SmallKnobOffsetsPassUnchangedAndLargerOnesAreFullSpeed
 }
 
 TEST_F(TouchControlsTest, WithAutoAimTheAimPadOnlyFires) {
-    game->autoAim = true;
+    game->input.autoAim = true;
     Make(true);
     controls->OnTouchDown(969, 545, 4);
     controls->OnTouchMove(969 - 7, 545 + 3, 4);
@@ -113,6 +120,49 @@ TEST_F(TouchControlsTest, ItemButtonsUseTheirItemsThroughTheGame) {
     EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"}));
     EXPECT_FALSE(controls->GetMovePad().IsHeld());
     EXPECT_FALSE(controls->GetAimPad().IsHeld());
+}
+
+// A view too short for a button over each pad (the health kit's top would be above three fifths of the height):
+// the buttons stand beside the pads, one over the other, drawn and hit there, and every part of the controls
+// keeps to the lowest two fifths of the view. A taller view keeps the buttons over and beside the pads.
+TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
+    struct Case {
+        int w, h;
+        bool compact;
+    };
+    for (Case c : {Case{480, 320, true}, Case{1024, 300, true}, Case{1024, 362, true}, Case{1024, 363, false},
+                   Case{1024, 600, false}}) {
+        Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, true);
+        controls = new TouchControls(c.w, c.h);
+        EXPECT_EQ(controls->IsCompact(), c.compact) << c.h;
+        if (!c.compact)
+            continue;
+        // Fixed pads: move centre (55, h - 55), aim centre (w - 55, h - 55), backgrounds 100 wide, buttons 40.
+        float top = float(c.h) - 55 - 40;
+        struct Place {
+            int button;
+            float x, y;
+        };
+        for (Place p : {Place{TouchControls::HealthKitButton, 105, top}, Place{TouchControls::ShieldButton, 105, top + 40},
+                        Place{TouchControls::GrenadeButton, float(c.w) - 145, top},
+                        Place{TouchControls::MineButton, float(c.w) - 145, top + 40}}) {
+            EXPECT_EQ(controls->GetButtonCorner(p.button), Vector<float>(p.x, p.y)) << p.button << " at " << c.h;
+            EXPECT_GE(p.y, 0.6f * float(c.h)) << p.button;
+            EXPECT_EQ(controls->GetButtonCentre(p.button), Vector<float>(p.x + 20, p.y + 20)) << p.button;
+        }
+        Stock(KrellixAI::HealthKit, 1);
+        Stock(KrellixAI::Shield, 1);
+        Stock(KrellixAI::Grenade, 1);
+        Stock(KrellixAI::Mine, 1);
+        player->hitPoints = 50;
+        game->shieldActive = false;
+        game->actions.clear();
+        controls->OnTouchDown(125, int(top) + 20, 0);
+        controls->OnTouchDown(125, int(top) + 60, 1);
+        controls->OnTouchDown(c.w - 125, int(top) + 20, 2);
+        controls->OnTouchDown(c.w - 125, int(top) + 60, 3);
+        EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"})) << c.h;
+    }
 }
 
 TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <thread>
 
+using namespace KrellixAI;
+
 namespace {
 
 struct GateOrder {

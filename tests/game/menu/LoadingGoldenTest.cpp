@@ -8,13 +8,15 @@
 #include "engine/system/Registry.h"
 #include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/menu/Loading.h"
 #include "tests/engine/graphics/GraphicsTest.h"
 #include "tests/game/shell/ShellTestSupport.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
+
+using namespace KrellixAI;
 
 namespace {
 
@@ -60,6 +62,36 @@ TEST_F(LoadingGolden, ALaterLoadingScreenWithItsHintAndBlinkingPrompt) {
     std::vector<uint8_t> pixels =
         VornTest::ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), 1024, 600);
     VornTest::ExpectGolden("loading_screen", pixels, 1024, 600);
+}
+
+// Whatever the screen's shape, the plate reaches every edge: no black band beside it or under it (the screens
+// of the three art sets, and 1024 x 600, whose background is 1280 x 800).
+TEST_F(LoadingGolden, ThePlateCoversEveryScreen) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{480, 320}, Size{800, 480}, Size{1024, 600}, Size{1280, 800}, Size{1024, 768}}) {
+        app->SetDisplaySize(size.w, size.h);
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            Vorn::g_rng.Seed(seed);
+            Vorn::SmartPtr<Loading> loading = new Loading(0);
+            Vorn::SmartPtr<Vorn::Surface> target = new Vorn::Surface(size.w, size.h, Vorn::PF_RGBA8888);
+            target->Clear(Vorn::Color{0, 0, 0, 255});
+            loading->Render(target);
+            std::vector<uint8_t> pixels =
+                VornTest::ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), size.w, size.h);
+            auto black = [&](int x, int y) {
+                const uint8_t* p = &pixels[(std::size_t(y) * std::size_t(size.w) + std::size_t(x)) * 4];
+                return p[0] + p[1] + p[2] < 6;
+            };
+            int blackEdge = 0;
+            for (int y = 0; y < size.h; y += 7)
+                blackEdge += black(size.w - 1, y);
+            for (int x = 0; x < size.w; x += 7)
+                blackEdge += black(x, size.h - 1);
+            EXPECT_EQ(blackEdge, 0) << size.w << "x" << size.h << ", plate " << loading->GetPlateIndex();
+        }
+    }
 }
 
 } // namespace

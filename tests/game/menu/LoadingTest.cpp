@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <thread>
 
+using namespace KrellixAI;
+
 using KrellixAI::Tapjoy;
 
 namespace {
@@ -51,6 +53,12 @@ TEST_F(LoadingScreen, TheWebSiteHintEndsWithTheSetting) {
     Vorn::g_registry->SetString(Loading::kWebsiteSetting, "https://zentarok.example");
     EXPECT_EQ(Loading::GetHint(23), "for more hints and information visit https://zentarok.example");
     EXPECT_EQ(Loading::GetHint(36), "");
+}
+
+TEST_F(LoadingScreen, TheHintsAboutToughEnemiesAreSpelledRight) {
+    EXPECT_EQ(Loading::GetHint(21), "use high damage-dealing weapons to eliminate tough enemies.");
+    for (int i = 0; i < 36; ++i)
+        EXPECT_EQ(Loading::GetHint(i).find("tought"), std::string::npos) << "hint " << i;
 }
 
 TEST_F(LoadingScreen, OnlyTheFirstLoadingScreenOfARunShowsNoHint) {

@@ -5,7 +5,7 @@
 #include "engine/network/Network.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
-#include "game/GameSettings.h"
+#include "game/settings/RegistryKeys.h"
 #include "game/network/CashTimer.h"
 #include "tests/game/network/TimeServer.h"
 
@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <optional>
 #include <thread>
+
+using namespace KrellixAI;
 
 namespace {
 
@@ -33,7 +35,7 @@ protected:
     void SetUp() override {
         Vorn::Network::Init();
         Vorn::g_registry = new Vorn::Registry();
-        Vorn::g_registry->SetString(GameSettings::kTimeServerPath, server.Address().c_str());
+        Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, server.Address().c_str());
         g_deviceNow = kNow;
         NewTimer();
     }
@@ -136,10 +138,10 @@ TEST_F(FreeCash, NoAnswerGrantsNothingAndHoldsNeitherTheNextRequestNorTheEnd) {
 }
 
 TEST_F(FreeCash, WithoutATimeServerNothingIsAsked) {
-    Vorn::g_registry->SetString(GameSettings::kTimeServerPath, "");
+    Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, "");
     timer->RequestNetworkTime();
     EXPECT_FALSE(timer->IsQueryRunning());
-    Vorn::g_registry->SetString(GameSettings::kTimeServerPath, "127.0.0.1:99999");
+    Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, "127.0.0.1:99999");
     timer->RequestNetworkTime();
     EXPECT_FALSE(timer->IsQueryRunning());
     EXPECT_EQ(server.Queries(), 0);
@@ -179,7 +181,7 @@ TEST_F(FreeCash, TimeRunningBackwardsOrJumpingAheadGrantsNothing) {
         g_deviceNow = kNow;
         NewTimer();
         Vorn::g_registry = new Vorn::Registry();
-        Vorn::g_registry->SetString(GameSettings::kTimeServerPath, server.Address().c_str());
+        Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, server.Address().c_str());
         const int lastTrusted = int(std::int64_t(kNow) + c.lastTrusted);
         if (c.savedTrust) {
             Vorn::g_registry->SetInt(CashTimer::kLastTrustedPath, lastTrusted);

@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 
+using namespace KrellixAI;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace KrellixAI;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+using namespace KrellixAI;
+
 using Vorn::Lua;
 using Vorn::SmartPtr;
 

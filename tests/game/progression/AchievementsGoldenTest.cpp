@@ -10,6 +10,8 @@
 
 #include <string>
 
+using namespace KrellixAI;
+
 using namespace VornTest;
 
 namespace {

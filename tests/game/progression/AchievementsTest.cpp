@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::Achievements;

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::GameCenterManager;
@@ -103,8 +105,13 @@ TEST_F(GameCenterManagerTest, AchievementArgumentsAreCheckedBeforeAnythingHappen
         EXPECT_FALSE(RunFailing(lua.Get(), call).empty()) << call;
     }
     EXPECT_TRUE(TakeLog().empty());
-    // A NaN percent is below complete.
-    Run(lua.Get(), "GameCenterManager:Achievement('nan', 'N', 1, 0, 0/0)");
+    // A percent that is not a finite number unlocks nothing and reaches no service.
+    manager->GetPrimary()->SetAuthenticated(true);
+    TakeLog();
+    for (const char* percent : {"0/0", "1/0", "-1/0"}) {
+        Run(lua.Get(), std::string("GameCenterManager:Achievement('nan', 'N', 1, 0, ") + percent + ")");
+        EXPECT_TRUE(TakeLog().empty()) << percent;
+    }
     bool unlocked = false;
     EXPECT_FALSE(Vorn::g_registry->TryGetBool("/krellix/achievements/nan", &unlocked));
 }

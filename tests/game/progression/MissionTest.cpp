@@ -1,6 +1,6 @@
 // Missions: the three slots, their refill from the order, accomplishing, persistence and the Lua class.
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/progression/MissionCatalogue.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+using namespace KrellixAI;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A scripted level: kills, orbs and cash pickups arrive as the entity and pickup managers will send them, and
 // each step moves score, multiplier, experience, cash, missions and achievements as a row of the table says.
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/Achievements.h"
 #include "game/progression/GameCenterManager.h"
 #include "game/progression/Mission.h"

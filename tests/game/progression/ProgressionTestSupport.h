@@ -16,6 +16,8 @@
 
 namespace ProgressionTest {
 
+using namespace KrellixAI;
+
 inline int g_saves = 0;
 
 // Script functions that record "name arg1 arg2" into the global list "calls".

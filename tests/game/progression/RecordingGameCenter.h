@@ -8,6 +8,8 @@
 
 namespace ProgressionTest {
 
+using namespace KrellixAI;
+
 class RecordingGameCenter : public KrellixAI::GameCenter {
 public:
     RecordingGameCenter(std::vector<std::string>* log, std::string name, bool answer = true)

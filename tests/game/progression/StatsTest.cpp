@@ -1,12 +1,14 @@
 // Statistics of a level run: score at the rounded multiplier, orbs and decay, kill chains, experience levels,
 // perks.
 
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/progression/Stats.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using namespace KrellixAI;
 
 namespace {
 

@@ -33,7 +33,9 @@ struct Shape {
 
 inline P ToP(const Vector<float>& v) { return {v.x, v.y}; }
 
-inline Shape FromArea(const Scene::BoundingArea& area) {
+// Kept out of line: inlined at a call with a circle, GCC follows the box branch too and warns of reads past the
+// circle, a branch the area's kind never takes.
+[[gnu::noinline]] inline Shape FromArea(const Scene::BoundingArea& area) {
     Shape s;
     s.centre = ToP(area.centre);
     if (area.kind == Scene::AREA_CIRCLE) {

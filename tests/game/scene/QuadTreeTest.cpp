@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -95,6 +96,7 @@ protected:
 
     // Each object sits in exactly one node, whose bounds hold its box while no quadrant of it does; depth <= 10.
     void CheckInvariants() {
+        tree.LayOut();
         std::vector<const QuadTreeNode*> stack{&tree};
         std::multiset<const void*> seen;
         while (!stack.empty()) {
@@ -131,6 +133,49 @@ protected:
         for (auto& thing : things) {
             EXPECT_EQ(seen.count(thing.get()), 1u);
         }
+        CheckNodesAreNeeded();
+    }
+
+    // Every node the tree keeps is reachable from the root and holds an entry in its subtree: a rebuild frees
+    // the nodes its new layout leaves empty.
+    void CheckNodesAreNeeded() {
+        std::size_t reachable = 0;
+        std::function<bool(const QuadTreeNode*)> occupied = [&](const QuadTreeNode* node) {
+            ++reachable;
+            bool any = node->entries != nullptr;
+            for (const QuadTreeNode* child : node->children) {
+                if (child && occupied(child))
+                    any = true;
+                else if (child)
+                    ADD_FAILURE() << "an empty node at depth " << child->depth;
+            }
+            return any;
+        };
+        occupied(&tree);
+        EXPECT_EQ(reachable, tree.GetNodeCount());
+    }
+
+    // The objects a shape overlaps in the order the tree's walk meets them: each node's list from its head, a
+    // node before its children, children 3 down to 0, then the outliers newest first.
+    std::vector<CollisionObject<BoundingArea>*> WalkOrder(const BoundingArea& area) {
+        struct Walk {
+            const BoundingArea* area;
+            std::vector<CollisionObject<BoundingArea>*> found;
+        } walk{&area, {}};
+        auto visit = [](QuadTreeNode* node, void* data) {
+            auto* w = static_cast<Walk*>(data);
+            for (QuadTreeNode::Entry* e = node->entries; e; e = e->next) {
+                if (w->area->Intersects(*e->object->GetCollisionObject()->GetArea()))
+                    w->found.push_back(e->object->GetCollisionObject());
+            }
+            return false;
+        };
+        QuadTreeNode::Traverse(&tree, visit, &walk);
+        for (const QuadTreeNode::Entry* e = tree.GetOutliers(); e; e = e->next) {
+            if (area.Intersects(*e->object->GetCollisionObject()->GetArea()))
+                walk.found.push_back(e->object->GetCollisionObject());
+        }
+        return walk.found;
     }
 
     void CompareQueriesWithBruteForce(int queries, float range) {
@@ -143,7 +188,7 @@ protected:
             Ray2 ray(segment.origin, segment.direction);
             for (const Ray2* line : {static_cast<const Ray2*>(&segment), static_cast<const Ray2*>(&ray)}) {
                 ObjectRayTraceQuery plain = Trace(*line, false);
-                EXPECT_EQ(AsSet(plain.hits), AsSet(BruteTrace(*line))) << "trace " << i;
+                EXPECT_EQ(AsSet(plain.hits), AsSet(BruteTrace(*line))) << "trace " << i << (line == &segment ? " segment " : " ray ") << line->origin.x << "," << line->origin.y << " d " << line->direction.x << "," << line->direction.y;
                 ObjectRayTraceQuery recorded = Trace(*line, true);
                 EXPECT_EQ(recorded.records.size(), recorded.hits.size());
                 for (const RayHitList& list : recorded.records) {
@@ -164,6 +209,7 @@ TEST_F(QuadTree, EmptyTreeFindsNothing) {
 
 TEST_F(QuadTree, FirstObjectDefinesTheRoot) {
     Thing* first = Add(std::make_unique<Circle>(5, 5, 2));
+    tree.LayOut();
     EXPECT_EQ(tree.bounds.min, Vector<float>(3, 3));
     EXPECT_EQ(tree.bounds.max, Vector<float>(7, 7));
     ASSERT_NE(tree.entries, nullptr);
@@ -176,6 +222,7 @@ TEST_F(QuadTree, FirstObjectDefinesTheRoot) {
 
 TEST_F(QuadTree, PointObjectSinksToTheDeepestLevelThroughChildZero) {
     Add(std::make_unique<Circle>(5, 5, 0));
+    tree.LayOut();
     const QuadTreeNode* node = &tree;
     while (node->children[0]) {
         EXPECT_EQ(node->children[1], nullptr);
@@ -189,6 +236,7 @@ TEST_F(QuadTree, QuadrantsHoldTouchingBoxesAndNodesKeepCrossingOnes) {
     Add(std::make_unique<AARect>(0, 0, 8, 8));    // root from -8 to 8
     Thing* corner = Add(std::make_unique<AARect>(-6, -6, 2, 2));      // touches the outer edges of quadrant 0
     Thing* crossing = Add(std::make_unique<AARect>(0, 0, 1, 1));      // crosses the centre lines
+    tree.LayOut();
     ASSERT_NE(tree.children[0], nullptr);
     bool inChild = false;
     for (auto* e = tree.children[0]->entries; e; e = e->next)
@@ -228,11 +276,7 @@ TEST_F(QuadTree, GrowingTheRootKeepsEveryEarlierAnswer) {
     float range = 10;
     for (int i = 0; i < 400; ++i) {
         range *= 1.01f;
-        QuadTreeNode* firstChild = tree.children[0];
         Add(RandomShape(range, 5));
-        if (firstChild) {
-            EXPECT_EQ(tree.children[0], firstChild) << "a node was replaced by the rebuild";
-        }
         if (i % 40 == 0) {
             CheckInvariants();
             CompareQueriesWithBruteForce(30, range);
@@ -327,4 +371,80 @@ TEST_F(QuadTree, ObjectsBeyondTheReachOrNotFiniteLeaveTheBoundsAlone) {
     }
     EXPECT_EQ(plain.bounds.min, Vector<float>(5, 5));
     EXPECT_EQ(plain.bounds.max, Vector<float>(15, 15));
+}
+
+TEST_F(QuadTree, GrowingWhileSmallFreesTheNodesTheNewLayoutLeavesEmpty) {
+    // A cluster deep in the first layout, then an object far off: the regrown layout puts the cluster a few
+    // levels higher, and the deep chain it left must not stay behind.
+    for (int i = 0; i < 12; ++i)
+        Add(std::make_unique<Circle>(100.0f + float(i), 100.0f, 0.25f));
+    Add(std::make_unique<Circle>(0.0f, 0.0f, 0.5f));
+    Add(std::make_unique<Circle>(5000.0f, 5000.0f, 1.0f));
+    CheckInvariants();
+    std::size_t nodes = tree.GetNodeCount();
+    // A query leaves the tree as it is.
+    Query(Circle(100, 100, 50));
+    EXPECT_EQ(tree.GetNodeCount(), nodes);
+}
+
+TEST_F(QuadTree, GrowthWhileSmallReinsertsInTheOrderTheTreeWasWalked) {
+    Thing* a = Add(std::make_unique<AARect>(0, 0, 10, 10));   // defines the root
+    Thing* b = Add(std::make_unique<AARect>(0, 0, 5, 5));     // crosses the centre lines: the root's list, first
+    EXPECT_EQ(Query(Circle(0, 0, 1)), (std::vector<CollisionObject<BoundingArea>*>{b, a}));
+    // Growing gathers [b, a] and pushes each back at the head, then the newcomer: c, a, b.
+    Thing* c = Add(std::make_unique<AARect>(0, 0, 20, 20));
+    EXPECT_EQ(Query(Circle(0, 0, 1)), (std::vector<CollisionObject<BoundingArea>*>{c, a, b}));
+}
+
+TEST_F(QuadTree, QueriesReportInTheOrderOfTheWalk) {
+    // Small trees are scanned whole, large ones walked by cells; both keep the walk's order.
+    for (int n : {20, 200, 1000}) {
+        things.clear();
+        tree.~QuadTreeNode();
+        new (&tree) QuadTreeNode(1, 1000.0f);
+        for (int i = 0; i < n; ++i)
+            Add(RandomShape(500, 30));
+        Add(std::make_unique<Circle>(5000.0f, 0.0f, 5.0f));   // an outlier, reported last
+        for (int i = 0; i < 100; ++i) {
+            std::unique_ptr<BoundingArea> area = RandomShape(520, 120);
+            EXPECT_EQ(Query(*area), WalkOrder(*area)) << n << " objects, query " << i;
+        }
+    }
+}
+
+TEST_F(QuadTree, GrowingAlongASpiralDoesNotReinsertEverything) {
+    // Each object lies outside all before it, so each one grows the root. Re-inserting every stored entry on
+    // each growth would place about count^2 / 2 entries again.
+    const int count = 10000;
+    for (int i = 0; i < count; ++i) {
+        float angle = 0.1f * float(i), radius = 5.0f + 0.5f * float(i);
+        Add(std::make_unique<Circle>(radius * std::cos(angle), radius * std::sin(angle), 2.0f));
+    }
+    EXPECT_LE(tree.GetReinsertions(), uint64_t(4 * count));
+    CheckInvariants();
+    // Circle queries only: at this scale the segment's exact test with a circle far behind its origin is not
+    // sound, which the traces of the other scenes check within their range.
+    for (int i = 0; i < 300; ++i) {
+        Circle probe(gen.Point(5200), gen.Uniform(1, 400));
+        EXPECT_EQ(Query(probe), WalkOrder(probe));
+        EXPECT_EQ(AsSet(Query(probe)), AsSet(BruteQuery(probe)));
+    }
+}
+
+TEST_F(QuadTree, DoublingKeepsTheOrderOfEarlierAnswers) {
+    for (int i = 0; i < 300; ++i)
+        Add(RandomShape(100, 5));
+    std::vector<std::unique_ptr<BoundingArea>> areas;
+    std::vector<std::vector<CollisionObject<BoundingArea>*>> before;
+    for (int i = 0; i < 50; ++i) {
+        areas.push_back(RandomShape(100, 40));
+        before.push_back(Query(*areas.back()));
+    }
+    const uint64_t reinserted = tree.GetReinsertions();
+    Add(std::make_unique<Circle>(3000.0f, -2000.0f, 1.0f));   // several doublings away
+    EXPECT_EQ(tree.GetReinsertions(), reinserted) << "a doubling placed stored entries again";
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        EXPECT_EQ(Query(*areas[i]), before[i]) << "query " << i;
+    }
+    CheckInvariants();
 }

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace KrellixAI;
+
 using namespace ScriptTests;
 using KrellixAI::ScriptFunction;
 using KrellixAI::ScriptHost;

@@ -16,9 +16,9 @@
 #include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
 #include "engine/vfs/VfsMount.h"
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
-#include "game/Map.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/level/GameManager.h"
+#include "game/world/Map.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/MonsterDraws.h"
@@ -29,6 +29,7 @@
 #include "game/shot/ShotManager.h"
 #include "game/store/Shop.h"
 #include "game/trigger/TriggerManager.h"
+#include "tests/game/support/GlobalServices.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@
 #include <vector>
 
 namespace ScriptTests {
+
+using namespace KrellixAI;
 
 // Runs a chunk in a state; "" or the error text. The stack is left as it was.
 inline std::string RunLua(lua_State* L, const std::string& code) {
@@ -223,7 +226,8 @@ protected:
     // The level's game manager on the game script, with stand-ins for the bindings still missing.
     void BuildGame(int storyLevel) {
         Vorn::g_registry->SetInt("/internal/storylevel", storyLevel);
-        game = new GameManager("GameLogic.lua", new KrellixAI::Stats());
+        services = GameTest::GlobalServices();
+        game = new GameManager("GameLogic.lua", new KrellixAI::Stats(), services);
         lua_State* L = game->GetLua()->GetState();
         lua_register(L, "NativeFillSegmentTable", NativeFillSegmentTable);
         lua_register(L, "NativeCalculateAvoidanceAndRam", NativeCalculateAvoidanceAndRam);
@@ -364,6 +368,7 @@ protected:
         return count;
     }
 
+    KrellixAI::Services services;   // outlives the level
     Vorn::SmartPtr<GameManager> game;
     std::vector<std::string> triggerNames;   // of the last map read
 };

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::GameCenterLocalDb;

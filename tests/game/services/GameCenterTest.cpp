@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::GameCenter;

@@ -1,7 +1,7 @@
 // The local backends of the outside services and their holders: made once, made anew after a release, the
 // push-advertising credentials from the settings, and the rewards handler.
 
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/job/GameplayJob.h"
 #include "game/services/Airpush.h"
 #include "game/services/AirpushManager.h"

@@ -1,7 +1,7 @@
 // The application's frame step, input routing, focus handling and developer commands.
 
 #include "game/network/CashTimer.h"
-#include "game/GameManager.h"
+#include "game/level/GameManager.h"
 #include "game/store/Shop.h"
 #include "game/job/UnsupportedJob.h"
 #include "tests/game/shell/ShellTestSupport.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace KrellixAI;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The menus' "GetControlSize": the size of a named control's subtree.
 
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "gui/Screen.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using namespace KrellixAI;
 
 namespace {
 

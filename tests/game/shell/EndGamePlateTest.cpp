@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace KrellixAI;
+
 namespace {
 
 TEST(EndGamePlate, PansFromItsBottomToItsTopBetweenFourAndEightSeconds) {

@@ -1,10 +1,12 @@
 // The screen decides the art set: resolution class, game scale, background size and the globals the menus see.
 
-#include "game/AudioProfile.h"
-#include "game/KrellixAIApplication.h"
+#include "game/audio/AudioProfile.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using namespace KrellixAI;
 
 namespace {
 

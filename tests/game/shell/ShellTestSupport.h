@@ -6,7 +6,7 @@
 #include "engine/system/Registry.h"
 #include "engine/vfs/Vfs.h"
 #include "engine/vfs/VfsMount.h"
-#include "game/KrellixAIApplication.h"
+#include "game/shell/KrellixAIApplication.h"
 #include "game/job/Job.h"
 #include "tests/engine/system/SystemTestFolders.h"
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace ShellTest {
+
+using namespace KrellixAI;
 
 constexpr const char* kSaveKey = "TestKey0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
 
@@ -52,6 +54,15 @@ public:
     void OnResize(int w, int h) override { Add("Resize " + std::to_string(w) + "x" + std::to_string(h)); }
     void OnFocusChanged(bool active) override { Add(active ? "Focus in" : "Focus out"); }
     void OnInputAreasChanged() override { Add("InputAreasChanged"); }
+    bool IsLoaderRunning() const override { return loaderRunning; }
+    bool ShowNotice(const Vorn::NarrowString& text) override {
+        if (takesNotices)
+            Add("Notice " + text);
+        return takesNotices;
+    }
+
+    bool loaderRunning = false;   // as if a loader thread of the job owned the registry
+    bool takesNotices = true;     // whether a notice can be shown now
 
 private:
     static std::string Touch(const char* what, int x, int y, int id) {

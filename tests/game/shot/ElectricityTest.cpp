@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace KrellixAI;
+
 namespace ShotTests {
 
 using Bolts = Level;

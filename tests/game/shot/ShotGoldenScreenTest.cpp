@@ -9,14 +9,16 @@
 #include "engine/base/RNG.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
-#include "game/GameManager.h"
-#include "game/RenderableManager.h"
+#include "game/level/GameManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/shot/GrenadeShot.h"
 #include "game/shot/HoundShot.h"
 #include "game/shot/Mine.h"
 #include "game/shot/ShotManager.h"
 
 #include <cmath>
+
+using namespace KrellixAI;
 
 using namespace VornTest;
 using KrellixAI::ShotManager;

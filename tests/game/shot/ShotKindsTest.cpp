@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace KrellixAI;
+
 namespace ShotTests {
 
 using Kinds = Level;

@@ -1,6 +1,8 @@
 // The script's side: the global "ShotManager" and the table "ShotType", through real scripts.
 #include "tests/game/shot/ShotTestSupport.h"
 
+using namespace KrellixAI;
+
 namespace ShotTests {
 
 using ShotScripts = Level;

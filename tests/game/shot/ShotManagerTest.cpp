@@ -2,9 +2,11 @@
 
 #include "game/shot/FlamerShot.h"
 #include "game/shot/HoundShot.h"
-#include "game/RenderableManager.h"
+#include "game/world/RenderableManager.h"
 
 #include <cmath>
+
+using namespace KrellixAI;
 
 namespace ShotTests {
 

@@ -2,6 +2,8 @@
 // with their shots and queued bolts in flight, many removals in one tick. Run under the sanitizers.
 #include "tests/game/shot/ShotTestSupport.h"
 
+using namespace KrellixAI;
+
 namespace ShotTests {
 
 class Stress : public Level {

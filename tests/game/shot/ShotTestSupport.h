@@ -4,7 +4,7 @@
 // every kind over that level tick by tick.
 
 #include "game/particle/ParticleSystem.h"
-#include "game/RenderableManager.h"
+#include "game/world/RenderableManager.h"
 #include "game/shot/GrenadeShot.h"
 #include "game/shot/Mine.h"
 #include "game/shot/RipperShot.h"
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace ShotTests {
+
+using namespace KrellixAI;
 
 using KrellixAI::Entity;
 using KrellixAI::EntityManager;

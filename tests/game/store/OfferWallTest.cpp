@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::Shop;

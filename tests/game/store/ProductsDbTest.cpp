@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::InAppProductsDb;

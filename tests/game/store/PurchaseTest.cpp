@@ -12,6 +12,8 @@
 #include <climits>
 #include <thread>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::InAppStore;

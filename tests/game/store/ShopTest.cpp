@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+using namespace KrellixAI;
+
 namespace {
 
 using KrellixAI::Shop;

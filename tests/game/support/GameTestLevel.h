@@ -8,8 +8,8 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
-#include "game/ExplosionManager.h"
-#include "game/GameManager.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/progression/Stats.h"
@@ -22,6 +22,8 @@
 #include <vector>
 
 namespace GameTests {
+
+using namespace KrellixAI;
 
 struct ExplosionCall {
     Vector<float> position;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace KrellixAI;
+
 using Vorn::Lua;
 using Vorn::SmartPtr;
 

@@ -4,7 +4,7 @@
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
 #include "tests/support/AssetTestFiles.h"
 
-#include "game/GfxAsset.h"
+#include "game/world/GfxAsset.h"
 
 #include <gtest/gtest.h>
 

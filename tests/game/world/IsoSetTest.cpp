@@ -4,10 +4,10 @@
 #include "tests/game/world/WorldTestSupport.h"
 #include "tests/support/AssetTestFiles.h"
 
-#include "game/IsoSetAnim.h"
+#include "game/world/IsoSetAnim.h"
 
 #include "engine/application/AssetDict.h"
-#include "game/RenderableManager.h"
+#include "game/world/RenderableManager.h"
 
 #include "engine/graphics/pixeldata/MemPixelData.h"
 

@@ -4,14 +4,16 @@
 
 #include "tests/game/world/WorldTestSupport.h"
 
-#include "game/GameManager.h"
-#include "game/MapData.h"
+#include "game/level/GameManager.h"
+#include "game/world/MapData.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+using namespace KrellixAI;
 
 using KrellixAI::MapData;
 

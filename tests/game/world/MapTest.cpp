@@ -4,10 +4,10 @@
 #include "tests/game/world/WorldTestSupport.h"
 #include "tests/support/AssetTestFiles.h"
 
-#include "game/IsoSetAnim.h"
+#include "game/world/IsoSetAnim.h"
 
 #include "engine/application/AssetDict.h"
-#include "game/Map.h"
+#include "game/world/Map.h"
 
 #include "engine/system/Registry.h"
 
@@ -84,6 +84,32 @@ TEST_F(MapTest, CameraCentresAndClampsToTheMap) {
     Run("Map:MoveCamera(1000, 1000)");
     EXPECT_EQ(map->camera[0], 488);
     EXPECT_EQ(map->camera[1], 700);
+}
+
+// With a top band the view may reach that far (scaled) above the map's top edge, and no farther; the other edges
+// clamp as before.
+TEST_F(MapTest, TheTopBandLetsTheViewReachAboveTheTopEdgeOnly) {
+    const struct {
+        float scale;
+        float x, y;
+        int cx, cy;
+    } cases[] = {
+        {1.0f, 0, 0, 0, -50},          // the top-left corner: the band above, nothing left of the map
+        {1.0f, 600, 300, 88, 0},       // centred where the map allows
+        {1.0f, 600, 260, 88, -40},     // partly into the band
+        {2.0f, 0, 0, 0, -100},         // the band is scaled with the world
+        {1.0f, 5000, 5000, 2976, 3400}, // the bottom-right corner as without a band
+    };
+    map->SetViewSize(1024, 600);
+    map->SetTopBand(50);
+    for (const auto& c : cases) {
+        Renderable::s_gameScale = c.scale;
+        map->SetMapSize(4000, 4000);
+        map->MoveCamera(c.x, c.y);
+        EXPECT_EQ(map->camera[0], c.cx) << c.scale << ": " << c.x << "," << c.y;
+        EXPECT_EQ(map->camera[1], c.cy) << c.scale << ": " << c.x << "," << c.y;
+    }
+    Renderable::s_gameScale = 1.0f;
 }
 
 TEST_F(MapTest, SpawnPointsFirstOfANameWins) {

@@ -2,7 +2,7 @@
 
 #include "tests/game/world/WorldTestSupport.h"
 
-#include "game/RenderableManager.h"
+#include "game/world/RenderableManager.h"
 
 #include <gtest/gtest.h>
 

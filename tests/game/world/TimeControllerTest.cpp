@@ -1,8 +1,10 @@
 // Eased slow motion: the smoothstep transitions, their direction and their ends.
 
-#include "game/TimeController.h"
+#include "game/world/TimeController.h"
 
 #include <gtest/gtest.h>
+
+using namespace KrellixAI;
 
 using KrellixAI::TimeController;
 

@@ -5,9 +5,9 @@
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
 #include "tests/game/world/WorldTestSupport.h"
 
-#include "game/Heat.h"
-#include "game/HeatBlur.h"
-#include "game/Map.h"
+#include "game/effects/Heat.h"
+#include "game/effects/HeatBlur.h"
+#include "game/world/Map.h"
 
 #include "engine/application/AssetDict.h"
 #include "engine/graphics/pixeldata/MemPixelData.h"

@@ -3,7 +3,7 @@
 
 #include "tests/support/AssetTestFiles.h"
 
-#include "game/Renderable.h"
+#include "game/world/Renderable.h"
 
 #include <filesystem>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace WorldTest {
+
+using namespace KrellixAI;
 
 // The test's folder as the virtual file system; files may sit in subfolders, which are made on demand.
 class WorldFiles : public VornTest::AssetFiles {

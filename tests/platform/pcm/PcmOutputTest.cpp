@@ -2,6 +2,7 @@
 // backend through SDL's dummy driver.
 #include "platform/PcmOutput.h"
 #include "platform/headless/HeadlessAudioSink.h"
+#include "platform/headless/HeadlessDevice.h"
 #include "platform/headless/HeadlessPcmOutput.h"
 #include "platform/sdl/SdlPcmOutput.h"
 #include "platform/sdl/SdlSharedDevice.h"
@@ -82,6 +83,21 @@ TEST_F(HeadlessPcm, PartFramesAndEmptyWritesQueueNothingExtra) {
     EXPECT_EQ(pcm->Write(bytes.data(), 0), 0);
     EXPECT_EQ(pcm->Write(nullptr, 8), 0);
     EXPECT_EQ(HeadlessAudioSink::Captured(), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
+}
+
+// A program run's device start keeps no captured sound: the sink would otherwise grow for as long as the run plays.
+TEST_F(HeadlessPcm, AProgramRunKeepsNoCapturedSoundButCountsIt) {
+    HeadlessAudioSink::SetRealTimePacing(false);
+    HeadlessAudioSink::SetCapacity(HeadlessAudioSink::kDefaultCapacity);
+    ASSERT_TRUE(Platform::Headless::Initialize());
+    auto pcm = Platform::HeadlessPcmOutput::Open({1, 8000, 64});
+    std::vector<std::uint8_t> bytes = Ramp(64);
+    for (int i = 0; i < 3; ++i)
+        pcm->Write(bytes.data(), 64);
+    EXPECT_TRUE(HeadlessAudioSink::Captured().empty());
+    EXPECT_EQ(HeadlessAudioSink::TotalBytes(), 192u);
+    Platform::Headless::Shutdown();
+    HeadlessAudioSink::SetCapacity(HeadlessAudioSink::kDefaultCapacity);
 }
 
 TEST_F(HeadlessPcm, CaptureStopsGrowingAtTheCapacityButKeepsCounting) {

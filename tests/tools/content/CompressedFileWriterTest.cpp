@@ -3,6 +3,8 @@
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/CompressedFile.h"
+#include "engine/vfs/PakMount.h"
+#include "engine/vfs/VirtualFile.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,54 @@ TEST(PakWriter, AcceptsOnlyNamesTheEngineCanFindSafely) {
     VornContent::PakWriter pak;
     EXPECT_FALSE(pak.AddBytes("../x", {1}));
     EXPECT_FALSE(pak.AddFile("x", "/no/such/file"));
+}
+
+TEST(PakWriter, StoresAlreadyCompressedFormatsRawAndTheRestCompressed) {
+    // Zeros compress to almost nothing, so a container larger than the stored entries shows they were stored.
+    std::string text;
+    while (text.size() < 200000)
+        text += "local frames = {1, 2, 3}\n";
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"a.lua", Bytes(text.begin(), text.end())},
+        {"gfx/B.PNG", Bytes(3 * 65536 + 100, 0)},
+        {"c.ogg", Bytes(70000, 0)},
+        {"d.xml", Bytes(5000, 'x')},
+        {"e.png", Bytes()},
+        {"f.jpg", Bytes(20000, 0)},
+    };
+    VornContent::PakWriter pak;
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(pak.AddBytes(name, bytes)) << name;
+    Bytes container;
+    ASSERT_TRUE(pak.Write(CompressionSettings{}, container)) << pak.Error();
+    const std::size_t storedBytes = 3 * 65536 + 100 + 70000 + 20000;
+    EXPECT_GT(container.size(), storedBytes) << "every byte of the compressed formats stored";
+    EXPECT_LT(container.size(), storedBytes + 65536 + 20000) << "the text is still compressed";
+    EXPECT_EQ(pak.StoredBlocks(), 5);
+
+    std::string path = TempPath();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(container.data()), static_cast<std::streamsize>(container.size()));
+    }
+    Vorn::SmartPtr<Vorn::PakMount> mount = new Vorn::PakMount("", 0);
+    ASSERT_TRUE(mount->OpenNative(path.c_str()));
+    for (const auto& [name, bytes] : files) {
+        const Vorn::PakMount::Entry* entry = mount->Find(name.c_str());
+        ASSERT_NE(entry, nullptr) << name;
+        Vorn::SmartPtr<Vorn::VirtualFile> file = new Vorn::VirtualFile(mount, entry);
+        Bytes back(bytes.size() + 1);
+        back.resize(static_cast<std::size_t>(std::max(0, file->Read(back.data(), static_cast<int>(back.size())))));
+        EXPECT_EQ(back, bytes) << name;
+    }
+    unlink(path.c_str());
+}
+
+TEST(PakWriter, KnowsCompressedFormatsByTheirExtensionInAnyCase) {
+    for (const char* stored : {"a.png", "gfx/Atlas.PNG", "x.jpg", "x.JPEG", "sfx/shot.ogg", "intro.mp4"})
+        EXPECT_TRUE(VornContent::PakWriter::IsAlreadyCompressed(stored)) << stored;
+    for (const char* packed : {"a.lua", "png", "a.png.pivot", "a.pngx", "dir.png/file", "x.rtac", "atlas.xml"})
+        EXPECT_FALSE(VornContent::PakWriter::IsAlreadyCompressed(packed)) << packed;
 }
 
 } // namespace

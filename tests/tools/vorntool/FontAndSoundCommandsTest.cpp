@@ -21,6 +21,7 @@ std::string Text(const std::vector<unsigned char>& bytes) { return std::string(b
 // A mono 16-bit WAVE of a sine tone.
 std::vector<unsigned char> Wave(int samples, double step) {
     std::vector<unsigned char> w;
+    w.reserve(44 + 2 * std::size_t(samples));
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             w.push_back(static_cast<unsigned char>(v >> (8 * i)));

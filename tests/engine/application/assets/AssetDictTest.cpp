@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -156,9 +157,40 @@ TEST_F(AssetDictTest, MissingImageGivesNullAndIsNotCached) {
     EXPECT_FALSE(dict->Get<Surface>("nothing.png"));
     EXPECT_TRUE(dict->ListEntries().empty());
     EXPECT_TRUE(console.Contains("nothing"));
-    // The next request tries again.
+    // The failure is remembered until the failures are forgotten; then the next request tries again.
     files.Png("nothing.png", 2, 2);
+    EXPECT_FALSE(dict->Get<Surface>("nothing.@linear"));
+    dict->ForgetFailures();
     EXPECT_TRUE(dict->Get<Surface>("nothing.@linear"));
+}
+
+TEST_F(AssetDictTest, AFailedAssetIsReportedOnceHoweverOftenItIsAskedFor) {
+    files.Write("broken.png", "\x89PNG\r\n\x1a\n this is not a png");
+    files.Png("sheet.png", 4, 4);
+    files.Write("sheet.xml", "<font><characters/></font>");
+    const struct {
+        const char* what;
+        std::function<bool()> ask;
+    } cases[] = {
+        {"a missing image", [&] { return bool(dict->Get<Surface>("gone.@linear")); }},
+        {"a damaged image", [&] { return bool(dict->Get<Surface>("broken.png@linear")); }},
+        {"a font without glyphs", [&] { return bool(dict->Get<FontEx>("sheet.xml@linear")); }},
+        {"a missing sound", [&] { return bool(dict->Get<AudioSource>("gone.wav@cache")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture console;
+        EXPECT_FALSE(c.ask());
+        std::size_t first = console.lines.size();
+        EXPECT_GE(first, 1u);
+        for (int frame = 0; frame < 1400; ++frame)
+            EXPECT_FALSE(c.ask());
+        EXPECT_EQ(console.lines.size(), first) << console.All();
+    }
+    // Remembered per type: the sheet is an image that loads.
+    EXPECT_TRUE(dict->HasFailed<FontEx>("sheet.xml@linear"));
+    EXPECT_FALSE(dict->HasFailed<Surface>("sheet.xml@linear"));
+    EXPECT_TRUE(dict->Get<Surface>("sheet.png"));
 }
 
 TEST_F(AssetDictTest, DamagedImageGivesNull) {
@@ -326,6 +358,7 @@ TEST_F(AssetDictTest, AnimationFramesComeFromTheDictionaryWithOptions) {
     EXPECT_FALSE(s);   // not written yet
     files.Write("d.xml", std::string("<?xml version=\"1.0\"?>") +
                              "<anim><frame image=\"a.@linear\" time=\"10\"/><frame image=\"b.png@ck\" time=\"10\"/></anim>");
+    g_assetDict->ForgetFailures();   // the missing file's failure is remembered until then
     s = g_assetDict->Get<Surface>("d.xml");
     AnimatedSurface* anim = dynamic_cast<AnimatedSurface*>(s.Get());
     ASSERT_NE(anim, nullptr);

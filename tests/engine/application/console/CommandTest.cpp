@@ -34,10 +34,11 @@ TEST_F(ConsoleCommands, FirstLineIsTheVersionAndHelpStartsWithTheBuiltIns) {
     ASSERT_EQ(console->GetLines().size(), 1u);
     EXPECT_EQ(console->GetLines()[0], Version::String);
     Lines help = HelpLines(console);
-    ASSERT_EQ(help.size(), 15u);
+    ASSERT_EQ(help.size(), 16u);
     EXPECT_EQ(help.front(), "1. assets: show managed assets");
     EXPECT_EQ(help[4], "regset reg/path value: sets registry key");
-    EXPECT_EQ(help.back(), "13. pool: pool allocator stats");
+    EXPECT_EQ(help[14], "13. pool: pool allocator stats");
+    EXPECT_EQ(help.back(), "drawstats: draw calls, texture switches and quads of the last frame");
 }
 
 TEST_F(ConsoleCommands, BuiltInTable) {

@@ -191,9 +191,21 @@ TEST_F(GpuDecodeTest, Etc1MatchesTheGpuExactly) {
     EXPECT_EQ(std::max({d[0], d[1], d[2]}), 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+bool g_noLeakCheckAtExit = false;
+}
+// The leak checker's tracer crashed at exit, every time, after the test below had passed when it ran beside the
+// whole suite (it stops Mesa's threads after a python child has run); that test's process skips the exit check.
+extern "C" int __lsan_is_turned_off() { return g_noLeakCheckAtExit ? 1 : 0; }
+#endif
+
 // A PVR+ image is drawn (by the composite program, on the GPU) as the content tools show it: colour from the
 // colour part, transparency 255 minus the alpha part's first channel; grey PNG parts included.
 TEST_F(GpuDecodeTest, PvrPlusWithPngPartsDrawsWhatTheToolShows) {
+#if defined(__SANITIZE_ADDRESS__)
+    g_noLeakCheckAtExit = true;
+#endif
     TempDir dir;
     ASSERT_EQ(Shell("python3 '" + DataDir() + "make_png.py' '" + (dir / "grey.png") + "' 0 8 0 0 8 8 3 '" +
                     (dir / "rgb.png") + "' 2 8 0 0 8 8 4 '" + (dir / "alpha.png") + "' 0 8 0 0 8 8 5"),

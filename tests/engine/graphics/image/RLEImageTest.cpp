@@ -29,8 +29,7 @@ Bytes Encode(const Bytes& bgra, int w, int h) {
 }
 
 Bytes Crle(int w, int h, const Bytes& data, int declared = -1) {
-    Bytes b;
-    PutText(b, "CRLE");
+    Bytes b{'C', 'R', 'L', 'E'};
     PutLE32(b, uint32_t(w));
     PutLE32(b, uint32_t(h));
     PutLE32(b, uint32_t(declared < 0 ? int(data.size()) : declared));

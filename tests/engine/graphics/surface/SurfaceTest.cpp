@@ -374,6 +374,35 @@ TEST_F(SurfaceTest, ConsecutiveBlitsOfOneSourceShareABatch) {
     EXPECT_EQ(Batcher()->GetStats().indices, 66u);
 }
 
+// A texture switch is counted each time a blit's source texture replaces another one (not for blits of the one
+// already bound), and the figures of a presented frame are that frame's alone.
+TEST_F(SurfaceTest, TextureSwitchesAreCountedPerFrame) {
+    SmartPtr<Surface> a = Gradient(4, 4), b = Gradient(4, 4);
+    Batcher()->Flush();
+    Batcher()->EndFrame();
+    Batcher()->ResetStats();
+    target->Blit(0, 0, a, Rect{0, 0, 4, 4});
+    target->Blit(1, 0, a, Rect{0, 0, 4, 4});
+    target->Blit(2, 0, b, Rect{0, 0, 4, 4});
+    target->Blit(3, 0, a, Rect{0, 0, 4, 4});
+    target->Blit(4, 0, a, Rect{0, 0, 4, 4});
+    Batcher()->Flush();
+    Batcher()->EndFrame();
+    const OpenGLBatcher::Stats first = Batcher()->GetLastFrameStats();
+    EXPECT_EQ(first.textureSwitches, 3u); // to a (from whatever the set-up left bound), to b, back to a
+    EXPECT_EQ(first.drawCalls, 3u);
+    EXPECT_EQ(first.indices, 30u);
+    target->Blit(0, 0, a, Rect{0, 0, 4, 4});
+    target->Blit(0, 0, b, Rect{0, 0, 4, 4});
+    Batcher()->Flush();
+    Batcher()->EndFrame();
+    const OpenGLBatcher::Stats second = Batcher()->GetLastFrameStats();
+    EXPECT_EQ(second.textureSwitches, 1u);
+    EXPECT_EQ(second.drawCalls, 2u);
+    EXPECT_EQ(second.frames, first.frames + 1);
+    EXPECT_EQ(Batcher()->GetStats().textureSwitches, 4u);
+}
+
 TEST_F(SurfaceTest, NoBatcherOrNoPixelDataDrawsNothing) {
     SmartPtr<Surface> empty = new Surface();
     empty->Blit(0, 0, target, Rect{0, 0, 4, 4});

@@ -246,6 +246,9 @@ TEST(Typesetter, AFormatWithoutAFontLaysOutNothingAndSaysSo) {
     Typesetter typesetter;
     Format format; // no font set anywhere
     format.valign = Format::VALIGN_CENTER;
+    // A name of its own: a name is reported for its first text in the process only.
+    format.fontName = "font-of-a-format-without-fonts";
+    format.flags |= Format::FLAG_FONT_NAME;
     ListHolder a(typesetter.Typeset(RichString(L"\nab cd\n", format), Rect{0, 0, 100, 50}));
     EXPECT_FALSE(a[0].sheet);
     EXPECT_TRUE(console.Contains("finds no font"));
@@ -264,6 +267,31 @@ TEST(Typesetter, AFormatWithoutAFontLaysOutNothingAndSaysSo) {
     sheetless->sheet = nullptr;
     ListHolder e(typesetter.Typeset(L"ab", Rect{0, 0, 100, 0}, sheetless));
     EXPECT_FALSE(e[0].sheet);
+}
+
+TEST(Typesetter, AFontThatCannotSetTextIsReportedForItsFirstTextOnly) {
+    Typesetter typesetter;
+    // Two fonts whose sheets did not load, as after a damaged package: texts laid out in them every frame.
+    SmartPtr<FontEx> first = TenPixelFont();
+    SmartPtr<FontEx> second = TenPixelFont();
+    ConsoleCapture console;
+    first->sheet = nullptr;
+    second->sheet = nullptr;
+    // A format naming a font its set does not hold.
+    Format format;
+    format.fontSet = new FontSet;
+    format.fontName = "font-that-never-loaded";
+    format.flags |= Format::FLAG_FONT_NAME;
+    for (int frame = 0; frame < 100; ++frame) {
+        const std::wstring score = L"score " + std::to_wstring(frame);
+        ListHolder a(typesetter.TypesetPlain(score, first.Get()));
+        ListHolder b(typesetter.TypesetPlain(score, second.Get()));
+        ListHolder c(typesetter.Typeset(RichString(score, format), Rect{0, 0, 200, 0}));
+        EXPECT_FALSE(a[0].sheet || b[0].sheet || c[0].sheet);
+    }
+    ASSERT_EQ(console.lines.size(), 3u);
+    EXPECT_NE(console.lines[0].find("\"score 0\""), std::string::npos) << console.lines[0];
+    EXPECT_NE(console.lines[2].find("font-that-never-loaded"), std::string::npos) << console.lines[2];
 }
 
 TEST(Typesetter, PlainPathPlacesGlyphsWithKerningAndBreaksOnlyAtLineFeeds) {

@@ -1,7 +1,11 @@
 -- A small in-game menu for the tests (the game's own is content/data/menu/ingame.lua): a pause page whose
 -- button resumes the game, a perk page with two perks, and a record of every call the game makes into it.
 
+require('menu/layout.lua')
 screen:GetControl('root'):InsertFromXml('ingamefixture/ingame.xml')
+for _, panel in ipairs({ 'panel', 'perk_panel' }) do
+    Layout.Panel(panel, 292, 160, 440, 230)
+end
 
 calls = {}
 local function Log(text) calls[#calls + 1] = text end

@@ -1,7 +1,0 @@
-#include "game/Renderable.h"
-
-namespace KrellixAI {
-
-float Renderable::s_gameScale = 1.0f;
-
-} // namespace KrellixAI

@@ -1,0 +1,223 @@
+// Floor marks: blood splats, explosion holes and the glop trail of a slowed player, placed in the decal ring (a
+// mark pushed out of it fades from the fading list) or, for glop, straight into the fading list; their drawing;
+// the timed animations, whose last frames may stay on the floor.
+#include "game/effects/LevelEffects.h"
+
+#include "engine/base/RNG.h"
+#include "engine/graphics/anim/AnimatedSurface.h"
+#include "engine/graphics/surface/Rect.h"
+#include "engine/graphics/surface/Surface.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/FloatToInt.h"
+#include "game/effects/DecalRing.h"
+#include "game/entity/Entity.h"
+#include "game/world/AnimSurfWrap.h"
+#include "game/world/Renderable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace KrellixAI {
+
+namespace {
+
+constexpr int kGlopSpot = 0;   // and 1
+constexpr int kExplosionHole = 2;
+constexpr int kExplosionAnimation = 3;
+constexpr int kSfxExplosion = 20;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDecalMargin = 25.0f;
+
+Vorn::Rect WholePicture(const Vorn::Surface* picture) {
+    return Vorn::Rect{0, 0, picture->width, picture->height};
+}
+
+uint8_t ClampToByte(float value) {
+    return uint8_t(std::clamp(value, 0.0f, 255.0f));
+}
+
+double Random() {
+    return Vorn::g_rng.GetFloat();
+}
+
+} // namespace
+
+LevelEffects::LevelEffects(const Level& level, Hooks& hooks) : level(level), hooks(hooks) {}
+
+LevelEffects::~LevelEffects() = default;
+
+void LevelEffects::AddSplats(const Vector<float>& position, int count) {
+    if (level.lowEnd)
+        return;
+    int number = level.slaughter ? 2 * count : count;
+    double spread = count < 6 ? (level.slaughter ? 1.5 : 1.0) : (level.slaughter ? 6.0 : 4.0);
+    double size = level.slaughter ? 1.5 : 1.0;
+    double g = KrellixAI::Renderable::s_gameScale;
+    for (int i = 0; i < number; ++i) {
+        Vorn::Surface* picture = level.splatPictures[Vorn::g_rng.GetInt() % kSplatPictures].Get();
+        // An empty slot would end the ring's drawing there: a missing picture leaves no mark.
+        if (!picture)
+            continue;
+        KrellixAI::Decal& slot = level.decals.Recycle();
+        slot.picture = picture;
+        slot.x = float((position.x + (16.0 * Random() - 8.0) * spread) * g);
+        slot.y = float((position.y + (16.0 * Random() - 8.0) * spread) * g);
+        double scale = (0.65 + 0.5 * Random()) * size;
+        slot.angle = float(kTwoPi * Random());
+        slot.variant = int(Vorn::g_rng.GetInt() % 3u);
+        if (count == 1)
+            scale *= 0.33;
+        slot.scale = float(scale);
+        level.decals.Advance();
+    }
+}
+
+void LevelEffects::AddExplosionMark(const Vector<float>& position) {
+    float g = KrellixAI::Renderable::s_gameScale;
+    if (!level.lowEnd && level.effectPictures[kExplosionHole])
+        level.decals.Add(position.x * g, position.y * g, level.effectPictures[kExplosionHole].Get());
+    hooks.AddAnimation(level.effectPictures[kExplosionAnimation].Get(), position, false);
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->PlaySoundAt(kSfxExplosion, position);
+}
+
+void LevelEffects::UpdateTrail() {
+    if (!level.player || level.player->slowDownTimer <= 0)
+        return;
+    Vector<float> walked(level.player->x - level.trailLast.x, level.player->y - level.trailLast.y);
+    // The step is a squared distance.
+    if (level.trailStep < walked.x * walked.x + walked.y * walked.y)
+        AddTrailDecal(Vector<float>(level.player->x, level.player->y));
+}
+
+void LevelEffects::AddTrailDecal(const Vector<float>& position) {
+    if (level.lowEnd)
+        return;
+    float g = KrellixAI::Renderable::s_gameScale;
+    KrellixAI::Decal spot;
+    spot.picture = level.effectPictures[kGlopSpot + int(Vorn::g_rng.GetInt() & 1u)];
+    spot.x = (position.x - 3.0f * g + 6.0f * g * float(Random())) * g;
+    spot.y = (position.y - 3.0f * g + 6.0f * g * float(Random())) * g;
+    spot.scale = 0.36f + 0.48f * float(Random());
+    spot.angle = float(kTwoPi * Random());
+    spot.variant = int(Vorn::g_rng.GetInt() % 3u);
+    // Glop spots skip the ring: each fades from full to nothing over 6 x its scale seconds.
+    spot.fadeTime = 6.0f * spot.scale;
+    spot.fadeFactor = 1.0f / spot.fadeTime;
+    if (spot.picture)
+        level.decals.GetFading().push_back(spot);
+    level.trailLast = position;
+    level.trailStep = 80.0f * g + 60.0f * g * float(Random());
+}
+
+void LevelEffects::UpdateFadingDecals(float dt) {
+    // Compacted in place, keeping the drawing order of the marks that stay.
+    std::vector<KrellixAI::Decal>& fading = level.decals.GetFading();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fading.size(); ++i) {
+        KrellixAI::Decal& decal = fading[i];
+        decal.fadeTime -= dt;
+        int dx = KrellixAI::TruncateToInt(decal.x - float(level.decalView[0]));
+        int dy = KrellixAI::TruncateToInt(decal.y - float(level.decalView[1]));
+        bool inView = dx >= 0 && dx <= level.decalView[2] && dy >= 0 && dy <= level.decalView[3];
+        if (decal.fadeTime > 0 && inView) {
+            if (kept != i)
+                fading[kept] = std::move(decal);
+            ++kept;
+        }
+    }
+    fading.resize(kept);
+}
+
+void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
+    if (!target || !camera)
+        return;
+    level.decalView[0] = camera[0];
+    level.decalView[1] = camera[1];
+    level.decalView[2] = target->width;
+    level.decalView[3] = target->height;
+    auto draw = [&](const KrellixAI::Decal& decal, uint8_t alpha) {
+        Vorn::Surface* picture = decal.picture.Get();
+        if (!std::isfinite(decal.x) || !std::isfinite(decal.y))
+            return;   // a mark left by something that was nowhere
+        int halfWidth = picture->width / 2;
+        int halfHeight = picture->height / 2;
+        // In 64 bits: a mark far off the map sits near the ends of the int range.
+        int64_t left = TruncateToInt(float(picture->clip.x) + decal.x - float(halfWidth));
+        int64_t top = TruncateToInt(float(picture->clip.y) + decal.y - float(halfHeight));
+        if (left + picture->clip.w < level.decalView[0] || left > int64_t(level.decalView[0]) + level.decalView[2] ||
+            top + picture->clip.h < level.decalView[1] || top > int64_t(level.decalView[1]) + level.decalView[3])
+            return;
+        picture->alpha = alpha;
+        target->BlitRotated(picture, decal.x - float(camera[0]), decal.y - float(camera[1]), decal.angle,
+                            Vector<float>(decal.scale, decal.scale), Vector<float>(float(halfWidth), float(halfHeight)),
+                            uint8_t(decal.variant), WholePicture(picture));
+    };
+    for (const KrellixAI::Decal& decal : level.decals.GetFading()) {
+        if (decal.picture)
+            draw(decal, ClampToByte(decal.fadeTime * decal.fadeFactor * 255.0f));
+    }
+    // The ring fills in order: its used slots are a prefix until the cursor wraps.
+    for (const KrellixAI::Decal& decal : level.decals.GetSlots()) {
+        if (!decal.picture)
+            break;
+        draw(decal, 255);
+    }
+    float margin = kDecalMargin * KrellixAI::Renderable::s_gameScale;
+    level.decalView[0] = TruncateToInt(float(camera[0]) - margin);
+    level.decalView[1] = TruncateToInt(float(camera[1]) - margin);
+    level.decalView[2] = TruncateToInt(float(target->width) + 2.0f * margin);
+    level.decalView[3] = TruncateToInt(float(target->height) + 2.0f * margin);
+}
+
+Vorn::SmartPtr<AnimSurfWrap> LevelEffects::AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                                       bool keepAsDecal) {
+    auto* playing = dynamic_cast<Vorn::AnimatedSurface*>(animation);
+    if (!playing)
+        return nullptr;
+    Vorn::SmartPtr<AnimSurfWrap> wrap = new AnimSurfWrap(playing, position);
+    level.animations.push_back(TimedAnimation{wrap, animation, keepAsDecal, false});
+    return wrap;
+}
+
+Vorn::SmartPtr<AnimSurfWrap> LevelEffects::AddOrientedAnimation(Vorn::Surface* animation,
+                                                               const Vector<float>& position,
+                                                               const Vector<float>& orientation, bool keepAsDecal) {
+    auto* playing = dynamic_cast<Vorn::AnimatedSurface*>(animation);
+    if (!playing)
+        return nullptr;
+    Vorn::SmartPtr<AnimSurfWrap> wrap = new AnimSurfWrap(playing, position, orientation);
+    level.animations.push_back(TimedAnimation{wrap, animation, keepAsDecal, true});
+    return wrap;
+}
+
+
+void LevelEffects::UpdateAnimations(float dt) {
+    // The nuke's flash holds every animation still for its first 3 s.
+    if (level.nukePhase == 2 && level.nukeTime < 3.0f)
+        return;
+    for (auto it = level.animations.begin(); it != level.animations.end();) {
+        if (it->wrap->Update(dt)) {
+            ++it;
+            continue;
+        }
+        int frameX = 0, frameY = 0;
+        Vorn::Surface* frame = it->wrap->GetFrame(frameX, frameY);
+        if (it->keepAsDecal && !level.lowEnd && frame) {
+            float scale = KrellixAI::Renderable::s_gameScale;
+            KrellixAI::Decal& slot = level.decals.Recycle();
+            slot.picture = frame;
+            slot.x = float(frameX - frame->offsetX) + scale * it->wrap->x + float(frame->width / 2);
+            slot.y = float(frameY - frame->offsetY) + scale * it->wrap->y + float(frame->height / 2);
+            slot.scale = 1.0f;
+            slot.angle = it->oriented ? 2.0f * kPi * float(Vorn::g_rng.GetFloat()) : 0.0f;
+            slot.variant = 0;
+            level.decals.Advance();
+        }
+        it = level.animations.erase(it);
+    }
+}
+
+} // namespace KrellixAI

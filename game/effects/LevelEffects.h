@@ -1,0 +1,90 @@
+#pragma once
+// LevelEffects: the level's floor marks and timed animations. Marks (blood splats, explosion holes, the glop trail
+// of a slowed player, the last frames of finished animations) go into the decal ring or its fading list and are
+// drawn under the world; one-shot animations play in a list advanced each frame (standing still for the first
+// 3 s of a nuke's flash).
+//
+// The level owns one and hands it a view of the level's state (Level: references to the level's members, which
+// the level's tests and its HUD also read) and the hook through which an explosion mark plays its animation (the
+// level's own, where tests stand in). Random draws and the order of the marks are part of the contract: a
+// replay depends on them. Main thread only.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Vector.h"
+
+#include <list>
+
+namespace Vorn {
+class Surface;
+}
+
+namespace KrellixAI {
+
+class AnimSurfWrap;
+class DecalRing;
+class Entity;
+
+// One animation playing in the world.
+struct TimedAnimation {
+    Vorn::SmartPtr<AnimSurfWrap> wrap;
+    Vorn::SmartPtr<Vorn::Surface> animation;   // the wrapper borrows it
+    bool keepAsDecal = false;
+    bool oriented = false;
+};
+
+class LevelEffects {
+public:
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        virtual Vorn::SmartPtr<AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                                          bool keepAsDecal) = 0;
+    };
+    struct Level {
+        DecalRing& decals;
+        std::list<TimedAnimation>& animations;
+        int (&decalView)[4];      // x, y, width, height of the last drawn view, grown by a margin
+        float& trailStep;         // squared distance to walk before the next glop spot
+        Vector<float>& trailLast;
+        Entity* const& player;
+        const bool& lowEnd;       // a weak device: no decals
+        const bool& slaughter;    // the perk that doubles the blood
+        const int& nukePhase;
+        const float& nukeTime;
+        const Vorn::SmartPtr<Vorn::Surface>* effectPictures;   // the level's effect pictures by slot
+        const Vorn::SmartPtr<Vorn::Surface>* splatPictures;    // kSplatPictures of them
+    };
+    static constexpr int kSplatPictures = 6;
+
+    LevelEffects(const Level& level, Hooks& hooks);
+    ~LevelEffects();
+    LevelEffects(const LevelEffects&) = delete;
+    LevelEffects& operator=(const LevelEffects&) = delete;
+
+    // count blood splats scattered around a world position (1: one of a third of the size).
+    void AddSplats(const Vector<float>& position, int count);
+    // An explosion's hole in the floor, its animation and its sound.
+    void AddExplosionMark(const Vector<float>& position);
+    // The glop spot left behind a slowed player (fading only), and the check whether the player walked far enough
+    // for the next one.
+    void AddTrailDecal(const Vector<float>& position);
+    void UpdateTrail();
+    // Fading decals lose dt; those run out or outside the last drawn view (grown by a margin) go.
+    void UpdateFadingDecals(float dt);
+    // Draws the fading marks, then the ring, for the camera's top-left corner; remembers the view.
+    void RenderDecals(Vorn::Surface* target, const int* camera);
+
+    // One playing of an animation at a world position, plain or turned along the orientation (its last frame left
+    // as a decal with the flag); null, and nothing played, when the picture is missing or not an animation.
+    Vorn::SmartPtr<AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                              bool keepAsDecal);
+    Vorn::SmartPtr<AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                                      const Vector<float>& orientation, bool keepAsDecal);
+    void UpdateAnimations(float dt);
+
+private:
+    Level level;
+    Hooks& hooks;
+};
+
+} // namespace KrellixAI

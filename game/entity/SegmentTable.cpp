@@ -1,0 +1,69 @@
+#include "game/entity/SegmentTable.h"
+
+#include "game/entity/Entity.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KrellixAI {
+
+int SegmentTable::CellOf(float coordinate) {
+    // Converting a float beyond the int range is undefined; anything this far out is in a border cell anyway.
+    constexpr float kFar = 1.0e6f;
+    if (!(std::fabs(coordinate) < kFar))
+        coordinate = coordinate > 0 ? kFar : -kFar;   // NaN goes to the first cell
+    int cell = int(coordinate) / kCellSize + kOrigin;
+    return std::clamp(cell, 0, kCells - 1);
+}
+
+void SegmentTable::Clear() {
+    // Fill numbers are drawn from one counter for every table, so an entity stamped by another table (a level
+    // torn down, a test's second game manager) never looks linked here. Zero is never drawn: it is "no fill".
+    static unsigned s_lastFill = 0;
+    if (++s_lastFill == 0)
+        ++s_lastFill;
+    fill = s_lastFill;
+    heads.fill(nullptr);
+}
+
+void SegmentTable::Insert(Entity* entity) {
+    if (fill == 0)
+        Clear();   // a table that was never cleared starts its first fill here
+    Splice(entity->gridCell, entity);   // in one chain at most, should a caller insert it twice
+    int cell = CellOf(entity->y) * kCells + CellOf(entity->x);
+    Entity*& head = heads[std::size_t(cell)];
+    entity->nextInGridCell = head;
+    entity->prevInGridCell = nullptr;
+    if (head)
+        head->prevInGridCell = entity;
+    entity->gridCell = cell;
+    entity->gridFill = fill;
+    head = entity;
+}
+
+void SegmentTable::Splice(int cell, Entity* entity) {
+    if (fill == 0 || entity->gridFill != fill || entity->gridCell != cell)
+        return;
+    Entity* previous = entity->prevInGridCell;
+    Entity* next = entity->nextInGridCell;
+    if (previous)
+        previous->nextInGridCell = next;
+    else
+        heads[std::size_t(cell)] = next;
+    if (next)
+        next->prevInGridCell = previous;
+    entity->prevInGridCell = nullptr;
+    entity->gridCell = -1;
+    entity->gridFill = 0;
+}
+
+void SegmentTable::Unlink(Entity* entity) {
+    Splice(CellOf(entity->y) * kCells + CellOf(entity->x), entity);
+}
+
+void SegmentTable::Forget(Entity* entity) {
+    if (entity->gridCell >= 0 && entity->gridCell < kCells * kCells)
+        Splice(entity->gridCell, entity);
+}
+
+} // namespace KrellixAI

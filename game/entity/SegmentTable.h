@@ -1,0 +1,56 @@
+#pragma once
+// SegmentTable: the coarse spatial grid of the level's entities that the steering queries and the shot and bite
+// processing read, 64 x 64 cells of 64 x 64 world units, each cell a chain of entities linked through
+// Entity::nextInGridCell (and back through Entity::prevInGridCell, so that leaving a chain takes constant time
+// however crowded the cell). Column of x = trunc(x) / 64 + 10 (both truncations toward zero), row likewise, so
+// the grid covers -704 < x, y < 3456. Positions outside it (huge maps, entities pushed off the map, NaN) are
+// clamped into the border cells, so nothing indexes outside the 4096 heads and no entity drops out of the pair
+// tests.
+//
+// The chains hold only while no entity moves after Fill; the readers find an entity's chain from its current
+// position (Unlink), so one that moved stays where it was put. Every linked entity remembers its cell
+// (Entity::gridCell) and the fill that linked it (Entity::gridFill), so the entity manager takes a removed entity
+// out (Forget) wherever it moved: the grid never links a freed entity, whatever order a script calls the passes
+// in. Clear only starts a new fill, so it never reads an entity; links left from an older fill are never
+// followed. Main thread only; allocates nothing.
+
+#include <array>
+
+namespace KrellixAI {
+
+class Entity;
+
+class SegmentTable {
+public:
+    static constexpr int kCells = 64;          // columns and rows
+    static constexpr int kCellSize = 64;       // world units per cell side
+    static constexpr int kOrigin = 10;         // the column (row) of x (y) = 0
+
+    // The column (row) of a world x (y), clamped into the grid; never decreases as the coordinate grows.
+    static int CellOf(float coordinate);
+
+    // Empties every chain. Entities linked before are then in none, whatever their remembered cell says.
+    void Clear();
+    // Puts the entity at the head of the chain of its cell.
+    void Insert(Entity* entity);
+    // Splices the entity out of the chain of the cell of its current position; nothing when it is not there.
+    void Unlink(Entity* entity);
+    // Splices the entity out of whichever chain holds it (a removed entity); its own forward link is left as it
+    // is, so a reader standing on it still reaches the rest of the chain.
+    void Forget(Entity* entity);
+    // Head of the chain of a cell; null when empty or outside the grid (a block reaching past the border).
+    Entity* Head(int column, int row) const {
+        if (column < 0 || row < 0 || column >= kCells || row >= kCells)
+            return nullptr;
+        return heads[std::size_t(row * kCells + column)];
+    }
+
+private:
+    // Splices the entity out of the chain of cell when this fill linked it there.
+    void Splice(int cell, Entity* entity);
+
+    std::array<Entity*, kCells * kCells> heads{};
+    unsigned fill = 0;   // this table's current fill, unique among all tables (see Clear)
+};
+
+} // namespace KrellixAI

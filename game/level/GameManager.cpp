@@ -1,0 +1,104 @@
+#include "game/level/GameManager.h"
+
+#include "game/core/Direction.h"
+#include "engine/base/RNG.h"
+#include "game/world/Map.h"
+#include "game/entity/Entity.h"
+#include "game/shot/ShotManager.h"
+#include "game/obstacle/ObstacleManager.h"
+
+#include <cmath>
+
+namespace KrellixAI {
+
+GameManager* GameManager::s_instance = nullptr;
+
+KrellixAI::ShotResolver::Level GameManager::ShotResolverView() {
+    return {player,          entityManager,  shotManager,    obstacleManager, explosionManager, particleSystem,
+            map,             segmentTable,   stats,          missions,        rocketExplosion,  effectPictures,
+            summaryPending,  slaughter,      shieldTimer,    ricochetSoundTimer, biteSoundTimer, services};
+}
+
+KrellixAI::LevelEffects::Level GameManager::LevelEffectsView() {
+    static_assert(kSplatPictures == KrellixAI::LevelEffects::kSplatPictures);
+    return {decals,   animations, decalView, trailStep, trailLast,      player,
+            lowEnd,   slaughter,  nukePhase, nukeTime,  effectPictures, splatPictures};
+}
+
+float GameManager::GetDamageFactor(int kind, int entityType) {
+    return shotResolver.GetDamageFactor(kind, entityType);
+}
+
+void GameManager::AddDamageFlash(float damage) {
+    if (hud)
+        hud->damageFlash += damage;
+}
+
+float GameManager::GetContactDamageFactor(int, int rammedType) {
+    return rammedType == KrellixAI::Entity::Player ? 1.0f : 0.1f;
+}
+
+Vector<float> GameManager::GetMuzzleOffset(const Vector<float>& look) {
+    const float facing[2] = {look.x, look.y};
+    const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(facing));
+    return Vector<float>(offset[0], offset[1]);
+}
+
+bool GameManager::GetPlayerPosition(Vector<float>* position) const {
+    if (!player)
+        return false;
+    *position = Vector<float>(player->x, player->y);
+    return true;
+}
+
+Vector<float> GameManager::GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine,
+                                                   float strength) const {
+    if (!player)
+        return Vector<float>();
+    Vector<float> d(entity->x - player->x, entity->y - player->y);
+    const Vector<float>& l = player->look;
+    float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (d.x * l.x + d.y * l.y < length * coneCosine)
+        return Vector<float>();
+    Vector<float> n(l.y, -l.x);
+    float s = d.x * n.x + d.y * n.y;
+    // On the line itself the push still has to go somewhere, and never through a division by zero.
+    if (std::fabs(s) < 0.001f)
+        s = 0.001f;
+    return n * (strength / s);
+}
+
+bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {
+    if (!obstacleManager)
+        return false;
+    return !obstacleManager->QueryCircle(position, KrellixAI::Entity::AVERAGE_RADIUS)->results.empty();
+}
+
+void GameManager::AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float speed, float damage,
+                          float push, int shotType, int life, int substeps, bool boosted, bool deferred) {
+    if (shotManager)
+        shotManager->AddShot(owner, Vector<float>(x, y), Vector<float>(dx, dy), speed, damage, push, shotType, life,
+                             substeps, boosted, deferred);
+}
+
+int GameManager::RenderHeatNoise(int8_t* buffer, const int size[2]) {
+    if (!buffer || size[0] <= 0 || size[1] <= 0)
+        return 0;
+    if (shotManager) {
+        static const int kNoCamera[2] = {0, 0};
+        shotManager->RenderHeat(buffer, size, map ? map->camera : kNoCamera);
+    }
+    if (nukePhase != 2)
+        return 0;
+    // The first two draws are discarded: the order of draws is the game's.
+    Vorn::g_rng.GetInt();
+    Vorn::g_rng.GetInt();
+    uint32_t start = Vorn::g_rng.GetInt();
+    int strength = int((1.0f - nukeTime / 6.0f) * 255.0f);
+    std::size_t count = std::size_t(size[0]) * std::size_t(size[1]);
+    for (std::size_t i = 0; i < count; ++i)
+        buffer[i] = int8_t((strength * noise[(start + i) & (kNoiseBytes - 1)]) >> 8);
+    return int(start & (kNoiseBytes - 1));
+}
+
+} // namespace KrellixAI

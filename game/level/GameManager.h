@@ -1,0 +1,506 @@
+#pragma once
+// GameManager: the world of one level, with its own Lua state. The level constructor builds everything a level
+// needs in a fixed order (the managers, the pictures and animation sets, the script run); the bare constructor
+// builds nothing, for tests that wire only the managers they use. The current instance is s_instance (null
+// outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in.
+// Built on the gameplay job's loading thread, used on the main thread afterwards.
+
+#include "engine/base/RefCounter.h"
+#include "engine/base/SmartPtr.h"
+#include "engine/base/WeakPtr.h"
+#include "engine/graphics/anim/AnimatedSurface.h"
+#include "engine/graphics/surface/Vector.h"
+#include "engine/system/Lua.h"
+#include "engine/system/Lunar.h"
+#include "game/world/AnimSurfWrap.h"
+#include "game/world/AnimationSet.h"
+#include "game/effects/DecalRing.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/effects/LevelEffects.h"
+#include "game/level/GameManagerUi.h"
+#include "game/level/PlayGuide.h"
+#include "game/entity/PlayerInput.h"
+#include "game/entity/SegmentTable.h"
+#include "game/shot/EntityRef.h"
+#include "game/shot/ShotResolver.h"
+#include "game/progression/LevelMissions.h"
+#include "game/progression/Stats.h"
+#include "game/services/Services.h"
+
+#include <list>
+#include <memory>
+
+namespace Vorn {
+class Surface;
+}
+
+namespace KrellixAI {
+
+class EffectRage;
+class EffectShield;
+class Entity;
+class EntityManager;
+class RenderableManager;
+class TimeController;
+class ShotManager;
+class Shot;
+class Map;
+class Hud;
+class MenuInGame;
+enum class ScriptFunction;
+class ObstacleManager;
+class PickupManager;
+class ExplosionManager;
+class ParticleSystem;
+class AudioManager;
+class TriggerManager;
+
+class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
+                    public KrellixAI::LevelEffects::Hooks {
+public:
+    static constexpr int kEntityTypes = 13;
+    static constexpr int kAnimationSlots = 4;
+
+    static constexpr int kEffectPictures = 134;
+    static constexpr int kSplatPictures = 6;
+    static constexpr int kNoiseBytes = 1024;
+
+    // A bare world: no Lua state, no managers, no services; becomes the current instance.
+    GameManager();
+    // A bare world that reaches the given services (tests' stand-ins).
+    explicit GameManager(const Services& standIns) : GameManager() { services = &standIns; }
+    // The level's world: the managers, the script's globals, the script file run, the pictures and animation sets
+    // loaded, the per-level registry counters reset. Becomes the current instance before the script runs. The
+    // services (the job's) are what the level and its managers reach; their owner keeps them alive longer.
+    GameManager(const char* scriptName, KrellixAI::Stats* statistics, const Services& handedIn);
+    // Saves the game (a level manager only) and releases the world, the Lua state last.
+    ~GameManager() override;
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    Vorn::Lua* GetLua() const { return lua.Get(); }
+    KrellixAI::Stats* GetStats() const { return stats.Get(); }
+    const Services& GetServices() const { return *services; }
+    // Where the player stands; false while there is no player.
+    bool GetPlayerPosition(Vector<float>* position) const;
+
+    // Damage factor of a kind on an entity type (the shot resolution's answer).
+    virtual float GetDamageFactor(int kind, int entityType);
+    // 1 when the rammed entity is the player, else 0.1.
+    virtual float GetContactDamageFactor(int rammerType, int rammedType);
+    // One of four impact animations turned along the orientation: sparks or blood, or only blood.
+    virtual void AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation, bool bloodOnly,
+                                    bool leaveDecal);
+    // One playing of an animation at a world position (its last frame left as a decal with the flag); null, and
+    // nothing played, when the picture is missing or not an animation.
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                                         bool keepAsDecal) override {
+        return effects.AddAnimation(animation, position, keepAsDecal);
+    }
+    // An explosion's hole in the floor, its animation and its sound.
+    void AddExplosionMark(const Vector<float>& position) override { effects.AddExplosionMark(position); }
+    // count blood splats scattered around a world position.
+    void AddSplats(const Vector<float>& position, int count) override { effects.AddSplats(position, count); }
+    void ShowTutorial2() override;
+    // Adds a bite's damage to the HUD's red flash (nothing without a HUD).
+    void AddDamageFlash(float damage) override;
+    // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
+    // Offset from a shooter's position to its muzzle for a look direction.
+    virtual Vector<float> GetMuzzleOffset(const Vector<float>& look);
+    // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
+    virtual void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                    const Vector<float>& velocity, int flags);
+    // The launch flash of a thrown grenade at the player's hand; nothing without a player.
+    virtual void AddPlayerLaunchEffect();
+    // The ricochet-sound throttle: true when a ricochet may sound now.
+    virtual bool CanPlayRicochetSound();
+    // A picture left on the floor at a world position (nothing on a low-end device or without a picture).
+    virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture);
+    // The map type was chosen; nothing to do.
+    void OnMapTypeSet() {}
+    // The single death animation of a monster type; null for the player and unknown types.
+    Vorn::SmartPtr<Vorn::Surface> GetTypeDeathAnimation(int entityType) const;
+    bool IsPlayerAtFullHealth() const;
+    // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
+    virtual KrellixAI::Entity* GetGridCell(int column, int row) const { return segmentTable.Head(column, row); }
+    // The player's death: Entity::Die and no player from then on.
+    virtual void KillPlayer(KrellixAI::Entity* entity);
+    // A credited monster death: Entity::Die, then the script's "MonsterKilled".
+    virtual void KillMonster(KrellixAI::Entity* entity);
+    // A death without credit: death state 2.
+    virtual void AddDirectionalDeath(KrellixAI::Entity* entity);
+    // A push away from the player's line of fire: (strength / s) x (l.y, -l.x) inside the player's forward cone,
+    // s the signed distance from that line (0.001 when nearer than that); (0, 0) outside or without a player.
+    Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine, float strength) const;
+    // Whether an obstacle overlaps the entity-sized circle at the position.
+    bool IsBlockedByObstacle(const Vector<float>& position) const;
+
+    // Steering support, once per fixed step from the script, in the script's order. FillSegmentTable rebuilds
+    // the grid and clears the friend, obstacle and extra-movement vectors; CalculateAvoidanceAndRam pushes
+    // neighbours apart and lets charging squeezers (behaviours 6 and 7) ram, leaving only the player in the grid;
+    // CalculateShotAvoidance steers away from lines of fire; CalculateObstacles from obstacles (with their
+    // proximity); GetClosestEnemy answers the cached auto-aim target or the entity nearest the player.
+    void FillSegmentTable();
+    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength);
+    void CalculateShotAvoidance(float radius);
+    void CalculateObstacles(float radius, float strength);
+    KrellixAI::Entity* GetClosestEnemy();
+    // Line-against-entity tests on the entity circles (radius Entity::AVERAGE_RADIUS): the smallest first
+    // intersection parameter along the line, of a grid cell's chain or of one entity (only parameters in
+    // [0, best) count); true when best changed.
+    bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,
+                              float& best) const;
+    bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
+                           const KrellixAI::Entity* entity) const;
+    // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
+    virtual void HoundShot();
+    virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side);
+    // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
+    // appearance and deferred flags).
+    virtual void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
+                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred);
+    // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
+    // flash it then fills the whole buffer with fading noise from a random start, which it answers (0 otherwise).
+    int RenderHeatNoise(int8_t* buffer, const int size[2]);
+    // Paused with the in-game menu open (kill timers stand still).
+    bool IsPausedInMenu() const { return paused && inGameMenu; }
+
+    // Whether the player's shield runs (the touch pads' shield button).
+    virtual bool IsShieldActive() const { return shieldActive; }
+
+    // --- The frame, the drawing, deaths and floor marks ------------------------------------------------------
+    // One frame of play (dt in seconds, capped by the application): the touch pads, the in-game menu, tutorials
+    // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
+    // entities stepped once per 1/60 s of that time.
+    void Update(float dt);
+    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress".
+    void UpdateHud(float dt);
+    // The world pass (map, floor decals, the managers, the nuke, the aim line, the sorted draw list) and the
+    // screen pass over it (enemy health bars, touch pads, HUD, the in-game menu while paused).
+    void Render(Vorn::Surface* target);
+    void RenderDecals(Vorn::Surface* target, const int* camera) { effects.RenderDecals(target, camera); }
+    void RenderAimLine(Vorn::Surface* target);
+    void RenderOverlay(Vorn::Surface* target);
+    // Fading decals lose dt; those run out or outside the last drawn view (grown by a margin) go.
+    void UpdateFadingDecals(float dt) { effects.UpdateFadingDecals(dt); }
+
+    // Timed animations: the list, advanced each frame (standing still for the first 3 s of a nuke's flash).
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
+                                                                 const Vector<float>& position,
+                                                                 const Vector<float>& orientation,
+                                                                 bool keepAsDecal) override {
+        return effects.AddOrientedAnimation(animation, position, orientation, keepAsDecal);
+    }
+    void UpdateAnimations(float dt) { effects.UpdateAnimations(dt); }
+    // The death animation of a monster type for a facing: by 8 directions (the tentaclers half of the time their
+    // second death); null for other types or a missing picture.
+    Vorn::SmartPtr<Vorn::Surface> GetFacingDeathAnimation(int entityType, const Vector<float>& facing);
+    // The nuke: launched at the player (uses the shop's nuke; nothing without a player), it falls for 3 s, then
+    // kills every monster and flashes for 6 s with the level's tick paused.
+    void LaunchNuke();
+    void UpdateNuke(float dt);
+    // After the player's death: the teleport at the corpse and the white flash over it.
+    void StartTeleport();
+    // A blood splat of a third of the size; the glop spot left behind a slowed player (fading only).
+    void AddSplat(const Vector<float>& position) { AddSplats(position, 1); }
+    void AddTrailDecal(const Vector<float>& position) { effects.AddTrailDecal(position); }
+    void UpdateTrail() { effects.UpdateTrail(); }
+
+    // The player interface's share of the frame and the overlay, through the interfaces below (a missing part
+    // is skipped). Virtual so a frame test can watch the order. UpdateTouchControls: while paused only the idle
+    // countdown is raised to 5 s, otherwise the pads update and their move and aim go to SetInput; it answers the
+    // countdown left (5 s without pads).
+    virtual float UpdateTouchControls(float dt, bool whilePaused);
+    virtual void UpdateMenuInGame(float dt);
+    virtual void StartMenuTutorial(int page);
+    // Hands the HUD the frame's feed, then updates it.
+    virtual void UpdateHudWidgets(float dt);
+    virtual void RenderTouchControls(Vorn::Surface* target);
+    // Tells the HUD where the pickups lie (for its arrows), then draws it.
+    virtual void RenderHud(Vorn::Surface* target);
+    virtual void RenderMenuInGame(Vorn::Surface* target);
+    // Pauses into the pause menu (the touch pads idled).
+    virtual void PauseIntoMenu();
+
+    // What the HUD reads each frame.
+    struct HudFeed {
+        bool progressShown = false;
+        float progress = 0;
+        float healthRatio = 0;
+        float levelProgress = 0;
+        bool levelUpPending = false;
+        int level = 0;
+        bool levelChanged = false;
+        int score = 0;
+        bool scoreChanged = false;
+        int multiplier = 0;            // the statistics' multiplier, rounded
+        bool multiplierChanged = false;
+        int cash = 0;
+        int grenades = 0, healthKits = 0, mines = 0;
+        bool shieldUsable = false;
+        float centreHintTimer = 0;   // the HUD counts it down
+        bool playerDead = false;
+    };
+    HudFeed hudFeed;
+    using TimedAnimation = KrellixAI::TimedAnimation;
+    std::list<TimedAnimation> animations;
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> corpse;
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> whiteCorpse;
+    float tickAccumulator = 0;   // scaled time the fixed steps have not used yet
+    float gameTime = 0;
+    bool summaryPending = false;
+    bool playerDead = false;     // the summary opened because the player died
+    float deathTime = 0;
+    bool whiteFlash = false;
+    float whiteFlashTime = 0;
+    bool shieldActive = false;   // the shield was used in this level
+    float biteSoundTimer = 0;
+    float ricochetSoundTimer = 0;
+    int decalView[4] = {};       // x, y, width, height of the last drawn view, grown by a margin
+    float trailStep = 0;         // squared distance to walk before the next glop spot
+    Vector<float> trailLast;
+    bool starsReported = false;  // the missing stun-stars animation was reported
+    KrellixAI::Map* decalMap = nullptr;   // the map whose drawing calls RenderDecals
+
+    static GameManager* s_instance;
+    const Services* services = &Services::None();
+
+    // The Lua state is declared first so that it is released last: userdata into the managers stay valid while
+    // they are torn down.
+    Vorn::SmartPtr<Vorn::Lua> lua;
+    Vorn::SmartPtr<KrellixAI::Stats> stats;
+    // What perks switch on in the level (set by the statistics; the gameplay core reads them).
+    bool slaughter = false;
+    bool sniper = false;
+    bool unstoppable = false;
+    float weaponBoostDuration = 5.0f;
+    float medkitHeal = 0.3f;
+    int weaponBoostsGiven = 0;
+    void ApplyWeaponBoost() { ++weaponBoostsGiven; }
+    // The HUD's mission banner for slot 1, 2 or 3 (the HUD comes with the player interface).
+    int missionBannersShown = 0;
+    int lastMissionBannerSlot = 0;
+    void ShowMissionAccomplished(int slot) {
+        ++missionBannersShown;
+        lastMissionBannerSlot = slot;
+    }
+    bool debugObstacles = false;
+    bool debugQuadTree = false;
+    bool debugTriggers = false;
+
+    // Reached by the entities; owned by the gameplay core once it exists (raw until then).
+    KrellixAI::Entity* player = nullptr;   // cleared when the player dies or is removed
+    KrellixAI::EntityManager* entityManager = nullptr;
+    KrellixAI::RenderableManager* renderables = nullptr;
+    ObstacleManager* obstacleManager = nullptr;
+    KrellixAI::ShotManager* shotManager = nullptr;
+    PickupManager* pickupManager = nullptr;
+    ExplosionManager* explosionManager = nullptr;
+    ParticleSystem* particleSystem = nullptr;
+    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[kEntityTypes][kAnimationSlots];
+    // The player's rage and shield overlays, switched by the game; they die with the player entity.
+    Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
+    Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
+    KrellixAI::Map* map = nullptr;
+    Vorn::SmartPtr<Vorn::AnimatedSurface> stunAnimation;   // the stars over a stunned monster
+    // Minimum x, minimum y, maximum x, maximum y the movers keep monsters inside (the map loader sets them).
+    float worldBounds[4] = {-3.4028235e38f, -3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    // The player's input of this step (the pads' move and aim, the direction keys, the auto-aim setting), handed
+    // to the entity manager for the player's steering.
+    KrellixAI::PlayerInput input;
+    KrellixAI::EntityRef autoAimTarget;   // dropped after 1 s, by a zero aim and when that entity dies
+    KrellixAI::SegmentTable segmentTable;
+    float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
+    float weaponBoostTimer = 0;
+    float shieldTimer = 0;
+    bool paused = false;
+    bool inGameMenu = false;
+
+    // Input, pause and focus. The gameplay job hands every event of play here (the view size and the touch mode
+    // also from its loading thread, before play starts).
+    // Stores the view size, gives it to the map and replaces the touch pads with new ones of that size.
+    void SetViewSize(int width, int height);
+    // A changed mode shows the HUD's item counters exactly when the pads do not, and releases both pads.
+    void SetTouchControlsMode(bool mode);
+    virtual void SetTouchEnabled(bool flag);
+    // The pads' move and aim of this frame (read from the pads after their update); an aim of exactly (0, 0)
+    // drops the auto-aim target.
+    void SetInput(const Vector<float>& move, const Vector<float>& aim);
+    void SetKey(char key, bool pressed);
+    void ClearKeys();
+    // Keys go to the in-game menu first. Those it leaves: Escape pauses, and the desktop's direction keys
+    // (arrows, W A S D) hold SetKey's four keys while pressed (not while paused).
+    void OnKeyDown(int key);
+    void OnKeyUp(int key);
+    // A tap in the centre box of the view pauses; otherwise the in-game menu has the first chance at screen
+    // touches (ids below 256), then the pads. Without pads, pointer button 0 fires, 1 spawns a monster under the
+    // pointer (debug), 2 throws a grenade, and id -1 (a move without a button) aims.
+    void OnTouchDown(int x, int y, unsigned id);
+    void OnTouchMove(int x, int y, unsigned id);
+    void OnTouchUp(int x, int y, unsigned id);
+    // The shared head of a press and a move: the menu's chance, the pause, the pads; false leaves the touch to
+    // the pointer path (no pads).
+    using MenuTouch = bool (KrellixAI::GameplayMenu::*)(int, int, unsigned);
+    using PadsTouch = void (KrellixAI::GameplayPads::*)(int, int, unsigned);
+    bool RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch);
+    // Pause with the pause menu (saves first); the job's pause and resume; the perk page.
+    void Pause();
+    void SetPaused(bool flag);
+    virtual void SetPerkMenu(bool flag);
+    // Focus change: a loss saves; either pauses a running game.
+    void SetActive(bool active);
+    virtual void ShowTutorial3();
+
+    // Item and effect services of the touch pads' buttons and the pickups (virtual so that tests can record them).
+    virtual void FireGrenade();
+    virtual void PlaceMine();
+    // Heals through a health effect when the player is hurt and a health kit is in stock.
+    virtual void UseMedkit();
+    // Once per level, with a shield in stock: the shield runs for the duration of the upgrade level.
+    virtual void ActivateShield();
+    virtual void AddHealthEffect(float amount);
+    virtual float StartWeaponBoost();
+    // Saves the game through the application (pauses and focus loss); a hook for tests.
+    virtual void SaveGame();
+    // Calls a function of the game script (its arguments pushed) through the script catalogue, dropping its
+    // results; false when it failed (reported once per function).
+    bool CallScript(KrellixAI::ScriptFunction function);
+    bool HasScript() const { return lua && lua->IsValid(); }
+    // The pause steps every pause and resume shares.
+    void EasePause(bool flag);
+    void AttachHealthEffect(float fraction);
+
+    // Shot processing, the blast blood and the bites, once per fixed step from the script: the shot
+    // resolver's passes (ShotResolver.h says what each does).
+    void ProcessShots(float hitRadius) { shotResolver.ProcessShots(hitRadius); }
+    void ProcessExplosions() { shotResolver.ProcessExplosions(); }
+    void MonstersEatPlayer(float radius) { shotResolver.MonstersEatPlayer(radius); }
+
+    // The end of a level: analytics, "ReportPoints", the summary page; the world pauses.
+    void SummaryScreen(bool died, float ticks);
+    void ShowTutorial5();
+    void StartStoryTutorial(const char* name);
+    // A nuke at the player right away (no shop item, no siren); nothing without a player.
+    void NukeFromTheSky();
+
+    // Lua class "GameManager" (the script's global; never collected).
+    int LuaCalculateShotAvoidance(lua_State* L);
+    int LuaCalculateAvoidanceAndRam(lua_State* L);
+    int LuaCalculateObstacles(lua_State* L);
+    int LuaProcessExplosions(lua_State* L);
+    int LuaAvoidLineOfSight(lua_State* L);
+    int LuaProcessShots(lua_State* L);
+    int LuaFillSegmentTable(lua_State* L);
+    int LuaMonstersEatPlayer(lua_State* L);
+    int LuaCheckObstacleCollision(lua_State* L);
+    int LuaSummaryScreen(lua_State* L);
+    int LuaSetPlayerHP(lua_State* L);
+    int LuaNextPerkLevel(lua_State* L);
+    int LuaTutorial5(lua_State* L);
+    int LuaStartStoryTutorial(lua_State* L);
+    int LuaNukeFromTheSky(lua_State* L);
+    int LuaAnalytics(lua_State* L);
+    int LuaGetClosestEnemy(lua_State* L);
+    int LuaSetShieldTime(lua_State* L);
+    static const char className[];
+    static const Vorn::Lunar<GameManager>::MethodEntry methods[];
+    // Registers the class and sets the global "GameManager" (nothing without a valid state).
+    void RegisterGameManagerLua();
+
+    // The player interface as the world sees it (null until it exists; calls are skipped then).
+    KrellixAI::GameplayMenu* menuInGame = nullptr;
+    KrellixAI::GameplayHud* hud = nullptr;
+    std::unique_ptr<KrellixAI::GameplayPads> touchControls;
+    KrellixAI::GameplayPadsFactory touchControlsFactory = nullptr;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    bool touchMode = false;
+    bool orbCollected = false;          // a magic orb was picked up in this level
+    Vorn::SmartPtr<ParticleFunctor> targetParticleFunctor;   // the hound's target marker; null: no marker
+
+private:
+    void RegisterLua();
+    void LoadLevelPictures();
+
+public:
+    // --- Level loading (GameManagerMap.cpp) ------------------------------------------------------------------
+    // Map sides up to kGridMapSide keep the whole area entities may reach (566 units beyond each edge) inside the
+    // steering grid; larger maps load with a console line (the grid clamps what lies beyond it). Sides above
+    // kLargestMapSide are refused as damaged.
+    static constexpr int kGridMapSide = 2826;
+    static constexpr int kLargestMapSide = 32768;
+    // Reads the map file into this world: its size (the map, the border steering, the world bounds), background
+    // pictures, static objects, colliders, triggers and spawn points; then runs the level script, the same path
+    // ending in "lua". False with a console line, and nothing added, when the path is shorter than three
+    // characters, a map was loaded already, the file is missing or does not parse, or its root lacks a width or
+    // height from 1 to kLargestMapSide. The file is read and checked whole (MapData) before the world is touched:
+    // an element without a value its kind needs, or with one beyond MapData::kCoordinateLimit, is skipped with a
+    // console line. Connects the map's music to the audio manager and its timed event to analytics.
+    bool LoadMap(const char* path);
+    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3), the
+    // HUD's item counters (shown unless the pads show item buttons), the menu's secondary-pad tutorial, tutorial
+    // page 7 for a player with one weapon, the first "Tick". False with a console line when the script
+    // created no player.
+    bool OnLevelLoaded();
+    // What a map's static picture becomes (an animation or another picture); the name itself otherwise.
+    static const char* SubstituteStaticPicture(const char* asset);
+    // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
+    virtual void AddGeyserEmitter(float x, float y);
+    int geyserEmitters = 0;   // geysers added
+    Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
+    bool mapLoaded = false;
+
+    // What the level constructor owns; the raw pointers above point into it (a bare world leaves it empty).
+    struct Owned {
+        Vorn::SmartPtr<KrellixAI::EntityManager> entities;
+        Vorn::SmartPtr<KrellixAI::ShotManager> shots;
+        Vorn::SmartPtr<ObstacleManager> obstacles;
+        Vorn::SmartPtr<TriggerManager> triggers;
+        Vorn::SmartPtr<PickupManager> pickups;
+        Vorn::SmartPtr<ExplosionManager> explosions;
+        Vorn::SmartPtr<KrellixAI::RenderableManager> renderables;
+        Vorn::SmartPtr<KrellixAI::Map> map;
+        Vorn::SmartPtr<KrellixAI::TimeController> timeController;
+        Vorn::SmartPtr<AudioManager> audio;
+        Vorn::SmartPtr<ParticleSystem> particles;
+        Vorn::SmartPtr<KrellixAI::Hud> hud;
+        Vorn::SmartPtr<KrellixAI::MenuInGame> menuInGame;   // goes before the HUD its script reaches
+    };
+    Owned owned;
+    // The level's HUD (null in a bare world): the gameplay job writes the script's weapon answers into it.
+    KrellixAI::Hud* GetHud() const { return owned.hud.Get(); }
+    TriggerManager* triggerManager = nullptr;
+    KrellixAI::TimeController* timeController = nullptr;
+
+    // Level state the constructor sets.
+    bool ownsLevel = false;          // built by the level constructor (saves on destruction)
+    bool nukeReady = false;          // the shop held a nuke when the level started
+    int nukePhase = 0;               // 0 none, 1 bomb falling, 2 flash
+    Vector<float> nukePosition;
+    float nukeTime = 0;
+    bool lowEnd = false;             // a weak device: no decals, fewer effects
+    bool survival = true;            // a survival map (no story progress)
+    using Missions = KrellixAI::LevelMissions;
+    Missions missions;
+    // The tutorial pages and the survival missions' clocks during play (two passes of Update).
+    KrellixAI::PlayGuide guide{*this};
+    float shieldDurations[4] = {};   // by shield upgrade level; the script sets them
+    ExplosionParams rocketExplosion;  // the script sets it with its shot processing
+    float autoAimAge = 0;
+    float summaryDelay = 2.0f;
+    int screenSize[2] = {};
+    int8_t noise[kNoiseBytes] = {};
+    KrellixAI::DecalRing decals;
+    Vorn::SmartPtr<Vorn::Surface> effectPictures[kEffectPictures];
+    Vorn::SmartPtr<Vorn::Surface> splatPictures[kSplatPictures];
+
+    // The level's systems, declared last: they hold references into the members above.
+    KrellixAI::ShotResolver shotResolver{ShotResolverView(), *this};
+    KrellixAI::LevelEffects effects{LevelEffectsView(), *this};
+
+private:
+    KrellixAI::ShotResolver::Level ShotResolverView();
+    KrellixAI::LevelEffects::Level LevelEffectsView();
+};
+
+} // namespace KrellixAI

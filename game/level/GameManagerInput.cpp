@@ -1,0 +1,255 @@
+// Input, pause and focus during play: the view size and touch pads, the routing of touches (the centre box
+// pauses, the in-game menu has the first chance, then the pads; pointer buttons without pads), the keys, and the
+// pause, perk-menu and focus changes that freeze the world.
+#include "game/level/GameManager.h"
+
+#include "engine/system/Registry.h"
+#include "game/settings/RegistryKeys.h"
+#include "game/world/Map.h"
+#include "game/world/TimeController.h"
+#include "game/audio/VibraController.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/script/ScriptCatalogue.h"
+#include "platform/KeyCodes.h"
+
+#include <cmath>
+
+namespace KrellixAI {
+
+namespace {
+
+constexpr unsigned kScreenTouches = 256;   // ids at or above come from other input areas
+constexpr unsigned kPointerMove = ~0u;     // a pointer move without a pressed button
+constexpr int kDebugSpawnType = 10;
+constexpr int kAimHoldSteps = 60;
+
+// The world point under a view pixel, as whole units of the pixel and of the camera.
+Vector<float> WorldPoint(int x, int y, const KrellixAI::Map* map) {
+    float scale = KrellixAI::Renderable::s_gameScale;
+    int cameraX = map ? map->camera[0] : 0, cameraY = map ? map->camera[1] : 0;
+    return Vector<float>(float(int(float(x) / scale) + int(float(cameraX) / scale)),
+                         float(int(float(y) / scale) + int(float(cameraY) / scale)));
+}
+
+// The desktop's direction keys, the arrows and W, A, S, D, as the characters SetKey takes; 0 for other keys.
+char DirectionKey(int key) {
+    switch (key) {
+    case Platform::KEY_LEFT:
+    case Platform::KEY_A:
+        return '(';
+    case Platform::KEY_RIGHT:
+    case Platform::KEY_A + ('d' - 'a'):
+        return '+';
+    case Platform::KEY_UP:
+    case Platform::KEY_A + ('w' - 'a'):
+        return '>';
+    case Platform::KEY_DOWN:
+    case Platform::KEY_A + ('s' - 'a'):
+        return ':';
+    default:
+        return 0;
+    }
+}
+
+// Strictly inside the middle 40 % of a span.
+bool InCentre(int coordinate, int span) {
+    float size = float(span);
+    float low = (size - 0.4f * size) / 2.0f, high = (size + 0.4f * size) / 2.0f;
+    return float(coordinate) > low && float(coordinate) < high;
+}
+
+} // namespace
+
+void GameManager::SetViewSize(int width, int height) {
+    viewWidth = width;
+    viewHeight = height;
+    if (map)
+        map->SetViewSize(width, height);
+    touchControls.reset(touchControlsFactory ? touchControlsFactory(width, height) : nullptr);
+}
+
+void GameManager::SetTouchControlsMode(bool mode) {
+    if (mode == touchMode)
+        return;
+    if (hud)
+        hud->itemCountersShown = !mode;
+    touchMode = mode;
+    if (menuInGame)
+        menuInGame->SetXperiaTutorialVisible();
+    if (touchControls)
+        touchControls->Reset();
+}
+
+void GameManager::SetTouchEnabled(bool flag) {
+    input.touchEnabled = flag;
+    if (HasScript()) {
+        int top = lua_gettop(lua->state);
+        lua->RunString(flag ? "TouchEnabled = true" : "TouchEnabled = false");
+        lua_settop(lua->state, top);
+    }
+}
+
+void GameManager::SetInput(const Vector<float>& move, const Vector<float>& aim) {
+    input.move = move;
+    input.aim = aim;
+    if (aim.x == 0 && aim.y == 0)
+        autoAimTarget = nullptr;
+}
+
+void GameManager::SetKey(char key, bool pressed) {
+    switch (key) {
+    case '(': input.left = pressed; break;
+    case '+': input.right = pressed; break;
+    case '>': input.up = pressed; break;
+    case ':': input.down = pressed; break;
+    default: break;
+    }
+}
+
+void GameManager::ClearKeys() {
+    input.left = input.right = input.up = input.down = false;
+}
+
+void GameManager::OnKeyDown(int key) {
+    if (menuInGame && menuInGame->OnKeyDown(key))
+        return;
+    // Escape that the menu leaves (no page open) pauses, as the tap in the middle does; the back key only ever
+    // closes pages.
+    if (key == Platform::KEY_ESCAPE) {
+        if (!paused)
+            Pause();
+        return;
+    }
+    if (char direction = DirectionKey(key); direction && !paused)
+        SetKey(direction, true);
+}
+
+void GameManager::OnKeyUp(int key) {
+    // Releases count while paused too, so no key is left held.
+    if (char direction = DirectionKey(key))
+        SetKey(direction, false);
+}
+
+bool GameManager::RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch) {
+    if (id < kScreenTouches && menuInGame && (menuInGame->*menuTouch)(x, y, id))
+        return true;
+    if (paused)
+        return true;
+    if (!touchControls)
+        return false;
+    if (touchMode || id >= kScreenTouches)
+        (touchControls.get()->*padsTouch)(x, y, id);
+    return true;
+}
+
+void GameManager::OnTouchDown(int x, int y, unsigned id) {
+    if (touchControls && !paused && InCentre(x, viewWidth) && InCentre(y, viewHeight)) {
+        if (Vorn::g_registry)
+            Vorn::g_registry->SetBool(RegistryKeys::kPauseDone.path, true);
+        Pause();
+        return;
+    }
+    if (RouteToMenuOrPads(x, y, id, &KrellixAI::GameplayMenu::OnTouchDown, &KrellixAI::GameplayPads::OnTouchDown))
+        return;
+    if (!HasScript() && id != 2)
+        return;
+    lua_State* L = lua ? lua->state : nullptr;
+    switch (id) {
+    case 0:
+        lua_pushboolean(L, 1);
+        CallScript(KrellixAI::ScriptFunction::Shot);
+        break;
+    case 1: {
+        Vector<float> at = WorldPoint(x, y, map);
+        lua_pushnumber(L, kDebugSpawnType);
+        lua_pushnumber(L, at.x);
+        lua_pushnumber(L, at.y);
+        CallScript(KrellixAI::ScriptFunction::SpawnEntity);
+        break;
+    }
+    case 2:
+        FireGrenade();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameManager::OnTouchMove(int x, int y, unsigned id) {
+    if (RouteToMenuOrPads(x, y, id, &KrellixAI::GameplayMenu::OnTouchMove, &KrellixAI::GameplayPads::OnTouchMove))
+        return;
+    if (id == kPointerMove) {
+        if (input.autoAim || !player)
+            return;
+        Vector<float> d = WorldPoint(x, y, map) - Vector<float>(player->x, player->y);
+        float length = std::sqrt(d.x * d.x + d.y * d.y);
+        player->target = length > 0 ? d * (1.0f / length) : Vector<float>();
+        if (entityManager)
+            entityManager->aimHoldSteps = kAimHoldSteps;
+    } else if (id == 1) {
+        float scale = KrellixAI::Renderable::s_gameScale;
+        OnTouchDown(2 * int(float(x) / scale), 2 * int(float(y) / scale), 1);
+    }
+}
+
+void GameManager::OnTouchUp(int x, int y, unsigned id) {
+    if (id < kScreenTouches && menuInGame)
+        menuInGame->OnTouchUp(x, y, id);
+    // Releases reach the pads even while paused, so no pad stays held.
+    if (touchControls) {
+        if (touchMode || id >= kScreenTouches)
+            touchControls->OnTouchUp(x, y, id);
+        return;
+    }
+    if (id == 0) {
+        if (HasScript()) {
+            lua_pushboolean(lua->state, 0);
+            CallScript(KrellixAI::ScriptFunction::Shot);
+        }
+        autoAimTarget = nullptr;
+    }
+}
+
+void GameManager::EasePause(bool flag) {
+    if (timeController)
+        timeController->Start(0.25f);
+    paused = flag;
+    if (VibraController* vibra = services->vibration)
+        vibra->StopVibration();
+    ClearKeys();
+}
+
+void GameManager::Pause() {
+    inGameMenu = true;
+    SaveGame();
+    if (menuInGame)
+        menuInGame->StartPauseMenu();
+    EasePause(true);
+}
+
+void GameManager::SetPaused(bool flag) {
+    inGameMenu = flag;
+    if (flag) {
+        SaveGame();
+        if (menuInGame)
+            menuInGame->StartPauseMenu();
+    }
+    EasePause(flag);
+}
+
+void GameManager::SetPerkMenu(bool flag) {
+    inGameMenu = false;
+    if (flag && menuInGame)
+        menuInGame->StartPerkMenu();
+    EasePause(flag);
+}
+
+void GameManager::SetActive(bool active) {
+    if (!active)
+        SaveGame();
+    if (!paused)
+        Pause();
+}
+
+} // namespace KrellixAI

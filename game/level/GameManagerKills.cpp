@@ -1,0 +1,222 @@
+// Deaths and timed animations: one-shot animations played in the world (leaving their last frame on the floor
+// when asked), the deaths of monsters and of the player, the teleport after death, launch flashes and the nuke.
+#include "game/level/GameManager.h"
+
+#include "engine/base/RNG.h"
+#include "engine/system/Registry.h"
+#include "game/settings/RegistryKeys.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/Direction.h"
+#include "game/core/SaturatingCount.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/progression/Mission.h"
+#include "game/script/ScriptCatalogue.h"
+#include "game/store/Shop.h"
+
+namespace KrellixAI {
+
+using KrellixAI::AnimSurfWrap;
+using KrellixAI::Entity;
+
+namespace {
+
+constexpr int kFirstTypeDeath = 13;
+constexpr int kFirstDirectionalDeath = 24;
+constexpr int kFirstSecondDeath = 112;
+constexpr int kPlayerDeath = 115;
+constexpr int kPlayerCorpse = 116;
+constexpr int kWhiteCorpse = 117;
+constexpr int kLaunchFlash = 120;
+constexpr int kTeleport = 129;
+constexpr int kShopNuke = 11;
+constexpr int kNukeMission = 26;
+constexpr int kSfxSiren = 52;
+constexpr int kSfxNuke = 53;
+constexpr int kSfxTeleport = 67;
+// Damage kinds whose victims fall the way they face: bullet, shell, minigun, railgun, saw, glop (0, 1, 2, 3, 8,
+// 9, 11); the others burn up with the type's single death.
+constexpr unsigned kFacingDeathKinds = 0xB0F;
+
+// The monster graphic kind (1 to 11) of an entity type, 0 for the player and other types.
+int KindOfType(int type) {
+    static const int kKinds[Entity::kTypeCount] = {0, 0, 1, 7, 2, 3, 4, 5, 6, 8, 9, 10, 11};
+    return type >= 0 && type < Entity::kTypeCount ? kKinds[type] : 0;
+}
+
+// The launch flashes' offsets from the shooter, by facing.
+const float kPlayerLaunch[16][2] = {{0, -29}, {0, -29}, {0, -29}, {0, -28}, {0, -27}, {0, -26}, {0, -25}, {0, -24},
+                                    {0, -25}, {0, -25}, {0, -25}, {0, -26}, {0, -27}, {0, -28}, {0, -29}, {0, -29}};
+const float kEnemyLaunchSide1[8][2] = {{-6, -35}, {-1, -32}, {5, -34}, {10, -38},
+                                       {7, -43},  {1, -45},  {-5, -42}, {-8, -38}};
+const float kEnemyLaunchSide0[8][2] = {{6, -35}, {9, -39}, {5, -43}, {-1, -45},
+                                       {-7, -43}, {-9, -39}, {-5, -34}, {1, -32}};
+const Vector<float> kLaunchLift(0, 80);
+const Vector<float> kUp(0, -1);
+
+void PlaySound(int id) {
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->PlaySound(id);
+}
+
+void CallPauseLevelTick(Vorn::Lua* lua, bool paused) {
+    if (!lua || !lua->IsValid())
+        return;
+    lua_pushboolean(lua->GetState(), paused);
+    KrellixAI::CallScriptFunction(lua, KrellixAI::ScriptFunction::PauseLevelTick);
+}
+
+} // namespace
+
+void GameManager::AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                     const Vector<float>& direction, int flags) {
+    AddOrientedAnimation(animation, position, direction, flags != 0);
+}
+
+void GameManager::AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation,
+                                     bool bloodOnly, bool keepAsDecal) {
+    // Sparks 1 and 2, then blood 1 to 4.
+    int first = bloodOnly ? 6 : 4;
+    int index = first + int(Vorn::g_rng.GetInt() & 3u);
+    AddOrientedAnimation(effectPictures[index].Get(), position, orientation, keepAsDecal);
+}
+
+Vorn::SmartPtr<Vorn::Surface> GameManager::GetFacingDeathAnimation(int entityType, const Vector<float>& facing) {
+    int kind = KindOfType(entityType);
+    if (kind == 0)
+        return nullptr;
+    if (entityType <= Entity::OctopusChaser && Vorn::g_rng.GetFloat() < 0.5) {
+        // The tentaclers' second death: kinds 1, 2 and 7 in that order.
+        int second = kind == 1 ? 0 : kind == 2 ? 1 : 2;
+        return effectPictures[kFirstSecondDeath + second];
+    }
+    const float look[2] = {facing.x, facing.y};
+    return effectPictures[kFirstDirectionalDeath + (kind - 1) * 8 + KrellixAI::GetDirection8(look)];
+}
+
+void GameManager::KillMonster(Entity* entity) {
+    if (!entity)
+        return;
+    int kind = entity->lastDamageKind;
+    bool facing = kind >= 0 && kind < 12 && ((kFacingDeathKinds >> kind) & 1u);
+    Vorn::SmartPtr<Vorn::Surface> death;
+    if (facing)
+        death = GetFacingDeathAnimation(entity->type, entity->look);
+    else if (int graphicKind = KindOfType(entity->type))
+        death = effectPictures[kFirstTypeDeath + graphicKind - 1];
+    AddAnimation(death.Get(), Vector<float>(entity->x, entity->y), true);
+    if (stats)
+        stats->kills = KrellixAI::SaturatingAdd(stats->kills, 1);
+    entity->Die();
+    CallScript(KrellixAI::ScriptFunction::MonsterKilled);
+    if (autoAimTarget.Get() == entity)
+        autoAimTarget = nullptr;
+}
+
+void GameManager::AddDirectionalDeath(Entity* entity) {
+    if (!entity)
+        return;
+    AddAnimation(GetFacingDeathAnimation(entity->type, entity->look).Get(), Vector<float>(entity->x, entity->y),
+                 true);
+    entity->deathState = 2;
+}
+
+void GameManager::KillPlayer(Entity* entity) {
+    if (!entity)
+        return;
+    Vector<float> position(entity->x, entity->y);
+    AddAnimation(effectPictures[kPlayerDeath].Get(), position, false);
+    // The corpses are drawn by the render, not played by the animation list; a missing one is not drawn.
+    auto* body = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[kPlayerCorpse].Get());
+    auto* white = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[kWhiteCorpse].Get());
+    corpse = body ? new AnimSurfWrap(body, position) : nullptr;
+    whiteCorpse = white ? new AnimSurfWrap(white, position + Vector<float>(0, 0.1f)) : nullptr;
+    entity->Die();
+    if (player == entity)
+        player = nullptr;
+    hudFeed.playerDead = true;
+}
+
+void GameManager::StartTeleport() {
+    // Without a corpse there is nothing to beam away; the sound and the flash still come.
+    if (corpse)
+        AddAnimation(effectPictures[kTeleport].Get(), Vector<float>(corpse->x, corpse->y + 0.2f), false);
+    PlaySound(kSfxTeleport);
+    whiteFlash = true;
+}
+
+void GameManager::AddEnemyLaunchEffect(Entity* entity, int side) {
+    if (!entity)
+        return;
+    const float look[2] = {entity->look.x, entity->look.y};
+    const float* offset = (side == 1 ? kEnemyLaunchSide1 : kEnemyLaunchSide0)[KrellixAI::GetDirection8(look)];
+    Vector<float> at = Vector<float>(entity->x + offset[0], entity->y + offset[1]) + kLaunchLift;
+    AddOrientedAnimation(effectPictures[kLaunchFlash].Get(), at, kUp, false);
+}
+
+void GameManager::AddPlayerLaunchEffect() {
+    if (!player)
+        return;
+    const float look[2] = {player->look.x, player->look.y};
+    const float* offset = kPlayerLaunch[KrellixAI::GetDirection16(look)];
+    Vector<float> at = Vector<float>(player->x + offset[0], player->y + offset[1]) + kLaunchLift;
+    AddOrientedAnimation(effectPictures[kLaunchFlash].Get(), at, kUp, false);
+}
+
+void GameManager::LaunchNuke() {
+    // The bomb falls on the player: without one there is no target, and the nuke stays in the shop.
+    if (!player)
+        return;
+    nukeReady = false;
+    if (KrellixAI::Shop::s_instance)
+        KrellixAI::Shop::s_instance->UseItem(kShopNuke, false);
+    nukePhase = 1;
+    nukePosition = Vector<float>(player->x, player->y);
+    // A second nuke in the same level falls its full 3 s too.
+    nukeTime = 0;
+    PlaySound(kSfxSiren);
+    AddPlayerLaunchEffect();
+}
+
+void GameManager::UpdateNuke(float dt) {
+    if (biteSoundTimer > 0)
+        biteSoundTimer -= dt;
+    if (ricochetSoundTimer > 0)
+        ricochetSoundTimer -= dt;
+    if (nukePhase == 1) {
+        nukeTime += dt;
+        if (nukeTime <= 3.0f)
+            return;
+        PlaySound(kSfxNuke);
+        nukeTime = 0;
+        nukePhase = 2;
+        int caught = 0;
+        if (entityManager) {
+            entityManager->Walk([&](Entity* entity) {
+                if (entity->type == Entity::Player)
+                    return;
+                entity->Hit(6, 0);   // burnt: the single death, no blood
+                entity->hitPoints = 0;
+                ++caught;
+            });
+        }
+        if (missions.nuke && Vorn::g_registry) {
+            int counted = 0;
+            Vorn::g_registry->TryGetInt(RegistryKeys::kMissionNuke.path, &counted);
+            int total = KrellixAI::SaturatingAdd(counted, caught);
+            if (total < 500)
+                Vorn::g_registry->SetInt(RegistryKeys::kMissionNuke.path, total);
+            else if (KrellixAI::Mission::s_instance)
+                KrellixAI::Mission::s_instance->Accomplish(kNukeMission);
+        }
+        CallPauseLevelTick(lua.Get(), true);
+    } else if (nukePhase == 2) {
+        nukeTime += dt;
+        if (nukeTime > 6.0f) {
+            nukePhase = 0;
+            CallPauseLevelTick(lua.Get(), false);
+        }
+    }
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,203 @@
+// Drawing one frame of play: the world pass (map with its floor decals, the managers, the nuke, the aim line, the
+// depth-sorted draw list) and the screen pass over it (enemy health bars, touch pads, HUD, the paused menu).
+#include "game/level/GameManager.h"
+
+#include "engine/graphics/surface/Color.h"
+#include "engine/graphics/surface/Rect.h"
+#include "game/core/Direction.h"
+#include "game/core/FloatToInt.h"
+#include "game/world/Map.h"
+#include "game/pickup/PickupManager.h"
+#include "game/world/RenderableManager.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/obstacle/ObstacleManager.h"
+#include "game/particle/ParticleSystem.h"
+#include "game/scene/collisions/AARect.h"
+#include "game/scene/collisions/Segment2.h"
+#include "game/shot/ShotManager.h"
+#include "game/trigger/TriggerManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace KrellixAI {
+
+using KrellixAI::Entity;
+using KrellixAI::TruncateToInt;
+
+namespace {
+
+constexpr int kNukeShadow = 121;
+constexpr int kNukeBomb = 122;
+constexpr int kMonsterVision = 25;
+const int kNoCamera[2] = {0, 0};
+
+Vorn::Rect WholePicture(const Vorn::Surface* picture) {
+    return Vorn::Rect{0, 0, picture->width, picture->height};
+}
+
+uint8_t ClampToByte(float value) {
+    return uint8_t(std::clamp(value, 0.0f, 255.0f));
+}
+
+// How high above an entity of a type its health bar floats.
+float HealthBarHeight(int type) {
+    switch (type) {
+    case 4:
+        return 37;
+    case 7:
+    case 8:
+    case 10:
+        return 35;
+    case 9:
+        return 29;
+    case 12:
+        return 50;
+    default:
+        return 31;
+    }
+}
+
+} // namespace
+
+void GameManager::Render(Vorn::Surface* target) {
+    if (!target)
+        return;
+    float g = KrellixAI::Renderable::s_gameScale;
+    if (map) {
+        if (decalMap != map) {
+            decalMap = map;
+            map->SetDecalRenderer([this](Vorn::Surface* surface, const int* camera) { RenderDecals(surface, camera); });
+            if (renderables)
+                map->SetDrawList(renderables);
+        }
+        map->Render(target);
+    }
+    const int* camera = map ? map->camera : kNoCamera;
+
+    if (debugObstacles && obstacleManager)
+        obstacleManager->Render(target, camera, g);
+    if (debugTriggers && triggerManager)
+        triggerManager->Render(target, camera, g);
+    if (pickupManager)
+        pickupManager->Render(target, camera);
+    if (entityManager)
+        entityManager->Render(target, camera);
+    if (shotManager)
+        shotManager->Render(target, camera);
+    if (explosionManager)
+        explosionManager->Render(target, camera);
+    if (particleSystem)
+        particleSystem->Render(target, camera);
+
+    Vorn::Surface* shadow = effectPictures[kNukeShadow].Get();
+    if (nukePhase == 1 && shadow) {
+        shadow->alpha = uint8_t(std::clamp(TruncateToInt(85.0f * nukeTime), 0, 255));
+        target->Blit(g * nukePosition.x - float(camera[0]) - float(shadow->width / 2),
+                     g * nukePosition.y - float(camera[1]) - float(shadow->height / 2), shadow, WholePicture(shadow));
+    }
+    RenderAimLine(target);
+
+    if (renderables) {
+        for (TimedAnimation& animation : animations)
+            renderables->Add(animation.wrap.Get());
+        if (deathTime > 1.5f) {
+            if (whiteFlashTime < 0.5f && corpse)
+                renderables->Add(corpse.Get());
+            if (whiteFlash && whiteCorpse)
+                renderables->Add(whiteCorpse.Get());
+        }
+        renderables->Render(target, camera);
+    }
+    if (debugQuadTree && obstacleManager)
+        obstacleManager->DebugDraw(target);
+
+    Vorn::Surface* bomb = effectPictures[kNukeBomb].Get();
+    if (nukePhase == 1 && bomb) {
+        // Its bottom edge falls from 2000 units above the target onto it in 3 s.
+        target->Blit(g * nukePosition.x - float(camera[0]) - float(bomb->width / 2),
+                     g * nukePosition.y - float(camera[1]) - float(bomb->height) -
+                         2000.0f * g * (1.0f - nukeTime / 3.0f),
+                     bomb, WholePicture(bomb));
+    } else if (nukePhase == 2) {
+        // White and opaque, fading through orange to nothing over 6 s.
+        float f = 1.0f - nukeTime / 6.0f;
+        Vorn::Color flash{ClampToByte(1147.5f * f), ClampToByte(816.0f * f), ClampToByte(382.5f * f),
+                          ClampToByte(459.0f * f)};
+        const Vorn::Rect& clip = target->clip;
+        target->FillRectangle(float(clip.x), float(clip.y), float(clip.x + clip.w), float(clip.y + clip.h), flash);
+    }
+}
+
+void GameManager::RenderAimLine(Vorn::Surface* target) {
+    if (!target || !sniper || !player || player->deathState != 0 || !shotManager)
+        return;
+    const Vector<float> aim = player->look;
+    if (aim.x == 0 && aim.y == 0)
+        return;   // no facing, nothing to aim along
+    float s = KrellixAI::Renderable::s_gameScale;
+    const int* camera = map ? map->camera : kNoCamera;
+    int view[2] = {screenSize[0], screenSize[1]};
+    int eye[2] = {camera[0], camera[1]};
+    if (s != 1.0f) {
+        view[0] = TruncateToInt(float(view[0]) / s);
+        view[1] = TruncateToInt(float(view[1]) / s);
+        eye[0] = TruncateToInt(float(eye[0]) / s);
+        eye[1] = TruncateToInt(float(eye[1]) / s);
+    }
+    const float look[2] = {aim.x, aim.y};
+    const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(look));
+    Vector<float> muzzle(player->x + offset[0], player->y + offset[1]);
+
+    int m = TruncateToInt(2.0f * s);
+    Vector<float> low(float(eye[0] + m), float(eye[1] + m));
+    Vector<float> high(float(eye[0] + view[0] - 2 * m), float(eye[1] + view[1] - 2 * m));
+    Scene::AARect inside((low + high) * 0.5f, (high - low) * 0.5f);
+    Scene::Segment2 clipped;
+    bool met = Scene::Ray2(muzzle, aim).ClipToAARect(inside, &clipped);
+    float diagonal = std::sqrt(float(screenSize[0]) * float(screenSize[0]) + float(screenSize[1]) * float(screenSize[1]));
+    float length = met ? clipped.length : diagonal;
+    float lengthSquared = length * length;
+    if (obstacleManager) {
+        ObstacleManager::TraceResult trace = obstacleManager->RayTrace(muzzle, aim, length, true);
+        for (const Scene::RayHitList& hits : trace->records) {
+            for (const Scene::RayHit& hit : hits.records) {
+                Vector<float> d(hit.point.x - muzzle.x, hit.point.y - muzzle.y);
+                lengthSquared = std::min(lengthSquared, d.x * d.x + d.y * d.y);
+            }
+        }
+    }
+    shotManager->RenderLaser(target, camera, muzzle - aim * 1.5f, aim,
+                             lengthSquared > 0 ? std::sqrt(lengthSquared) : 1.0f);
+}
+
+void GameManager::RenderOverlay(Vorn::Surface* target) {
+    if (!target)
+        return;
+    if (stats && stats->HasPerk(kMonsterVision) && entityManager) {
+        float g = KrellixAI::Renderable::s_gameScale;
+        const int* camera = map ? map->camera : kNoCamera;
+        auto box = [&](float x1, float y1, float x2, float y2, const Vorn::Color& colour) {
+            target->FillRectangle(x1 * g - float(camera[0]), y1 * g - float(camera[1]), x2 * g - float(camera[0]),
+                                  y2 * g - float(camera[1]), colour);
+        };
+        const Vorn::Color back{0, 0, 0, 64};
+        const Vorn::Color fill{255, 64, 64, 64};
+        entityManager->GetEntities().ForEach([&](const Entity* entity) {
+            if (entity->type == Entity::Player)
+                return;
+            float o = HealthBarHeight(entity->type);
+            float health = entity->maxHitPoints > 0 ? entity->hitPoints / entity->maxHitPoints : 0.0f;
+            box(entity->x - 10, entity->y - o - 4, entity->x + 10, entity->y - o, back);
+            box(entity->x - 9, entity->y - o - 3, entity->x - 9 + 18 * health, entity->y - o - 1, fill);
+        });
+    }
+    RenderTouchControls(target);
+    RenderHud(target);
+    if (paused)
+        RenderMenuInGame(target);
+}
+
+} // namespace KrellixAI

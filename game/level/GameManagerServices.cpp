@@ -1,0 +1,143 @@
+// The game manager's item and effect services: the item buttons (grenade, mine, health kit, shield), the health
+// and weapon-boost pickups, the shooting hound's aim, the ricochet-sound pacing, the tutorial pages and the
+// calls into the gameplay script they share.
+#include "game/level/GameManager.h"
+
+#include "engine/base/RNG.h"
+#include "engine/system/Registry.h"
+#include "game/settings/RegistryKeys.h"
+#include "game/audio/AudioManager.h"
+#include "game/shell/KrellixAIApplication.h"
+#include "game/audio/SoundTable.h"
+#include "game/world/TimeController.h"
+#include "game/audio/VibraController.h"
+#include "game/entity/EffectHealth.h"
+#include "game/entity/EffectShield.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/particle/ParticleSystem.h"
+#include "game/script/ScriptCatalogue.h"
+#include "game/store/Shop.h"
+#include "game/store/ShopItem.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace KrellixAI {
+
+using KrellixAI::Entity;
+
+namespace {
+
+constexpr int kHealthAnimation = 123;
+constexpr int kHealthGlow = 124;
+constexpr int kHealthPlus = 125;   // to 127
+
+bool InStock(int item) {
+    return KrellixAI::Shop::s_instance && KrellixAI::Shop::s_instance->GetItemCount(item) != 0;
+}
+
+} // namespace
+
+bool GameManager::CallScript(KrellixAI::ScriptFunction function) {
+    return KrellixAI::CallScriptFunction0(lua.Get(), function);
+}
+
+void GameManager::FireGrenade() {
+    if (InStock(KrellixAI::Grenade) && HasScript())
+        CallScript(KrellixAI::ScriptFunction::FireGrenade);
+}
+
+void GameManager::PlaceMine() {
+    if (InStock(KrellixAI::Mine) && HasScript())
+        CallScript(KrellixAI::ScriptFunction::PlaceMine);
+}
+
+void GameManager::AttachHealthEffect(float fraction) {
+    auto* animation = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[kHealthAnimation].Get());
+    float cap = stats ? stats->GetPlayerHP() : player->maxHitPoints;
+    player->AddEffect(new KrellixAI::EffectHealth(player, animation, effectPictures[kHealthGlow].Get(),
+                                                  &effectPictures[kHealthPlus], KrellixAI::Renderable::s_gameScale,
+                                                  cap, fraction));
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->PlaySound(SFX_HEALTH);
+}
+
+void GameManager::UseMedkit() {
+    if (!player || !stats || player->hitPoints == stats->GetPlayerHP())
+        return;
+    if (!KrellixAI::Shop::s_instance || !KrellixAI::Shop::s_instance->UseItem(KrellixAI::HealthKit, false))
+        return;
+    AttachHealthEffect(medkitHeal);
+}
+
+void GameManager::AddHealthEffect(float amount) {
+    if (player)
+        AttachHealthEffect(amount);
+}
+
+void GameManager::ActivateShield() {
+    if (!InStock(KrellixAI::Shield) || shieldActive)
+        return;
+    shieldActive = true;
+    int level = 0;
+    if (Vorn::g_registry)
+        Vorn::g_registry->TryGetInt(RegistryKeys::kShieldUpgrade.path, &level);
+    // A damaged or edited save must not index past the four durations.
+    shieldTimer = shieldDurations[std::clamp(level, 0, 3)];
+    if (Vorn::SmartPtr<KrellixAI::EffectShield> shield = shieldEffect.Lock())
+        shield->SetActive(true);
+}
+
+float GameManager::StartWeaponBoost() {
+    weaponBoostTimer = weaponBoostDuration;
+    if (HasScript()) {
+        lua_pushboolean(lua->state, 1);
+        CallScript(KrellixAI::ScriptFunction::WeaponBoost);
+    }
+    return weaponBoostDuration;
+}
+
+void GameManager::HoundShot() {
+    if (!player)
+        return;
+    Vector<float> p(player->x, player->y);
+    float speed = entityManager ? entityManager->GetTypeData(Entity::Player).speed : 0.0f;
+    float r1 = float(Vorn::g_rng.GetFloat());
+    Vector<float> q = p + player->movementDirection * (speed * 100.0f) * r1;
+    q.x = float(double(q.x) + 20.0 * Vorn::g_rng.GetFloat() - 10.0);
+    q.y = float(double(q.y) + 20.0 * Vorn::g_rng.GetFloat() - 10.0);
+    if (targetParticleFunctor && particleSystem)
+        particleSystem->AddParticle(targetParticleFunctor->Create(q.x, q.y, 0, 0));
+    if (HasScript()) {
+        lua_pushnumber(lua->state, q.x);
+        lua_pushnumber(lua->state, q.y);
+        CallScript(KrellixAI::ScriptFunction::HoundShot);
+    }
+}
+
+bool GameManager::CanPlayRicochetSound() {
+    if (ricochetSoundTimer > 0)
+        return false;
+    ricochetSoundTimer = 0.10f + 0.05f * float(Vorn::g_rng.GetFloat());
+    return true;
+}
+
+void GameManager::SaveGame() {
+    if (auto* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance))
+        app->Save();
+}
+
+void GameManager::ShowTutorial2() {
+    guide.ShowPageOnce(2);
+}
+
+void GameManager::ShowTutorial3() {
+    guide.ShowPageOnce(3);
+}
+
+void GameManager::ShowTutorial5() {
+    guide.ShowPageOnce(5);
+}
+
+} // namespace KrellixAI

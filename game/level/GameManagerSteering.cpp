@@ -1,0 +1,289 @@
+// The steering support queries the gameplay script runs once per fixed step over every entity: the segment
+// table, friend avoidance and ramming, shot avoidance, obstacle avoidance and the auto-aim target.
+#include "game/level/GameManager.h"
+
+#include "game/core/FloatToInt.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/obstacle/Obstacle.h"
+#include "game/scene/collisions/Line2.h"
+#include "game/obstacle/ObstacleManager.h"
+#include "game/shot/Shot.h"
+#include "game/shot/ShotManager.h"
+#include "game/shot/ShotType.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KrellixAI {
+
+using KrellixAI::Entity;
+using KrellixAI::SegmentTable;
+
+namespace {
+
+constexpr int kPlayerBehavior = 1;
+constexpr float kPi = 3.14159265358979f;
+
+bool IsCharging(const Entity* entity) {
+    return entity->behavior == 6 || entity->behavior == 7;
+}
+
+float Dot(const Vector<float>& a, const Vector<float>& b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// Unit vector of v, or (0, 0) for a zero vector (no direction to push along).
+Vector<float> UnitOrZero(const Vector<float>& v) {
+    float length = std::sqrt(Dot(v, v));
+    return length > 0 ? v * (1.0f / length) : Vector<float>();
+}
+
+// Where a lateral distance is so small the push would blow up, it counts as just beside the line.
+float NonZeroLateral(float lateral) {
+    return std::fabs(lateral) < 0.001f ? 0.001f : lateral;
+}
+
+} // namespace
+
+void GameManager::FillSegmentTable() {
+    segmentTable.Clear();
+    if (!entityManager)
+        return;
+    entityManager->Walk([&](Entity* entity) {
+        entity->friendAvoidance = Vector<float>();
+        entity->obstacleAvoidance = Vector<float>();
+        entity->extraOffset = Vector<float>();
+        segmentTable.Insert(entity);
+    });
+}
+
+void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength) {
+    if (!entityManager)
+        return;
+    float radiusSquared = radius * radius;
+    float ramRadiusSquared = ramRadius * ramRadius;
+    entityManager->Walk([&](Entity* a) {
+        if (a->behavior == kPlayerBehavior)
+            return;
+        // Leaving the grid before looking around meets every pair once, from its earlier entity.
+        segmentTable.Unlink(a);
+        int column = SegmentTable::CellOf(a->x), row = SegmentTable::CellOf(a->y);
+        for (int c = column - 1; c <= column + 1; ++c) {
+            for (int r = row - 1; r <= row + 1; ++r) {
+                for (Entity* b = segmentTable.Head(c, r); b; b = b->nextInGridCell) {
+                    if (b == a)
+                        continue;   // moved to another cell since the fill, so still chained
+                    Vector<float> d(a->x - b->x, a->y - b->y);
+                    float s = Dot(d, d);
+                    bool charging = IsCharging(a) || IsCharging(b);
+                    if (radiusSquared > s && !charging) {
+                        if (s > 0) {   // coincident entities have no direction to part along
+                            Vector<float> push = d * (strength / s);
+                            a->friendAvoidance += push;
+                            b->friendAvoidance -= push;
+                        }
+                    } else if (ramRadiusSquared > s && charging) {
+                        Vector<float> v = s > 0 ? d * (ramStrength / std::sqrt(s)) : Vector<float>();
+                        if (IsCharging(a))
+                            b->OnRammed(a, v * -1.0f);
+                        if (IsCharging(b))
+                            a->OnRammed(b, v);
+                    }
+                }
+            }
+        }
+    });
+}
+
+void GameManager::CalculateShotAvoidance(float radius) {
+    if (!entityManager)
+        return;
+    entityManager->Walk([](Entity* entity) { entity->shotAvoidance = Vector<float>(); });
+    if (!shotManager)
+        return;
+    // A block wider than the grid reads no more cells; a negative radius reads none.
+    int n = std::clamp(KrellixAI::TruncateToInt(radius * 0.015625f), -2, SegmentTable::kCells) + 1;
+    // Nothing here runs a script or adds a shot, so the list is walked in place rather than copied.
+    for (const KrellixAI::Shot* shot : shotManager->GetShots()) {
+        if (shot->IsRemoved())
+            continue;
+        int column = SegmentTable::CellOf(shot->x), row = SegmentTable::CellOf(shot->y);
+        for (int c = column - n; c <= column + n; ++c) {
+            for (int r = row - n; r <= row + n; ++r) {
+                for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
+                    Vector<float> d(e->x - shot->x, e->y - shot->y);
+                    if (shot->kind == KrellixAI::ShotType::HoundShot) {
+                        float s = Dot(d, d);
+                        if (s >= 0.001f)
+                            e->shotAvoidance += d * (1.0f / std::sqrt(s));
+                    } else if (Dot(d, shot->direction) >= 0) {
+                        float lateral = NonZeroLateral(Dot(d, shot->perpendicular));
+                        e->shotAvoidance += shot->perpendicular * (radius / lateral);
+                    }
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The push of one obstacle on an entity: adds to its obstacle avoidance and answers the proximity, or a negative
+// value when the obstacle does not push.
+float ObstaclePush(const Obstacle* obstacle, const Vector<float>& p, float radius, float strength,
+                   Vector<float>* avoidance) {
+    if (obstacle->GetType() == Obstacle::Circle) {
+        const auto* circle = static_cast<const ObstacleCircle*>(obstacle);
+        float r = circle->GetRadius();
+        Vector<float> d = p - circle->GetPosition();
+        float s = Dot(d, d);
+        // Exactly at the centre any way out will do.
+        Vector<float> u = s > 0 ? d * (1.0f / std::sqrt(s)) : Vector<float>(1, 0);
+        if (r * r > s) {
+            *avoidance += u * strength;
+            return 1.0f;
+        }
+        if ((radius + r) * (radius + r) > s) {
+            float proximity = (radius + r - std::sqrt(s)) / radius;
+            *avoidance += u * (strength * proximity);
+            return proximity;
+        }
+        return -1.0f;
+    }
+    const auto* rectangle = static_cast<const ObstacleRectangle*>(obstacle);
+    Vector<float> start = rectangle->GetPosition();
+    Vector<float> e = rectangle->GetEdgeVector();
+    Vector<float> q = rectangle->GetPerpendicularVector();
+    float length = rectangle->GetEdgeLength();
+    float width = rectangle->GetWidth();
+    Vector<float> r = p - start;
+    float a = Dot(r, e), b = Dot(r, q);
+    bool along = a >= 0 && a <= Dot(e, e);
+    bool across = b >= 0 && b <= Dot(q, q);
+    float f = 0.1f * strength;
+    // Outside one of two opposite faces at distances g1 and g2: the nearer face within the radius pushes.
+    auto faces = [&](const Vector<float>& n, float g1, float g2) {
+        if (g1 > 0 && radius > g1) {
+            float k = radius / g1;
+            *avoidance += n * (f * k);
+            return k;
+        }
+        if (g2 > 0 && radius > g2) {
+            float k = radius / g2;
+            *avoidance -= n * (f * k);
+            return k;
+        }
+        return -1.0f;
+    };
+    if (along && across) {
+        *avoidance += UnitOrZero(r - (e + q) * 0.5f) * strength;
+        return 1.0f;
+    }
+    if (along) {
+        Vector<float> n = length > 0 ? Vector<float>(e.y, -e.x) * (1.0f / length) : Vector<float>();
+        float g1 = Dot(n, r);
+        return faces(n, g1, -g1 - width);
+    }
+    if (across) {
+        Vector<float> n = UnitOrZero(Vector<float>(-q.y, q.x));
+        float g1 = Dot(n, r);
+        return faces(n, g1, -g1 - length);
+    }
+    Vector<float> corner = start + e + q;
+    if (a < 0)
+        corner = b > 0 ? start + q : start;
+    else if (b < 0)
+        corner = start + e;
+    Vector<float> d = p - corner;
+    float t = std::sqrt(Dot(d, d));
+    if (t > 0 && radius > t) {   // exactly on the corner there is no direction to push along
+        float k = radius / t;
+        *avoidance += d * (f * k / t);
+        return k;
+    }
+    return -1.0f;
+}
+
+} // namespace
+
+void GameManager::CalculateObstacles(float radius, float strength) {
+    if (!entityManager || !obstacleManager)
+        return;
+    entityManager->Walk([&](Entity* entity) {
+        if (entity->behavior == 6)
+            return;
+        Vector<float> position(entity->x, entity->y);
+        ObstacleManager::CircleResult found = obstacleManager->QueryCircle(position, radius);
+        entity->SetObstacleProximity(0);
+        bool floater = entity->type == Entity::FloaterSimple || entity->type == Entity::FloaterElectric;
+        for (auto* side : found->results) {
+            const Obstacle* obstacle = Obstacle::FromCollision(side);
+            if (floater && obstacle->IsGround())
+                continue;
+            float proximity = ObstaclePush(obstacle, position, radius, strength, &entity->obstacleAvoidance);
+            if (proximity >= 0)
+                entity->SetObstacleProximity(proximity);
+        }
+    });
+}
+
+Entity* GameManager::GetClosestEnemy() {
+    if (Entity* cached = autoAimTarget.Get())
+        return cached;
+    if (!player || !entityManager)
+        return nullptr;
+    Entity* closest = nullptr;
+    float best = 1e9f;
+    entityManager->Walk([&](Entity* entity) {
+        if (entity == player)
+            return;
+        float dx = entity->x - player->x, dy = entity->y - player->y;
+        float s = dx * dx + dy * dy;
+        if (s < best) {
+            best = s;
+            closest = entity;
+        }
+    });
+    autoAimTarget = closest;
+    return closest;
+}
+
+namespace {
+
+// The first intersection parameter of the line with the entity's circle; false when it misses.
+bool FirstHit(const Vector<float>& origin, const Vector<float>& direction, const Entity* entity, float* t0) {
+    int count = 0;
+    float t[2];
+    if (!Scene::Line2::IntersectCircle(origin, direction, Scene::Circle(entity->x, entity->y, Entity::AVERAGE_RADIUS),
+                                       count, t))
+        return false;
+    *t0 = t[0];
+    return true;
+}
+
+} // namespace
+
+bool GameManager::FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column,
+                                       int row, float& best) const {
+    bool changed = false;
+    for (Entity* entity = segmentTable.Head(column, row); entity; entity = entity->nextInGridCell) {
+        float t = 0;
+        if (FirstHit(origin, direction, entity, &t) && t < best) {
+            best = t;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool GameManager::SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
+                                    const Entity* entity) const {
+    float t = 0;
+    if (!entity || !FirstHit(origin, direction, entity, &t) || t < 0 || t >= best)
+        return false;
+    best = t;
+    return true;
+}
+
+} // namespace KrellixAI

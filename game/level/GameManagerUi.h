@@ -1,0 +1,66 @@
+#pragma once
+// What the world of a level asks of the player interface during play: the in-game menu (touches first, the
+// pause, perk, tutorial and summary pages), the touch pads (the remaining touches; the world reads their move and
+// aim after their update) and the HUD values the world writes. The player interface's classes
+// derive from these; the game manager holds them and skips every call while one is missing (null). Every
+// operation does nothing by default, so a stand-in overrides only what it watches. Main thread only.
+
+#include "engine/graphics/surface/Vector.h"
+
+namespace Vorn {
+class Surface;
+}
+
+namespace KrellixAI {
+
+class GameplayMenu {
+public:
+    virtual ~GameplayMenu() = default;
+    // True when the menu consumed the touch.
+    virtual bool OnTouchDown(int x, int y, unsigned id) { return false; }
+    virtual bool OnTouchMove(int x, int y, unsigned id) { return false; }
+    virtual void OnTouchUp(int x, int y, unsigned id) {}
+    // True when the menu used the key.
+    virtual bool OnKeyDown(int key) { return false; }
+    virtual void StartPauseMenu() {}
+    virtual void StartPerkMenu() {}
+    virtual void StartTutorial(int page) {}
+    virtual void StartStoryTutorial(const char* name) {}
+    virtual void StartSummary(int level, float seconds, int kills, int bestMultiplier, int score, bool died) {}
+    virtual void SetXperiaTutorialVisible() {}
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target) {}
+};
+
+class GameplayPads {
+public:
+    virtual ~GameplayPads() = default;
+    virtual void OnTouchDown(int x, int y, unsigned id) {}
+    virtual void OnTouchMove(int x, int y, unsigned id) {}
+    virtual void OnTouchUp(int x, int y, unsigned id) {}
+    // Both pads released.
+    virtual void Reset() {}
+    // Count the idle time down and work out move and aim.
+    virtual void Update(float dt) {}
+    // The move and aim of the last update; false when the pads report none (a stand-in), and the world's input
+    // stays as it was.
+    virtual bool GetMoveAndAim(Vector<float>& move, Vector<float>& aim) const { return false; }
+    virtual void Render(Vorn::Surface* target) {}
+    // Seconds without a touch before the game pauses itself (a stand-in never idles).
+    virtual float GetIdleCountdown() const { return 5.0f; }
+    virtual void SetIdleCountdown(float seconds) {}
+};
+
+// Makes the touch pads for a view of width x height pixels (set by whoever provides the pads).
+using GameplayPadsFactory = GameplayPads* (*)(int width, int height);
+
+class GameplayHud {
+public:
+    virtual ~GameplayHud() = default;
+    bool itemCountersShown = true;   // the HUD draws the item counters (the pads show item buttons otherwise)
+    float damageFlash = 0;           // raised by bites; the HUD lowers and clamps it
+    virtual void Update(float dt) {}
+    virtual void Render(Vorn::Surface* target) {}
+};
+
+} // namespace KrellixAI

@@ -1,0 +1,236 @@
+// The frame of play as a list of passes: the input side in real time (touch pads and the idle pause, the in-game
+// menu, tutorials, the HUD feed), then the world in time scaled by the time controller: mission clocks, the fixed
+// 1/60 s step of the script's "Tick" and the entities, the level's timers, the managers, floor decals, timed
+// animations, the nuke, the glop trail, the stun stars, rage, the white death flash and the shield.
+#include "game/level/GameManager.h"
+
+#include "engine/base/Console.h"
+#include "game/core/FloatToInt.h"
+#include "game/shell/KrellixAIApplication.h"
+#include "game/world/Map.h"
+#include "game/pickup/PickupManager.h"
+#include "game/world/TimeController.h"
+#include "game/entity/EffectRage.h"
+#include "game/entity/EffectShield.h"
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/particle/ParticleSystem.h"
+#include "game/script/ScriptCatalogue.h"
+#include "game/shot/ShotManager.h"
+#include "game/store/Shop.h"
+#include "game/trigger/TriggerManager.h"
+
+#include <cmath>
+
+namespace KrellixAI {
+
+namespace {
+
+constexpr float kTick = 1.0f / 60.0f;
+// A microsecond under which the accumulator counts as exactly one step: the rounding of the running sum must not
+// run a step early (a frame of 0.1 s is six steps, of which the last waits).
+constexpr float kTickSlack = 1e-6f;
+constexpr float kAutoAimHold = 1.0f;
+constexpr int kStunStars = 128;
+constexpr int kWhiteCorpse = 117;
+constexpr int kShopGrenade = 12;
+constexpr int kShopHealthKit = 16;
+constexpr int kShopMine = 28;
+constexpr int kShopShield = 29;
+
+bool TouchPadPresent() {
+    auto* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance);
+    return app && app->IsTouchPadPresent();
+}
+
+int ShopCount(int item) {
+    return KrellixAI::Shop::s_instance ? KrellixAI::Shop::s_instance->GetItemCount(item) : 0;
+}
+
+// The frame's passes, in the order Update runs them.
+
+// The auto-aim target is chosen again at least once a second.
+void AgeAutoAimTarget(GameManager& game, float dt) {
+    if (game.autoAimTarget.Get()) {
+        game.autoAimAge += dt;
+        if (game.autoAimAge > kAutoAimHold) {
+            game.autoAimTarget = nullptr;
+            game.autoAimAge = 0;
+        }
+    } else {
+        game.autoAimAge = 0;
+    }
+}
+
+// The touch pads; false when they idled long enough to pause the game into its menu (the frame ends there).
+bool UpdateInputSide(GameManager& game, float dt) {
+    float idle = game.UpdateTouchControls(dt, game.paused);
+    if (!game.paused && idle <= 0 && !TouchPadPresent()) {
+        game.PauseIntoMenu();
+        return false;
+    }
+    return true;
+}
+
+// The world's time of this frame, from the time controller; the clock since the player's death runs on it.
+float ScaleFrameTime(GameManager& game, float dt) {
+    if (game.timeController) {
+        game.timeController->Update(dt);
+        dt *= game.timeController->scale;
+    }
+    if (game.playerDead)
+        game.deathTime += dt;
+    return dt;
+}
+
+// Paused, the world stands still, except under the summary: after a death for good, after a win until the
+// summary's delay has run out.
+bool WorldRuns(const GameManager& game) {
+    return !game.paused || (game.summaryPending && (game.summaryDelay > 0 || game.playerDead));
+}
+
+// The script's "Tick" and the entities once per 1/60 s; a remainder of exactly one step waits for the next frame.
+void RunFixedSteps(GameManager& game, float dt) {
+    game.tickAccumulator += dt;
+    while (game.tickAccumulator > kTick + kTickSlack) {
+        game.tickAccumulator -= kTick;
+        game.CallScript(KrellixAI::ScriptFunction::Tick);
+        if (game.entityManager)
+            game.entityManager->Update(kTick);
+    }
+}
+
+// The summary's delay and the weapon boost, whose end the script hears.
+void UpdateLevelTimers(GameManager& game, float dt) {
+    if (game.summaryPending)
+        game.summaryDelay -= dt;
+    if (game.weaponBoostTimer > 0) {
+        game.weaponBoostTimer -= dt;
+        if (game.weaponBoostTimer <= 0 && game.lua && game.lua->IsValid()) {
+            lua_pushboolean(game.lua->GetState(), false);
+            game.CallScript(KrellixAI::ScriptFunction::WeaponBoost);
+        }
+    }
+}
+
+void UpdateManagers(GameManager& game, float dt) {
+    if (game.shotManager)
+        game.shotManager->Update(dt);
+    if (game.pickupManager)
+        game.pickupManager->Update(dt);
+    if (game.explosionManager)
+        game.explosionManager->Update(dt);
+    if (game.stats)
+        game.stats->Update(dt, game.entityManager ? int(game.entityManager->GetEntities().Size()) : 0);
+    if (game.map)
+        game.map->Update(dt);
+    if (game.particleSystem)
+        game.particleSystem->Update(dt);
+    if (game.player && game.triggerManager)
+        game.triggerManager->Test(Vector<float>(game.player->x, game.player->y));
+}
+
+// One clock for the stars over every stunned monster.
+void UpdateStunStars(GameManager& game, float dt) {
+    if (!game.stunAnimation)
+        game.stunAnimation = dynamic_cast<Vorn::AnimatedSurface*>(game.effectPictures[kStunStars].Get());
+    if (game.stunAnimation) {
+        game.stunAnimation->Update(dt);
+    } else if (!game.starsReported) {
+        game.starsReported = true;
+        Vorn::ConsolePrint("GameManager: no stun-stars animation (gfx/fx/sq_stars.ani)");
+    }
+}
+
+// The script says whether the player rages; a script that cannot answer leaves rage off.
+void UpdateRage(GameManager& game) {
+    bool rage = KrellixAI::CallScriptForBool(game.lua.Get(), KrellixAI::ScriptFunction::CheckRage);
+    if (game.player) {
+        if (Vorn::SmartPtr<KrellixAI::EffectRage> effect = game.rageEffect.Lock())
+            effect->SetActive(rage);
+    }
+}
+
+void UpdateWhiteFlash(GameManager& game, float dt) {
+    if (game.whiteFlash) {
+        game.whiteFlashTime += dt;
+        float alpha = std::sin(game.whiteFlashTime * 3.14159265f) * 255.0f;
+        if (Vorn::Surface* white = game.effectPictures[kWhiteCorpse].Get())
+            white->alpha = alpha > 0 ? uint8_t(alpha) : 0;
+    }
+}
+
+void UpdateShieldTimer(GameManager& game, float dt) {
+    if (game.shieldTimer > 0) {
+        game.shieldTimer -= dt;
+        if (game.shieldTimer <= 0) {
+            // The shield stays used: once per level.
+            game.shieldTimer = 0;
+            if (Vorn::SmartPtr<KrellixAI::EffectShield> effect = game.shieldEffect.Lock())
+                effect->SetActive(false);
+        }
+    }
+}
+
+} // namespace
+
+void GameManager::Update(float dt) {
+    // The level's script chose the map type on the loading thread; its music (and a survival map's timed event)
+    // starts with the first frame, even one that opens paused on a tutorial page.
+    if (map)
+        map->StartPendingMusic();
+    AgeAutoAimTarget(*this, dt);
+    if (!UpdateInputSide(*this, dt))
+        return;
+    UpdateMenuInGame(dt);
+    guide.UpdateTutorials();
+    UpdateHud(dt);
+    dt = ScaleFrameTime(*this, dt);
+    if (!WorldRuns(*this))
+        return;
+
+    gameTime += dt;
+    guide.UpdateMissions();
+    RunFixedSteps(*this, dt);
+    UpdateLevelTimers(*this, dt);
+    UpdateManagers(*this, dt);
+    UpdateFadingDecals(dt);
+    UpdateAnimations(dt);
+    UpdateNuke(dt);
+    UpdateTrail();
+    UpdateStunStars(*this, dt);
+    UpdateRage(*this);
+    UpdateWhiteFlash(*this, dt);
+    UpdateShieldTimer(*this, dt);
+}
+
+void GameManager::UpdateHud(float dt) {
+    // A failed call, or an answer that is no number, keeps the last progress.
+    double progress = hudFeed.progress;
+    if (!survival && KrellixAI::CallScriptForNumbers(lua.Get(), KrellixAI::ScriptFunction::GetProgress, &progress)) {
+        hudFeed.progressShown = true;
+        hudFeed.progress = progress > 1.0 ? 1.0f : float(progress);
+    }
+    float maxHitPoints = stats ? stats->GetPlayerHP() : 0.0f;
+    hudFeed.healthRatio = player && maxHitPoints > 0 ? player->hitPoints / maxHitPoints : 0.0f;
+    if (stats) {
+        hudFeed.levelProgress = stats->GetLevelProgress();
+        hudFeed.levelUpPending = stats->pendingPerkPicks > 0;
+        hudFeed.levelChanged = stats->level != hudFeed.level;
+        hudFeed.level = stats->level;
+        int score = KrellixAI::TruncateToInt(double(stats->GetScore()) + 0.5);
+        hudFeed.scoreChanged = score != hudFeed.score;
+        hudFeed.score = score;
+        int multiplier = stats->GetRoundedMultiplier();
+        hudFeed.multiplierChanged = multiplier != hudFeed.multiplier;
+        hudFeed.multiplier = multiplier;
+    }
+    hudFeed.cash = KrellixAI::Shop::s_instance ? KrellixAI::Shop::s_instance->GetCash() : 0;
+    hudFeed.grenades = ShopCount(kShopGrenade);
+    hudFeed.healthKits = ShopCount(kShopHealthKit);
+    hudFeed.mines = ShopCount(kShopMine);
+    hudFeed.shieldUsable = ShopCount(kShopShield) != 0 && !shieldActive;
+    UpdateHudWidgets(dt);
+}
+
+} // namespace KrellixAI

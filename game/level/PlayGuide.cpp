@@ -1,0 +1,84 @@
+#include "game/level/PlayGuide.h"
+
+#include "engine/system/Registry.h"
+#include "game/settings/RegistryKeys.h"
+#include "game/audio/VibraController.h"
+#include "game/entity/Entity.h"
+#include "game/level/GameManager.h"
+#include "game/progression/Mission.h"
+#include "game/world/TimeController.h"
+
+
+namespace KrellixAI {
+
+namespace {
+
+constexpr float kTutorial7After = 10.0f;
+
+struct SurvivalMission {
+    bool GameManager::Missions::*armed;
+    float seconds;
+    int type;
+};
+const SurvivalMission kSurvivalMissions[] = {
+    {&GameManager::Missions::survival4, 240.0f, 68},
+    {&GameManager::Missions::survival7, 420.0f, 69},
+    {&GameManager::Missions::survival10, 600.0f, 70},
+};
+
+} // namespace
+
+void PlayGuide::ShowPage(int page) {
+    if (page < 1 || page > kTutorials)
+        return;
+    game.StartMenuTutorial(page);
+    game.paused = true;
+    if (VibraController* vibra = game.GetServices().vibration)
+        vibra->StopVibration();
+    if (game.timeController)
+        game.timeController->Start(0.25f);
+    shown[page - 1] = true;
+    if (Vorn::g_registry)
+        Vorn::g_registry->SetBool(RegistryKeys::TutorialPage(page).path, true);
+}
+
+void PlayGuide::ShowPageOnce(int page) {
+    if (page >= 1 && page <= kTutorials && !shown[page - 1])
+        ShowPage(page);
+}
+
+void PlayGuide::UpdateTutorials() {
+    if (game.paused)
+        return;
+    Stats* stats = game.stats.Get();
+    if (!shown[0])
+        ShowPage(1);
+    if (!shown[3] && stats && stats->pendingPerkPicks > 0)
+        ShowPage(4);
+    // A page shown just now pauses the game, which holds page 6 back for a later frame.
+    if (!shown[5] && !game.paused && shown[0] && shown[1] && shown[2] && shown[3] && shown[4]) {
+        ShowPage(6);
+        hintPending = true;
+    }
+    if (!shown[7] && game.player && stats && stats->GetPlayerHP() > 0 &&
+        game.player->hitPoints / stats->GetPlayerHP() < 0.5f)
+        ShowPage(8);
+    if (hintPending && !game.paused) {
+        hintPending = false;
+        game.hudFeed.centreHintTimer = 1.0f;
+    }
+}
+
+void PlayGuide::UpdateMissions() {
+    for (const SurvivalMission& mission : kSurvivalMissions) {
+        if (game.missions.*mission.armed && game.gameTime >= mission.seconds) {
+            if (Mission::s_instance)
+                Mission::s_instance->Accomplish(mission.type);
+            game.missions.*mission.armed = false;
+        }
+    }
+    if (!shown[6] && game.gameTime > kTutorial7After)
+        ShowPage(7);
+}
+
+} // namespace KrellixAI

@@ -1,0 +1,122 @@
+#pragma once
+// ShotResolver: what the shots do to the level, run by the gameplay script once per fixed step through the
+// level's "GameManager": every shot moves in substeps, stops at walls and hits the entities of the steering grid
+// around it; the monsters next to the player bite; blood lies under running explosions. Also the damage factor of
+// a damage kind on an entity type, which the entities ask when hit.
+//
+// The level owns one and hands it a view of the level's state (Level: references, so managers a test or the
+// level swaps later are seen) and the hooks through which the marks, animations and the bite's tutorial page
+// reach the level (Hooks: the level implements them, and tests stand in for them there). Random draws and the
+// order of every effect are the pass's contract: a replay depends on them. Main thread only.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Vector.h"
+#include "game/entity/EntityBuckets.h"
+
+namespace Vorn {
+class Surface;
+}
+
+namespace KrellixAI {
+
+class AnimSurfWrap;
+class Entity;
+class EntityManager;
+class ExplosionManager;
+class Map;
+class ObstacleManager;
+class ParticleFunctor;
+class ParticleSystem;
+class SegmentTable;
+class Shot;
+class ShotManager;
+class Stats;
+struct ExplosionParams;
+struct LevelMissions;
+struct Services;
+
+class ShotResolver {
+public:
+    // What a hit, a bite or a blast leaves in the level.
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        // One playing of an animation turned along the orientation (its last frame left as a decal with the flag).
+        virtual Vorn::SmartPtr<AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
+                                                                  const Vector<float>& position,
+                                                                  const Vector<float>& orientation,
+                                                                  bool keepAsDecal) = 0;
+        // count blood splats around a world position (1: one splat of a third of the size).
+        virtual void AddSplats(const Vector<float>& position, int count) = 0;
+        // An explosion's hole in the floor, its animation and its sound.
+        virtual void AddExplosionMark(const Vector<float>& position) = 0;
+        // The player took a bite of this damage (the HUD's red flash).
+        virtual void AddDamageFlash(float damage) = 0;
+        // The tutorial page of the first bite (shown once).
+        virtual void ShowTutorial2() = 0;
+    };
+
+    // The level's state the passes read and write. The references stay bound to the level's own members for the
+    // level's whole life.
+    struct Level {
+        Entity* const& player;
+        EntityManager* const& entities;
+        ShotManager* const& shots;
+        ObstacleManager* const& obstacles;
+        ExplosionManager* const& explosions;
+        ParticleSystem* const& particles;
+        Map* const& map;
+        SegmentTable& grid;
+        const Vorn::SmartPtr<Stats>& stats;
+        LevelMissions& missions;
+        const ExplosionParams& rocketExplosion;   // the script sets it with its shot processing
+        const Vorn::SmartPtr<Vorn::Surface>* effectPictures;   // the level's impact pictures by slot
+        const bool& summaryPending;                // no shot damage to the player once the summary is open
+        const bool& slaughter;                     // the perk that doubles the blood
+        const float& shieldTimer;                  // a running shield takes the bites
+        float& ricochetSoundTimer;                 // throttles the ricochet sound (the level counts it down)
+        float& biteSoundTimer;                     // paces the bite's sound and splat (likewise)
+        const Services* const& services;           // what the level was handed (the bite's vibration)
+    };
+
+    ShotResolver(const Level& level, Hooks& hooks);
+    ~ShotResolver();
+    ShotResolver(const ShotResolver&) = delete;
+    ShotResolver& operator=(const ShotResolver&) = delete;
+
+    // Damage factor of a kind on an entity type: 1 for monsters; for the player 0.5 for the saw (0.1 with the
+    // tough-skin perk), 4 for fish glop.
+    float GetDamageFactor(int kind, int entityType) const;
+    // Moves every shot in substeps, stops it at walls, hits the entities of the grid block around it and lays the
+    // trails; shots that end are removed through the shot manager and swept after the walk.
+    void ProcessShots(float hitRadius);
+    // Blood under every entity inside a running explosion.
+    void ProcessExplosions();
+    // The monsters next to the player bite; nothing without a player or once the summary is pending.
+    void MonstersEatPlayer(float radius);
+    // The sparkle a spiral shot leaves at every substep (null: none).
+    void SetSpiralSparkle(ParticleFunctor* sparkle);
+
+private:
+    // What the entity contact of one substep decided for the shot.
+    enum class Contact { Continue, Stop, Remove };
+
+    // One shot's step (false: it ends) and its parts: the wall trace (false: stopped), the entity contacts of one
+    // substep, one hit, the ripper mission count, the blood pairs, the impact, a bite.
+    bool ProcessShot(Shot* shot, float hitRadiusSquared, int margin);
+    bool OutsidePlayingArea(const Vector<float>& position, int margin) const;
+    bool HitsWall(Shot* shot, const Vector<float>& start);
+    Contact HitEntities(Shot* shot, float hitRadiusSquared);
+    Contact HitEntity(Shot* shot, Entity* entity);
+    void CountRipperKill();
+    void AddBloodPairs(const Shot* shot, float scaleBase, float scaleSpan, bool jitter);
+    void AddShotImpact(Shot* shot, bool bleeding);
+    void Bite(Entity* bitten, const Entity* monster);
+
+    Level level;
+    Hooks& hooks;
+    Vorn::SmartPtr<ParticleFunctor> spiralSparkle;
+    EntityBuckets blastReach;   // the entities by cell while the blast blood runs (ProcessExplosions)
+};
+
+} // namespace KrellixAI

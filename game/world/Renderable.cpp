@@ -1,0 +1,7 @@
+#include "game/world/Renderable.h"
+
+namespace KrellixAI {
+
+float Renderable::s_gameScale = 1.0f;
+
+} // namespace KrellixAI

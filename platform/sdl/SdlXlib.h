@@ -1,0 +1,25 @@
+#pragma once
+// The window-system calls of the sdl window, taken with SDL's (SdlLibrary.h): the window finds its X11 window
+// through SDL, reads its visual and asks the X server whether a window manager runs. Included only where those
+// calls are made, since Xlib's macros (FocusIn, None, Bool, ...) clash with names elsewhere.
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace Platform {
+
+#define VORN_XLIB_FUNCTIONS(X)                                                                                \
+    X(sdl, SDL_GetWindowWMInfo)                                                                               \
+    X(x11, XInternAtom)                                                                                       \
+    X(x11, XGetWindowProperty)                                                                                \
+    X(x11, XFree)                                                                                             \
+    X(x11, XGetWindowAttributes)                                                                              \
+    X(x11, XVisualIDFromVisual)
+
+struct XlibFunctions {
+#define VORN_XLIB_POINTER(library, name) decltype(&::name) name = nullptr;
+    VORN_XLIB_FUNCTIONS(VORN_XLIB_POINTER)
+#undef VORN_XLIB_POINTER
+};
+
+} // namespace Platform

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A long unpaced survival run of the real program, headless, with its resident memory sampled every 2 s and the
+# Lua heap printed from the developer console every 1,000 frames: the way to see whether memory creeps in play.
+#   scripts/memory-run.sh [build dir, default build/dev] [frames, default 200000] [output dir, default /tmp/memory-run]
+# The run's own menu (tests/apps/zentarok/data/survival/mainmenu.lua) starts the Mars survival map at once; the
+# console line keeps the player alive and drops a nuke, so monsters keep spawning and dying. Taps in the corner
+# skip the intro (there they only move the player). Output: rss.txt (seconds, VmRSS KB), out.txt ("MEM" lines:
+# steps, Lua KB, monsters alive), shot.png (the last frame).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/dev}")
+frames=${2:-200000}
+out=${3:-/tmp/memory-run}
+rm -rf "$out" && mkdir -p "$out/app" "$out/data"
+
+# The application folder: the build's packages, with this run's menu in place of the game's.
+cp -r "$build/content/stage" "$out/stage"
+cp tests/apps/zentarok/data/survival/mainmenu.lua "$out/stage/menu/mainmenu.lua"
+"$build/tools/vorntool/vorntool" pak create "$out/stage" "$out/app/data.pak" > /dev/null
+for file in data-retina.pak data-android.pak data-normal.pak android_intro.mp4 android_cs1.mp4 android_cs2.mp4 \
+            android_cs3.mp4; do
+  [ -e "$build/app/native/$file" ] && ln -s "$build/app/native/$file" "$out/app/$file"
+done
+
+# The input: the console line every 1,000 frames (typed as keys, 40 a frame), a corner tap every 100.
+python3 - "$frames" > "$out/input.txt" <<'PY'
+import sys
+frames = int(sys.argv[1])
+signs = {"'": 31, '/': 32, '.': 33, '=': 34, ';': 35, ',': 36, '-': 37, '[': 38, ']': 39}
+shifted = {'"': 31, '?': 32, '>': 33, '+': 34, ':': 35, '<': 36, '_': 37, '{': 38, '}': 39}
+events = []
+def press(frame, key, shift=False):
+    if shift: events.append((frame, 'keydown shift'))
+    events.append((frame, 'keydown ' + key)); events.append((frame, 'keyup ' + key))
+    if shift: events.append((frame, 'keyup shift'))
+line = ("lua PlayerHP=1e9 RegenerationRate=1e9 GameManager:NukeFromTheSky() "
+        "print('MEM',Ticks,math.floor(collectgarbage('count')),AliveMonsters())")
+for start in range(200, frames - 50, 1000):
+    press(start, 'tilde')
+    frame = start + 1
+    for n, c in enumerate(line, 1):
+        if c == ' ': press(frame, 'space')
+        elif c.islower() or c.isdigit(): press(frame, c)
+        elif c.isupper(): press(frame, c.lower(), True)
+        elif c in ')!@#$%^&*(': press(frame, str(')!@#$%^&*('.index(c)), True)
+        elif c in signs: press(frame, str(signs[c]))
+        elif c in shifted: press(frame, str(shifted[c]), True)
+        if n % 40 == 0: frame += 1
+    press(frame, 'enter')
+    press(start + 3 + len(line) // 40, 'tilde')
+for frame in range(100, frames - 20, 100):
+    events.append((frame, 'touchdown 1 5 315')); events.append((frame + 1, 'touchup 1 5 315'))
+events.sort(key=lambda e: e[0])
+print('\n'.join('%d %s' % e for e in events))
+PY
+
+cd "$build"
+VORN_PLATFORM=headless VORN_PACING=0 VORN_SCREEN=480x320 LP_NUM_THREADS=0 VORN_FRAMES="$frames" \
+  VORN_SCREENSHOT="$out/shot.png" VORN_INPUT="$out/input.txt" VORN_APP_DIR="$out/app/" VORN_DATA_DIR="$out/data/" \
+  ./zentarok > "$out/out.txt" 2>&1 &
+pid=$!
+seconds=0
+while kill -0 "$pid" 2>/dev/null; do
+  echo "$seconds $(awk '/VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null)" >> "$out/rss.txt"
+  sleep 2
+  seconds=$((seconds + 2))
+done
+wait "$pid"
+echo "exit status $?; resident KB: first minute's peak $(awk '$1 <= 60 && $2 > m {m = $2} END {print m}' "$out/rss.txt"), \
+peak $(awk '$2 > m {m = $2} END {print m}' "$out/rss.txt"), last $(awk 'NF == 2 {v = $2} END {print v}' "$out/rss.txt")"

@@ -1,0 +1,140 @@
+// The program with progress or content that cannot be trusted: a data folder it cannot write, a damaged save
+// beside an older good one, a damaged picture in the art package. The player is told once when progress could
+// not be saved or read; the console reports each failed asset once, however often the game asks for it.
+
+#include "tests/apps/zentarok/ProgramRun.h"
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace ZentarokTest;
+
+class ProgressSafety : public ProgramRun {
+protected:
+    void TearDown() override {
+        chmod((dir + "/data").c_str(), 0755);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir + "/app", ignored);
+        std::filesystem::remove_all(dir + "/pak", ignored);
+        ProgramRun::TearDown();
+    }
+
+    // How many console lines contain part.
+    int Lines(const std::string& part) {
+        std::istringstream in(Output());
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find(part) != std::string::npos;
+        return count;
+    }
+
+    // The main menu's popup stands on its panel over the dimmed menu, its OK button below the message.
+    static bool ShowsThePopup(const Image& image) {
+        const unsigned char* ok = image.At(370, 375);
+        return std::abs(ok[0] - 70) <= 12 && std::abs(ok[1] - 80) <= 12 && std::abs(ok[2] - 120) <= 12;
+    }
+};
+
+TEST_F(ProgressSafety, AReadOnlyDataFolderIsToldOnceOnScreen) {
+    // The folder belongs to the test; the program runs as a user who may only read it (root would write anyway, so
+    // it runs as nobody then).
+    std::vector<std::string> command = {program};
+    std::vector<std::string> settings = {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=700",
+                                         "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png",
+                                         "MESA_SHADER_CACHE_DISABLE=true"};
+    if (geteuid() == 0) {
+        ASSERT_EQ(access("/usr/bin/setpriv", X_OK), 0) << "setpriv (util-linux) runs the program as nobody";
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        chmod(dir.c_str(), 0777);   // for the screenshot
+        chmod((dir + "/data").c_str(), 0755);
+    } else {
+        chmod((dir + "/data").c_str(), 0555);
+    }
+    // The menu is up well before frame 520; each focus loss saves, and neither save can be written.
+    WriteFile("input.txt", kSkipTheIntro + "560 focus out\n565 focus in\n620 focus out\n625 focus in\n");
+    chmod((dir + "/input.txt").c_str(), 0644);
+    int status = Run(command, settings);
+    ASSERT_EQ(status, 0) << Output();
+    EXPECT_GE(Lines("save: writing save/config_"), 2) << Output();
+    EXPECT_EQ(Lines("progress notice shown: your progress could not be saved"), 1) << Output();
+    Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    EXPECT_TRUE(ShowsThePopup(image)) << "the notice's popup over the menu";
+    EXPECT_EQ(ReadSave(0), "");
+}
+
+TEST_F(ProgressSafety, ADamagedNewestSaveIsRefusedTheOlderOneLoadsAndThePlayerIsTold) {
+    const std::string older = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<registry>\n\t<node name=\"/krellix\">\n"
+                              "\t\t<key name=\"cash\" type=\"int\">777</key>\n"
+                              "\t\t<key name=\"savecount\" type=\"int\">5</key>\n"
+                              "\t\t<key name=\"storyreached\" type=\"int\">3</key>\n"
+                              "\t\t<key name=\"timestamp\" type=\"int\">1700000000</key>\n\t</node>\n</registry>\n";
+    WriteSave(0, older);
+    // The newer save as a flipped bit leaves it: the text still parses, its checksum line no longer matches.
+    std::string newer = older;
+    newer.replace(newer.find("777"), 3, "999");
+    newer.replace(newer.find(">5<"), 3, ">6<");
+    newer.replace(newer.find(">3<"), 3, ">2<");
+    WriteSave(1, newer + "<!-- crc32 00000000 -->\n");
+    WriteFile("input.txt", kSkipTheIntro);
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=600",
+                                 "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    ASSERT_EQ(status, 0) << Output();
+    EXPECT_EQ(Lines("save/config_1.xml is damaged"), 1) << Output();
+    EXPECT_EQ(Lines("progress notice shown: a save file could not be read"), 1) << Output();
+    Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    EXPECT_TRUE(ShowsThePopup(image));
+
+    // The end of the run saved what the older file held, into the file after it.
+    std::string saved = ReadSave(1);
+    EXPECT_NE(saved.find("<key name=\"cash\" type=\"int\">777</key>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<key name=\"storyreached\" type=\"int\">3</key>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<key name=\"savecount\" type=\"int\">6</key>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<!-- crc32 "), std::string::npos) << "written with its checksum line";
+}
+
+#ifdef VORNTOOL_PROGRAM
+TEST_F(ProgressSafety, ADamagedPictureInTheArtPackageIsReportedOnce) {
+    // The big font's glyph sheet damaged inside the package of the 1024 x 600 screen; every menu label and button
+    // is set in that font.
+    const std::string native = ZENTAROK_APP_DIR;
+    const std::string pak = dir + "/pak", app = dir + "/app";
+    std::filesystem::create_directories(app);
+    for (const char* name : {"data.pak", "data-android.pak", "data-normal.pak", "android_intro.mp4",
+                             "android_cs1.mp4", "android_cs2.mp4", "android_cs3.mp4"})
+        std::filesystem::create_symlink(native + name, app + "/" + name);
+    ASSERT_EQ(Run({VORNTOOL_PROGRAM, "pak", "extract", native + "data-retina.pak", pak}, {}), 0) << Output();
+    {
+        std::fstream sheet(pak + "/gfx/font/font_big.png", std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(sheet.good());
+        std::string bytes((std::istreambuf_iterator<char>(sheet)), std::istreambuf_iterator<char>());
+        for (std::size_t i = 200; i + 20 < bytes.size(); i += 97)
+            bytes[i] = char(~bytes[i]);
+        sheet.seekp(0);
+        sheet.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    ASSERT_EQ(Run({VORNTOOL_PROGRAM, "pak", "create", pak, app + "/data-retina.pak"}, {}), 0) << Output();
+
+    // About 23 seconds: the start-up, the intro and the main menu, whose pages are built and shown.
+    appDir = app + "/";
+    WriteFile("input.txt", kSkipTheIntro);
+    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=1400",
+                                 "VORN_INPUT=" + dir + "/input.txt"});
+    ASSERT_EQ(status, 0) << Output();
+    std::map<std::string, int> seen;
+    std::istringstream in(Output());
+    for (std::string line; std::getline(in, line);)
+        ++seen[line];
+    for (const auto& [line, count] : seen)
+        EXPECT_EQ(count, 1) << line;
+    EXPECT_EQ(Lines("AssetDict: image \"gfx/font/font_big.png\" did not load"), 1) << Output();
+    EXPECT_EQ(Lines("Text: no font with glyphs and a sheet"), 1) << Output();
+    EXPECT_LT(seen.size(), 20u) << Output();
+}
+#endif
+
+} // namespace

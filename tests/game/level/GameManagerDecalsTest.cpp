@@ -1,0 +1,252 @@
+// Floor marks: splats by count and perk, the explosion hole, the 256-slot ring that pushes its oldest mark into
+// the fading list, fading and leaving the view, the glop trail of a slowed player, a weak device, and the decal
+// pass's view and opacity.
+#include "tests/game/level/FrameTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace KrellixAI;
+
+using namespace FrameTests;
+
+class GameManagerDecals : public FrameLevel {
+protected:
+    void SetUp() override {
+        FrameLevel::SetUp();
+        for (int i = 0; i < GameManager::kSplatPictures; ++i)
+            game->splatPictures[i] = Picture(0);
+        game->effectPictures[0] = Picture(0);
+        game->effectPictures[1] = Picture(0);
+        game->effectPictures[2] = Picture(0);
+        game->effectPictures[3] = Picture(2);
+    }
+    // The marks in the ring, in slot order up to the first empty slot.
+    int RingCount() const {
+        int n = 0;
+        for (const KrellixAI::Decal& decal : game->decals.GetSlots()) {
+            if (!decal.picture)
+                break;
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(GameManagerDecals, SplatsScatterBySizeOfBurstAndPerk) {
+    KrellixAI::Renderable::s_gameScale = 2.0f;
+    struct Case {
+        int count;
+        bool slaughter;
+        int marks;
+        float reach;       // farthest offset per axis in world units
+        float minScale, maxScale;
+    };
+    const Case cases[] = {
+        {1, false, 1, 8, 0.65f * 0.33f, 1.15f * 0.33f},   // a lone splat is a third of the size
+        {5, false, 5, 8, 0.65f, 1.15f},
+        {6, false, 6, 32, 0.65f, 1.15f},                  // a burst spreads four times as far
+        {1, true, 2, 12, 0.65f * 1.5f * 0.33f, 1.15f * 1.5f * 0.33f},
+        {6, true, 12, 48, 0.65f * 1.5f, 1.15f * 1.5f},
+    };
+    for (const Case& c : cases) {
+        game->decals = KrellixAI::DecalRing();
+        game->slaughter = c.slaughter;
+        float maxReach = 0;
+        for (int round = 0; round < 10; ++round) {
+            int before = game->decals.GetCursor();
+            game->AddSplats(Vector<float>(100, 50), c.count);
+            EXPECT_EQ((game->decals.GetCursor() - before + 256) % 256, c.marks) << c.count << c.slaughter;
+        }
+        for (int slot = 0; slot < c.marks * 10; ++slot) {
+            const KrellixAI::Decal& mark = game->decals.GetSlots()[std::size_t(slot)];
+            ASSERT_TRUE(mark.picture);
+            float dx = std::fabs(mark.x / 2.0f - 100), dy = std::fabs(mark.y / 2.0f - 50);
+            EXPECT_LE(dx, c.reach + 1e-3f) << c.count << c.slaughter;
+            EXPECT_LE(dy, c.reach + 1e-3f) << c.count << c.slaughter;
+            maxReach = std::max(maxReach, std::max(dx, dy));
+            EXPECT_GE(mark.scale, c.minScale - 1e-6f) << c.count << c.slaughter;
+            EXPECT_LT(mark.scale, c.maxScale + 1e-6f) << c.count << c.slaughter;
+            EXPECT_GE(mark.variant, 0);
+            EXPECT_LE(mark.variant, 2);
+            EXPECT_GE(mark.angle, 0.0f);
+            EXPECT_LT(mark.angle, 6.2832f);
+        }
+        EXPECT_GT(maxReach, c.reach * 0.5f) << "the spread is used, not just its centre";
+    }
+}
+
+TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
+    game->AddExplosionMark(Vector<float>(1, 1));
+    Vorn::Surface* first = game->decals.GetSlots()[0].picture.Get();
+    game->splatPictures[0] = game->splatPictures[1] = game->splatPictures[2] = game->splatPictures[3] =
+        game->splatPictures[4] = game->splatPictures[5] = Picture(0);
+    for (int i = 0; i < 255; ++i)
+        game->AddSplats(Vector<float>(float(i), 0), 2);   // 510 splats: the ring wraps twice
+    EXPECT_EQ(RingCount(), 256);
+    EXPECT_EQ(game->decals.GetCursor(), (1 + 510) % 256);
+    ASSERT_EQ(game->decals.GetFading().size(), 1u + 510 - 256);
+    EXPECT_EQ(game->decals.GetFading().front().picture.Get(), first);
+
+    // Inside the last drawn view the pushed-out marks fade over 1 s.
+    game->decalView[0] = -1000;
+    game->decalView[1] = -1000;
+    game->decalView[2] = 4000;
+    game->decalView[3] = 4000;
+    game->UpdateFadingDecals(0.5f);
+    EXPECT_EQ(game->decals.GetFading().size(), 1u + 510 - 256);
+    game->UpdateFadingDecals(0.5f);
+    EXPECT_TRUE(game->decals.GetFading().empty());
+}
+
+TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
+    KrellixAI::Decal inside, outside, edge;
+    inside.picture = outside.picture = edge.picture = Picture(0);
+    inside.x = 50;
+    inside.y = 50;
+    outside.x = 250;
+    outside.y = 50;
+    edge.x = 200;   // on the far edge: still inside
+    edge.y = 100;
+    game->decals.GetFading() = {inside, outside, edge};
+    game->decalView[0] = 0;
+    game->decalView[1] = 0;
+    game->decalView[2] = 200;
+    game->decalView[3] = 100;
+    game->UpdateFadingDecals(0.1f);
+    ASSERT_EQ(game->decals.GetFading().size(), 2u);
+    EXPECT_EQ(game->decals.GetFading().front().x, 50);
+    EXPECT_FLOAT_EQ(game->decals.GetFading().front().fadeTime, 0.9f);
+    EXPECT_EQ(game->decals.GetFading().back().x, 200);
+}
+
+TEST_F(GameManagerDecals, WeakDeviceKeepsNoMarksButStillExplodes) {
+    game->lowEnd = true;
+    game->AddSplats(Vector<float>(), 10);
+    game->AddExplosionMark(Vector<float>(3, 4));
+    game->AddTrailDecal(Vector<float>(3, 4));
+    EXPECT_EQ(RingCount(), 0);
+    EXPECT_TRUE(game->decals.GetFading().empty());
+    ASSERT_EQ(game->animations.size(), 1u) << "the explosion still plays";
+    EXPECT_EQ(game->animations.front().animation.Get(), game->effectPictures[3].Get());
+    EXPECT_FALSE(game->animations.front().keepAsDecal);
+}
+
+TEST_F(GameManagerDecals, MissingSplatPictureLeavesNoHoleInTheRing) {
+    game->AddSplats(Vector<float>(), 3);
+    for (Vorn::SmartPtr<Vorn::Surface>& picture : game->splatPictures)
+        picture = nullptr;
+    game->AddSplats(Vector<float>(), 3);
+    game->splatPictures[0] = game->splatPictures[1] = game->splatPictures[2] = game->splatPictures[3] =
+        game->splatPictures[4] = game->splatPictures[5] = Picture(0);
+    game->AddSplats(Vector<float>(), 3);
+    EXPECT_EQ(RingCount(), 6) << "the ring's marks stay a prefix, so all of them are drawn";
+}
+
+TEST_F(GameManagerDecals, SlowedPlayerDropsGlopSpotsAlongTheWay) {
+    Entity* player = Player(1, 0);
+    game->UpdateTrail();
+    EXPECT_TRUE(game->decals.GetFading().empty()) << "not slowed";
+
+    player->slowDownTimer = 4;
+    game->UpdateTrail();
+    ASSERT_EQ(game->decals.GetFading().size(), 1u);
+    const KrellixAI::Decal& spot = game->decals.GetFading().back();
+    EXPECT_GE(spot.fadeTime, 2.16f - 1e-5f);
+    EXPECT_LE(spot.fadeTime, 5.04f + 1e-5f);
+    EXPECT_NEAR(spot.fadeTime * spot.fadeFactor, 1.0f, 1e-6f) << "from full opacity";
+    EXPECT_EQ(RingCount(), 0) << "glop never enters the ring";
+    EXPECT_GE(game->trailStep, 80.0f);
+    EXPECT_LE(game->trailStep, 140.0f);
+
+    // The step is a squared distance: 9 to 12 units of walking at scale 1.
+    float step = 1 + std::sqrt(game->trailStep);   // from the first spot at x = 1
+    player->x = step - 0.01f;
+    game->UpdateTrail();
+    EXPECT_EQ(game->decals.GetFading().size(), 1u);
+    player->x = step + 0.01f;
+    game->UpdateTrail();
+    EXPECT_EQ(game->decals.GetFading().size(), 2u);
+    EXPECT_EQ(game->trailLast.x, player->x);
+
+    game->player = nullptr;
+    game->trailStep = -1;
+    game->UpdateTrail();
+    EXPECT_EQ(game->decals.GetFading().size(), 2u) << "no player, no trail";
+}
+
+TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
+    KrellixAI::Renderable::s_gameScale = 2.0f;
+    Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
+    const int camera[2] = {100, 40};
+
+    KrellixAI::Decal fading;
+    fading.picture = Picture(0);
+    fading.x = 120;
+    fading.y = 60;
+    fading.fadeTime = 0.5f;
+    fading.fadeFactor = 1.0f;
+    KrellixAI::Decal away = fading;
+    away.picture = Picture(0);
+    away.x = 500;
+    game->decals.GetFading() = {fading, away};
+    game->decals.Add(130, 70, Picture(0).Get());
+    Vorn::Surface* ringPicture = game->decals.GetSlots()[0].picture.Get();
+    ringPicture->alpha = 7;
+    game->decals.GetFading().back().picture->alpha = 9;
+
+    game->RenderDecals(target.Get(), camera);
+    EXPECT_EQ(game->decals.GetFading().front().picture->alpha, 127) << "half faded";
+    EXPECT_EQ(game->decals.GetFading().back().picture->alpha, 9) << "out of view: not drawn";
+    EXPECT_EQ(ringPicture->alpha, 255);
+    EXPECT_EQ(game->decalView[0], 100 - 50);
+    EXPECT_EQ(game->decalView[1], 40 - 50);
+    EXPECT_EQ(game->decalView[2], 64 + 100);
+    EXPECT_EQ(game->decalView[3], 64 + 100);
+}
+
+TEST_F(GameManagerDecals, AMarkWithoutAPictureLeavesNoHoleInTheRing) {
+    Vorn::SmartPtr<Vorn::Surface> before = Picture(0), after = Picture(0);
+    game->AddDecal(Vector<float>(10, 10), before.Get());
+    game->AddDecal(Vector<float>(12, 10), nullptr);   // a ripper whose picture is missing
+    game->AddDecal(Vector<float>(14, 10), after.Get());
+    EXPECT_EQ(RingCount(), 2);
+
+    Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
+    const int camera[2] = {0, 0};
+    after->alpha = 7;
+    game->RenderDecals(target.Get(), camera);
+    EXPECT_EQ(after->alpha, 255) << "the mark after the missing one is drawn";
+}
+
+// Marks at places no script should make (NaN, infinities, the ends of the float range) are neither drawn nor kept
+// longer than their fade, and the marks in view are drawn as ever.
+TEST_F(GameManagerDecals, MarksFarOffOrNowhereAreSkipped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
+    const int camera[2] = {0, 0};
+    std::vector<Vorn::SmartPtr<Vorn::Surface>> wild;
+    const float places[][2] = {{nan, 10}, {10, inf}, {-inf, 10}, {3.4e38f, 3.4e38f}, {-3.4e38f, 10}, {2.2e9f, 10}};
+    for (const auto& p : places) {
+        wild.push_back(Picture(0));
+        wild.back()->alpha = 7;
+        game->decals.Add(p[0], p[1], wild.back().Get());
+        KrellixAI::Decal fading;
+        fading.picture = wild.back();
+        fading.x = p[0];
+        fading.y = p[1];
+        game->decals.GetFading().push_back(fading);
+    }
+    Vorn::SmartPtr<Vorn::Surface> ordinary = Picture(0);
+    ordinary->alpha = 7;
+    game->decals.Add(20, 20, ordinary.Get());
+
+    game->RenderDecals(target.Get(), camera);
+    for (const Vorn::SmartPtr<Vorn::Surface>& picture : wild)
+        EXPECT_EQ(picture->alpha, 7);
+    EXPECT_EQ(ordinary->alpha, 255);
+    game->UpdateFadingDecals(0.5f);
+    game->UpdateFadingDecals(0.6f);
+    EXPECT_TRUE(game->decals.GetFading().empty());
+}

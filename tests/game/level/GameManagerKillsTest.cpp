@@ -1,0 +1,286 @@
+// Deaths and timed animations: the death animation by damage kind and facing, the monster and player deaths with
+// their credit and corpses, the teleport, launch flashes, the nuke's two phases and its timer, and the list of
+// one-shot animations (standing still in the flash, leaving decals).
+#include "engine/system/Registry.h"
+#include "game/core/Direction.h"
+#include "tests/game/level/FrameTestSupport.h"
+
+#include <climits>
+
+using namespace KrellixAI;
+
+using namespace FrameTests;
+
+class GameManagerKills : public FrameLevel {
+protected:
+    void SetUp() override {
+        FrameLevel::SetUp();
+        Script(R"(
+            function MonsterKilled() Record('MonsterKilled') end
+            function PauseLevelTick(on) Record('PauseLevelTick ' .. tostring(on)) end
+        )");
+        // Death animations of every kind, single (13-23), by direction (24-111) and second (112-114), and the
+        // player's death, corpse, white corpse and teleport (115-117, 129); the launch flash (120).
+        for (int index = 13; index <= 117; ++index)
+            game->effectPictures[index] = Picture();
+        game->effectPictures[120] = Picture();
+        game->effectPictures[129] = Picture();
+    }
+    Vorn::Surface* LastAnimation() const {
+        return game->animations.empty() ? nullptr : game->animations.back().animation.Get();
+    }
+};
+
+TEST_F(GameManagerKills, DeathAnimationFollowsTheDamageKind) {
+    // A squeezer (kind 3) facing "000": its directional death 24 + 2 x 8 + 0, or its single death 15.
+    const Vector<float> facing(0, 1);
+    struct Case {
+        int damageKind;
+        bool byFacing;
+    };
+    const Case cases[] = {{0, true},  {1, true},   {2, true},   {3, true},  {8, true},   {9, true},
+                          {11, true}, {4, false},  {5, false},  {6, false}, {7, false},  {10, false},
+                          {12, false}, {-1, false}, {40, false}};
+    float x = 5;
+    for (const Case& c : cases) {
+        x += 100;   // apart, so that no entity is moved off another
+        Entity* squeezer = Monster(x, 6, Entity::SqueezerSimple);
+        squeezer->look = facing;
+        squeezer->lastDamageKind = c.damageKind;
+        game->KillMonster(squeezer);
+        Vorn::Surface* expected = game->effectPictures[c.byFacing ? 24 + 2 * 8 : 15].Get();
+        EXPECT_EQ(LastAnimation(), expected) << c.damageKind;
+        EXPECT_TRUE(game->animations.back().keepAsDecal);
+        EXPECT_EQ(game->animations.back().wrap->x, x);
+    }
+}
+
+TEST_F(GameManagerKills, TentaclersFallTheSecondWayAboutHalfTheTime) {
+    const float look[2] = {1, 0};
+    int direction = KrellixAI::GetDirection8(look);
+    int second = 0, facing = 0;
+    const int kKills = 400;
+    for (int i = 0; i < kKills; ++i) {
+        Vorn::SmartPtr<Vorn::Surface> death =
+            game->GetFacingDeathAnimation(Entity::OctopusChaser, Vector<float>(look[0], look[1]));
+        if (death == game->effectPictures[113])   // kind 2's second death
+            ++second;
+        else if (death == game->effectPictures[24 + 1 * 8 + direction])
+            ++facing;
+    }
+    EXPECT_EQ(second + facing, kKills);
+    EXPECT_GT(second, kKills * 4 / 10);
+    EXPECT_LT(second, kKills * 6 / 10);
+    // No second death for the other families; none at all for the player or unknown types.
+    EXPECT_EQ(game->GetFacingDeathAnimation(Entity::HoundShooting, Vector<float>(0, 1)), game->effectPictures[24 + 10 * 8]);
+    EXPECT_FALSE(game->GetFacingDeathAnimation(Entity::Player, Vector<float>(0, 1)));
+    EXPECT_FALSE(game->GetFacingDeathAnimation(99, Vector<float>(0, 1)));
+}
+
+TEST_F(GameManagerKills, MonsterDeathCountsDiesTellsTheScriptAndDropsTheAimTarget) {
+    Entity* monster = Monster(0, 0);
+    game->autoAimTarget = monster;
+    game->KillMonster(monster);
+    EXPECT_EQ(game->stats->kills, 1);
+    EXPECT_EQ(monster->deathState, 2);
+    EXPECT_EQ(Count("MonsterKilled"), 1);
+    EXPECT_EQ(game->autoAimTarget.Get(), nullptr);
+
+    // Missing pictures and a missing script function: no animation, still a death with credit.
+    for (Vorn::SmartPtr<Vorn::Surface>& picture : game->effectPictures)
+        picture = nullptr;
+    Script("MonsterKilled = nil");
+    game->animations.clear();
+    Entity* other = Monster(50, 0);
+    game->KillMonster(other);
+    EXPECT_TRUE(game->animations.empty());
+    EXPECT_EQ(game->stats->kills, 2);
+    EXPECT_EQ(other->deathState, 2);
+    EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);
+
+    game->KillMonster(nullptr);   // nothing to kill
+    EXPECT_EQ(game->stats->kills, 2);
+}
+
+TEST_F(GameManagerKills, DirectionalDeathGivesNoCredit) {
+    Entity* monster = Monster(0, 0, Entity::FishSimple);
+    monster->look = Vector<float>(0, 1);
+    game->AddDirectionalDeath(monster);
+    EXPECT_EQ(LastAnimation(), game->effectPictures[24 + 4 * 8].Get());
+    EXPECT_EQ(monster->deathState, 2);
+    EXPECT_EQ(game->stats->kills, 0);
+    EXPECT_EQ(Count("MonsterKilled"), 0);
+}
+
+TEST_F(GameManagerKills, PlayerDeathLeavesCorpsesAndNoPlayer) {
+    Entity* player = Player(30, 40);
+    game->KillPlayer(player);
+    EXPECT_EQ(game->player, nullptr);
+    EXPECT_TRUE(game->hudFeed.playerDead);
+    EXPECT_EQ(player->deathState, 2);
+    EXPECT_EQ(LastAnimation(), game->effectPictures[115].Get());
+    EXPECT_FALSE(game->animations.back().keepAsDecal);
+    ASSERT_TRUE(game->corpse);
+    ASSERT_TRUE(game->whiteCorpse);
+    EXPECT_EQ(game->corpse->y, 40);
+    EXPECT_FLOAT_EQ(game->whiteCorpse->y, 40.1f);
+
+    game->StartTeleport();
+    EXPECT_EQ(LastAnimation(), game->effectPictures[129].Get());
+    EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 40.2f);
+    EXPECT_TRUE(game->whiteFlash);
+}
+
+TEST_F(GameManagerKills, DeathWithoutCorpsePicturesAndTeleportWithoutCorpse) {
+    game->effectPictures[116] = Picture(0);   // a still picture is no animation
+    game->effectPictures[117] = nullptr;
+    Entity* player = Player(0, 0);
+    game->KillPlayer(player);
+    EXPECT_FALSE(game->corpse);
+    EXPECT_FALSE(game->whiteCorpse);
+    game->animations.clear();
+    game->StartTeleport();
+    EXPECT_TRUE(game->animations.empty()) << "no corpse to beam away";
+    EXPECT_TRUE(game->whiteFlash);
+    game->KillPlayer(nullptr);
+}
+
+TEST_F(GameManagerKills, LaunchFlashesSitAtTheMuzzleByFacing) {
+    Entity* hound = Monster(100, 200, Entity::HoundShooting);
+    hound->look = Vector<float>(0, 1);   // "000"
+    game->AddEnemyLaunchEffect(hound, 1);
+    EXPECT_FLOAT_EQ(game->animations.back().wrap->x, 100 - 6);
+    EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 200 - 35 + 80);
+    game->AddEnemyLaunchEffect(hound, 0);
+    EXPECT_FLOAT_EQ(game->animations.back().wrap->x, 100 + 6);
+    EXPECT_TRUE(game->animations.back().oriented);
+
+    game->animations.clear();
+    game->AddPlayerLaunchEffect();   // no player
+    game->AddEnemyLaunchEffect(nullptr, 1);
+    EXPECT_TRUE(game->animations.empty());
+    Entity* player = Player(10, 10);
+    player->look = Vector<float>(0, 1);
+    game->AddPlayerLaunchEffect();
+    ASSERT_EQ(game->animations.size(), 1u);
+    EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 10 - 29 + 80);
+}
+
+TEST_F(GameManagerKills, NukeFallsThreeSecondsThenKillsEveryMonsterAndFlashesSix) {
+    Entity* player = Player(70, 80);
+    player->hitPoints = 100;
+    Entity* monsters[] = {Monster(0, 0), Monster(10, 0, Entity::HoundSimple), Monster(20, 0, Entity::FishThrowing)};
+    game->nukeReady = true;
+    game->missions.nuke = true;
+    Vorn::g_registry->SetInt("/krellix/mission/nuke", 10);
+    game->nukeTime = 7;   // an earlier nuke of this level
+
+    game->LaunchNuke();
+    EXPECT_FALSE(game->nukeReady);
+    EXPECT_EQ(game->nukePhase, 1);
+    EXPECT_EQ(game->nukePosition.x, 70);
+    EXPECT_EQ(game->nukeTime, 0) << "every nuke falls its full time";
+    EXPECT_EQ(game->animations.size(), 1u) << "the launch flash";
+
+    game->UpdateNuke(2.9f);
+    EXPECT_EQ(game->nukePhase, 1);
+    game->UpdateNuke(0.2f);
+    EXPECT_EQ(game->nukePhase, 2);
+    EXPECT_EQ(game->nukeTime, 0);
+    for (Entity* monster : monsters) {
+        EXPECT_EQ(monster->hitPoints, 0);
+        EXPECT_EQ(monster->lastDamageKind, 6) << "burnt: the single death";
+    }
+    EXPECT_EQ(player->hitPoints, 100);
+    EXPECT_NE(player->lastDamageKind, 6);
+    int counted = 0;
+    Vorn::g_registry->TryGetInt("/krellix/mission/nuke", &counted);
+    EXPECT_EQ(counted, 13);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"PauseLevelTick true"}));
+
+    game->UpdateNuke(6.0f);
+    EXPECT_EQ(game->nukePhase, 2) << "6 s are not beyond 6 s";
+    game->UpdateNuke(0.01f);
+    EXPECT_EQ(game->nukePhase, 0);
+    EXPECT_EQ(g_log.back(), "PauseLevelTick false");
+}
+
+TEST_F(GameManagerKills, NukeNeedsAPlayer) {
+    game->nukeReady = true;
+    game->LaunchNuke();
+    EXPECT_TRUE(game->nukeReady);
+    EXPECT_EQ(game->nukePhase, 0);
+    EXPECT_TRUE(game->animations.empty());
+}
+
+TEST_F(GameManagerKills, SoundThrottlesRunDownEveryFrame) {
+    game->biteSoundTimer = 0.1f;
+    game->ricochetSoundTimer = 0.05f;
+    game->UpdateNuke(0.08f);
+    EXPECT_NEAR(game->biteSoundTimer, 0.02f, 1e-6f);
+    EXPECT_NEAR(game->ricochetSoundTimer, -0.03f, 1e-6f);
+    game->UpdateNuke(0.08f);
+    EXPECT_NEAR(game->ricochetSoundTimer, -0.03f, 1e-6f) << "no further once run out";
+}
+
+TEST_F(GameManagerKills, AnimationsStandStillForTheFirstThreeSecondsOfTheFlash) {
+    game->AddAnimation(Picture(3).Get(), Vector<float>(), false);
+    KrellixAI::AnimSurfWrap* wrap = game->animations.back().wrap.Get();
+    game->nukePhase = 2;
+    game->nukeTime = 2.9f;
+    game->UpdateAnimations(0.15f);
+    EXPECT_EQ(wrap->GetFrameIndex(), 0);
+    game->nukeTime = 3.0f;
+    game->UpdateAnimations(0.15f);
+    EXPECT_EQ(wrap->GetFrameIndex(), 1);
+    game->UpdateAnimations(1.0f);
+    EXPECT_TRUE(game->animations.empty()) << "ended and released";
+    EXPECT_FALSE(game->decals.GetSlots()[0].picture) << "no decal without the flag";
+}
+
+TEST_F(GameManagerKills, FinishedAnimationLeavesItsLastFrameUnlessLowEnd) {
+    KrellixAI::Renderable::s_gameScale = 2.0f;
+    Vorn::SmartPtr<Vorn::Surface> burst = Picture(2);
+    auto* frames = static_cast<Vorn::AnimatedSurface*>(burst.Get());
+    frames->frames[1].x = 3;
+    frames->frames[1].y = -4;
+    game->AddAnimation(burst.Get(), Vector<float>(10, 20), true);
+    game->UpdateAnimations(0.15f);
+    game->UpdateAnimations(0.15f);
+    ASSERT_TRUE(game->animations.empty());
+    const KrellixAI::Decal& mark = game->decals.GetSlots()[0];
+    EXPECT_EQ(mark.picture.Get(), frames->frames[1].surface.Get());
+    EXPECT_FLOAT_EQ(mark.x, 3 + 2.0f * 10 + 8 / 2);
+    EXPECT_FLOAT_EQ(mark.y, -4 + 2.0f * 20 + 8 / 2);
+    EXPECT_EQ(mark.angle, 0);
+    EXPECT_EQ(game->decals.GetCursor(), 1);
+
+    game->AddOrientedAnimation(burst.Get(), Vector<float>(), Vector<float>(0, 1), true);
+    game->UpdateAnimations(1.0f);
+    EXPECT_EQ(game->decals.GetCursor(), 2);
+    EXPECT_GE(game->decals.GetSlots()[1].angle, 0.0f);
+    EXPECT_LT(game->decals.GetSlots()[1].angle, 6.2832f);
+
+    game->lowEnd = true;
+    game->AddAnimation(burst.Get(), Vector<float>(), true);
+    game->UpdateAnimations(1.0f);
+    EXPECT_TRUE(game->animations.empty());
+    EXPECT_EQ(game->decals.GetCursor(), 2) << "a weak device keeps no marks";
+}
+
+// Counts a damaged save or a long session has driven to the end of the int range stay there.
+TEST_F(GameManagerKills, CountsAtTheEndOfTheIntRangeStayThere) {
+    game->stats->kills = INT_MAX;
+    game->KillMonster(Monster(0, 0));
+    EXPECT_EQ(game->stats->kills, INT_MAX);
+
+    Monster(10, 0);
+    Monster(20, 0);
+    game->missions.nuke = true;
+    Vorn::g_registry->SetInt("/krellix/mission/nuke", INT_MAX - 1);
+    game->nukePhase = 1;
+    game->nukeTime = 3;
+    game->UpdateNuke(0.1f);
+    ASSERT_EQ(game->nukePhase, 2);
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/nuke"), INT_MAX - 1) << "past 500: accomplished, not stored";
+}

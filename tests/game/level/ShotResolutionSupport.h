@@ -1,0 +1,126 @@
+#pragma once
+// A small level whose game manager records what the shot, bite and input passes hand on: oriented animations
+// (by picture slot), splats, explosion marks, explosions and saves. The impact pictures are distinct empty
+// surfaces so a recorded animation names its slot.
+
+#include "engine/graphics/surface/Surface.h"
+#include "game/shot/Shot.h"
+#include "game/shot/ShotType.h"
+#include "tests/game/level/LevelTestSupport.h"
+
+#include <functional>
+#include <vector>
+
+namespace KrellixAI {
+
+class RecordingGame : public GameManager {
+public:
+    struct Animation {
+        int slot;   // effect picture slot, -1 for another picture
+        Vector<float> position;
+        Vector<float> orientation;
+        bool decal;
+    };
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
+                                                                 const Vector<float>& position,
+                                                                 const Vector<float>& orientation,
+                                                                 bool keepAsDecal) override {
+        int slot = -1;
+        for (int i = 0; i < kEffectPictures; ++i)
+            if (animation && effectPictures[i].Get() == animation)
+                slot = i;
+        animations.push_back({slot, position, orientation, keepAsDecal});
+        return nullptr;
+    }
+    void AddSplats(const Vector<float>& position, int count) override {
+        for (int i = 0; i < count; ++i)
+            splats.push_back(position);
+    }
+    void AddExplosionMark(const Vector<float>& position) override { marks.push_back(position); }
+    void SaveGame() override { ++saves; }
+
+    std::vector<Animation> animations;
+    std::vector<Vector<float>> splats;
+    std::vector<Vector<float>> marks;
+    int saves = 0;
+};
+
+// Records explosions, lets a test react to each from inside the shot pass, and answers the blood pass with the
+// blasts a test sets.
+class ReactingExplosions : public GameTests::RecordingExplosions {
+public:
+    void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs, int kind) override {
+        RecordingExplosions::AddExplosion(position, params, gibs, kind);
+        if (onExplosion)
+            onExplosion();
+    }
+    int GetBlastCount() const override { return int(blasts.size()); }
+    void GetBlast(int index, Vector<float>* position, float* radius) const override {
+        *position = blasts[std::size_t(index)].first;
+        *radius = blasts[std::size_t(index)].second;
+    }
+    std::function<void()> onExplosion;   // a script reacting from inside the shot pass
+    std::vector<std::pair<Vector<float>, float>> blasts;
+};
+
+class ShotLevel : public CoreLevel {
+protected:
+    GameManager* MakeGame() override { return recorder = new RecordingGame(); }
+    void SetUp() override {
+        CoreLevel::SetUp();
+        game->explosionManager = &recordedExplosions;
+        for (int slot = 4; slot <= 12; ++slot)
+            recorder->effectPictures[slot] = new Vorn::Surface();
+    }
+    void TearDown() override {
+        recorder = nullptr;
+        CoreLevel::TearDown();
+    }
+
+    // The player with full health (its set-up leaves hit points to the script).
+    Entity* Player(float x, float y) {
+        Entity* player = CoreLevel::Player(x, y);
+        player->hitPoints = 100;
+        return player;
+    }
+    // A shot of kind at (x, y) flying along +x with one substep per step of length 10 by default.
+    KrellixAI::Shot* Fire(int kind, float x, float y, Entity* owner = nullptr, float speed = 10, int substeps = 1,
+                          int life = 100) {
+        shots->AddShot(owner, Vector<float>(x, y), Vector<float>(1, 0), speed, 10, 0, kind, life, substeps, false,
+                       false);
+        KrellixAI::Shot* shot = shots->GetShots().back();
+        shot->SetPosition(Vector<float>(x, y));   // no muzzle placement or jitter in these tables
+        shot->direction = Vector<float>(1, 0);
+        shot->perpendicular = Vector<float>(0, -1);
+        shot->speed = speed;   // some kinds set their own
+        shot->substeps = substeps;
+        shot->life = life;
+        return shot;
+    }
+    // Rebuilds the grid and runs one shot pass with hit radius 8.
+    void Step(float hitRadius = 8) {
+        game->FillSegmentTable();
+        game->ProcessShots(hitRadius);
+    }
+    // A number global of the level's script (0 when it is not a number).
+    double Global(const char* name) {
+        lua_getfield(game->lua->state, LUA_GLOBALSINDEX, name);
+        double value = lua_isnumber(game->lua->state, -1) ? lua_tonumber(game->lua->state, -1) : 0.0;
+        lua_settop(game->lua->state, -2);
+        return value;
+    }
+    std::size_t LiveShots() const { return shots->GetLiveShotCount(); }
+    int Count(int slot) const {
+        int n = 0;
+        for (const RecordingGame::Animation& a : recorder->animations)
+            n += a.slot == slot;
+        return n;
+    }
+    int BloodCount() const { return Count(6) + Count(7) + Count(8) + Count(9); }
+    int SparkCount() const { return Count(4) + Count(5); }
+
+    ReactingExplosions recordedExplosions;
+    Vorn::SmartPtr<RecordingGame> recorder;
+};
+
+} // namespace KrellixAI

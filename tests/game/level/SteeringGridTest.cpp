@@ -1,0 +1,489 @@
+// The segment table and the steering queries built on it, checked against brute force over every pair, with
+// positions on, at the edge of and far off the grid.
+#include "game/entity/SegmentTable.h"
+#include "game/obstacle/Obstacle.h"
+#include "game/shot/Shot.h"
+#include "game/shot/ShotType.h"
+#include "tests/game/level/LevelTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <vector>
+
+using namespace KrellixAI;
+
+using KrellixAI::SegmentTable;
+
+namespace {
+
+std::vector<Entity*> ListOrder(EntityManager* entities) {
+    std::vector<Entity*> list;
+    entities->Walk([&](Entity* e) { list.push_back(e); });
+    return list;
+}
+
+std::vector<Entity*> Chain(const GameManager& game, int column, int row) {
+    std::vector<Entity*> chain;
+    for (Entity* e = game.GetGridCell(column, row); e; e = e->nextInGridCell)
+        chain.push_back(e);
+    return chain;
+}
+
+} // namespace
+
+TEST(SegmentTableCell, TruncatesTowardZeroAndClampsIntoTheGrid) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float coordinate;
+        int cell;
+    } cases[] = {
+        {0, 10},      {63.9f, 10}, {-63.9f, 10}, {64, 11},     {-64, 9},      {-640, 0},     {-703.9f, 0},
+        {-704, 0},    {-5000, 0},  {3455.9f, 63}, {3456, 63},  {1e30f, 63},   {-1e30f, 0},   {nan, 0},
+        {std::numeric_limits<float>::infinity(), 63},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SegmentTable::CellOf(c.coordinate), c.cell) << c.coordinate;
+}
+
+class SteeringGrid : public CoreLevel {};
+
+TEST_F(SteeringGrid, FillChainsEveryEntityInItsCellInReverseListOrder) {
+    const float positions[][2] = {{0, 0},        {10, 20},     {-30, 40},   {3000, 3000}, {3455, -700},
+                                  {9000, 12000}, {-9000, -50}, {100, 100},  {120, 90},    {-1e7f, 1e7f}};
+    for (const auto& p : positions) {
+        Entity* e = Monster(p[0], p[1]);
+        e->x = p[0];
+        e->y = p[1];
+        e->friendAvoidance = e->obstacleAvoidance = e->extraOffset = Vector<float>(5, 5);
+        e->shotAvoidance = Vector<float>(7, 7);
+    }
+    game->FillSegmentTable();
+
+    std::vector<Entity*> list = ListOrder(entities.Get());
+    std::map<std::pair<int, int>, std::vector<Entity*>> expected;
+    for (Entity* e : list)
+        expected[{SegmentTable::CellOf(e->x), SegmentTable::CellOf(e->y)}].insert(
+            expected[{SegmentTable::CellOf(e->x), SegmentTable::CellOf(e->y)}].begin(), e);
+    std::size_t chained = 0;
+    for (int column = 0; column < SegmentTable::kCells; ++column) {
+        for (int row = 0; row < SegmentTable::kCells; ++row) {
+            std::vector<Entity*> chain = Chain(*game, column, row);
+            chained += chain.size();
+            auto it = expected.find({column, row});
+            EXPECT_EQ(chain, it == expected.end() ? std::vector<Entity*>() : it->second) << column << ", " << row;
+        }
+    }
+    EXPECT_EQ(chained, list.size());
+    for (Entity* e : list) {
+        EXPECT_EQ(e->friendAvoidance, Vector<float>());
+        EXPECT_EQ(e->obstacleAvoidance, Vector<float>());
+        EXPECT_EQ(e->extraOffset, Vector<float>());
+        EXPECT_EQ(e->shotAvoidance, Vector<float>(7, 7)) << "left to the shot query";
+    }
+    for (int outside : {-1, 64, 1000})
+        EXPECT_EQ(game->GetGridCell(outside, 5), nullptr);
+}
+
+// Crowded cells losing entities from the head, the middle and the tail, by Unlink (which finds the chain from the
+// current position, so a moved entity stays) and by Forget (which finds it wherever it moved), checked against a
+// model after every step, both ways along each chain; a new fill starts from nothing whatever the last one left.
+TEST_F(SteeringGrid, ChainsStayWholeWhateverLeavesThemAndInWhateverOrder) {
+    std::vector<Entity*> crowd;
+    for (int i = 0; i < 60; ++i) {
+        Entity* e = Monster(0, 0);
+        e->x = float(10 + (i % 3) * 64 + i % 7);   // three cells side by side
+        e->y = float(10 + i % 5);
+        crowd.push_back(e);
+    }
+    SegmentTable& table = game->segmentTable;
+    auto checkAgainst = [&](const std::map<int, std::vector<Entity*>>& model, int step) {
+        for (int column = SegmentTable::CellOf(0); column <= SegmentTable::CellOf(200); ++column) {
+            const int row = SegmentTable::CellOf(10);
+            std::vector<Entity*> chain = Chain(*game, column, row);
+            auto it = model.find(column);
+            EXPECT_EQ(chain, it == model.end() ? std::vector<Entity*>() : it->second) << "step " << step;
+            Entity* previous = nullptr;
+            for (Entity* e : chain) {
+                EXPECT_EQ(e->prevInGridCell, previous) << "step " << step;
+                EXPECT_EQ(e->gridCell, row * SegmentTable::kCells + column);
+                previous = e;
+            }
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < crowd.size(); ++i)
+            crowd[i]->x = float(10 + int(i % 3) * 64 + int(i % 7));   // back from the last round's moves
+        game->FillSegmentTable();
+        std::map<int, std::vector<Entity*>> model;
+        for (Entity* e : crowd)
+            model[SegmentTable::CellOf(e->x)].insert(model[SegmentTable::CellOf(e->x)].begin(), e);
+        checkAgainst(model, -1);
+        // Every entity leaves, in a shuffled order, by one of three ways.
+        std::vector<Entity*> order = crowd;
+        for (std::size_t i = order.size(); i > 1; --i)
+            std::swap(order[i - 1], order[Vorn::g_rng.GetInt() % i]);
+        for (std::size_t step = 0; step < order.size(); ++step) {
+            Entity* e = order[step];
+            const int filled = SegmentTable::CellOf(e->x);
+            std::vector<Entity*>& cell = model[filled];
+            switch ((step + std::size_t(round)) % 3) {
+            case 0:   // unlinked where it stands
+                table.Unlink(e);
+                cell.erase(std::find(cell.begin(), cell.end(), e));
+                break;
+            case 1:   // moved a cell away: unlinking finds nothing, forgetting finds it
+                e->x += 64;
+                table.Unlink(e);
+                checkAgainst(model, int(step));
+                table.Forget(e);
+                cell.erase(std::find(cell.begin(), cell.end(), e));
+                break;
+            default:   // forgotten twice and unlinked after: once out, nothing more changes
+                table.Forget(e);
+                table.Forget(e);
+                table.Unlink(e);
+                cell.erase(std::find(cell.begin(), cell.end(), e));
+                break;
+            }
+            EXPECT_EQ(e->gridCell, -1);
+            checkAgainst(model, int(step));
+        }
+    }
+    // Cleared with entities still chained, their remembered cells are stale: leaving does nothing, and the next
+    // fill links them afresh.
+    game->FillSegmentTable();
+    table.Clear();
+    for (Entity* e : crowd) {
+        table.Unlink(e);
+        table.Forget(e);
+    }
+    checkAgainst({}, 1000);
+}
+
+TEST_F(SteeringGrid, FriendAvoidanceMatchesEveryPairByBruteForce) {
+    // A crowd across the grid's border and far outside it, where clamped cells must still find every close pair.
+    for (int i = 0; i < 300; ++i) {
+        float x = float(Vorn::g_rng.GetFloat()) * 600.0f + (i % 3 == 0 ? -1000.0f : i % 3 == 1 ? 3300.0f : 9000.0f);
+        float y = float(Vorn::g_rng.GetFloat()) * 600.0f + (i % 2 ? -900.0f : 3200.0f);
+        Monster(x, y);
+    }
+    Entity* player = Player(-750, 3300);
+    const float radius = 40, strength = 100;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(radius, strength, 0, 0);
+
+    std::vector<Entity*> list = ListOrder(entities.Get());
+    std::map<Entity*, Vector<double>> push;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            Entity* a = list[i];
+            Entity* b = list[j];
+            if (a->behavior == 1 && b->behavior == 1)
+                continue;
+            double dx = double(a->x) - b->x, dy = double(a->y) - b->y, s = dx * dx + dy * dy;
+            if (s >= double(radius) * radius || s == 0)
+                continue;
+            push[a] += Vector<double>(dx, dy) * (strength / s);
+            push[b] -= Vector<double>(dx, dy) * (strength / s);
+        }
+    }
+    int pushed = 0;
+    for (Entity* e : list) {
+        Vector<double> want = push[e];
+        pushed += want != Vector<double>();
+        EXPECT_NEAR(e->friendAvoidance.x, want.x, 1e-3 + 1e-4 * std::fabs(want.x));
+        EXPECT_NEAR(e->friendAvoidance.y, want.y, 1e-3 + 1e-4 * std::fabs(want.y));
+    }
+    EXPECT_GT(pushed, 50) << "the crowd should be dense enough to test something";
+
+    // Only the player stays in the grid.
+    std::vector<Entity*> left;
+    for (int column = 0; column < SegmentTable::kCells; ++column)
+        for (int row = 0; row < SegmentTable::kCells; ++row)
+            for (Entity* e : Chain(*game, column, row))
+                left.push_back(e);
+    EXPECT_EQ(left, std::vector<Entity*>{player});
+}
+
+TEST_F(SteeringGrid, APairIsPushedApartOnceWithLengthStrengthOverDistance) {
+    Entity* a = Monster(100, 100);
+    Entity* b = Monster(110, 100);
+    a->x = 100, a->y = 100, b->x = 110, b->y = 100;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(20, 100, 0, 0);
+    EXPECT_FLOAT_EQ(a->friendAvoidance.x, -10);
+    EXPECT_FLOAT_EQ(b->friendAvoidance.x, 10);
+    EXPECT_FLOAT_EQ(a->friendAvoidance.y, 0);
+}
+
+TEST_F(SteeringGrid, CoincidentOrMovedEntitiesGetNoEndlessPush) {
+    Entity* a = Monster(200, 200);
+    Entity* b = Monster(200, 200);
+    a->x = b->x = 200;
+    a->y = b->y = 200;
+    Entity* mover = Monster(500, 500);
+    game->FillSegmentTable();
+    mover->x = 570;   // into the next cell: still chained in its old one, so its scan meets itself
+    game->CalculateAvoidanceAndRam(20, 100, 30, 50);
+    for (Entity* e : {a, b, mover}) {
+        EXPECT_TRUE(std::isfinite(e->friendAvoidance.x) && std::isfinite(e->friendAvoidance.y));
+        EXPECT_EQ(e->friendAvoidance, Vector<float>());
+    }
+}
+
+TEST_F(SteeringGrid, ChargingSqueezersRamWhatTheyTouchInsteadOfKeepingApart) {
+    Entity* squeezer = Monster(300, 300, Entity::SqueezerSimple, 6);
+    Entity* monster = Monster(320, 300);
+    Entity* far = Monster(340, 300);   // beyond the ram radius of the squeezer, within the friend radius of monster
+    squeezer->x = 300, monster->x = 320, far->x = 340;
+    squeezer->y = monster->y = far->y = 300;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(25, 100, 30, 50);
+    EXPECT_EQ(squeezer->friendAvoidance, Vector<float>());
+    EXPECT_GT(monster->velocity.x, 0) << "pushed away from the squeezer";
+    EXPECT_EQ(monster->velocity.y, 0);
+    EXPECT_FLOAT_EQ(monster->friendAvoidance.x, -5) << "still keeps apart from its other neighbour";
+    EXPECT_EQ(far->velocity, Vector<float>());
+
+    Entity* other = Monster(300, 320, Entity::SqueezerTurning, 7);
+    other->x = 300, other->y = 320;
+    squeezer->velocity = other->velocity = Vector<float>();
+    squeezer->ramCooldown = other->ramCooldown = 0;
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(25, 100, 30, 50);
+    EXPECT_LT(squeezer->velocity.y, 0) << "two charging squeezers ram each other";
+    EXPECT_GT(other->velocity.y, 0);
+}
+
+TEST_F(SteeringGrid, ShotAvoidanceSteersOffTheLineOfFireAndAwayFromHoundShots) {
+    Entity* ahead = Monster(200, 0);
+    Entity* beside = Monster(100, 20);
+    Entity* behind = Monster(-50, 5);
+    Entity* nearHound = Monster(1000, 1030);
+    ahead->x = 200, ahead->y = 0;
+    beside->x = 100, beside->y = 20;
+    behind->x = -50, behind->y = 5;
+    nearHound->x = 1000, nearHound->y = 1030;
+    ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(0, 0), Vector<float>(1, 0), 10, 1, 0,
+                               KrellixAI::ShotType::Bullet, 10, 1, false, false));
+    ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(1000, 1000), Vector<float>(1, 0), 10, 1, 0,
+                               KrellixAI::ShotType::HoundShot, 10, 1, false, false));
+    // A shot far off the map reads only the border cells.
+    ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(-1e6f, 5e6f), Vector<float>(0, 1), 10, 1, 0,
+                               KrellixAI::ShotType::Bullet, 10, 1, false, false));
+    // Firing spreads and jitters; the test wants these exact lines.
+    ASSERT_EQ(shots->GetShots().size(), 3u);
+    const Vector<float> places[] = {{0, 0}, {1000, 1000}, {-1e6f, 5e6f}};
+    const Vector<float> headings[] = {{1, 0}, {1, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        KrellixAI::Shot* shot = shots->GetShots()[std::size_t(i)];
+        shot->SetPosition(places[i]);
+        shot->direction = headings[i];
+        shot->perpendicular = Vector<float>(-headings[i].y, headings[i].x);
+    }
+    Vector<float> n = shots->GetShots()[0]->perpendicular;
+    game->FillSegmentTable();
+    game->CalculateShotAvoidance(200);
+
+    EXPECT_NEAR(ahead->shotAvoidance.x, n.x * 200 / 0.001f, 1);
+    EXPECT_NEAR(ahead->shotAvoidance.y, n.y * 200 / 0.001f, 1);
+    float lateral = 100 * n.x + 20 * n.y;
+    EXPECT_NEAR(beside->shotAvoidance.x, n.x * 200 / lateral, 1e-3);
+    EXPECT_NEAR(beside->shotAvoidance.y, n.y * 200 / lateral, 1e-3);
+    EXPECT_EQ(behind->shotAvoidance, Vector<float>());
+    EXPECT_NEAR(nearHound->shotAvoidance.x, 0, 1e-6);
+    EXPECT_NEAR(nearHound->shotAvoidance.y, 1, 1e-6);
+}
+
+TEST_F(SteeringGrid, ObstaclesPushOutAndWidenTheTurn) {
+    Entity* inside = Monster(100, 100);
+    Entity* near = Monster(100, 140);
+    Entity* floater = Monster(300, 310, Entity::FloaterSimple);
+    Entity* walker = Monster(300, 290);
+    Entity* besideWall = Monster(510, 480);
+    for (auto [e, x, y] : {std::tuple{inside, 100.f, 105.f}, {near, 100.f, 140.f}, {floater, 300.f, 310.f},
+                           {walker, 300.f, 290.f}, {besideWall, 510.f, 480.f}})
+        e->x = x, e->y = y;
+    obstacles->AddCircle(100, 100, 20, false);
+    obstacles->AddCircle(300, 300, 5, true);
+    obstacles->AddRectangle(500, 500, Vector<float>(100, 0), 50, false);   // spans y 500 to 550
+    game->CalculateObstacles(30, 10);
+
+    EXPECT_FLOAT_EQ(inside->obstacleAvoidance.y, 10);
+    EXPECT_FLOAT_EQ(inside->obstacleTurnAngle, float(M_PI / 4));
+    EXPECT_NEAR(near->obstacleAvoidance.y, 10 * (30 + 20 - 40) / 30.0f, 1e-4);
+    EXPECT_NEAR(near->obstacleTurnAngle, (10 / 30.0f) * float(M_PI / 4), 1e-5);
+    EXPECT_EQ(floater->obstacleAvoidance, Vector<float>()) << "floaters fly over ground obstacles";
+    EXPECT_LT(walker->obstacleAvoidance.y, 0);
+    EXPECT_LT(besideWall->obstacleAvoidance.y, 0) << "pushed back out across the start edge";
+    EXPECT_FLOAT_EQ(besideWall->obstacleTurnAngle, float(M_PI / 4));
+
+    Entity* centre = Monster(100, 100);
+    centre->x = 100, centre->y = 100;
+    game->CalculateObstacles(30, 10);
+    EXPECT_TRUE(std::isfinite(centre->obstacleAvoidance.x) && std::isfinite(centre->obstacleAvoidance.y));
+    EXPECT_NE(centre->obstacleAvoidance, Vector<float>()) << "the exact centre still gets a way out";
+}
+
+TEST_F(SteeringGrid, ClosestEnemyIsCachedUntilDroppedAndNeedsAPlayer) {
+    Entity* far = Monster(0, 100);
+    Entity* nobody = nullptr;
+    EXPECT_EQ(game->GetClosestEnemy(), nobody) << "no player";
+    Player(0, 0);
+    Entity* near = Monster(50, 0);
+    Entity* tie = Monster(-50, 0);
+    far->x = 0, far->y = 100, near->x = 50, near->y = 0, tie->x = -50, tie->y = 0;
+    game->player->x = game->player->y = 0;
+    EXPECT_EQ(game->GetClosestEnemy(), near) << "of equal distances the earliest wins";
+    far->y = 1;
+    EXPECT_EQ(game->GetClosestEnemy(), near) << "cached";
+    game->KillMonster(near);
+    EXPECT_EQ(game->GetClosestEnemy(), far) << "the dead target is dropped from the cache";
+    entities->RemoveEntity(near);
+    entities->RemoveEntity(far);
+    EXPECT_EQ(game->GetClosestEnemy(), tie);
+}
+
+TEST_F(SteeringGrid, LineHitsFindTheNearestEntityCircleOfACell) {
+    Entity* far = Monster(50, 0);
+    Entity* near = Monster(20, 3);
+    Entity* beside = Monster(30, 40);
+    far->x = 50, far->y = 0, near->x = 20, near->y = 3, beside->x = 30, beside->y = 40;
+    game->FillSegmentTable();
+    const Vector<float> origin(0, 0), direction(1, 0);
+    float best = 1e9f;
+    int column = SegmentTable::CellOf(0), row = SegmentTable::CellOf(0);
+    EXPECT_TRUE(game->FindSegmentHitInCell(origin, direction, column, row, best));
+    EXPECT_NEAR(best, 20 - std::sqrt(100.0f - 9.0f), 1e-3);
+    EXPECT_FALSE(game->FindSegmentHitInCell(origin, direction, column, row, best)) << "nothing nearer";
+    best = 1e9f;
+    EXPECT_FALSE(game->FindSegmentHitInCell(origin, direction, -1, row, best)) << "outside the grid";
+
+    float limit = 30;
+    EXPECT_FALSE(game->SegmentHitsEntity(origin, direction, limit, far)) << "beyond the best so far";
+    EXPECT_FALSE(game->SegmentHitsEntity(origin, direction, limit, beside));
+    EXPECT_TRUE(game->SegmentHitsEntity(origin, direction, limit, near));
+    float behind = 1e9f;
+    EXPECT_FALSE(game->SegmentHitsEntity(Vector<float>(100, 0), direction, behind, far)) << "behind the origin";
+}
+
+// A script may call the passes in any order: a monster removed after the grid was filled (and freed at once,
+// since no walk runs) is out of the grid, and no reader of the grid meets it. The kept monster's share shows
+// that each reader still ran over the rest of the grid.
+TEST_F(SteeringGrid, AMonsterRemovedAfterTheFillIsMetByNoReader) {
+    KrellixAI::EntityTypeData row;
+    row.hitPoints = 100;
+    row.ramDamage = 5;
+    entities->SetEntityData(Entity::OctopusSimple, row);
+    struct Reader {
+        const char* name;
+        // Runs the reader with the player at (100, 100), the removed monster at (110, 100) and the kept one at
+        // (100, 112), and checks what the kept one alone gives.
+        std::function<void(Entity* player, Entity* kept)> run;
+    };
+    const Reader readers[] = {
+        {"MonstersEatPlayer",
+         [&](Entity* player, Entity*) {
+             game->MonstersEatPlayer(10);
+             EXPECT_FLOAT_EQ(player->hitPoints, 95) << "one bite, of the kept monster";
+         }},
+        {"ProcessShots",
+         [&](Entity*, Entity* kept) {
+             // A bullet that steps onto the removed monster's place; the others lie beyond its hit radius.
+             ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(110, 90), Vector<float>(0, 1), 10, 30, 0,
+                                        KrellixAI::ShotType::Bullet, 10, 1, false, false));
+             KrellixAI::Shot* bullet = shots->GetShots().back();
+             bullet->SetPosition(Vector<float>(110, 90));
+             bullet->direction = Vector<float>(0, 1);
+             bullet->perpendicular = Vector<float>(1, 0);
+             game->ProcessShots(5);
+             EXPECT_EQ(shots->GetShots().size(), 1u) << "the bullet hit nothing";
+             EXPECT_FLOAT_EQ(kept->hitPoints, 100);
+         }},
+        {"CalculateAvoidanceAndRam",
+         [&](Entity*, Entity* kept) {
+             game->CalculateAvoidanceAndRam(30, 100, 0, 0);
+             EXPECT_FLOAT_EQ(kept->friendAvoidance.x, 0) << "pushed by the player alone";
+             EXPECT_FLOAT_EQ(kept->friendAvoidance.y, 1200.0f / 144.0f);
+         }},
+        {"CalculateShotAvoidance",
+         [&](Entity*, Entity* kept) {
+             ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(100, 130), Vector<float>(1, 0), 10, 1, 0,
+                                        KrellixAI::ShotType::HoundShot, 10, 1, false, false));
+             shots->GetShots().back()->SetPosition(Vector<float>(100, 130));
+             game->CalculateShotAvoidance(100);
+             EXPECT_NEAR(kept->shotAvoidance.x, 0, 1e-6);
+             EXPECT_NEAR(kept->shotAvoidance.y, -1, 1e-6);
+         }},
+        {"Electricity",
+         [&](Entity* player, Entity* kept) {
+             // The player's bolt grows from its muzzle through the removed monster's place.
+             ASSERT_TRUE(shots->AddShot(player, Vector<float>(100, 100), Vector<float>(1, 0), 0, 2, 0,
+                                        KrellixAI::ShotType::Electricity, 1, 1, false, false));
+             EXPECT_LE(kept->hitPoints, 100);
+         }},
+        {"FindSegmentHitInCell",
+         [&](Entity*, Entity*) {
+             // The line x = 112 meets the removed monster's circle only (the others lie 12 units off it).
+             bool hit = false;
+             float best = 1e9f;
+             for (int c = SegmentTable::CellOf(100) - 1; c <= SegmentTable::CellOf(100) + 1; ++c)
+                 for (int r = SegmentTable::CellOf(100) - 1; r <= SegmentTable::CellOf(100) + 1; ++r)
+                     hit |= game->FindSegmentHitInCell(Vector<float>(112, 0), Vector<float>(0, 1), c, r, best);
+             EXPECT_FALSE(hit);
+         }},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        Entity* player = Player(100, 100);
+        player->hitPoints = 100;
+        Entity* removed = Monster(110, 100);
+        Entity* kept = Monster(100, 112);
+        game->FillSegmentTable();
+        entities->RemoveEntity(removed);
+        // The chains are compared by address only, so a freed entity still linked is reported, not read.
+        int linked = 0;
+        for (int column = 0; column < SegmentTable::kCells; ++column) {
+            for (int row = 0; row < SegmentTable::kCells; ++row) {
+                for (Entity* e = game->GetGridCell(column, row); e; e = e->nextInGridCell) {
+                    if (e == removed) {
+                        ADD_FAILURE() << "the removed monster is still in the grid";
+                        break;
+                    }
+                    ++linked;
+                }
+            }
+        }
+        EXPECT_EQ(linked, 2);
+        reader.run(player, kept);
+        entities->RemoveEntity(player);
+        entities->RemoveEntity(kept);
+        shots->StepElectricity();
+        for (std::size_t index = 0; index < shots->GetShots().size(); ++index)
+            shots->RemoveShot(index);
+        shots->Sweep();
+    }
+}
+
+// Removed from inside a walk, an entity waits in memory for the walk's end but leaves the grid at once, wherever
+// it moved after the fill; the entity manager's own end leaves nothing of it in the grid either.
+TEST_F(SteeringGrid, RemovalTakesAnEntityOutOfTheCellItWasFilledInto) {
+    Entity* mover = Monster(100, 100);
+    Entity* stayer = Monster(110, 100);
+    game->FillSegmentTable();
+    mover->x = 900;   // a cell away: the readers' own unlinking would not find it any more
+    entities->Walk([&](Entity* e) {
+        if (e == mover)
+            entities->RemoveEntity(e);
+    });
+    std::vector<Entity*> left = Chain(*game, SegmentTable::CellOf(100), SegmentTable::CellOf(100));
+    EXPECT_EQ(left, std::vector<Entity*>{stayer});
+
+    game->FillSegmentTable();
+    entities = nullptr;   // the level's end: every entity goes
+    game->entityManager = nullptr;
+    EXPECT_EQ(game->GetGridCell(SegmentTable::CellOf(110), SegmentTable::CellOf(100)), nullptr);
+}
