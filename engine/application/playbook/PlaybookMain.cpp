@@ -17,8 +17,9 @@ int PlaybookMain(ApplicationFactory create) {
         ConsolePrint("main: no application");
         return 1;
     }
-    // The folders take their default names from the application, and a program without its packages or a
-    // place for its saves stops here with one line, before any window opens.
+    // The folders take their default names from the application, and a program without its packages, or without
+    // any data folder to name, stops here with one line, before any window opens (a data folder that cannot be
+    // written only costs the saves, which the game tells the player).
     Platform::SetApplicationName(g_applicationName.c_str());
     if (!Platform::PrepareFolders())
         return 1;
