@@ -2,6 +2,7 @@
 # A long unpaced survival run of the real program, headless, with its resident memory sampled every 2 s and the
 # Lua heap printed from the developer console every 1,000 frames: the way to see whether memory creeps in play.
 #   scripts/memory-run.sh [build dir, default build/dev] [frames, default 200000] [output dir, default /tmp/memory-run]
+#                         [seconds: stop the run then, default 0 = when its frames are done]
 # The run's own menu (tests/apps/zentarok/data/survival/mainmenu.lua) starts the Mars survival map at once; the
 # console line keeps the player alive and drops a nuke, so monsters keep spawning and dying. Taps in the corner
 # skip the intro (there they only move the player). Output: rss.txt (seconds, VmRSS KB), out.txt ("MEM" lines:
@@ -11,6 +12,7 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/dev}")
 frames=${2:-200000}
 out=${3:-/tmp/memory-run}
+limit=${4:-0}
 rm -rf "$out" && mkdir -p "$out/app" "$out/data"
 
 # The application folder: the build's packages, with this run's menu in place of the game's.
@@ -22,7 +24,8 @@ for file in data-retina.pak data-android.pak data-normal.pak android_intro.mp4 a
   [ -e "$build/app/native/$file" ] && ln -s "$build/app/native/$file" "$out/app/$file"
 done
 
-# The input: the console line every 1,000 frames (typed as keys, 40 a frame), a corner tap every 100.
+# The input: the console line every 1,000 frames (typed as keys, 40 a frame), a corner tap every 20 (so that even
+# at a few frames a second on a busy machine the pads are never left alone long enough to pause the level).
 python3 - "$frames" > "$out/input.txt" <<'PY'
 import sys
 frames = int(sys.argv[1])
@@ -48,7 +51,7 @@ for start in range(200, frames - 50, 1000):
         if n % 40 == 0: frame += 1
     press(frame, 'enter')
     press(start + 3 + len(line) // 40, 'tilde')
-for frame in range(100, frames - 20, 100):
+for frame in range(100, frames - 20, 20):
     events.append((frame, 'touchdown 1 5 315')); events.append((frame + 1, 'touchup 1 5 315'))
 events.sort(key=lambda e: e[0])
 print('\n'.join('%d %s' % e for e in events))
@@ -64,7 +67,11 @@ while kill -0 "$pid" 2>/dev/null; do
   echo "$seconds $(awk '/VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null)" >> "$out/rss.txt"
   sleep 2
   seconds=$((seconds + 2))
+  if [ "$limit" -gt 0 ] && [ "$seconds" -ge "$limit" ]; then
+    kill "$pid" 2>/dev/null || true
+  fi
 done
-wait "$pid"
-echo "exit status $?; resident KB: first minute's peak $(awk '$1 <= 60 && $2 > m {m = $2} END {print m}' "$out/rss.txt"), \
+status=0
+wait "$pid" || status=$?
+echo "exit status $status; resident KB: first minute's peak $(awk '$1 <= 60 && $2 > m {m = $2} END {print m}' "$out/rss.txt"), \
 peak $(awk '$2 > m {m = $2} END {print m}' "$out/rss.txt"), last $(awk 'NF == 2 {v = $2} END {print v}' "$out/rss.txt")"
