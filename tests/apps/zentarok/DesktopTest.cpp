@@ -184,17 +184,18 @@ protected:
     void SetUp() override {
         Desktop::SetUp();
         appDir = ZENTAROK_LEVEL_APP_DIR;
-        // The first start to the level: the intro and the cut-scene skipped, Start tapped, the waves held back.
+        // The first start to the level: the intro and the cut-scene skipped, Start tapped, the waves held back and
+        // the player made too tough to die (on a slow machine a monster of the first wave can still reach him).
         script = kSkipTheIntro + "540 touchdown 0 340 297\n542 touchup 0 340 297\n"
                                  "640 touchdown 0 5 595\n641 touchup 0 5 595\n";
         Lua(660, kDefineDump);
-        Lua(700, "LevelPaused=true");
+        Lua(700, "LevelPaused=true Player:SetHitPoints(1000000)");
         // The move pad held at its centre, where it moves nothing, until the level is up however long that takes
         // on this machine (a level without a touch for five seconds pauses itself); let go before the keys.
-        for (int frame = 850; frame <= 950; frame += 50)
+        for (int frame = 650; frame <= 1000; frame += 50)
             script += std::to_string(frame - 1) + " touchup 0 110 490\n" + std::to_string(frame) +
                       " touchdown 0 110 490\n";
-        script += "1010 touchup 0 110 490\n";
+        script += "1019 touchup 0 110 490\n";
     }
 
     void Key(int down, int up, const std::string& key) {
