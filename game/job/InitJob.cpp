@@ -13,7 +13,7 @@
 #include "game/world/GfxAsset.h"
 #include "game/shell/KrellixAIApplication.h"
 #include "game/progression/Mission.h"
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 #include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
 #include "game/job/MainMenuJob.h"

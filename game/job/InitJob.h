@@ -15,7 +15,7 @@
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 #include "game/job/Job.h"
 #include "game/services/Services.h"
 
