@@ -11,6 +11,8 @@
 
 namespace KrellixAI {
 
+EndGameJob::EndGameJob(Shell* shell) : shell(shell) {}
+
 void EndGameJob::Initialize() {
     if (Vorn::g_assetDict)
         plate = Vorn::g_assetDict->Get<Vorn::Surface>("plate/end.@linear");

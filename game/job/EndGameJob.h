@@ -17,7 +17,7 @@ public:
     static constexpr int kBonusStoryLevel = 61;
 
     // The shell outlives the job.
-    explicit EndGameJob(Shell* shell) : shell(shell) {}
+    explicit EndGameJob(Shell* shell);
 
     void Initialize() override;
     void Update(float dt) override;
