@@ -4,7 +4,7 @@
 #include "engine/system/Lua.h"
 #include "game/audio/AudioManager.h"
 #include "game/level/GameManager.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/audio/VibraController.h"
 #include "game/interface/Hud.h"
 #include "game/interface/InGameRegistry.h"
@@ -35,7 +35,7 @@ const char* const kPerkNames[PerkCount] = {
 
 } // namespace
 
-MenuInGame::MenuInGame(const char* script) {
+MenuInGame::MenuInGame(const char* script, Shell* shell) : shell(shell) {
     screen = new Mivo::Screen(0, nullptr);
     Vorn::Lua* lua = screen->GetLua();
     if (!lua || !lua->IsValid())
@@ -126,8 +126,7 @@ void MenuInGame::StartSummary(int level, int seconds, int kills, int bestMultipl
 }
 
 void MenuInGame::SetXperiaTutorialVisible() {
-    KrellixAIApplication* app = MenuApp::Get();
-    lua_pushboolean(GetLua()->GetState(), app && app->IsTouchPadPresent());
+    lua_pushboolean(GetLua()->GetState(), shell && shell->IsTouchPadPresent());
     CallScriptFunction(GetLua(), ScriptFunction::SetXperiaTutorialVisible);
 }
 

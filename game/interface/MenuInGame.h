@@ -7,6 +7,8 @@
 //
 // The script's "registry" reaches only the keys the menu needs (InGameRegistry.h), not the whole registry.
 //
+// The job switches and saves the script asks for go to the application handed in (nothing without one).
+//
 // Constructed with the game manager on the gameplay job's loader thread; everything else on the main thread.
 
 #include "engine/base/NarrowString.h"
@@ -27,13 +29,15 @@ class Surface;
 namespace KrellixAI {
 
 class InGameRegistry;
+class Shell;
 
 class MenuInGame : public Vorn::RefCounter, public Vorn::LunarObject, public GameplayMenu {
 public:
     static constexpr const char* kScript = "menu/ingame.lua";
 
-    // Builds the screen and runs script (the game's menu/ingame.lua unless a test names its own).
-    explicit MenuInGame(const char* script = kScript);
+    // Builds the screen and runs script (the game's menu/ingame.lua unless a test names its own). The shell (null
+    // without an application) outlives the menu.
+    explicit MenuInGame(const char* script = kScript, Shell* shell = nullptr);
     ~MenuInGame() override;
     MenuInGame(const MenuInGame&) = delete;
     MenuInGame& operator=(const MenuInGame&) = delete;
@@ -93,6 +97,7 @@ public:
 private:
     void PauseLoops();
 
+    Shell* shell;
     Vorn::SmartPtr<Mivo::Screen> screen;
     Vorn::SmartPtr<InGameRegistry> registry;
 };

@@ -6,12 +6,10 @@
 #include "game/audio/AudioManager.h"
 #include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
 #include "game/interface/MenuInGame.h"
-#include "game/job/EndGameJob.h"
-#include "game/job/IntermediateJob.h"
-#include "game/job/MainMenuJob.h"
+#include "game/menu/ControlSize.h"
 #include "game/menu/MenuApp.h"
+#include "game/services/Shell.h"
 #include "game/progression/ScriptNumber.h"
 #include "game/script/ScriptCatalogue.h"
 #include "gui/Screen.h"
@@ -27,12 +25,6 @@ Vorn::Lua* GameScript() { return GameManager::s_instance ? GameManager::s_instan
 void StopLoops() {
     if (AudioManager::s_instance)
         AudioManager::s_instance->StopAllLoopedSounds();
-}
-
-void Switch(Job* job) {
-    Vorn::SmartPtr<Job> keep = job;
-    if (KrellixAIApplication* app = MenuApp::Get())
-        app->SwitchJob(job);
 }
 
 // Calls a gameplay-script function of one number result and pushes it onto the menu's stack (nil when the
@@ -94,29 +86,31 @@ int MenuInGame::StopPerkMenu(lua_State*) {
 
 int MenuInGame::StopSummary(lua_State*) {
     StopLoops();
-    if (KrellixAIApplication* app = MenuApp::Get())
-        Switch(new MainMenuJob(app));
+    if (shell)
+        shell->EnterMainMenu();
     return 0;
 }
 
 int MenuInGame::RestartLevel(lua_State*) {
     StopLoops();
     const char* level = Settings::Get(RegistryKeys::kLevelFile);
-    if (level)
-        Switch(new IntermediateJob(Vorn::NarrowString(level)));
+    if (level && shell)
+        shell->EnterNextLevel(Vorn::NarrowString(level));
     return 0;
 }
 
 int MenuInGame::NextLevel(lua_State* L) {
     Vorn::NarrowString map(luaL_checkstring(L, 1));
     StopLoops();
-    Switch(new IntermediateJob(map));
+    if (shell)
+        shell->EnterNextLevel(map);
     return 0;
 }
 
 int MenuInGame::EndGame(lua_State*) {
     StopLoops();
-    Switch(new EndGameJob());
+    if (shell)
+        shell->EnterEndOfStory();
     return 0;
 }
 
@@ -173,8 +167,8 @@ int MenuInGame::GetAmmo(lua_State* L) {
 }
 
 int MenuInGame::Save(lua_State*) {
-    if (KrellixAIApplication* app = MenuApp::Get())
-        app->Save();
+    if (shell)
+        shell->Save();
     return 0;
 }
 
@@ -189,7 +183,7 @@ int MenuInGame::VideoAd(lua_State*) {
     return 0;
 }
 
-int MenuInGame::GetControlSize(lua_State* L) { return KrellixAIApplication::GetControlSize(screen.Get(), L); }
+int MenuInGame::GetControlSize(lua_State* L) { return ControlSize::Push(screen.Get(), L); }
 
 int MenuInGame::Playhaven(lua_State* L) {
     MenuApp::SetPlacement(Vorn::NarrowString(luaL_checkstring(L, 1)));

@@ -6,10 +6,10 @@
 #include "engine/system/Registry.h"
 #include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "engine/application/playbook/PlaybookApplication.h"
+#include "game/services/Shell.h"
 #include "game/world/Renderable.h"
 #include "game/entity/Entity.h"
-#include "game/menu/MenuApp.h"
 #include "game/progression/Mission.h"
 #include "game/store/Shop.h"
 
@@ -38,7 +38,7 @@ int Height(const Vorn::SmartPtr<Vorn::Surface>& picture) { return picture ? pict
 
 } // namespace
 
-TouchControls::TouchControls(int width, int height) : viewWidth(width), viewHeight(height) {
+TouchControls::TouchControls(int width, int height, Shell* shell) : shell(shell), viewWidth(width), viewHeight(height) {
     scale = Renderable::s_gameScale;
     travel = 25.0f * scale;
     topMargin = 200.0f * scale;
@@ -245,9 +245,9 @@ void TouchControls::CaptureFixed(Pad& pad, float x, float y, int id) {
 
 void TouchControls::CaptureFloating(Pad& pad, float x, float y, int id) {
     int longSide = std::max(viewWidth, viewHeight), shortSide = std::min(viewWidth, viewHeight);
-    if (KrellixAIApplication* app = MenuApp::Get()) {
-        longSide = app->GetScreenSize()[0];
-        shortSide = app->GetScreenSize()[1];
+    if (shell) {
+        longSide = shell->GetScreenSize()[0];
+        shortSide = shell->GetScreenSize()[1];
     }
     auto clamp = [](int v, int lo, int hi) { return std::min(std::max(v, lo), hi); };
     pad.touchId = id;
@@ -294,7 +294,7 @@ void TouchControls::HandleTouchDown(float x, float y, int id) {
 
 void TouchControls::OnTouchpadDown(int x, int y, int id) {
     int surfaceWidth = 0, surfaceHeight = 0;
-    if (KrellixAIApplication* app = MenuApp::Get()) {
+    if (Vorn::PlaybookApplication* app = shell ? shell->GetEngineApplication() : nullptr) {
         for (const Vorn::InputArea& area : app->GetInputAreas()) {
             if (area.id == kSurfaceFirstId) {
                 surfaceWidth = area.width;

@@ -32,6 +32,8 @@ class Surface;
 
 namespace KrellixAI {
 
+class Shell;
+
 class TouchControls : public Vorn::RefCounter, public GameplayPads {
 public:
     static constexpr int kFreePad = -2;
@@ -64,7 +66,9 @@ public:
     // The normal picture of each button.
     static constexpr int kButtonPictures[ButtonCount] = {HealthKit, Grenade, Mine, Shield};
 
-    TouchControls(int viewWidth, int viewHeight);
+    // The shell (null without an application; it outlives the pads) gives the screen a floating pad stays within
+    // and the touch pad's surface.
+    TouchControls(int viewWidth, int viewHeight, Shell* shell = nullptr);
     ~TouchControls() override;
     TouchControls(const TouchControls&) = delete;
     TouchControls& operator=(const TouchControls&) = delete;
@@ -139,6 +143,7 @@ private:
     bool IsButtonShown(int button) const;
     static int Stock(int item);
 
+    Shell* shell;
     int viewWidth, viewHeight;
     Pad movePad;
     Pad aimPad;

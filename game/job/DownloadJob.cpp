@@ -7,7 +7,7 @@
 #include "engine/system/Registry.h"
 #include "engine/vfs/Vfs.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/LayoutDump.h"
 #include "game/menu/MenuApp.h"
@@ -64,10 +64,10 @@ DownloadJob::Config DownloadJob::ConfigFromSettings() {
     return config;
 }
 
-DownloadJob::DownloadJob() : DownloadJob(ConfigFromSettings()) {}
+DownloadJob::DownloadJob(Shell* app) : DownloadJob(app, ConfigFromSettings()) {}
 
-DownloadJob::DownloadJob(Config settings)
-    : config(std::move(settings)), gameScale(KrellixAI::KrellixAIApplication::GetGameScale(MenuApp::Get())),
+DownloadJob::DownloadJob(Shell* app, Config settings)
+    : app(app), config(std::move(settings)), gameScale(Shell::GameScaleOf(app)),
       screen(new Mivo::Screen(0, nullptr)), fileCount(int(config.files.size())) {}
 
 DownloadJob::~DownloadJob() { JoinThread(); }
@@ -223,7 +223,7 @@ void DownloadJob::Update(float dt) {
             JoinThread();
             phase = 1;
             if (missing.empty()) {
-                if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
+                if (app)
                     app->SwitchJob(new MainMenuJob(app));
             } else {
                 float bytes = 0;

@@ -32,6 +32,8 @@ class Screen;
 
 namespace KrellixAI {
 
+class Shell;
+
 class DownloadJob : public Job, public Vorn::LunarObject {
 public:
     struct Entry {
@@ -56,8 +58,9 @@ public:
     // The table and server from the settings; the movie folder beside the application folder.
     static Config ConfigFromSettings();
 
-    DownloadJob();
-    explicit DownloadJob(Config config);
+    // The application (null without one; it outlives the job) takes the main menu when the files are in.
+    explicit DownloadJob(Shell* app);
+    DownloadJob(Shell* app, Config config);
     ~DownloadJob() override;
 
     void Initialize() override;
@@ -95,6 +98,7 @@ private:
     // Calls "SetStrings" with the progress of the entry numbered tableIndex.
     void ShowProgress(int index, int count, int tableIndex);
 
+    Shell* app;
     Config config;
     float gameScale = 0;
     Vorn::SmartPtr<Mivo::Screen> screen;

@@ -1,9 +1,8 @@
 // The Lua class "DownloadJob": the download screen's global "callback".
 
-#include "game/shell/KrellixAIApplication.h"
 #include "game/job/DownloadJob.h"
 #include "game/job/MainMenuJob.h"
-#include "game/menu/MenuApp.h"
+#include "game/services/Shell.h"
 
 namespace KrellixAI {
 
@@ -27,7 +26,7 @@ int DownloadJob::PerformDownload(lua_State*) {
 }
 
 int DownloadJob::ProceedToGame(lua_State*) {
-    if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
+    if (app)
         app->SwitchJob(new MainMenuJob(app));
     return 0;
 }

@@ -4,12 +4,14 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
 #include "game/job/IntermediateJob.h"
+#include "game/services/Shell.h"
 
 #include <algorithm>
 
 namespace KrellixAI {
+
+EndGameJob::EndGameJob(Shell* shell) : shell(shell) {}
 
 void EndGameJob::Initialize() {
     if (Vorn::g_assetDict)
@@ -18,8 +20,8 @@ void EndGameJob::Initialize() {
 
 void EndGameJob::StartBonusLevel() {
     Settings::Set(RegistryKeys::kStoryLevel, kBonusStoryLevel);
-    if (auto* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance))
-        app->SwitchJob(new IntermediateJob(kBonusMap));
+    if (shell)
+        shell->SwitchJob(new IntermediateJob(shell, kBonusMap));
 }
 
 void EndGameJob::Update(float dt) {

@@ -1,5 +1,6 @@
 #include "game/job/GameplayJob.h"
 
+#include "engine/application/playbook/PlaybookApplication.h"
 #include "engine/base/Console.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/surface/Surface.h"
@@ -9,7 +10,7 @@
 #include "game/core/FloatToInt.h"
 #include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/world/Renderable.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
@@ -32,6 +33,11 @@ namespace {
 
 constexpr const char* kGameScript = "GameLogic.lua";
 
+// The application's engine side (movies, the display), null without an application.
+Vorn::PlaybookApplication* EngineOf(const Services& services) {
+    return services.shell ? services.shell->GetEngineApplication() : nullptr;
+}
+
 } // namespace
 
 const char* GameplayJob::CutSceneOf(int storyLevel) {
@@ -48,7 +54,7 @@ const char* GameplayJob::CutSceneOf(int storyLevel) {
 }
 
 GameplayJob::GameplayJob(const Services& services, const Vorn::NarrowString& mapFile)
-    : services(&services), mapFile(mapFile), loading(new Loading(1)) {}
+    : services(&services), mapFile(mapFile), loading(new Loading(1, services.shell)) {}
 
 GameplayJob::~GameplayJob() {
     if (preload) {
@@ -70,7 +76,7 @@ void GameplayJob::Initialize() {
     int storyLevel = Settings::Get(RegistryKeys::kStoryLevel);
     if (const char* movie = CutSceneOf(storyLevel)) {
         waitingForMovie = true;
-        if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
+        if (Vorn::PlaybookApplication* app = EngineOf(*services))
             app->PlayMovie(movie, sound * 10);
         if (services->audio)
             services->audio->Pause(true);
@@ -114,12 +120,14 @@ void GameplayJob::Preload() {
 }
 
 bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
-    KrellixAI::KrellixAIApplication* app = MenuApp::Get();
+    Shell* app = services->shell;
     gameManager = nullptr;   // at most one world at a time
-    KrellixAI::Renderable::s_gameScale = KrellixAI::KrellixAIApplication::GetGameScale(app);
+    KrellixAI::Renderable::s_gameScale = Shell::GameScaleOf(app);
     gameManager = new GameManager(kGameScript, new KrellixAI::Stats(), *services);
-    if (app && app->GetDisplay() && app->GetDisplay()->GetSurface()) {
-        Vorn::Surface* display = app->GetDisplay()->GetSurface();
+    Vorn::PlaybookApplication* engine = EngineOf(*services);
+    Vorn::Display* screen = engine ? engine->GetDisplay() : nullptr;
+    if (screen && screen->GetSurface()) {
+        Vorn::Surface* display = screen->GetSurface();
         gameManager->SetViewSize(display->width, display->height);
     }
     gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
@@ -153,13 +161,13 @@ bool GameplayJob::FinishPreload() {
 
 void GameplayJob::ReturnToMenu() {
     gameManager = nullptr;
-    if (KrellixAI::KrellixAIApplication* app = MenuApp::Get())
+    if (Shell* app = services->shell)
         app->SwitchJob(new MainMenuJob(app));
 }
 
 void GameplayJob::Update(float dt) {
     if (waitingForMovie) {
-        KrellixAI::KrellixAIApplication* app = MenuApp::Get();
+        Vorn::PlaybookApplication* app = EngineOf(*services);
         if (app && !app->IsMovieDone())
             return;
         waitingForMovie = false;
@@ -296,7 +304,7 @@ void GameplayJob::OnFocusChanged(bool active) {
 void GameplayJob::OnInputAreasChanged() {
     if (preloading || !gameManager)
         return;
-    KrellixAI::KrellixAIApplication* app = MenuApp::Get();
+    Shell* app = services->shell;
     gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
 }
 

@@ -11,9 +11,10 @@
 #include "game/audio/AudioManager.h"
 #include "game/settings/Settings.h"
 #include "game/world/GfxAsset.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "engine/application/playbook/PlaybookApplication.h"
+#include "game/services/Shell.h"
 #include "game/progression/Mission.h"
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 #include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
 #include "game/job/MainMenuJob.h"
@@ -38,9 +39,9 @@ constexpr const char* kOlderLoaded = "a save file could not be read (it is damag
 
 } // namespace
 
-InitJob::InitJob(KrellixAI::KrellixAIApplication* application)
+InitJob::InitJob(Shell* application)
     : app(application), services(application ? &application->GetServices() : &Services::None()),
-      resolutionClass(KrellixAI::KrellixAIApplication::GetResolutionClass()) {
+      resolutionClass(application ? application->GetResolutionClass() : -1) {
     if (Vorn::g_assetDict) {
         splash = Vorn::g_assetDict->Get<Vorn::Surface>("plate/splash.@linear");
         logo = Vorn::g_assetDict->Get<Vorn::Surface>("plate/logo.");
@@ -170,7 +171,7 @@ void InitJob::Load() {
     AnalyticsManager::PostInitHook();
     // The sprite pivot table is read here, after the saves and before the banner.
     KrellixAI::GfxAsset::LoadPivotDb("pivot.db");
-    banner = new Achievements();
+    banner = new Achievements(Shell::GameScaleFor(resolutionClass));
     loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     loaded.store(true, std::memory_order_release);
 }
@@ -186,7 +187,7 @@ void InitJob::HandOver() {
     if (!app)
         return;
     app->OnStartupLoaded(saves.nextSlot, placement, banner);
-    using Problem = KrellixAI::KrellixAIApplication::ProgressProblem;
+    using Problem = Shell::ProgressProblem;
     if (saves.refused > 0 && saves.loaded == 0)
         app->ReportProgressProblem(Problem::NotLoaded, kNothingLoaded);
     else if (saves.refused > 0)
@@ -195,7 +196,8 @@ void InitJob::HandOver() {
 
 void InitJob::Update(float dt) {
     if (movieStarted) {
-        if (app && app->IsMovieDone()) {
+        Vorn::PlaybookApplication* engine = app ? app->GetEngineApplication() : nullptr;
+        if (engine && engine->IsMovieDone()) {
             app->SwitchJob(new MainMenuJob(app));
             if (Vorn::g_registry && !Settings::Get(RegistryKeys::kFirstRunThisTime))
                 AnalyticsManager::ReturningUserHook();
@@ -210,7 +212,8 @@ void InitJob::Update(float dt) {
     HandOver();
     if (elapsed > kLogoSeconds && app) {
         int sound = Settings::Get(RegistryKeys::kSound);
-        app->PlayMovie(kIntroMovie, sound * 10);
+        if (Vorn::PlaybookApplication* engine = app->GetEngineApplication())
+            engine->PlayMovie(kIntroMovie, sound * 10);
         movieStarted = true;
     }
 }
@@ -228,7 +231,7 @@ void InitJob::Render(Vorn::Surface* target) {
     if (!splash || splash->width <= 0 || splash->height <= 0)
         return;
     float background[2];
-    KrellixAI::KrellixAIApplication::BackgroundSizeFor(resolutionClass, background);
+    Shell::BackgroundSizeFor(resolutionClass, background);
     float s = std::max(float(target->height) / background[1], float(target->width) / background[0]);
     Vector<float> scale(s * background[0] / float(splash->width), s * background[1] / float(splash->height));
     Vorn::Rect whole{0, 0, splash->width, splash->height};

@@ -15,7 +15,7 @@
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 #include "game/job/Job.h"
 #include "game/services/Services.h"
 
@@ -26,14 +26,15 @@
 namespace KrellixAI {
 
 class Achievements;
-class KrellixAIApplication;
+class Shell;
 
 class InitJob : public Job {
 public:
     static constexpr float kLogoSeconds = 3.0f;
     static constexpr const char* kIntroMovie = "android_intro.mp4";
 
-    explicit InitJob(KrellixAI::KrellixAIApplication* app);
+    // The application (null without one) outlives the job.
+    explicit InitJob(Shell* app);
     ~InitJob() override;
 
     void Initialize() override;
@@ -62,7 +63,7 @@ private:
     // Joins the loader and gives its results to the application (once).
     void HandOver();
 
-    KrellixAI::KrellixAIApplication* app;
+    Shell* app;
     const Services* services;   // the application's (none without one)
     int resolutionClass;
     Vorn::SmartPtr<Vorn::Surface> splash;

@@ -7,7 +7,7 @@
 #include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/progression/Mission.h"
 #include "game/store/TapjoyManager.h"
 #include "game/network/ServerSync.h"
@@ -29,9 +29,9 @@ using KrellixAI::TapjoyManager;
 
 std::atomic<bool> MainMenuJob::s_scoreServicePending{true};
 
-MainMenuJob::MainMenuJob(KrellixAI::KrellixAIApplication* application)
+MainMenuJob::MainMenuJob(Shell* application)
     : app(application), services(application ? &application->GetServices() : &Services::None()),
-      loading(new Loading(0)), audioManager(services->audio) {}
+      loading(new Loading(0, application)), audioManager(services->audio) {}
 
 MainMenuJob::~MainMenuJob() {
     if (services->offers)

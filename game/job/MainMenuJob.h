@@ -20,10 +20,6 @@
 #include <atomic>
 #include <memory>
 
-namespace KrellixAI {
-
-class KrellixAIApplication;
-} // namespace KrellixAI
 namespace Mivo {
 class Screen;
 }
@@ -32,6 +28,7 @@ namespace KrellixAI {
 
 class AudioManager;
 class Loading;
+class Shell;
 
 class MainMenuJob : public Job, public Vorn::LunarObject {
 public:
@@ -41,7 +38,8 @@ public:
     static constexpr float kChairBaseX = -65, kChairBaseY = 85;
     static constexpr float kChairOffsetX = -14, kChairOffsetY = 64;
 
-    explicit MainMenuJob(KrellixAI::KrellixAIApplication* app);
+    // The application (null without one) outlives the job.
+    explicit MainMenuJob(Shell* app);
     ~MainMenuJob() override;
 
     void Initialize() override;
@@ -96,7 +94,7 @@ private:
     Mivo::Screen* TouchTarget(int id) const { return (id & ~0xFF) == 0 ? GetScreen() : nullptr; }
     void OnPreloadJoined();
 
-    KrellixAI::KrellixAIApplication* app;
+    Shell* app;
     const Services* services;   // the application's (none without one)
     std::unique_ptr<Vorn::Thread> preload;
     std::atomic<bool> preloadDone{false};

@@ -3,10 +3,12 @@
 #include "engine/system/Registry.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/network/CashTimer.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "engine/application/playbook/PlaybookApplication.h"
 #include "game/job/GameplayJob.h"
 #include "game/job/MainMenuJob.h"
+#include "game/menu/ControlSize.h"
 #include "game/menu/MenuApp.h"
+#include "game/services/Shell.h"
 
 namespace KrellixAI {
 
@@ -95,8 +97,8 @@ int MainMenuJob::UpdateEpoch(lua_State*) {
 }
 
 int MainMenuJob::ExitApplication(lua_State*) {
-    if (app)
-        app->Exit();
+    if (Vorn::PlaybookApplication* engine = app ? app->GetEngineApplication() : nullptr)
+        engine->Exit();
     return 0;
 }
 
@@ -108,7 +110,7 @@ int MainMenuJob::VideoAd(lua_State*) {
 }
 
 int MainMenuJob::GetControlSize(lua_State* L) {
-    return KrellixAI::KrellixAIApplication::GetControlSize(screen.Get(), L);
+    return ControlSize::Push(screen.Get(), L);
 }
 
 int MainMenuJob::Playhaven(lua_State* L) {

@@ -7,7 +7,7 @@
 #include "engine/system/Registry.h"
 #include "game/settings/RegistryKeys.h"
 #include "game/audio/AudioManager.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/audio/SoundTable.h"
 #include "game/world/TimeController.h"
 #include "game/audio/VibraController.h"
@@ -124,7 +124,7 @@ bool GameManager::CanPlayRicochetSound() {
 }
 
 void GameManager::SaveGame() {
-    if (auto* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance))
+    if (KrellixAI::Shell* app = services->shell)
         app->Save();
 }
 

@@ -3,6 +3,7 @@
 #include "game/level/GameManager.h"
 
 #include "engine/application/AssetDict.h"
+#include "engine/application/playbook/PlaybookApplication.h"
 #include "engine/base/Console.h"
 #include "engine/base/RNG.h"
 #include "engine/system/Lunar.h"
@@ -10,7 +11,7 @@
 #include "game/settings/Settings.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/Direction.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/world/Map.h"
 #include "game/pickup/PickupManager.h"
 #include "game/world/RenderableManager.h"
@@ -163,7 +164,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     map->SetTopBand(KrellixAI::Hud::kTopBand);
     stats = statistics;
     // The smallest screen class shows no particle effects.
-    owned.particles = new ParticleSystem(KrellixAI::KrellixAIApplication::GetResolutionClass() != 0);
+    owned.particles = new ParticleSystem(!services->shell || services->shell->GetResolutionClass() != 0);
     particleSystem = owned.particles.Get();
 
     // A nuke bought during the level waits for the next one.
@@ -184,15 +185,15 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     // The menu's layout is sized by the application's screen; a world without one (a tool, a headless test)
     // plays without the menu.
     if (Vorn::PlaybookApplication::s_instance) {
-        owned.menuInGame = new KrellixAI::MenuInGame();
+        owned.menuInGame = new KrellixAI::MenuInGame(KrellixAI::MenuInGame::kScript, services->shell);
         menuInGame = owned.menuInGame.Get();
     }
     // The pads come with the first view size (and again with every new one).
-    touchControlsFactory = [](int width, int height) -> KrellixAI::GameplayPads* {
-        return new KrellixAI::TouchControls(width, height);
+    touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell) -> KrellixAI::GameplayPads* {
+        return new KrellixAI::TouchControls(width, height, shell);
     };
 
-    if (KrellixAI::KrellixAIApplication* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance)) {
+    if (KrellixAI::Shell* app = services->shell) {
         screenSize[0] = app->GetScreenSize()[0];
         screenSize[1] = app->GetScreenSize()[1];
     }
@@ -285,7 +286,7 @@ GameManager::~GameManager() {
     if (s_instance == this)
         s_instance = nullptr;
     if (ownsLevel) {
-        if (auto* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance))
+        if (KrellixAI::Shell* app = services->shell)
             app->Save();
     }
     // The members go in reverse order of declaration, the Lua state last; the player and the rage and shield

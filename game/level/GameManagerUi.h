@@ -51,8 +51,11 @@ public:
     virtual void SetIdleCountdown(float seconds) {}
 };
 
-// Makes the touch pads for a view of width x height pixels (set by whoever provides the pads).
-using GameplayPadsFactory = GameplayPads* (*)(int width, int height);
+class Shell;
+
+// Makes the touch pads for a view of width x height pixels (set by whoever provides the pads), in the level's
+// application (null without one).
+using GameplayPadsFactory = GameplayPads* (*)(int width, int height, Shell* shell);
 
 class GameplayHud {
 public:

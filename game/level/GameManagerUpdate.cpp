@@ -6,7 +6,7 @@
 
 #include "engine/base/Console.h"
 #include "game/core/FloatToInt.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/world/Map.h"
 #include "game/pickup/PickupManager.h"
 #include "game/world/TimeController.h"
@@ -38,8 +38,8 @@ constexpr int kShopHealthKit = 16;
 constexpr int kShopMine = 28;
 constexpr int kShopShield = 29;
 
-bool TouchPadPresent() {
-    auto* app = static_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance);
+bool TouchPadPresent(const GameManager& game) {
+    const KrellixAI::Shell* app = game.GetServices().shell;
     return app && app->IsTouchPadPresent();
 }
 
@@ -65,7 +65,7 @@ void AgeAutoAimTarget(GameManager& game, float dt) {
 // The touch pads; false when they idled long enough to pause the game into its menu (the frame ends there).
 bool UpdateInputSide(GameManager& game, float dt) {
     float idle = game.UpdateTouchControls(dt, game.paused);
-    if (!game.paused && idle <= 0 && !TouchPadPresent()) {
+    if (!game.paused && idle <= 0 && !TouchPadPresent(game)) {
         game.PauseIntoMenu();
         return false;
     }

@@ -12,7 +12,7 @@
 #include "engine/system/Registry.h"
 #include "game/audio/AudioManager.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "game/progression/Mission.h"
 #include "game/menu/LayoutDump.h"
 #include "game/menu/MenuApp.h"
@@ -43,7 +43,7 @@ Vorn::ScreenText* LayOut(const Vorn::Text::Format& format, const Vorn::NarrowStr
 
 } // namespace
 
-Loading::Loading(int mode) : gate(mode == 0) {
+Loading::Loading(int mode, const Shell* shell) : gate(mode == 0), shell(shell) {
     plateIndex = int(Vorn::g_rng.GetInt() % kPlateCount);
     if (Vorn::AssetDict* assets = Vorn::g_assetDict.Get()) {
         plate = assets->Get<Vorn::Surface>(kPlates[plateIndex]);
@@ -53,7 +53,7 @@ Loading::Loading(int mode) : gate(mode == 0) {
         font = assets->Get<Vorn::FontEx>("gfx/font/font_small.xml@linear");
     }
     textWidth = 0.4f * float(MenuApp::DisplayWidth());
-    gameScale = KrellixAI::KrellixAIApplication::GetGameScale(MenuApp::Get());
+    gameScale = Shell::GameScaleOf(shell);
     hintIndex = int(Vorn::g_rng.GetInt() % kHintCount);
     LayOutTexts();
     if (Vorn::g_registry) {
@@ -142,7 +142,7 @@ Loading::Places Loading::PlacesFor(int width, int height) const {
     Places p;
     float W = float(width), H = float(height);
     float background[2];
-    KrellixAI::KrellixAIApplication::GetBackgroundSize(background);
+    Shell::BackgroundSizeFor(shell ? shell->GetResolutionClass() : -1, background);
     float e = background[1] > 0 ? H / background[1] : 1.0f;
     // The plate covers the screen: the background's aspect rarely matches the screen's, and the plate is drawn
     // large enough for both sides (what is left over falls off the right or the bottom edge).

@@ -42,6 +42,8 @@ class Screen;
 
 namespace KrellixAI {
 
+class Shell;
+
 class Loading : public Vorn::RefCounter, public KrellixAI::Tapjoy::TapjoyObserver, public Vorn::LunarObject {
 public:
     // The offer-flow states (the numbers are the stored values).
@@ -72,8 +74,9 @@ public:
     // The hint numbered index (0 to 35), the web site's address completing hint 23.
     static Vorn::NarrowString GetHint(int index);
 
-    // mode 0: the main menu's screen; any other mode closes the gate (the gameplay job's screen).
-    explicit Loading(int mode);
+    // mode 0: the main menu's screen; any other mode closes the gate (the gameplay job's screen). The shell (null
+    // without an application) gives the screen's class, which sizes the art; it outlives the screen.
+    Loading(int mode, const Shell* shell);
     ~Loading() override;
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
@@ -201,6 +204,7 @@ private:
     float promptAlpha = 0;
     bool firstLoading = true;
     float gameScale = 0;
+    const Shell* shell;
     std::atomic<unsigned> state{State::Idle};
     KrellixAI::Tapjoy::FeaturedApp offer;
     Vorn::NarrowString iconFile;

@@ -2,7 +2,7 @@
 
 #include "game/services/AnalyticsManager.h"
 #include "game/audio/AudioManager.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/menu/ControlSize.h"
 #include "game/menu/Loading.h"
 #include "game/menu/MenuApp.h"
 #include "gui/Screen.h"
@@ -50,7 +50,7 @@ int Loading::Analytics(lua_State* L) {
 }
 
 int Loading::GetControlSize(lua_State* L) {
-    return KrellixAI::KrellixAIApplication::GetControlSize(offerScreen.Get(), L);
+    return ControlSize::Push(offerScreen.Get(), L);
 }
 
 int Loading::Playhaven(lua_State* L) {

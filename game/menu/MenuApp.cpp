@@ -1,25 +1,29 @@
 #include "game/menu/MenuApp.h"
 
+#include "engine/application/playbook/PlaybookApplication.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/Registry.h"
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 #include "platform/UrlOpener.h"
 
 namespace KrellixAI {
 
 namespace MenuApp {
+namespace {
 
-KrellixAI::KrellixAIApplication* Get() {
-    return dynamic_cast<KrellixAI::KrellixAIApplication*>(Vorn::PlaybookApplication::s_instance);
-}
+// The running game application, or null. Only these helpers look it up: the menu screens that call them are made
+// in many places, while the jobs, the level and the pads are handed the application (Services::shell).
+Shell* Get() { return dynamic_cast<Shell*>(Vorn::PlaybookApplication::s_instance); }
+
+} // namespace
 
 int DisplayWidth() {
     Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;
     if (app && app->GetDisplay() && app->GetDisplay()->GetSurface())
         return app->GetDisplay()->GetSurface()->width;
-    if (KrellixAI::KrellixAIApplication* game = Get())
+    if (Shell* game = Get())
         return game->GetScreenSize()[0];
     return 0;
 }
@@ -28,13 +32,13 @@ int DisplayHeight() {
     Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;
     if (app && app->GetDisplay() && app->GetDisplay()->GetSurface())
         return app->GetDisplay()->GetSurface()->height;
-    if (KrellixAI::KrellixAIApplication* game = Get())
+    if (Shell* game = Get())
         return game->GetScreenSize()[1];
     return 0;
 }
 
 void RegisterGlobals(Vorn::Lua* lua) {
-    if (KrellixAI::KrellixAIApplication* app = Get())
+    if (Shell* app = Get())
         app->RegisterLuaGlobals(lua);
 }
 
@@ -54,7 +58,7 @@ bool OpenUrl(const Vorn::NarrowString& utf8) {
 }
 
 void SetPlacement(const Vorn::NarrowString& text) {
-    if (KrellixAI::KrellixAIApplication* app = Get())
+    if (Shell* app = Get())
         app->SetPlacement(text);
 }
 

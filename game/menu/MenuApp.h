@@ -7,10 +7,6 @@
 
 #include "engine/base/NarrowString.h"
 
-namespace KrellixAI {
-
-class KrellixAIApplication;
-} // namespace KrellixAI
 namespace Vorn {
 class Lua;
 }
@@ -19,8 +15,6 @@ namespace KrellixAI {
 
 namespace MenuApp {
 
-// The running game application, or null.
-KrellixAI::KrellixAIApplication* Get();
 // The display's width and height in pixels (the application's screen when there is no display), 0 without
 // either.
 int DisplayWidth();

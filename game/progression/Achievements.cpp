@@ -6,7 +6,6 @@
 #include "engine/graphics/text/FontSet.h"
 #include "engine/graphics/text/ScreenText.h"
 #include "game/audio/AudioManager.h"
-#include "game/shell/KrellixAIApplication.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +54,7 @@ Achievements::Layout Achievements::LayoutFor(int screenWidth, int screenHeight) 
     return Layout{270, 35, -35, 5, 3, 30, 4, 14};
 }
 
-Achievements::Achievements() {
-    auto* app = dynamic_cast<KrellixAIApplication*>(Vorn::AbstractApp::s_application);
-    gameScale = KrellixAIApplication::GetGameScale(app);
+Achievements::Achievements(float gameScale) : gameScale(gameScale) {
     if (Vorn::g_assetDict) {
         for (int i = 0; i < kIconCount; ++i)
             icons[i] = Vorn::g_assetDict->Get<Vorn::Surface>(kIconNames[i]);

@@ -39,7 +39,8 @@ public:
     };
     static Layout LayoutFor(int screenWidth, int screenHeight);
 
-    Achievements();
+    // Drawn at the game scale of the screen's class (Shell::GameScaleFor; 1 without an application).
+    explicit Achievements(float gameScale = 1.0f);
     ~Achievements() override;
 
     static Achievements* GetInstance();

@@ -1,11 +1,12 @@
 #include "game/progression/GameSave.h"
 
-#include "game/shell/KrellixAIApplication.h"
+#include "game/services/Shell.h"
 
 namespace KrellixAI {
 
 namespace {
 SaveFunction g_saveFunction = nullptr;
+Shell* g_saveTarget = nullptr;
 }
 
 void SaveGame() {
@@ -13,10 +14,17 @@ void SaveGame() {
         g_saveFunction();
         return;
     }
-    if (auto* app = dynamic_cast<KrellixAIApplication*>(Vorn::AbstractApp::s_application))
-        app->Save();
+    if (g_saveTarget)
+        g_saveTarget->Save();
 }
 
 void SetSaveFunction(SaveFunction function) { g_saveFunction = function; }
+
+void SetSaveTarget(Shell* shell) { g_saveTarget = shell; }
+
+void ReleaseSaveTarget(const Shell* shell) {
+    if (g_saveTarget == shell)
+        g_saveTarget = nullptr;
+}
 
 } // namespace KrellixAI

@@ -3,8 +3,7 @@
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
 #include "game/settings/Settings.h"
-#include "game/shell/KrellixAIApplication.h"
-#include "game/job/GameplayJob.h"
+#include "game/services/Shell.h"
 
 #include <cstring>
 
@@ -25,7 +24,7 @@ void Kiip::Release() {
     g_kiip = nullptr;
 }
 
-bool Kiip::OnReward(const char* rewardName) {
+bool Kiip::OnReward(Shell* shell, const char* rewardName) {
     if (!rewardName)
         rewardName = "";
     if (std::strcmp(rewardName, "mars") == 0 || std::strcmp(rewardName, "ufo") == 0)
@@ -35,14 +34,13 @@ bool Kiip::OnReward(const char* rewardName) {
         Vorn::ConsolePrint("rewards: unknown reward \"%s\" refused", rewardName);
         return false;
     }
-    auto* app = dynamic_cast<KrellixAIApplication*>(Vorn::AbstractApp::s_application);
     if (Vorn::g_registry) {
         Settings::Set(RegistryKeys::kSurvivalPlanet, 1);
         Settings::Set(RegistryKeys::kStoryLevel, 0);
     }
-    if (!app)
+    if (!shell)
         return false;
-    app->SwitchJob(new GameplayJob(app->GetServices(), kMoonMap));
+    shell->PlayMap(kMoonMap);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 namespace KrellixAI {
 
+class Shell;
+
 class Kiip {
 public:
     static constexpr const char* kMoonMap = "maps/survmoon.xml";
@@ -14,8 +16,8 @@ public:
     virtual void StartSession() = 0;
     virtual void EndSession() = 0;
     virtual void SaveMoment(const char* moment) = 0;
-    // A reward arrived. True when it started a level.
-    virtual bool OnReward(const char* rewardName);
+    // A reward arrived; its level starts in the shell handed in (none without one). True when it started a level.
+    virtual bool OnReward(Shell* shell, const char* rewardName);
 
     static Kiip* GetInstance();
     static void Release();

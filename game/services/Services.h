@@ -16,6 +16,7 @@ class CashTimer;
 class GameCenterManager;
 class Mission;
 class ServerSync;
+class Shell;
 class Shop;
 class TapjoyManager;
 class VibraController;
@@ -30,6 +31,7 @@ struct Services {
     Achievements* achievements = nullptr;   // the banner; null until the start-up data is loaded
     GameCenterManager* scores = nullptr;    // the score and achievement service of the game centre
     TapjoyManager* offers = nullptr;        // the offer wall
+    Shell* shell = nullptr;                 // the application: the job switch, saving, the screen (Shell.h)
 
     // The object of a world or job built with nothing to reach (bare test worlds): every pointer null.
     static const Services& None() {

@@ -25,6 +25,7 @@
 #include "game/audio/AudioSession.h"
 #include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
+#include "game/progression/GameSave.h"
 #include "game/progression/Mission.h"
 #include "game/network/ServerSync.h"
 #include "game/services/AirpushManager.h"
@@ -59,6 +60,8 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
     services.shop = shop.Get();
     services.missions = missions.Get();
     services.cashTimer = cashTimer.Get();
+    services.shell = this;
+    SetSaveTarget(this);
     // The services that make themselves on first use are made here, so that every job finds them in the object.
     services.sync = ServerSync::GetInstance();
     services.scores = GameCenterManager::GetInstance();
@@ -76,39 +79,6 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
     AudioSession::SetInterruptionCallback(&KrellixAIApplication::OnAudioInterruption);
     // The server sync is configured by the start-up loader, once the settings that name its server are read.
 }
-
-int KrellixAIApplication::ResolutionClassFor(int smallerSide, bool* lowVerticalSpace) {
-    for (int c = 2; c >= 0; --c) {
-        if (float(smallerSide) >= float(kClassMinimum[c])) {
-            *lowVerticalSpace = float(smallerSide) < float(kClassLowBelow[c]);
-            return c;
-        }
-    }
-    *lowVerticalSpace = false;
-    return -1;
-}
-
-float KrellixAIApplication::GameScaleFor(int resolutionClass) {
-    return resolutionClass == 2 ? 2.0f : resolutionClass == 1 ? 1.5f : 1.0f;
-}
-
-void KrellixAIApplication::BackgroundSizeFor(int resolutionClass, float size[2]) {
-    static constexpr float kSizes[3][2] = {{480, 320}, {1024, 480}, {1280, 800}};
-    const float* row = kSizes[resolutionClass == 2 ? 2 : resolutionClass == 1 ? 1 : 0];
-    size[0] = row[0];
-    size[1] = row[1];
-}
-
-int KrellixAIApplication::GetResolutionClass() {
-    auto* app = static_cast<KrellixAIApplication*>(PlaybookApplication::s_instance);
-    return app ? app->resolutionClass : -1;
-}
-
-float KrellixAIApplication::GetGameScale(const KrellixAIApplication* app) {
-    return GameScaleFor(app ? app->resolutionClass : -1);
-}
-
-void KrellixAIApplication::GetBackgroundSize(float size[2]) { BackgroundSizeFor(GetResolutionClass(), size); }
 
 void KrellixAIApplication::SetDisplaySize(int width, int height) {
     displaySize[0] = width;

@@ -15,26 +15,22 @@
 // registry, so a save asked for meanwhile is written after the job has joined it (at the end, the jobs go first).
 // A save that cannot be written, and saves that cannot be read at start-up, are told to the player once per run
 // each, through the current job's popup (the main menu's, or the in-game menu's while paused).
-// Main thread only, except Save and the three screen getters, which loader threads may call (the getters read
-// what Initialize fixed).
+// Main thread only, except Save and the screen getters, which loader threads may call (the getters read what
+// Initialize fixed). The game's lower layers reach it only as a Shell (game/services/Shell.h), handed in through
+// the Services object or at a job's construction.
 
 #include "engine/application/console/DebugOverlay.h"
 #include "engine/application/playbook/PlaybookApplication.h"
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
-#include "engine/graphics/surface/Rect.h"
 #include "engine/system/Lua.h"
 #include "game/job/Job.h"
 #include "game/services/Services.h"
+#include "game/services/Shell.h"
 
 #include <atomic>
 #include <deque>
 #include <thread>
-
-namespace Mivo {
-class Control;
-class Screen;
-}
 
 namespace KrellixAI {
 
@@ -45,12 +41,9 @@ class VibraController;
 class Mission;
 class Shop;
 
-class KrellixAIApplication : public Vorn::PlaybookApplication {
+class KrellixAIApplication : public Vorn::PlaybookApplication, public Shell {
 public:
     static constexpr int BACKUP_SAVE_NUM = 3;
-    // Largest smaller screen side of each class's band, and where its low-vertical-space part ends.
-    static constexpr int kClassMinimum[3] = {290, 435, 580};
-    static constexpr int kClassLowBelow[3] = {310, 465, 620};
 
     static KrellixAIApplication* Create();
     KrellixAIApplication();
@@ -62,22 +55,12 @@ public:
     // Takes the display's size as it reports it: the sides and the resolution class follow (Initialize's step).
     void SetDisplaySize(int width, int height);
     // {larger display side, smaller display side}.
-    const int* GetScreenSize() const { return screenSize; }
-    // Of the running application: -1 unsupported, 0 normal, 1 medium, 2 high.
-    static int GetResolutionClass();
-    static float GetGameScale(const KrellixAIApplication* app);
-    // The full-screen background art size of the current class.
-    static void GetBackgroundSize(float size[2]);
-    // The class of a smaller screen side, and whether it lies in the low part of the class's band.
-    static int ResolutionClassFor(int smallerSide, bool* lowVerticalSpace);
-    static float GameScaleFor(int resolutionClass);
-    static void BackgroundSizeFor(int resolutionClass, float size[2]);
+    const int* GetScreenSize() const override { return screenSize; }
+    // -1 unsupported, 0 normal, 1 medium, 2 high.
+    int GetResolutionClass() const override { return resolutionClass; }
     // Sets the globals every GUI script sees (screen, scale, build switches).
-    void RegisterLuaGlobals(Vorn::Lua* lua) const;
-    // The "GetControlSize" Lua method of the menus: width and height of a named control's subtree.
-    static int GetControlSize(Mivo::Screen* screen, lua_State* L);
-    // Grows r to cover the control's rectangle and its descendants'.
-    static void GetControlBounds(Mivo::Control* control, Vorn::Rect& r);
+    void RegisterLuaGlobals(Vorn::Lua* lua) const override;
+    Vorn::PlaybookApplication* GetEngineApplication() override { return this; }
 
     // --- frame, input, focus ------------------------------------------------------------------------------
     void Update(float dt) override;
@@ -91,11 +74,17 @@ public:
     void OnInputAreasChanged() override;
     void OnFocusChanged(bool active) override;
     static void* OnAudioInterruption(void* data);
-    void RequestNetworkTime();
+    void RequestNetworkTime() override;
 
     // --- jobs -----------------------------------------------------------------------------------------------
     // The job becomes pending; the next Update enters it. A job replaced while pending is never entered.
-    void SwitchJob(Job* job);
+    void SwitchJob(Job* job) override;
+    // A GameplayJob of the map with the application's services, a MainMenuJob, an IntermediateJob of the map and
+    // an EndGameJob, as the next job.
+    void PlayMap(const Vorn::NarrowString& mapFile) override;
+    void EnterMainMenu() override;
+    void EnterNextLevel(const Vorn::NarrowString& mapFile) override;
+    void EnterEndOfStory() override;
     Job* GetCurrentJob() const { return currentJob.Get(); }
     Job* GetPendingJob() const { return pendingJob.Get(); }
 
@@ -103,29 +92,28 @@ public:
     // Asks for the progress to be written into the next save file of the rotation: at once outside an event,
     // else once when the event ends; after the join while a loader runs; never before the start-up data is in.
     // A loader's script may ask too (from its thread): the main thread writes that save after the join.
-    void Save();
+    void Save() override;
     int GetNextSaveSlot() const { return nextSaveSlot; }
     // A save was asked for and waits (for the end of the event or a loader's join).
     bool IsSaveWaiting() const { return saveWanted.load(std::memory_order_relaxed); }
     // What the start-up loader hands over once it has been joined.
-    void OnStartupLoaded(int saveSlot, const Vorn::NarrowString& newPlacement, Achievements* banner);
+    void OnStartupLoaded(int saveSlot, const Vorn::NarrowString& newPlacement, Achievements* banner) override;
 
-    // What the player is told about at most once per run each.
-    enum class ProgressProblem { NotLoaded, NotSaved, Count };
-    // The notice waits until the current job can show it (the next frames).
-    void ReportProgressProblem(ProgressProblem problem, const char* text);
+    // What the player is told about at most once per run each (Shell::ProgressProblem); the notice waits until
+    // the current job can show it (the next frames).
+    void ReportProgressProblem(ProgressProblem problem, const char* text) override;
     bool IsNoticeWaiting(ProgressProblem problem) const { return notices[int(problem)].due; }
 
     // --- services -------------------------------------------------------------------------------------------
     // The one object the jobs (and through them the level) are handed: it lives as long as the application, and
     // its pointers follow the services as Initialize and the start-up data make them.
-    const Services& GetServices() const { return services; }
+    const Services& GetServices() const override { return services; }
     Shop* GetShop() const { return shop.Get(); }
     CashTimer* GetCashTimer() const { return cashTimer.Get(); }
     AudioManager* GetAudioManager() const { return audioManager.Get(); }
-    bool IsTouchPadPresent() const { return touchPadPresent; }
+    bool IsTouchPadPresent() const override { return touchPadPresent; }
     // The analytics placement the next update hands on (the menus' Lua method "Playhaven").
-    void SetPlacement(const Vorn::NarrowString& text) { placement = text; }
+    void SetPlacement(const Vorn::NarrowString& text) override { placement = text; }
     const char* GetFrameTimeText() const { return frameTimeText; }
     std::size_t GetQueuedConsoleCommands() const { return consoleQueue.size(); }
     float GetMusicRecheckTimer() const { return musicRecheckTimer; }

@@ -13,8 +13,12 @@
 #include "game/audio/AudioSession.h"
 #include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
+#include "game/progression/GameSave.h"
 #include "game/level/GameManager.h"
+#include "game/job/EndGameJob.h"
 #include "game/job/GameplayJob.h"
+#include "game/job/IntermediateJob.h"
+#include "game/job/MainMenuJob.h"
 #include "game/progression/Mission.h"
 #include "game/services/AirpushManager.h"
 #include "game/services/ReminderPopup.h"
@@ -56,6 +60,7 @@ KrellixAIApplication::~KrellixAIApplication() {
     consoleQueue.clear();
     if (Vorn::Network::GetInstance())
         Vorn::Network::ReleaseInstance();
+    ReleaseSaveTarget(this);
 }
 
 void KrellixAIApplication::Update(float dt) {
@@ -208,5 +213,15 @@ void KrellixAIApplication::SwitchJob(Job* job) {
     Vorn::SmartPtr<Job> next = job;
     pendingJob = next;
 }
+
+void KrellixAIApplication::PlayMap(const Vorn::NarrowString& mapFile) { SwitchJob(new GameplayJob(services, mapFile)); }
+
+void KrellixAIApplication::EnterMainMenu() { SwitchJob(new MainMenuJob(this)); }
+
+void KrellixAIApplication::EnterNextLevel(const Vorn::NarrowString& mapFile) {
+    SwitchJob(new IntermediateJob(this, mapFile));
+}
+
+void KrellixAIApplication::EnterEndOfStory() { SwitchJob(new EndGameJob(this)); }
 
 } // namespace KrellixAI

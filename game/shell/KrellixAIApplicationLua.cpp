@@ -1,12 +1,8 @@
-// What the application gives the menus' Lua states: the constant globals and the control-size query.
+// What the application gives the menus' Lua states: the constant globals.
 
 #include "game/shell/KrellixAIApplication.h"
 
-#include "gui/Control.h"
-#include "gui/Screen.h"
-
 extern "C" {
-#include <lauxlib.h>
 #include <lua.h>
 }
 
@@ -21,20 +17,6 @@ void SetNumber(Vorn::Lua* lua, const char* name, double value) {
 void SetBoolean(Vorn::Lua* lua, const char* name, bool value) {
     lua_pushboolean(lua->GetState(), value);
     lua->SetGlobal(name);
-}
-
-void Merge(Vorn::Rect& r, const Vorn::Rect& b) {
-    if (r.w < 1 || r.h < 1) {
-        r = b;
-        return;
-    }
-    if (b.w < 1 || b.h < 1)
-        return;
-    int left = std::min(r.x, b.x);
-    int top = std::min(r.y, b.y);
-    int right = std::max(r.x + r.w, b.x + b.w);
-    int bottom = std::max(r.y + r.h, b.y + b.h);
-    r = Vorn::Rect{left, top, right - left, bottom - top};
 }
 
 } // namespace
@@ -61,30 +43,6 @@ void KrellixAIApplication::RegisterLuaGlobals(Vorn::Lua* lua) const {
     SetBoolean(lua, "OPENFEINT_DISABLED", true);
     SetBoolean(lua, "TALVESH_BUILD", false);
     SetBoolean(lua, "AMAZON_BUILD", false);
-}
-
-void KrellixAIApplication::GetControlBounds(Mivo::Control* control, Vorn::Rect& r) {
-    if (!control)
-        return;
-    Merge(r, control->GetBounds());
-    // Depth first on the call stack: nothing is allocated.
-    if (control->node) {
-        for (Mivo::Node<Mivo::Control>* child : control->node->children)
-            GetControlBounds(child->item, r);
-    }
-}
-
-int KrellixAIApplication::GetControlSize(Mivo::Screen* screen, lua_State* L) {
-    Vorn::Rect r{};
-    const char* name = lua_tostring(L, 1);
-    Mivo::Control* control = screen && name ? screen->FindControl(name) : nullptr;
-    if (control) {
-        r = control->GetBounds();
-        GetControlBounds(control, r);
-    }
-    lua_pushnumber(L, control ? r.w : 0);
-    lua_pushnumber(L, control ? r.h : 0);
-    return 2;
 }
 
 } // namespace KrellixAI

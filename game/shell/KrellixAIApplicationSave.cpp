@@ -6,7 +6,7 @@
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
 #include "game/settings/Settings.h"
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 #include "platform/EngineClock.h"
 
 namespace KrellixAI {

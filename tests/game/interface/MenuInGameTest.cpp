@@ -9,7 +9,9 @@
 #include "game/interface/InGameRegistry.h"
 #include "game/interface/MenuInGame.h"
 #include "game/progression/Perks.h"
+#include "game/settings/Settings.h"
 #include "gui/Screen.h"
+#include "tests/game/support/RecordingShell.h"
 
 #include <string>
 
@@ -65,6 +67,7 @@ protected:
         return log;
     }
 
+    GameTest::RecordingShell shell;   // outlives the menu
     Vorn::SmartPtr<KrellixAI::Hud> hud;
     Vorn::SmartPtr<MenuInGame> menu;
 };
@@ -184,6 +187,39 @@ TEST_F(MenuInGameTest, TheRegistryReachesOnlyTheMenusKeys) {
     EXPECT_TRUE(Vorn::g_registry->GetBool("/krellix/tutorial/3"));
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/settings/sound"), 7);
     EXPECT_STREQ(Vorn::g_registry->GetString("/internal/levelfile"), "maps/demo.xml");
+}
+
+// The job switches and saves the script asks for reach the application the menu was handed, nothing else; a
+// menu handed none asks nobody.
+TEST_F(MenuInGameTest, SwitchesAndSavesGoToTheApplicationHandedIn) {
+    Settings::Set(RegistryKeys::kLevelFile, "maps/02_03.xml");
+    struct Case {
+        const char* call;
+        const char* asked;
+    } cases[] = {
+        {"callback:Save()", "save"},
+        {"callback:StopSummary()", "main menu"},
+        {"callback:RestartLevel()", "next level maps/02_03.xml"},
+        {"callback:NextLevel('maps/03_01.xml')", "next level maps/03_01.xml"},
+        {"callback:EndGame()", "end of story"},
+    };
+    for (const Case& c : cases) {
+        menu = new MenuInGame(kScript);
+        EXPECT_EQ(Eval(c.call), "nil") << "no application: " << c.call;
+        menu = new MenuInGame(kScript, &shell);
+        shell.log.clear();
+        EXPECT_EQ(Eval(c.call), "nil") << c.call;
+        EXPECT_EQ(shell.log, std::vector<std::string>{c.asked}) << c.call;
+    }
+}
+
+TEST_F(MenuInGameTest, TheTouchPadHelpFollowsTheApplicationHandedIn) {
+    for (bool touchPad : {false, true}) {
+        shell.touchPad = touchPad;
+        menu = new MenuInGame(kScript, &shell);
+        menu->SetXperiaTutorialVisible();
+        EXPECT_EQ(Eval("Calls()"), touchPad ? "xperia true" : "xperia false");
+    }
 }
 
 TEST_F(MenuInGameTest, AMissingScriptLeavesAMenuWithoutPages) {

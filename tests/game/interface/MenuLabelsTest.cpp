@@ -35,7 +35,7 @@ protected:
         app->SetDisplaySize(GetParam().width, GetParam().height);
         game->stats = new KrellixAI::Stats();
         hud = new KrellixAI::Hud();
-        menu = new KrellixAI::MenuInGame("menu/ingame.lua");
+        menu = new KrellixAI::MenuInGame("menu/ingame.lua", app.Get());
     }
     void TearDown() override {
         menu = nullptr;

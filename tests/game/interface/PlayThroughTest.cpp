@@ -54,8 +54,8 @@ protected:
         menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua");
         playing->menuInGame = menu.Get();
         playing->touchMode = true;
-        playing->touchControlsFactory = [](int width, int height) -> KrellixAI::GameplayPads* {
-            return new KrellixAI::TouchControls(width, height);
+        playing->touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell) -> KrellixAI::GameplayPads* {
+            return new KrellixAI::TouchControls(width, height, shell);
         };
         playing->SetViewSize(PlayingGame::kWidth, PlayingGame::kHeight);
         pads = static_cast<KrellixAI::TouchControls*>(playing->touchControls.get());

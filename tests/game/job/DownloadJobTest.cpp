@@ -59,7 +59,7 @@ protected:
     }
 
     void Start() {
-        job = new DownloadJob(config);
+        job = new DownloadJob(app.Get(), config);
         Enter(job.Get());
     }
     // Updates the job until it waits for the player or asks for the main menu (ten seconds at most).

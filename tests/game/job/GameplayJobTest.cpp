@@ -335,6 +335,7 @@ protected:
 TEST_F(GameplayJobServicesTest, TheLevelReachesTheVibrationHandedToTheJob) {
     ASSERT_EQ(VibraController::GetInstance(), newest.Get());
     services.vibration = standIn.Get();
+    services.shell = app.Get();
     Enter(new GameplayJob(services, "maps/level.xml"));
     ASSERT_TRUE(FramesUntil([&] { return Current()->IsLoaded(); }));
     GameManager* game = Current()->GetGameManager();

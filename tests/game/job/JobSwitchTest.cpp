@@ -142,16 +142,17 @@ TEST_F(JobSwitch, TheJobsPerformTheTransitionsOfTheGame) {
              RunLua(menu.GetScreen(), "callback:ExitApplication()");
          },
          "exit"},
-        {"EndGameJob", "more than 9 s", [] { return new EndGameJob(); }, [&](Job&) { RunUntilSwitch(*app, 10); },
+        {"EndGameJob", "more than 9 s", [&] { return new EndGameJob(app.Get()); },
+         [&](Job&) { RunUntilSwitch(*app, 10); },
          "IntermediateJob maps/04_01.xml"},
-        {"EndGameJob", "a touch after more than 8 s", [] { return new EndGameJob(); },
+        {"EndGameJob", "a touch after more than 8 s", [&] { return new EndGameJob(app.Get()); },
          [&](Job& job) {
              RunUntilSwitch(*app, 8.05f, 0.05f);
              job.OnTouchDown(1, 1, 0);
          },
          "IntermediateJob maps/04_01.xml"},
         {"IntermediateJob", "its first update, in the frame that enters it",
-         [] { return new IntermediateJob("maps/02_03.xml"); }, [](Job&) {}, "GameplayJob maps/02_03.xml"},
+         [&] { return new IntermediateJob(app.Get(), "maps/02_03.xml"); }, [](Job&) {}, "GameplayJob maps/02_03.xml"},
     };
     for (const Transition& t : table) {
         SCOPED_TRACE(std::string(t.from) + " on " + t.event);
@@ -170,7 +171,7 @@ TEST_F(JobSwitch, TheJobsPerformTheTransitionsOfTheGame) {
 }
 
 TEST_F(JobSwitch, TheEndGamePlateIgnoresATouchAtExactlyEightSeconds) {
-    Enter(new EndGameJob());
+    Enter(new EndGameJob(app.Get()));
     Job* job = app->GetCurrentJob();
     job->Update(8.0f);
     job->OnTouchDown(0, 0, 0);
@@ -181,7 +182,7 @@ TEST_F(JobSwitch, TheEndGamePlateIgnoresATouchAtExactlyEightSeconds) {
 }
 
 TEST_F(JobSwitch, TheBonusLevelIsStoryLevel61) {
-    Enter(new EndGameJob());
+    Enter(new EndGameJob(app.Get()));
     RunUntilSwitch(*app, 10);
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/storylevel"), 61);
 }

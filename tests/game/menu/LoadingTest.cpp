@@ -41,7 +41,7 @@ TEST_F(LoadingScreen, ThePlateAndTheHintFollowTheGeneratorsFirstTwoValues) {
         Vorn::RNG replay(seed);
         uint32_t plateValue = replay.GetInt();
         uint32_t hintValue = replay.GetInt();
-        Vorn::SmartPtr<Loading> loading = new Loading(0);
+        Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
         EXPECT_EQ(loading->GetPlateIndex(), int(plateValue % 3));
         EXPECT_EQ(loading->GetHintIndex(), int(hintValue % 36));
     }
@@ -62,15 +62,15 @@ TEST_F(LoadingScreen, TheHintsAboutToughEnemiesAreSpelledRight) {
 }
 
 TEST_F(LoadingScreen, OnlyTheFirstLoadingScreenOfARunShowsNoHint) {
-    Vorn::SmartPtr<Loading> first = new Loading(0);
-    Vorn::SmartPtr<Loading> second = new Loading(1);
+    Vorn::SmartPtr<Loading> first = new Loading(0, nullptr);
+    Vorn::SmartPtr<Loading> second = new Loading(1, nullptr);
     EXPECT_TRUE(first->IsFirstLoading());
     EXPECT_FALSE(second->IsFirstLoading());
     second->ReleaseGate();
 }
 
 TEST_F(LoadingScreen, TheDotsLightOneByOneAndBlinkWithThePromptOnceLoaded) {
-    Vorn::SmartPtr<Loading> loading = new Loading(0);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
     loading->Update(0.1f);
     EXPECT_NEAR(loading->GetPhaseTime(), 0.4f, 1e-6);
     EXPECT_NEAR(loading->GetDotAlpha(0), 89.76f, 0.01f);
@@ -118,7 +118,7 @@ TEST_F(LoadingScreen, LoadedFlagAndFinishByState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Vorn::SmartPtr<Loading> loading = new Loading(0);
+        Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
         if (c.loadedBefore) {
             loading->SetLoaded(true);
             loading->Update(0);
@@ -147,7 +147,7 @@ TEST_F(LoadingScreen, TheQuestionTakesTouchesWithIdOneUntilItsScriptReleasesTheG
                 "  touches = touches .. 'up ' .. id .. ';'\n"
                 "  callback:Release() callback:Release()\n"
                 "end\n");
-    Vorn::SmartPtr<Loading> loading = new Loading(1);
+    Vorn::SmartPtr<Loading> loading = new Loading(1, nullptr);
     EXPECT_FALSE(loading->IsGateOpen());
     std::thread preload([&] {
         loading->SetContinueState();
@@ -184,7 +184,7 @@ TEST_F(LoadingScreen, AQuestionScriptThatCannotAnswerLetsTheLevelLoad) {
         if (c.script)
             WriteScript("menu/autoaim.lua", c.script);
         SystemTest::ConsoleCapture console;
-        Vorn::SmartPtr<Loading> loading = new Loading(1);
+        Vorn::SmartPtr<Loading> loading = new Loading(1, nullptr);
         std::thread preload([&] {
             loading->CreateAutoAimScreen();
             loading->WaitAtGate();
@@ -197,7 +197,7 @@ TEST_F(LoadingScreen, AQuestionScriptThatCannotAnswerLetsTheLevelLoad) {
 
 TEST_F(LoadingScreen, OnDownloadChoosesTheDownloadAndOnContinueGoesOn) {
     WriteScript("menu/autoaim.lua", "function Screen:Update(dt) callback:OnDownload() callback:Release() end\n");
-    Vorn::SmartPtr<Loading> loading = new Loading(1);
+    Vorn::SmartPtr<Loading> loading = new Loading(1, nullptr);
     loading->SetContinueState();
     loading->CreateAutoAimScreen();
     loading->Update(0.01f);
@@ -254,7 +254,7 @@ protected:
 };
 
 TEST_F(OfferFlow, WithoutAnOfferWallTheRequestEndsInNoOffer) {
-    Vorn::SmartPtr<Loading> loading = new Loading(0);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
     loading->SetState(Loading::State::RequestOffer);
     loading->Update(0.01f);
     EXPECT_EQ(loading->GetState(), Loading::State::NoOffer);
@@ -265,7 +265,7 @@ TEST_F(OfferFlow, WithoutAnOfferWallTheRequestEndsInNoOffer) {
 
 TEST_F(OfferFlow, AnOfferIsFetchedFilledAndShownOnceLoaded) {
     server.Set("/icons/gloop.png", {200, "PNGDATA", -1});
-    Vorn::SmartPtr<Loading> loading = new Loading(0);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
     loading->SetState(Loading::State::AwaitOffer);
     loading->OnFeaturedApp(Offer("gloop7", server.Url("/icons/gloop.jpg")));
     ASSERT_EQ(loading->GetState(), Loading::State::OfferReceived);
@@ -289,7 +289,7 @@ TEST_F(OfferFlow, AnOfferIsFetchedFilledAndShownOnceLoaded) {
 
 TEST_F(OfferFlow, AnIconAlreadyThereIsUsedWithoutARequest) {
     SystemTest::WriteHostFile(SystemTest::UseTestFolders().data + "save_gloop7.png", "OLD");
-    Vorn::SmartPtr<Loading> loading = new Loading(0);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
     loading->SetState(Loading::State::AwaitOffer);
     loading->OnFeaturedApp(Offer("gloop7", server.Url("/icons/gloop.png")));
     loading->SetLoaded(true);
@@ -317,7 +317,7 @@ TEST_F(OfferFlow, UnusableOffersEndInNoOfferAndWriteNothing) {
     server.Set("/icons/short.png", {200, "PNG", 100});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Vorn::SmartPtr<Loading> loading = new Loading(0);
+        Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
         loading->SetState(Loading::State::AwaitOffer);
         loading->OnFeaturedApp(Offer(c.appId, c.icon));
         EXPECT_EQ(loading->GetState(), c.received ? Loading::State::OfferReceived : Loading::State::NoOffer);
@@ -331,7 +331,7 @@ TEST_F(OfferFlow, UnusableOffersEndInNoOfferAndWriteNothing) {
 }
 
 TEST_F(OfferFlow, AnOfferArrivingOutsideTheWaitIsIgnored) {
-    Vorn::SmartPtr<Loading> loading = new Loading(0);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
     loading->SetContinueState();
     loading->OnFeaturedApp(Offer("gloop7", server.Url("/icons/gloop.png")));
     loading->OnFeaturedAppUnavailable();

@@ -76,13 +76,13 @@ TEST_F(RewardsTest, TheMoonRewardStartsTheMoonSurvivalMapAndOtherNamesStartNothi
     } cases[] = {{"mars", false}, {"ufo", false}, {"", false}, {"sun", false}, {nullptr, false}};
     for (const Case& c : cases) {
         SystemTest::ConsoleCapture console;
-        EXPECT_EQ(kiip->OnReward(c.name), c.started);
+        EXPECT_EQ(kiip->OnReward(app.Get(), c.name), c.started);
         EXPECT_EQ(app->GetPendingJob(), nullptr);
         int level = -1;
         EXPECT_FALSE(Vorn::g_registry->TryGetInt("/internal/storylevel", &level)) << (c.name ? c.name : "null");
     }
     Vorn::g_registry->SetInt("/internal/storylevel", 5);
-    EXPECT_TRUE(kiip->OnReward("moon"));
+    EXPECT_TRUE(kiip->OnReward(app.Get(), "moon"));
     auto* job = dynamic_cast<GameplayJob*>(app->GetPendingJob());
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->GetMapFile(), Kiip::kMoonMap);

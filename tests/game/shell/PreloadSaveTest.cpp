@@ -3,7 +3,7 @@
 // test-threads.sh): a save that read the registry while a loader wrote it would be a data race there.
 
 #include "game/level/GameManager.h"
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 #include "game/job/GameplayJob.h"
 #include "game/job/InitJob.h"
 #include "game/job/MainMenuJob.h"

@@ -64,7 +64,7 @@ TEST_F(ScreenGlobals, APortraitScreenKeepsItsReportedSidesInTheGlobalsAndLargerF
     app->SetDisplaySize(600, 1024);
     EXPECT_EQ(app->GetScreenSize()[0], 1024);
     EXPECT_EQ(app->GetScreenSize()[1], 600);
-    EXPECT_EQ(KrellixAIApplication::GetResolutionClass(), 2);
+    EXPECT_EQ(app->GetResolutionClass(), 2);
     Vorn::SmartPtr<Vorn::Lua> lua = new Vorn::Lua();
     lua->OpenLibs(Vorn::Lua::kLibBase);
     lua->OpenLibs(Vorn::Lua::kLibTable);

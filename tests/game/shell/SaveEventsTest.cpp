@@ -2,7 +2,7 @@
 // loader owns the registry (the save follows the join), and the notice the player gets when progress cannot be
 // written or read.
 
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 #include "game/job/InitJob.h"
 #include "tests/game/shell/ShellTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/SaveFiles.h"
+#include "game/progression/SaveFiles.h"
 
 #include "engine/base/Console.h"
 #include "engine/base/SmartPtr.h"
@@ -6,7 +6,7 @@
 #include "engine/vfs/EncryptedFormat.h"
 #include "engine/vfs/RawCrypto.h"
 #include "engine/vfs/Vfs.h"
-#include "game/shell/SaveFilesChecksum.h"
+#include "game/progression/SaveFilesChecksum.h"
 
 #include <climits>
 #include <string>

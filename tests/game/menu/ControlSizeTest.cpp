@@ -1,6 +1,6 @@
 // The menus' "GetControlSize": the size of a named control's subtree.
 
-#include "game/shell/KrellixAIApplication.h"
+#include "game/menu/ControlSize.h"
 #include "gui/Screen.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
@@ -10,7 +10,7 @@ using namespace KrellixAI;
 
 namespace {
 
-class ControlSize : public ::testing::Test {
+class ControlSizeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ShellTest::MountTestFolders();
@@ -38,7 +38,7 @@ protected:
         lua_State* L = screen->GetLua()->GetState();
         lua_settop(L, 0);
         lua_pushstring(L, name);
-        EXPECT_EQ(KrellixAI::KrellixAIApplication::GetControlSize(screen.Get(), L), 2);
+        EXPECT_EQ(KrellixAI::ControlSize::Push(screen.Get(), L), 2);
         std::pair<double, double> size{lua_tonumber(L, -2), lua_tonumber(L, -1)};
         lua_settop(L, 0);
         return size;
@@ -47,7 +47,7 @@ protected:
     Vorn::SmartPtr<Mivo::Screen> screen;
 };
 
-TEST_F(ControlSize, CoversTheControlAndAllItsDescendants) {
+TEST_F(ControlSizeTest, CoversTheControlAndAllItsDescendants) {
     struct Case {
         const char* name;
         double width, height;
@@ -65,7 +65,7 @@ TEST_F(ControlSize, CoversTheControlAndAllItsDescendants) {
 TEST(ControlSizeWithoutScreen, IsZero) {
     Vorn::SmartPtr<Vorn::Lua> lua = new Vorn::Lua();
     lua_pushstring(lua->GetState(), "any");
-    EXPECT_EQ(KrellixAI::KrellixAIApplication::GetControlSize(nullptr, lua->GetState()), 2);
+    EXPECT_EQ(KrellixAI::ControlSize::Push(nullptr, lua->GetState()), 2);
     EXPECT_EQ(lua_tonumber(lua->GetState(), -1), 0);
     EXPECT_EQ(lua_tonumber(lua->GetState(), -2), 0);
 }

@@ -1,4 +1,4 @@
-#include "game/shell/SaveFilesChecksum.h"
+#include "game/progression/SaveFilesChecksum.h"
 
 #include "engine/base/Crc32.h"
 

@@ -2,8 +2,8 @@
 // (damaged, another key, too large) and what the application writes for one event.
 
 #include "engine/vfs/Vfs.h"
-#include "game/shell/SaveFiles.h"
-#include "game/shell/SaveFilesChecksum.h"
+#include "game/progression/SaveFiles.h"
+#include "game/progression/SaveFilesChecksum.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
