@@ -2,19 +2,7 @@
 
 #include "game/entity/Entity.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace KrellixAI {
-
-int SegmentTable::CellOf(float coordinate) {
-    // Converting a float beyond the int range is undefined; anything this far out is in a border cell anyway.
-    constexpr float kFar = 1.0e6f;
-    if (!(std::fabs(coordinate) < kFar))
-        coordinate = coordinate > 0 ? kFar : -kFar;   // NaN goes to the first cell
-    int cell = int(coordinate) / kCellSize + kOrigin;
-    return std::clamp(cell, 0, kCells - 1);
-}
 
 void SegmentTable::Clear() {
     // Fill numbers are drawn from one counter for every table, so an entity stamped by another table (a level
@@ -59,6 +47,16 @@ void SegmentTable::Splice(int cell, Entity* entity) {
 
 void SegmentTable::Unlink(Entity* entity) {
     Splice(CellOf(entity->y) * kCells + CellOf(entity->x), entity);
+}
+
+bool SegmentTable::Settled() const {
+    for (int cell = 0; cell < kCells * kCells; ++cell) {
+        for (const Entity* e = heads[std::size_t(cell)]; e; e = e->nextInGridCell) {
+            if (CellOf(e->y) * kCells + CellOf(e->x) != cell)
+                return false;
+        }
+    }
+    return true;
 }
 
 void SegmentTable::Forget(Entity* entity) {

@@ -14,7 +14,9 @@
 // in. Clear only starts a new fill, so it never reads an entity; links left from an older fill are never
 // followed. Main thread only; allocates nothing.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace KrellixAI {
 
@@ -27,7 +29,14 @@ public:
     static constexpr int kOrigin = 10;         // the column (row) of x (y) = 0
 
     // The column (row) of a world x (y), clamped into the grid; never decreases as the coordinate grows.
-    static int CellOf(float coordinate);
+    // Inline: the steering passes ask it several times per entity.
+    static int CellOf(float coordinate) {
+        // Converting a float beyond the int range is undefined; anything this far out is in a border cell anyway.
+        constexpr float kFar = 1.0e6f;
+        if (!(std::fabs(coordinate) < kFar))
+            coordinate = coordinate > 0 ? kFar : -kFar;   // NaN goes to the first cell
+        return std::clamp(int(coordinate) / kCellSize + kOrigin, 0, kCells - 1);
+    }
 
     // Empties every chain. Entities linked before are then in none, whatever their remembered cell says.
     void Clear();
@@ -38,6 +47,10 @@ public:
     // Splices the entity out of whichever chain holds it (a removed entity); its own forward link is left as it
     // is, so a reader standing on it still reaches the rest of the chain.
     void Forget(Entity* entity);
+    // Whether every chained entity still stands in the cell it was linked in (none moved across a cell border
+    // since the fill): then the cells a circle's square meets hold every chained entity inside it. Walks every
+    // chain.
+    bool Settled() const;
     // Head of the chain of a cell; null when empty or outside the grid (a block reaching past the border).
     Entity* Head(int column, int row) const {
         if (column < 0 || row < 0 || column >= kCells || row >= kCells)

@@ -63,14 +63,31 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
         return;
     float radiusSquared = radius * radius;
     float ramRadiusSquared = ramRadius * ramRadius;
+    // A pair acts only closer than the larger radius. While every chained entity is still in its cell (nothing
+    // in this pass moves one: a ram sets velocities and queues states), the cells of the block that the square of
+    // that reach misses hold no such pair and are left out; the rest are read in the same order, so every push
+    // and ram comes as from the whole block. The extra unit covers rounding of the reach's ends; a NaN radius
+    // never acts, so it adds no reach, and an infinite one keeps the whole block.
+    const bool settled = segmentTable.Settled();
+    float reach = 0;
+    for (float r : {radius, ramRadius})
+        reach = std::fabs(r) > reach ? std::fabs(r) : reach;
+    reach += 1.0f;
     entityManager->Walk([&](Entity* a) {
         if (a->behavior == kPlayerBehavior)
             return;
         // Leaving the grid before looking around meets every pair once, from its earlier entity.
         segmentTable.Unlink(a);
         int column = SegmentTable::CellOf(a->x), row = SegmentTable::CellOf(a->y);
-        for (int c = column - 1; c <= column + 1; ++c) {
-            for (int r = row - 1; r <= row + 1; ++r) {
+        int left = column - 1, right = column + 1, top = row - 1, bottom = row + 1;
+        if (settled) {
+            left = std::max(left, SegmentTable::CellOf(a->x - reach));
+            right = std::min(right, SegmentTable::CellOf(a->x + reach));
+            top = std::max(top, SegmentTable::CellOf(a->y - reach));
+            bottom = std::min(bottom, SegmentTable::CellOf(a->y + reach));
+        }
+        for (int c = left; c <= right; ++c) {
+            for (int r = top; r <= bottom; ++r) {
                 for (Entity* b = segmentTable.Head(c, r); b; b = b->nextInGridCell) {
                     if (b == a)
                         continue;   // moved to another cell since the fill, so still chained

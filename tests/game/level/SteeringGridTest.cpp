@@ -234,6 +234,117 @@ TEST_F(SteeringGrid, CoincidentOrMovedEntitiesGetNoEndlessPush) {
     }
 }
 
+// The pass reads only the cells its reach meets while the grid is settled. Against the whole 3 x 3 block read
+// from the chains as they were filled, every push and every ram (the velocity and damage it leaves) must come
+// out bit for bit the same: pairs at the edge of the radius and across cell borders, a radius wider than a cell,
+// radii that never act, a clamped border cell, and an entity moved after the fill.
+TEST_F(SteeringGrid, AvoidanceAndRamReadingOnlyTheReachedCellsMatchTheWholeBlock) {
+    struct Place {
+        float x, y;
+        int behavior;   // 6 charges
+    };
+    // Pairs 24 apart (the radius) and a hair inside it, straddling the borders at 64 and 128; a charger on a
+    // corner; a cluster far outside the grid, clamped into its border cell.
+    const std::vector<Place> scene = {
+        {40, 100, 2},     {64, 100, 2},      {63.99f, 140, 2}, {87.98f, 140, 2}, {127.5f, 127.5f, 6},
+        {128.5f, 128.5f, 2}, {150, 128, 2},  {100, 60, 2},     {100, 84.01f, 2}, {191.9f, 191.9f, 2},
+        {192, 192, 2},    {5000, 5000, 2},   {5010, 5000, 6},  {3470, 5000, 2},  {3455.9f, 3455.9f, 2},
+        {153.5f, 100, 2},   // in reach of the second once it has moved to x = 130, but not of its filled cell
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct Case {
+        const char* name;
+        float radius, ramRadius;
+        bool moveAfterFill;
+    } cases[] = {
+        {"plain radii", 24, 26, false}, {"radius wider than a cell", 150, 26, false},
+        {"ram wider than a cell", 24, 100, false}, {"negative radii", -24, -26, false},
+        {"NaN radius, ram still acts", nan, 26, false}, {"infinite radius", std::numeric_limits<float>::infinity(), 26, false},
+        {"moved after the fill", 24, 0, true},
+    };
+    std::vector<Entity*> crowd;
+    for (const Place& p : scene) {
+        Entity* e = Monster(p.x, p.y, Entity::OctopusSimple, p.behavior);
+        e->x = p.x;
+        e->y = p.y;
+        crowd.push_back(e);
+    }
+    struct Outcome {
+        Vector<float> avoidance, velocity;
+        float hitPoints;
+    };
+    auto reset = [&] {
+        for (Entity* e : crowd) {
+            e->velocity = Vector<float>();
+            e->ramCooldown = 0;
+            e->hitPoints = 100;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        game->FillSegmentTable();
+        if (c.moveAfterFill)
+            crowd[1]->x = 130;   // two cells on, still chained where it was
+        // The whole block, from a copy of the chains.
+        std::map<std::pair<int, int>, std::vector<Entity*>> chains;
+        for (int column = 0; column < SegmentTable::kCells; ++column)
+            for (int row = 0; row < SegmentTable::kCells; ++row)
+                chains[{column, row}] = Chain(*game, column, row);
+        std::map<Entity*, Vector<float>> avoidance;
+        auto charging = [](const Entity* e) { return e->behavior == 6 || e->behavior == 7; };
+        for (Entity* a : ListOrder(entities.Get())) {
+            std::vector<Entity*>& own = chains[{SegmentTable::CellOf(a->x), SegmentTable::CellOf(a->y)}];
+            own.erase(std::remove(own.begin(), own.end(), a), own.end());
+            const int column = SegmentTable::CellOf(a->x), row = SegmentTable::CellOf(a->y);
+            for (int col = column - 1; col <= column + 1; ++col) {
+                for (int row2 = row - 1; row2 <= row + 1; ++row2) {
+                    for (Entity* b : chains[{col, row2}]) {
+                        if (b == a)
+                            continue;
+                        Vector<float> d(a->x - b->x, a->y - b->y);
+                        float s = d.x * d.x + d.y * d.y;
+                        bool ram = charging(a) || charging(b);
+                        if (c.radius * c.radius > s && !ram) {
+                            if (s > 0) {
+                                avoidance[a] += d * (100.0f / s);
+                                avoidance[b] -= d * (100.0f / s);
+                            }
+                        } else if (c.ramRadius * c.ramRadius > s && ram) {
+                            Vector<float> v = s > 0 ? d * (50.0f / std::sqrt(s)) : Vector<float>();
+                            if (charging(a))
+                                b->OnRammed(a, v * -1.0f);
+                            if (charging(b))
+                                a->OnRammed(b, v);
+                        }
+                    }
+                }
+            }
+        }
+        std::vector<Outcome> want;
+        for (Entity* e : crowd)
+            want.push_back({avoidance[e], e->velocity, e->hitPoints});
+
+        reset();
+        if (c.moveAfterFill)
+            crowd[1]->x = 64;
+        game->FillSegmentTable();
+        if (c.moveAfterFill)
+            crowd[1]->x = 130;
+        game->CalculateAvoidanceAndRam(c.radius, 100, c.ramRadius, 50);
+        int acted = 0;
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+            const Entity* e = crowd[i];
+            acted += e->friendAvoidance != Vector<float>() || e->velocity != Vector<float>();
+            EXPECT_EQ(e->friendAvoidance, want[i].avoidance) << "entity " << i;
+            EXPECT_EQ(e->velocity, want[i].velocity) << "entity " << i;
+            EXPECT_EQ(e->hitPoints, want[i].hitPoints) << "entity " << i;
+        }
+        EXPECT_GT(acted, 1);
+        crowd[1]->x = 64;
+    }
+}
+
 TEST_F(SteeringGrid, ChargingSqueezersRamWhatTheyTouchInsteadOfKeepingApart) {
     Entity* squeezer = Monster(300, 300, Entity::SqueezerSimple, 6);
     Entity* monster = Monster(320, 300);
