@@ -110,7 +110,7 @@ void Hud::Update(float dt) {
             reloadEnd = false;
     }
     StepBanner(dt);
-    if (GameManager::s_instance && GameManager::s_instance->nukePhase == 1 && animations[NukeActive])
+    if (GameManager::s_instance && GameManager::s_instance->effects.nuke.phase == Nuke::kFalling && animations[NukeActive])
         animations[NukeActive]->Update(dt);
 }
 
