@@ -10,9 +10,11 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/FloatToInt.h"
 #include "game/effects/DecalRing.h"
+#include "game/effects/EffectDraw.h"
 #include "game/entity/Entity.h"
 #include "game/world/AnimSurfWrap.h"
 #include "game/world/Renderable.h"
+#include "game/world/RenderableManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,18 +27,12 @@ namespace {
 constexpr int kGlopSpot = 0;   // and 1
 constexpr int kExplosionHole = 2;
 constexpr int kExplosionAnimation = 3;
+constexpr int kTeleport = 129;
 constexpr int kSfxExplosion = 20;
+constexpr int kSfxTeleport = 67;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDecalMargin = 25.0f;
-
-Vorn::Rect WholePicture(const Vorn::Surface* picture) {
-    return Vorn::Rect{0, 0, picture->width, picture->height};
-}
-
-uint8_t ClampToByte(float value) {
-    return uint8_t(std::clamp(value, 0.0f, 255.0f));
-}
 
 double Random() {
     return Vorn::g_rng.GetFloat();
@@ -86,9 +82,9 @@ void LevelEffects::AddExplosionMark(const Vector<float>& position) {
 void LevelEffects::UpdateTrail() {
     if (!level.player || level.player->slowDownTimer <= 0)
         return;
-    Vector<float> walked(level.player->x - level.trailLast.x, level.player->y - level.trailLast.y);
+    Vector<float> walked(level.player->x - trailLast.x, level.player->y - trailLast.y);
     // The step is a squared distance.
-    if (level.trailStep < walked.x * walked.x + walked.y * walked.y)
+    if (trailStep < walked.x * walked.x + walked.y * walked.y)
         AddTrailDecal(Vector<float>(level.player->x, level.player->y));
 }
 
@@ -108,8 +104,8 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
     spot.fadeFactor = 1.0f / spot.fadeTime;
     if (spot.picture)
         level.decals.GetFading().push_back(spot);
-    level.trailLast = position;
-    level.trailStep = 80.0f * g + 60.0f * g * float(Random());
+    trailLast = position;
+    trailStep = 80.0f * g + 60.0f * g * float(Random());
 }
 
 void LevelEffects::UpdateFadingDecals(float dt) {
@@ -119,9 +115,9 @@ void LevelEffects::UpdateFadingDecals(float dt) {
     for (std::size_t i = 0; i < fading.size(); ++i) {
         KrellixAI::Decal& decal = fading[i];
         decal.fadeTime -= dt;
-        int dx = KrellixAI::TruncateToInt(decal.x - float(level.decalView[0]));
-        int dy = KrellixAI::TruncateToInt(decal.y - float(level.decalView[1]));
-        bool inView = dx >= 0 && dx <= level.decalView[2] && dy >= 0 && dy <= level.decalView[3];
+        int dx = KrellixAI::TruncateToInt(decal.x - float(decalView[0]));
+        int dy = KrellixAI::TruncateToInt(decal.y - float(decalView[1]));
+        bool inView = dx >= 0 && dx <= decalView[2] && dy >= 0 && dy <= decalView[3];
         if (decal.fadeTime > 0 && inView) {
             if (kept != i)
                 fading[kept] = std::move(decal);
@@ -134,10 +130,10 @@ void LevelEffects::UpdateFadingDecals(float dt) {
 void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
     if (!target || !camera)
         return;
-    level.decalView[0] = camera[0];
-    level.decalView[1] = camera[1];
-    level.decalView[2] = target->width;
-    level.decalView[3] = target->height;
+    decalView[0] = camera[0];
+    decalView[1] = camera[1];
+    decalView[2] = target->width;
+    decalView[3] = target->height;
     auto draw = [&](const KrellixAI::Decal& decal, uint8_t alpha) {
         Vorn::Surface* picture = decal.picture.Get();
         if (!std::isfinite(decal.x) || !std::isfinite(decal.y))
@@ -147,8 +143,8 @@ void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
         // In 64 bits: a mark far off the map sits near the ends of the int range.
         int64_t left = TruncateToInt(float(picture->clip.x) + decal.x - float(halfWidth));
         int64_t top = TruncateToInt(float(picture->clip.y) + decal.y - float(halfHeight));
-        if (left + picture->clip.w < level.decalView[0] || left > int64_t(level.decalView[0]) + level.decalView[2] ||
-            top + picture->clip.h < level.decalView[1] || top > int64_t(level.decalView[1]) + level.decalView[3])
+        if (left + picture->clip.w < decalView[0] || left > int64_t(decalView[0]) + decalView[2] ||
+            top + picture->clip.h < decalView[1] || top > int64_t(decalView[1]) + decalView[3])
             return;
         picture->alpha = alpha;
         target->BlitRotated(picture, decal.x - float(camera[0]), decal.y - float(camera[1]), decal.angle,
@@ -166,10 +162,10 @@ void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
         draw(decal, 255);
     }
     float margin = kDecalMargin * KrellixAI::Renderable::s_gameScale;
-    level.decalView[0] = TruncateToInt(float(camera[0]) - margin);
-    level.decalView[1] = TruncateToInt(float(camera[1]) - margin);
-    level.decalView[2] = TruncateToInt(float(target->width) + 2.0f * margin);
-    level.decalView[3] = TruncateToInt(float(target->height) + 2.0f * margin);
+    decalView[0] = TruncateToInt(float(camera[0]) - margin);
+    decalView[1] = TruncateToInt(float(camera[1]) - margin);
+    decalView[2] = TruncateToInt(float(target->width) + 2.0f * margin);
+    decalView[3] = TruncateToInt(float(target->height) + 2.0f * margin);
 }
 
 Vorn::SmartPtr<AnimSurfWrap> LevelEffects::AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
@@ -193,10 +189,9 @@ Vorn::SmartPtr<AnimSurfWrap> LevelEffects::AddOrientedAnimation(Vorn::Surface* a
     return wrap;
 }
 
-
 void LevelEffects::UpdateAnimations(float dt) {
     // The nuke's flash holds every animation still for its first 3 s.
-    if (level.nukePhase == 2 && level.nukeTime < 3.0f)
+    if (nuke.HoldsAnimations())
         return;
     for (auto it = level.animations.begin(); it != level.animations.end();) {
         if (it->wrap->Update(dt)) {
@@ -218,6 +213,21 @@ void LevelEffects::UpdateAnimations(float dt) {
         }
         it = level.animations.erase(it);
     }
+}
+
+void LevelEffects::AddToDrawList(RenderableManager& renderables) {
+    for (TimedAnimation& animation : level.animations)
+        renderables.Add(animation.wrap.Get());
+    deathFlash.AddToDrawList(renderables);
+}
+
+void LevelEffects::StartTeleport() {
+    // Without a corpse there is nothing to beam away; the sound and the flash still come.
+    if (AnimSurfWrap* corpse = deathFlash.corpse.Get())
+        hooks.AddAnimation(level.effectPictures[kTeleport].Get(), Vector<float>(corpse->x, corpse->y + 0.2f), false);
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->PlaySound(kSfxTeleport);
+    deathFlash.Start();
 }
 
 } // namespace KrellixAI

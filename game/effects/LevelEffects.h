@@ -2,15 +2,20 @@
 // LevelEffects: the level's floor marks and timed animations. Marks (blood splats, explosion holes, the glop trail
 // of a slowed player, the last frames of finished animations) go into the decal ring or its fading list and are
 // drawn under the world; one-shot animations play in a list advanced each frame (standing still for the first
-// 3 s of a nuke's flash).
+// 3 s of a nuke's flash). It owns the timed pictures beside them, one class each: the nuke's fall and flash
+// (Nuke), the player's corpse and the teleport's white flash (DeathFlash) and the stunned monsters' stars
+// (StunStars); the level calls their passes in its frame.
 //
 // The level owns one and hands it a view of the level's state (Level: references to the level's members, which
-// the level's tests and its HUD also read) and the hook through which an explosion mark plays its animation (the
-// level's own, where tests stand in). Random draws and the order of the marks are part of the contract: a
-// replay depends on them. Main thread only.
+// the level's tests and its HUD also read) and the hook through which an explosion mark and the teleport play
+// their animations (the level's own, where tests stand in). Random draws and the order of the marks are part of
+// the contract: a replay depends on them. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
+#include "game/effects/DeathFlash.h"
+#include "game/effects/Nuke.h"
+#include "game/effects/StunStars.h"
 
 #include <list>
 
@@ -23,6 +28,7 @@ namespace KrellixAI {
 class AnimSurfWrap;
 class DecalRing;
 class Entity;
+class RenderableManager;
 
 // One animation playing in the world.
 struct TimedAnimation {
@@ -43,14 +49,9 @@ public:
     struct Level {
         DecalRing& decals;
         std::list<TimedAnimation>& animations;
-        int (&decalView)[4];      // x, y, width, height of the last drawn view, grown by a margin
-        float& trailStep;         // squared distance to walk before the next glop spot
-        Vector<float>& trailLast;
         Entity* const& player;
         const bool& lowEnd;       // a weak device: no decals
         const bool& slaughter;    // the perk that doubles the blood
-        const int& nukePhase;
-        const float& nukeTime;
         const Vorn::SmartPtr<Vorn::Surface>* effectPictures;   // the level's effect pictures by slot
         const Vorn::SmartPtr<Vorn::Surface>* splatPictures;    // kSplatPictures of them
     };
@@ -81,10 +82,24 @@ public:
     Vorn::SmartPtr<AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation, const Vector<float>& position,
                                                       const Vector<float>& orientation, bool keepAsDecal);
     void UpdateAnimations(float dt);
+    // Hands the draw list the playing animations and what the player's death left.
+    void AddToDrawList(RenderableManager& renderables);
+    // After the player's death: the teleport animation at the corpse (none without one), its sound and the white
+    // flash.
+    void StartTeleport();
 
 private:
     Level level;
     Hooks& hooks;
+
+public:
+    int decalView[4] = {};    // x, y, width, height of the last drawn view, grown by a margin
+    float trailStep = 0;      // squared distance to walk before the next glop spot
+    Vector<float> trailLast;
+    // Declared after the view: they read the level's pictures through it.
+    Nuke nuke{level.effectPictures};
+    DeathFlash deathFlash{level.effectPictures};
+    StunStars stunStars{level.effectPictures};
 };
 
 } // namespace KrellixAI

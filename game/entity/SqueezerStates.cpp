@@ -225,7 +225,8 @@ void Shocked::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) 
     lastFrame = (set ? set->GetFrameCount() : 1) - 1;
     remaining = 500u + unsigned(float(RandShort()) * 1000.0f / 32768.0f);
     GameManager* game = GameManager::s_instance;
-    entity->AddEffect(new EffectStun(entity, game ? game->stunAnimation.Get() : nullptr, Renderable::s_gameScale));
+    Vorn::AnimatedSurface* stars = game ? game->effects.stunStars.animation.Get() : nullptr;
+    entity->AddEffect(new EffectStun(entity, stars, Renderable::s_gameScale));
 }
 
 void Shocked::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {

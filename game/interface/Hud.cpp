@@ -110,7 +110,8 @@ void Hud::Update(float dt) {
             reloadEnd = false;
     }
     StepBanner(dt);
-    if (GameManager::s_instance && GameManager::s_instance->nukePhase == 1 && animations[NukeActive])
+    const GameManager* game = GameManager::s_instance;
+    if (game && game->effects.nuke.phase == Nuke::kFalling && animations[NukeActive])
         animations[NukeActive]->Update(dt);
 }
 

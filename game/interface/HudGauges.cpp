@@ -202,7 +202,7 @@ void Hud::RenderNuke(Vorn::Surface* target) {
     if (!game)
         return;
     Vorn::Surface* picture = game->nukeReady ? Pic(NukeIcon)
-                             : game->nukePhase == 1 ? animations[NukeActive].Get()
+                             : game->effects.nuke.phase == Nuke::kFalling ? animations[NukeActive].Get()
                                                     : nullptr;
     if (picture)
         HudBlit(target, picture, float(target->width - picture->width) - 10 * scale,

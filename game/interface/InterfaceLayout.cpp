@@ -85,7 +85,7 @@ void Hud::DumpLayout(int width, int height) const {
     GameManager* game = GameManager::s_instance;
     const Vorn::Surface* nuke = !game            ? nullptr
                                 : game->nukeReady ? Pic(NukeIcon)
-                                : game->nukePhase == 1 ? animations[NukeActive].Get()
+                                : game->effects.nuke.phase == Nuke::kFalling ? animations[NukeActive].Get()
                                                        : nullptr;
     if (nuke)
         LayoutDump::Box(group, "hud_nuke", showNuke,

@@ -21,8 +21,7 @@ KrellixAI::ShotResolver::Level GameManager::ShotResolverView() {
 
 KrellixAI::LevelEffects::Level GameManager::LevelEffectsView() {
     static_assert(kSplatPictures == KrellixAI::LevelEffects::kSplatPictures);
-    return {decals,   animations, decalView, trailStep, trailLast,      player,
-            lowEnd,   slaughter,  nukePhase, nukeTime,  effectPictures, splatPictures};
+    return {decals, animations, player, lowEnd, slaughter, effectPictures, splatPictures};
 }
 
 float GameManager::GetDamageFactor(int kind, int entityType) {
@@ -88,17 +87,7 @@ int GameManager::RenderHeatNoise(int8_t* buffer, const int size[2]) {
         static const int kNoCamera[2] = {0, 0};
         shotManager->RenderHeat(buffer, size, map ? map->camera : kNoCamera);
     }
-    if (nukePhase != 2)
-        return 0;
-    // The first two draws are discarded: the order of draws is the game's.
-    Vorn::g_rng.GetInt();
-    Vorn::g_rng.GetInt();
-    uint32_t start = Vorn::g_rng.GetInt();
-    int strength = int((1.0f - nukeTime / 6.0f) * 255.0f);
-    std::size_t count = std::size_t(size[0]) * std::size_t(size[1]);
-    for (std::size_t i = 0; i < count; ++i)
-        buffer[i] = int8_t((strength * noise[(start + i) & (kNoiseBytes - 1)]) >> 8);
-    return int(start & (kNoiseBytes - 1));
+    return effects.nuke.FillHeatNoise(buffer, size);
 }
 
 } // namespace KrellixAI

@@ -63,7 +63,6 @@ public:
 
     static constexpr int kEffectPictures = 134;
     static constexpr int kSplatPictures = 6;
-    static constexpr int kNoiseBytes = 1024;
 
     // A bare world: no Lua state, no managers, no services; becomes the current instance.
     GameManager();
@@ -160,7 +159,8 @@ public:
     virtual void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
                          float f3, int shotType, int i1, int i2, bool appearance, bool deferred);
     // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
-    // flash it then fills the whole buffer with fading noise from a random start, which it answers (0 otherwise).
+    // flash the nuke then fills the whole buffer with fading noise from a random start, which it answers (0
+    // otherwise).
     int RenderHeatNoise(int8_t* buffer, const int size[2]);
     // Paused with the in-game menu open (kill timers stand still).
     bool IsPausedInMenu() const { return paused && inGameMenu; }
@@ -195,12 +195,13 @@ public:
     // The death animation of a monster type for a facing: by 8 directions (the tentaclers half of the time their
     // second death); null for other types or a missing picture.
     Vorn::SmartPtr<Vorn::Surface> GetFacingDeathAnimation(int entityType, const Vector<float>& facing);
-    // The nuke: launched at the player (uses the shop's nuke; nothing without a player), it falls for 3 s, then
-    // kills every monster and flashes for 6 s with the level's tick paused.
+    // The nuke (effects.nuke): launched at the player (uses the shop's nuke; nothing without a player), it falls
+    // for 3 s, then kills every monster and flashes for 6 s with the level's tick paused. UpdateNuke also runs the
+    // sound throttles down.
     void LaunchNuke();
     void UpdateNuke(float dt);
-    // After the player's death: the teleport at the corpse and the white flash over it.
-    void StartTeleport();
+    // After the player's death: the teleport at the corpse and the white flash over it (effects.deathFlash).
+    void StartTeleport() { effects.StartTeleport(); }
     // A blood splat of a third of the size; the glop spot left behind a slowed player (fading only).
     void AddSplat(const Vector<float>& position) { AddSplats(position, 1); }
     void AddTrailDecal(const Vector<float>& position) { effects.AddTrailDecal(position); }
@@ -244,22 +245,13 @@ public:
     HudFeed hudFeed;
     using TimedAnimation = KrellixAI::TimedAnimation;
     std::list<TimedAnimation> animations;
-    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> corpse;
-    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> whiteCorpse;
     float tickAccumulator = 0;   // scaled time the fixed steps have not used yet
     float gameTime = 0;
     bool summaryPending = false;
     bool playerDead = false;     // the summary opened because the player died
-    float deathTime = 0;
-    bool whiteFlash = false;
-    float whiteFlashTime = 0;
     bool shieldActive = false;   // the shield was used in this level
     float biteSoundTimer = 0;
     float ricochetSoundTimer = 0;
-    int decalView[4] = {};       // x, y, width, height of the last drawn view, grown by a margin
-    float trailStep = 0;         // squared distance to walk before the next glop spot
-    Vector<float> trailLast;
-    bool starsReported = false;  // the missing stun-stars animation was reported
     KrellixAI::Map* decalMap = nullptr;   // the map whose drawing calls RenderDecals
 
     static GameManager* s_instance;
@@ -302,7 +294,6 @@ public:
     Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
     Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
     KrellixAI::Map* map = nullptr;
-    Vorn::SmartPtr<Vorn::AnimatedSurface> stunAnimation;   // the stars over a stunned monster
     // Minimum x, minimum y, maximum x, maximum y the movers keep monsters inside (the map loader sets them).
     float worldBounds[4] = {-3.4028235e38f, -3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
     // The player's input of this step (the pads' move and aim, the direction keys, the auto-aim setting), handed
@@ -475,9 +466,6 @@ public:
     // Level state the constructor sets.
     bool ownsLevel = false;          // built by the level constructor (saves on destruction)
     bool nukeReady = false;          // the shop held a nuke when the level started
-    int nukePhase = 0;               // 0 none, 1 bomb falling, 2 flash
-    Vector<float> nukePosition;
-    float nukeTime = 0;
     bool lowEnd = false;             // a weak device: no decals, fewer effects
     bool survival = true;            // a survival map (no story progress)
     using Missions = KrellixAI::LevelMissions;
@@ -489,7 +477,6 @@ public:
     float autoAimAge = 0;
     float summaryDelay = 2.0f;
     int screenSize[2] = {};
-    int8_t noise[kNoiseBytes] = {};
     KrellixAI::DecalRing decals;
     Vorn::SmartPtr<Vorn::Surface> effectPictures[kEffectPictures];
     Vorn::SmartPtr<Vorn::Surface> splatPictures[kSplatPictures];

@@ -1,5 +1,5 @@
 // Deaths and timed animations: one-shot animations played in the world (leaving their last frame on the floor
-// when asked), the deaths of monsters and of the player, the teleport after death, launch flashes and the nuke.
+// when asked), the deaths of monsters and of the player, launch flashes, and what the nuke does to the level.
 #include "game/level/GameManager.h"
 
 #include "engine/base/RNG.h"
@@ -25,15 +25,11 @@ constexpr int kFirstTypeDeath = 13;
 constexpr int kFirstDirectionalDeath = 24;
 constexpr int kFirstSecondDeath = 112;
 constexpr int kPlayerDeath = 115;
-constexpr int kPlayerCorpse = 116;
-constexpr int kWhiteCorpse = 117;
 constexpr int kLaunchFlash = 120;
-constexpr int kTeleport = 129;
 constexpr int kShopNuke = 11;
 constexpr int kNukeMission = 26;
 constexpr int kSfxSiren = 52;
 constexpr int kSfxNuke = 53;
-constexpr int kSfxTeleport = 67;
 // Damage kinds whose victims fall the way they face: bullet, shell, minigun, railgun, saw, glop (0, 1, 2, 3, 8,
 // 9, 11); the others burn up with the type's single death.
 constexpr unsigned kFacingDeathKinds = 0xB0F;
@@ -126,23 +122,11 @@ void GameManager::KillPlayer(Entity* entity) {
         return;
     Vector<float> position(entity->x, entity->y);
     AddAnimation(effectPictures[kPlayerDeath].Get(), position, false);
-    // The corpses are drawn by the render, not played by the animation list; a missing one is not drawn.
-    auto* body = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[kPlayerCorpse].Get());
-    auto* white = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[kWhiteCorpse].Get());
-    corpse = body ? new AnimSurfWrap(body, position) : nullptr;
-    whiteCorpse = white ? new AnimSurfWrap(white, position + Vector<float>(0, 0.1f)) : nullptr;
+    effects.deathFlash.PlaceCorpse(position);
     entity->Die();
     if (player == entity)
         player = nullptr;
     hudFeed.playerDead = true;
-}
-
-void GameManager::StartTeleport() {
-    // Without a corpse there is nothing to beam away; the sound and the flash still come.
-    if (corpse)
-        AddAnimation(effectPictures[kTeleport].Get(), Vector<float>(corpse->x, corpse->y + 0.2f), false);
-    PlaySound(kSfxTeleport);
-    whiteFlash = true;
 }
 
 void GameManager::AddEnemyLaunchEffect(Entity* entity, int side) {
@@ -170,10 +154,7 @@ void GameManager::LaunchNuke() {
     nukeReady = false;
     if (KrellixAI::Shop::s_instance)
         KrellixAI::Shop::s_instance->UseItem(kShopNuke, false);
-    nukePhase = 1;
-    nukePosition = Vector<float>(player->x, player->y);
-    // A second nuke in the same level falls its full 3 s too.
-    nukeTime = 0;
+    effects.nuke.Launch(Vector<float>(player->x, player->y));
     PlaySound(kSfxSiren);
     AddPlayerLaunchEffect();
 }
@@ -183,13 +164,11 @@ void GameManager::UpdateNuke(float dt) {
         biteSoundTimer -= dt;
     if (ricochetSoundTimer > 0)
         ricochetSoundTimer -= dt;
-    if (nukePhase == 1) {
-        nukeTime += dt;
-        if (nukeTime <= 3.0f)
-            return;
+    switch (effects.nuke.Update(dt)) {
+    case Nuke::Step::Running:
+        break;
+    case Nuke::Step::FlashStarted: {
         PlaySound(kSfxNuke);
-        nukeTime = 0;
-        nukePhase = 2;
         int caught = 0;
         if (entityManager) {
             entityManager->Walk([&](Entity* entity) {
@@ -210,12 +189,11 @@ void GameManager::UpdateNuke(float dt) {
                 KrellixAI::Mission::s_instance->Accomplish(kNukeMission);
         }
         CallPauseLevelTick(lua.Get(), true);
-    } else if (nukePhase == 2) {
-        nukeTime += dt;
-        if (nukeTime > 6.0f) {
-            nukePhase = 0;
-            CallPauseLevelTick(lua.Get(), false);
-        }
+        break;
+    }
+    case Nuke::Step::FlashEnded:
+        CallPauseLevelTick(lua.Get(), false);
+        break;
     }
 }
 

@@ -216,9 +216,7 @@ int GameManager::LuaNukeFromTheSky(lua_State*) {
 void GameManager::NukeFromTheSky() {
     if (!player)
         return;
-    nukeTime = 100;
-    nukePhase = 1;
-    nukePosition = Vector<float>(player->x, player->y);
+    effects.nuke.DropNow(Vector<float>(player->x, player->y));
 }
 
 int GameManager::LuaAnalytics(lua_State* L) {

@@ -1,9 +1,9 @@
-// Drawing one frame of play: the world pass (map with its floor decals, the managers, the nuke, the aim line, the
-// depth-sorted draw list) and the screen pass over it (enemy health bars, touch pads, HUD, the paused menu).
+// Drawing one frame of play: the world pass (map with its floor decals, the managers, the nuke's shadow, the aim
+// line, the depth-sorted draw list with the effects' animations and corpse, the falling bomb or the nuke's flash)
+// and the screen pass over it (enemy health bars, touch pads, HUD, the paused menu).
 #include "game/level/GameManager.h"
 
 #include "engine/graphics/surface/Color.h"
-#include "engine/graphics/surface/Rect.h"
 #include "game/core/Direction.h"
 #include "game/core/FloatToInt.h"
 #include "game/world/Map.h"
@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace KrellixAI {
 
@@ -29,18 +28,8 @@ using KrellixAI::TruncateToInt;
 
 namespace {
 
-constexpr int kNukeShadow = 121;
-constexpr int kNukeBomb = 122;
 constexpr int kMonsterVision = 25;
 const int kNoCamera[2] = {0, 0};
-
-Vorn::Rect WholePicture(const Vorn::Surface* picture) {
-    return Vorn::Rect{0, 0, picture->width, picture->height};
-}
-
-uint8_t ClampToByte(float value) {
-    return uint8_t(std::clamp(value, 0.0f, 255.0f));
-}
 
 // How high above an entity of a type its health bar floats.
 float HealthBarHeight(int type) {
@@ -92,43 +81,16 @@ void GameManager::Render(Vorn::Surface* target) {
     if (particleSystem)
         particleSystem->Render(target, camera);
 
-    Vorn::Surface* shadow = effectPictures[kNukeShadow].Get();
-    if (nukePhase == 1 && shadow) {
-        shadow->alpha = uint8_t(std::clamp(TruncateToInt(85.0f * nukeTime), 0, 255));
-        target->Blit(g * nukePosition.x - float(camera[0]) - float(shadow->width / 2),
-                     g * nukePosition.y - float(camera[1]) - float(shadow->height / 2), shadow, WholePicture(shadow));
-    }
+    effects.nuke.RenderShadow(target, camera);
     RenderAimLine(target);
 
     if (renderables) {
-        for (TimedAnimation& animation : animations)
-            renderables->Add(animation.wrap.Get());
-        if (deathTime > 1.5f) {
-            if (whiteFlashTime < 0.5f && corpse)
-                renderables->Add(corpse.Get());
-            if (whiteFlash && whiteCorpse)
-                renderables->Add(whiteCorpse.Get());
-        }
+        effects.AddToDrawList(*renderables);
         renderables->Render(target, camera);
     }
     if (debugQuadTree && obstacleManager)
         obstacleManager->DebugDraw(target);
-
-    Vorn::Surface* bomb = effectPictures[kNukeBomb].Get();
-    if (nukePhase == 1 && bomb) {
-        // Its bottom edge falls from 2000 units above the target onto it in 3 s.
-        target->Blit(g * nukePosition.x - float(camera[0]) - float(bomb->width / 2),
-                     g * nukePosition.y - float(camera[1]) - float(bomb->height) -
-                         2000.0f * g * (1.0f - nukeTime / 3.0f),
-                     bomb, WholePicture(bomb));
-    } else if (nukePhase == 2) {
-        // White and opaque, fading through orange to nothing over 6 s.
-        float f = 1.0f - nukeTime / 6.0f;
-        Vorn::Color flash{ClampToByte(1147.5f * f), ClampToByte(816.0f * f), ClampToByte(382.5f * f),
-                          ClampToByte(459.0f * f)};
-        const Vorn::Rect& clip = target->clip;
-        target->FillRectangle(float(clip.x), float(clip.y), float(clip.x + clip.w), float(clip.y + clip.h), flash);
-    }
+    effects.nuke.RenderOverWorld(target, camera);
 }
 
 void GameManager::RenderAimLine(Vorn::Surface* target) {

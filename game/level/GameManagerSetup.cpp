@@ -232,7 +232,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
             Vorn::g_registry->SetInt(counter, 0);
     }
     input.autoAim = Settings::Get(RegistryKeys::kAutoAim);
-    for (int8_t& byte : noise)
+    for (int8_t& byte : effects.nuke.noise)
         byte = int8_t(Vorn::g_rng.GetInt() - 128u);
 }
 

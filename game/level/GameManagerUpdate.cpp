@@ -1,7 +1,8 @@
 // The frame of play as a list of passes: the input side in real time (touch pads and the idle pause, the in-game
 // menu, tutorials, the HUD feed), then the world in time scaled by the time controller: mission clocks, the fixed
-// 1/60 s step of the script's "Tick" and the entities, the level's timers, the managers, floor decals, timed
-// animations, the nuke, the glop trail, the stun stars, rage, the white death flash and the shield.
+// 1/60 s step of the script's "Tick" and the entities, the level's timers, the managers, the effects' passes
+// (floor decals, timed animations, the nuke, the glop trail, the stun stars), rage, the white death flash and the
+// shield.
 #include "game/level/GameManager.h"
 
 #include "engine/base/Console.h"
@@ -31,8 +32,6 @@ constexpr float kTick = 1.0f / 60.0f;
 // run a step early (a frame of 0.1 s is six steps, of which the last waits).
 constexpr float kTickSlack = 1e-6f;
 constexpr float kAutoAimHold = 1.0f;
-constexpr int kStunStars = 128;
-constexpr int kWhiteCorpse = 117;
 constexpr int kShopGrenade = 12;
 constexpr int kShopHealthKit = 16;
 constexpr int kShopMine = 28;
@@ -79,7 +78,7 @@ float ScaleFrameTime(GameManager& game, float dt) {
         dt *= game.timeController->scale;
     }
     if (game.playerDead)
-        game.deathTime += dt;
+        game.effects.deathFlash.sinceDeath += dt;
     return dt;
 }
 
@@ -130,33 +129,12 @@ void UpdateManagers(GameManager& game, float dt) {
         game.triggerManager->Test(Vector<float>(game.player->x, game.player->y));
 }
 
-// One clock for the stars over every stunned monster.
-void UpdateStunStars(GameManager& game, float dt) {
-    if (!game.stunAnimation)
-        game.stunAnimation = dynamic_cast<Vorn::AnimatedSurface*>(game.effectPictures[kStunStars].Get());
-    if (game.stunAnimation) {
-        game.stunAnimation->Update(dt);
-    } else if (!game.starsReported) {
-        game.starsReported = true;
-        Vorn::ConsolePrint("GameManager: no stun-stars animation (gfx/fx/sq_stars.ani)");
-    }
-}
-
 // The script says whether the player rages; a script that cannot answer leaves rage off.
 void UpdateRage(GameManager& game) {
     bool rage = KrellixAI::CallScriptForBool(game.lua.Get(), KrellixAI::ScriptFunction::CheckRage);
     if (game.player) {
         if (Vorn::SmartPtr<KrellixAI::EffectRage> effect = game.rageEffect.Lock())
             effect->SetActive(rage);
-    }
-}
-
-void UpdateWhiteFlash(GameManager& game, float dt) {
-    if (game.whiteFlash) {
-        game.whiteFlashTime += dt;
-        float alpha = std::sin(game.whiteFlashTime * 3.14159265f) * 255.0f;
-        if (Vorn::Surface* white = game.effectPictures[kWhiteCorpse].Get())
-            white->alpha = alpha > 0 ? uint8_t(alpha) : 0;
     }
 }
 
@@ -198,9 +176,9 @@ void GameManager::Update(float dt) {
     UpdateAnimations(dt);
     UpdateNuke(dt);
     UpdateTrail();
-    UpdateStunStars(*this, dt);
+    effects.stunStars.Update(dt);
     UpdateRage(*this);
-    UpdateWhiteFlash(*this, dt);
+    effects.deathFlash.Update(dt);
     UpdateShieldTimer(*this, dt);
 }
 

@@ -128,13 +128,13 @@ TEST_F(MenuInGameTest, MethodsReachTheGameAndItsScript) {
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.call), c.result) << c.call;
     EXPECT_EQ(GameLog(), "reload;next;prev;buy;");
-    EXPECT_EQ(game->nukePhase, 0);   // no player to drop the nuke on
-    EXPECT_TRUE(game->whiteFlash);   // the teleport's flash
+    EXPECT_EQ(game->effects.nuke.phase, 0);   // no player to drop the nuke on
+    EXPECT_TRUE(game->effects.deathFlash.flashing);   // the teleport's flash
     KrellixAI::Entity player;
     game->player = &player;
     game->nukeReady = true;
     Eval("callback:Nuke()");
-    EXPECT_EQ(game->nukePhase, 1);
+    EXPECT_EQ(game->effects.nuke.phase, 1);
     EXPECT_FALSE(game->nukeReady);
     game->player = nullptr;
     game->lua->RunString("ammo = 42");

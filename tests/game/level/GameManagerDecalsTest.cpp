@@ -90,10 +90,10 @@ TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
     EXPECT_EQ(game->decals.GetFading().front().picture.Get(), first);
 
     // Inside the last drawn view the pushed-out marks fade over 1 s.
-    game->decalView[0] = -1000;
-    game->decalView[1] = -1000;
-    game->decalView[2] = 4000;
-    game->decalView[3] = 4000;
+    game->effects.decalView[0] = -1000;
+    game->effects.decalView[1] = -1000;
+    game->effects.decalView[2] = 4000;
+    game->effects.decalView[3] = 4000;
     game->UpdateFadingDecals(0.5f);
     EXPECT_EQ(game->decals.GetFading().size(), 1u + 510 - 256);
     game->UpdateFadingDecals(0.5f);
@@ -110,10 +110,10 @@ TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
     edge.x = 200;   // on the far edge: still inside
     edge.y = 100;
     game->decals.GetFading() = {inside, outside, edge};
-    game->decalView[0] = 0;
-    game->decalView[1] = 0;
-    game->decalView[2] = 200;
-    game->decalView[3] = 100;
+    game->effects.decalView[0] = 0;
+    game->effects.decalView[1] = 0;
+    game->effects.decalView[2] = 200;
+    game->effects.decalView[3] = 100;
     game->UpdateFadingDecals(0.1f);
     ASSERT_EQ(game->decals.GetFading().size(), 2u);
     EXPECT_EQ(game->decals.GetFading().front().x, 50);
@@ -157,21 +157,21 @@ TEST_F(GameManagerDecals, SlowedPlayerDropsGlopSpotsAlongTheWay) {
     EXPECT_LE(spot.fadeTime, 5.04f + 1e-5f);
     EXPECT_NEAR(spot.fadeTime * spot.fadeFactor, 1.0f, 1e-6f) << "from full opacity";
     EXPECT_EQ(RingCount(), 0) << "glop never enters the ring";
-    EXPECT_GE(game->trailStep, 80.0f);
-    EXPECT_LE(game->trailStep, 140.0f);
+    EXPECT_GE(game->effects.trailStep, 80.0f);
+    EXPECT_LE(game->effects.trailStep, 140.0f);
 
     // The step is a squared distance: 9 to 12 units of walking at scale 1.
-    float step = 1 + std::sqrt(game->trailStep);   // from the first spot at x = 1
+    float step = 1 + std::sqrt(game->effects.trailStep);   // from the first spot at x = 1
     player->x = step - 0.01f;
     game->UpdateTrail();
     EXPECT_EQ(game->decals.GetFading().size(), 1u);
     player->x = step + 0.01f;
     game->UpdateTrail();
     EXPECT_EQ(game->decals.GetFading().size(), 2u);
-    EXPECT_EQ(game->trailLast.x, player->x);
+    EXPECT_EQ(game->effects.trailLast.x, player->x);
 
     game->player = nullptr;
-    game->trailStep = -1;
+    game->effects.trailStep = -1;
     game->UpdateTrail();
     EXPECT_EQ(game->decals.GetFading().size(), 2u) << "no player, no trail";
 }
@@ -200,10 +200,10 @@ TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
     EXPECT_EQ(game->decals.GetFading().front().picture->alpha, 127) << "half faded";
     EXPECT_EQ(game->decals.GetFading().back().picture->alpha, 9) << "out of view: not drawn";
     EXPECT_EQ(ringPicture->alpha, 255);
-    EXPECT_EQ(game->decalView[0], 100 - 50);
-    EXPECT_EQ(game->decalView[1], 40 - 50);
-    EXPECT_EQ(game->decalView[2], 64 + 100);
-    EXPECT_EQ(game->decalView[3], 64 + 100);
+    EXPECT_EQ(game->effects.decalView[0], 100 - 50);
+    EXPECT_EQ(game->effects.decalView[1], 40 - 50);
+    EXPECT_EQ(game->effects.decalView[2], 64 + 100);
+    EXPECT_EQ(game->effects.decalView[3], 64 + 100);
 }
 
 TEST_F(GameManagerDecals, AMarkWithoutAPictureLeavesNoHoleInTheRing) {

@@ -41,24 +41,24 @@ protected:
 
 TEST_F(GameManagerDraw, NukeBombFallsOntoItsTargetThenTheFlashFades) {
     game->effectPictures[122] = Plain(4, 4, {255, 0, 0, 255});
-    game->nukePhase = 1;
-    game->nukePosition = Vector<float>(16, 16);
-    game->nukeTime = 0;
+    game->effects.nuke.phase = 1;
+    game->effects.nuke.position = Vector<float>(16, 16);
+    game->effects.nuke.time = 0;
     Draw();
     for (int y = 0; y < kSize; y += 4)
         EXPECT_EQ(At(15, y)[0], 0) << "2000 units above: unseen at " << y;
 
-    game->nukeTime = 3;
+    game->effects.nuke.time = 3;
     Draw();
     EXPECT_EQ(At(15, 14)[0], 255) << "its bottom edge on the target";
     EXPECT_EQ(At(15, 16)[0], 0);
 
-    game->nukePhase = 2;
-    game->nukeTime = 0;
+    game->effects.nuke.phase = 2;
+    game->effects.nuke.time = 0;
     Draw();
     EXPECT_EQ(At(2, 30), (std::vector<uint8_t>{255, 255, 255, 255})) << "white and opaque at first";
     target->Clear(Vorn::Color{0, 0, 0, 255});
-    game->nukeTime = 6;
+    game->effects.nuke.time = 6;
     Draw();
     EXPECT_EQ(At(2, 30)[0], 0) << "gone after 6 s";
 }

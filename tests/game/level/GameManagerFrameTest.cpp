@@ -98,14 +98,14 @@ TEST_F(GameManagerFrame, PausedWorldStandsStillExceptUnderTheSummary) {
         game->summaryDelay = c.delay;
         game->playerDead = c.died;
         game->gameTime = 0;
-        game->deathTime = 0;
+        game->effects.deathFlash.sinceDeath = 0;
         game->tickAccumulator = 0;
         game->Update(0.05f);
         EXPECT_EQ(Count("Tick") > 0, c.runs) << c.name;
         EXPECT_EQ(game->gameTime > 0, c.runs) << c.name;
         EXPECT_EQ(Count("touch(paused)"), 1) << c.name << ": the input side runs paused";
         EXPECT_EQ(Count("hud"), 1) << c.name;
-        EXPECT_EQ(game->deathTime > 0, c.died) << c.name;
+        EXPECT_EQ(game->effects.deathFlash.sinceDeath > 0, c.died) << c.name;
     }
     EXPECT_NEAR(game->summaryDelay, -0.05f, 1e-6f) << "the summary's delay counts down while the world runs";
 }
@@ -315,7 +315,7 @@ TEST_F(GameManagerFrame, WithoutAPlayerTheFrameSkipsEverythingOfThePlayer) {
     triggers->AddCircle("Zone", 0, 0, 50);
     game->triggerManager = triggers.Get();
     game->guide.shown[7] = false;
-    game->trailStep = -1;   // any step would drop a glop spot for a slowed player
+    game->effects.trailStep = -1;   // any step would drop a glop spot for a slowed player
     for (int frame = 0; frame < 3; ++frame)
         game->Update(0.05f);
     EXPECT_EQ(Count("Zone"), 0);
@@ -340,20 +340,20 @@ TEST_F(GameManagerFrame, WorldAndOverlayDrawInOrder) {
 TEST_F(GameManagerFrame, NukeShadowFadesInAndTheWhiteCorpseFollowsTheFlash) {
     Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
     game->effectPictures[121] = Picture(0);
-    game->nukePhase = 1;
+    game->effects.nuke.phase = 1;
     struct Case {
         float time;
         uint8_t alpha;
     };
     for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 85}, Case{2.9f, 246}, Case{3.5f, 255}}) {
-        game->nukeTime = c.time;
+        game->effects.nuke.time = c.time;
         game->Render(target.Get());
         EXPECT_EQ(game->effectPictures[121]->alpha, c.alpha) << c.time;
     }
 
-    game->nukePhase = 0;
+    game->effects.nuke.phase = 0;
     game->effectPictures[117] = Picture(1);
-    game->whiteFlash = true;
+    game->effects.deathFlash.flashing = true;
     game->Update(0.5f);
     EXPECT_EQ(game->effectPictures[117]->alpha, 255);
     game->Update(0.75f);   // past the sine's half turn
@@ -395,8 +395,8 @@ TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLi
 
     game->effectPictures[128] = Picture(4, true);
     game->Update(0.15f);
-    ASSERT_TRUE(game->stunAnimation) << "the stunned monsters' stars come from the level's pictures";
-    EXPECT_EQ(game->stunAnimation->current, 1);
+    ASSERT_TRUE(game->effects.stunStars.animation) << "the stunned monsters' stars come from the level's pictures";
+    EXPECT_EQ(game->effects.stunStars.animation->current, 1);
 }
 
 TEST_F(GameManagerFrame, AScoreAtTheEndOfTheIntRangeIsShownThere) {

@@ -42,17 +42,17 @@ TEST_F(GameManagerHooks, HeatNoiseFillsTheBufferOnlyDuringTheNukeFlash) {
     EXPECT_EQ(game->RenderHeatNoise(buffer.data(), size), 0);
     EXPECT_EQ(buffer, std::vector<int8_t>(16 * 8, 5)) << "no flash, no shots: untouched";
 
-    for (int i = 0; i < GameManager::kNoiseBytes; ++i)
-        game->noise[i] = int8_t(i % 200 - 100);
-    game->nukePhase = 2;
-    game->nukeTime = 0;
+    for (int i = 0; i < KrellixAI::Nuke::kNoiseBytes; ++i)
+        game->effects.nuke.noise[i] = int8_t(i % 200 - 100);
+    game->effects.nuke.phase = 2;
+    game->effects.nuke.time = 0;
     int start = game->RenderHeatNoise(buffer.data(), size);
     ASSERT_GE(start, 0);
-    ASSERT_LT(start, GameManager::kNoiseBytes);
+    ASSERT_LT(start, KrellixAI::Nuke::kNoiseBytes);
     for (std::size_t i = 0; i < buffer.size(); ++i)
-        EXPECT_EQ(buffer[i], int8_t((255 * game->noise[(std::size_t(start) + i) & 1023]) >> 8)) << i;
+        EXPECT_EQ(buffer[i], int8_t((255 * game->effects.nuke.noise[(std::size_t(start) + i) & 1023]) >> 8)) << i;
 
-    game->nukeTime = 6;   // the flash has faded
+    game->effects.nuke.time = 6;   // the flash has faded
     game->RenderHeatNoise(buffer.data(), size);
     EXPECT_EQ(buffer, std::vector<int8_t>(16 * 8, 0));
 }

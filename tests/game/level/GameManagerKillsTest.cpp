@@ -120,15 +120,15 @@ TEST_F(GameManagerKills, PlayerDeathLeavesCorpsesAndNoPlayer) {
     EXPECT_EQ(player->deathState, 2);
     EXPECT_EQ(LastAnimation(), game->effectPictures[115].Get());
     EXPECT_FALSE(game->animations.back().keepAsDecal);
-    ASSERT_TRUE(game->corpse);
-    ASSERT_TRUE(game->whiteCorpse);
-    EXPECT_EQ(game->corpse->y, 40);
-    EXPECT_FLOAT_EQ(game->whiteCorpse->y, 40.1f);
+    ASSERT_TRUE(game->effects.deathFlash.corpse);
+    ASSERT_TRUE(game->effects.deathFlash.whiteCorpse);
+    EXPECT_EQ(game->effects.deathFlash.corpse->y, 40);
+    EXPECT_FLOAT_EQ(game->effects.deathFlash.whiteCorpse->y, 40.1f);
 
     game->StartTeleport();
     EXPECT_EQ(LastAnimation(), game->effectPictures[129].Get());
     EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 40.2f);
-    EXPECT_TRUE(game->whiteFlash);
+    EXPECT_TRUE(game->effects.deathFlash.flashing);
 }
 
 TEST_F(GameManagerKills, DeathWithoutCorpsePicturesAndTeleportWithoutCorpse) {
@@ -136,12 +136,12 @@ TEST_F(GameManagerKills, DeathWithoutCorpsePicturesAndTeleportWithoutCorpse) {
     game->effectPictures[117] = nullptr;
     Entity* player = Player(0, 0);
     game->KillPlayer(player);
-    EXPECT_FALSE(game->corpse);
-    EXPECT_FALSE(game->whiteCorpse);
+    EXPECT_FALSE(game->effects.deathFlash.corpse);
+    EXPECT_FALSE(game->effects.deathFlash.whiteCorpse);
     game->animations.clear();
     game->StartTeleport();
     EXPECT_TRUE(game->animations.empty()) << "no corpse to beam away";
-    EXPECT_TRUE(game->whiteFlash);
+    EXPECT_TRUE(game->effects.deathFlash.flashing);
     game->KillPlayer(nullptr);
 }
 
@@ -173,20 +173,20 @@ TEST_F(GameManagerKills, NukeFallsThreeSecondsThenKillsEveryMonsterAndFlashesSix
     game->nukeReady = true;
     game->missions.nuke = true;
     Vorn::g_registry->SetInt("/krellix/mission/nuke", 10);
-    game->nukeTime = 7;   // an earlier nuke of this level
+    game->effects.nuke.time = 7;   // an earlier nuke of this level
 
     game->LaunchNuke();
     EXPECT_FALSE(game->nukeReady);
-    EXPECT_EQ(game->nukePhase, 1);
-    EXPECT_EQ(game->nukePosition.x, 70);
-    EXPECT_EQ(game->nukeTime, 0) << "every nuke falls its full time";
+    EXPECT_EQ(game->effects.nuke.phase, 1);
+    EXPECT_EQ(game->effects.nuke.position.x, 70);
+    EXPECT_EQ(game->effects.nuke.time, 0) << "every nuke falls its full time";
     EXPECT_EQ(game->animations.size(), 1u) << "the launch flash";
 
     game->UpdateNuke(2.9f);
-    EXPECT_EQ(game->nukePhase, 1);
+    EXPECT_EQ(game->effects.nuke.phase, 1);
     game->UpdateNuke(0.2f);
-    EXPECT_EQ(game->nukePhase, 2);
-    EXPECT_EQ(game->nukeTime, 0);
+    EXPECT_EQ(game->effects.nuke.phase, 2);
+    EXPECT_EQ(game->effects.nuke.time, 0);
     for (Entity* monster : monsters) {
         EXPECT_EQ(monster->hitPoints, 0);
         EXPECT_EQ(monster->lastDamageKind, 6) << "burnt: the single death";
@@ -199,9 +199,9 @@ TEST_F(GameManagerKills, NukeFallsThreeSecondsThenKillsEveryMonsterAndFlashesSix
     EXPECT_EQ(g_log, (std::vector<std::string>{"PauseLevelTick true"}));
 
     game->UpdateNuke(6.0f);
-    EXPECT_EQ(game->nukePhase, 2) << "6 s are not beyond 6 s";
+    EXPECT_EQ(game->effects.nuke.phase, 2) << "6 s are not beyond 6 s";
     game->UpdateNuke(0.01f);
-    EXPECT_EQ(game->nukePhase, 0);
+    EXPECT_EQ(game->effects.nuke.phase, 0);
     EXPECT_EQ(g_log.back(), "PauseLevelTick false");
 }
 
@@ -209,7 +209,7 @@ TEST_F(GameManagerKills, NukeNeedsAPlayer) {
     game->nukeReady = true;
     game->LaunchNuke();
     EXPECT_TRUE(game->nukeReady);
-    EXPECT_EQ(game->nukePhase, 0);
+    EXPECT_EQ(game->effects.nuke.phase, 0);
     EXPECT_TRUE(game->animations.empty());
 }
 
@@ -226,11 +226,11 @@ TEST_F(GameManagerKills, SoundThrottlesRunDownEveryFrame) {
 TEST_F(GameManagerKills, AnimationsStandStillForTheFirstThreeSecondsOfTheFlash) {
     game->AddAnimation(Picture(3).Get(), Vector<float>(), false);
     KrellixAI::AnimSurfWrap* wrap = game->animations.back().wrap.Get();
-    game->nukePhase = 2;
-    game->nukeTime = 2.9f;
+    game->effects.nuke.phase = 2;
+    game->effects.nuke.time = 2.9f;
     game->UpdateAnimations(0.15f);
     EXPECT_EQ(wrap->GetFrameIndex(), 0);
-    game->nukeTime = 3.0f;
+    game->effects.nuke.time = 3.0f;
     game->UpdateAnimations(0.15f);
     EXPECT_EQ(wrap->GetFrameIndex(), 1);
     game->UpdateAnimations(1.0f);
@@ -278,9 +278,9 @@ TEST_F(GameManagerKills, CountsAtTheEndOfTheIntRangeStayThere) {
     Monster(20, 0);
     game->missions.nuke = true;
     Vorn::g_registry->SetInt("/krellix/mission/nuke", INT_MAX - 1);
-    game->nukePhase = 1;
-    game->nukeTime = 3;
+    game->effects.nuke.phase = 1;
+    game->effects.nuke.time = 3;
     game->UpdateNuke(0.1f);
-    ASSERT_EQ(game->nukePhase, 2);
+    ASSERT_EQ(game->effects.nuke.phase, 2);
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/nuke"), INT_MAX - 1) << "past 500: accomplished, not stored";
 }

@@ -77,7 +77,7 @@ TEST_F(GameManagerLua, EveryMethodRunsWithoutAPlayer) {
     recordedExplosions.blasts = {{Vector<float>(100, 100), 30}};
 
     ASSERT_EQ(Run(tick), "");
-    EXPECT_EQ(game->nukePhase, 0);
+    EXPECT_EQ(game->effects.nuke.phase, 0);
     EXPECT_EQ(Global("lineX"), 0);
     EXPECT_EQ(Global("lineY"), 0);
     EXPECT_EQ(Global("closestCount"), 0) << "no result at all, not nil or false";
@@ -89,7 +89,7 @@ TEST_F(GameManagerLua, EveryMethodRunsWithoutAPlayer) {
     ASSERT_EQ(Run("GameManager:FillSegmentTable() EntityManager:Remove(player)"), "");
     ASSERT_EQ(game->player, nullptr);
     ASSERT_EQ(Run(tick), "");
-    EXPECT_EQ(game->nukePhase, 0);
+    EXPECT_EQ(game->effects.nuke.phase, 0);
     EXPECT_EQ(Global("closestCount"), 0) << "a monster but no player: no target";
     EXPECT_FALSE(entities->playerHeld);
 }
@@ -107,9 +107,9 @@ TEST_F(GameManagerLua, ClosestEnemyIsCachedAndNukeFallsAtThePlayer) {
     EXPECT_EQ(game->autoAimTarget.Get(), far);
 
     EXPECT_EQ(Run("GameManager:NukeFromTheSky()"), "");
-    EXPECT_EQ(game->nukePhase, 1);
-    EXPECT_FLOAT_EQ(game->nukeTime, 100);
-    EXPECT_FLOAT_EQ(game->nukePosition.x, 100);
+    EXPECT_EQ(game->effects.nuke.phase, 1);
+    EXPECT_FLOAT_EQ(game->effects.nuke.time, 100);
+    EXPECT_FLOAT_EQ(game->effects.nuke.position.x, 100);
 }
 
 TEST_F(GameManagerLua, SummaryReportsPointsOpensThePageAndFreezesTheWorld) {

@@ -78,7 +78,7 @@ TEST_F(LevelConstruction, BuildsTheWorldRunsTheScriptAndResetsTheLevelCounters) 
         for (float duration : game->shieldDurations)
             EXPECT_EQ(duration, 0.0f) << "defined before the script gives them";
         int nonZero = 0;
-        for (int8_t byte : game->noise)
+        for (int8_t byte : game->effects.nuke.noise)
             nonZero += byte != 0;
         EXPECT_GT(nonZero, 900);
     }
