@@ -79,13 +79,15 @@ Obstacle* ObstacleManager::AddRectangle(float x, float y, const Vector<float>& e
 
 bool ObstacleManager::ScanReady() {
     if (scanValid)
-        return true;
+        return scanItems.size() == obstacles.Size();
+    scanValid = true;
+    scanItems.clear();
+    // Past the limit the tree answers; nothing is gathered until the obstacles change.
+    if (obstacles.Size() > kScanLimit)
+        return false;
     std::vector<const Scene::QuadTreeNode::Entry*> order;
     tree.GetQueryOrder(&order);
-    if (order.size() > kScanLimit)
-        return false;
     scanBoxes.assign((order.size() + 3) / 4 * kGroup, 0.0f);
-    scanItems.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
         // The tree's own boxes, so the scan passes over exactly what the tree's tests may pass over.
         float* lane = scanBoxes.data() + i / 4 * kGroup + i % 4;
@@ -96,7 +98,6 @@ bool ObstacleManager::ScanReady() {
         Scene::CollisionObject<Scene::BoundingArea>* side = order[i]->object->GetCollisionObject();
         scanItems.push_back(ScanItem{side->GetArea(), side});
     }
-    scanValid = true;
     return true;
 }
 

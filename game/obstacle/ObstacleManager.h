@@ -84,7 +84,8 @@ private:
     template <class T>
     T* Store(std::unique_ptr<T> obstacle);
     void RegisterLua();
-    // The scan's arrays, made again from the tree's order after a change; false above kScanLimit.
+    // The scan's arrays, made again from the tree's order after a change; false above kScanLimit (then the
+    // scan holds nothing until the obstacles change).
     bool ScanReady();
     template <class Exact>
     void Scan(const Vector<float>& min, const Vector<float>& max, Exact&& exact) const;
