@@ -15,7 +15,7 @@ namespace KrellixAI {
 namespace {
 
 constexpr std::size_t kGroup = 16;   // floats per group of four boxes
-static_assert(ObstacleManager::kScanLimit <= 64, "the boxes met must fit one mask");
+static_assert(ObstacleManager::kScanLimit <= 4 * 64, "the groups met must fit one mask");
 
 // A query's box grown by a little more than the rounding of the boxes and exact tests near it, as the tree grows
 // its own, so that passing over a box never drops an obstacle the exact test would report.
@@ -25,24 +25,38 @@ void Grow(Vector<float>& min, Vector<float>& max) {
     max = Vector<float>(max.x + margin, max.y + margin);
 }
 
-// Which of the first count boxes the query's box meets, one bit each. A NaN never parts boxes.
-uint64_t BoxesMet(const float* groups, std::size_t count, const Vector<float>& min, const Vector<float>& max) {
-    uint64_t met = 0;
+// Which of a group's four boxes the query's box meets, one bit each. A NaN never parts boxes.
+struct QueryBox {
 #if defined(__SSE2__)
-    const __m128 loX = _mm_set1_ps(min.x), loY = _mm_set1_ps(min.y), hiX = _mm_set1_ps(max.x), hiY = _mm_set1_ps(max.y);
-    for (std::size_t i = 0; i < count; i += 4, groups += kGroup) {
-        const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(groups), hiX), _mm_cmpgt_ps(_mm_loadu_ps(groups + 4), hiY)),
-                                       _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(groups + 8), loX), _mm_cmplt_ps(_mm_loadu_ps(groups + 12), loY)));
-        met |= uint64_t(~unsigned(_mm_movemask_ps(apart)) & 15u) << i;
+    __m128 loX, loY, hiX, hiY;
+    QueryBox(const Vector<float>& min, const Vector<float>& max)
+        : loX(_mm_set1_ps(min.x)), loY(_mm_set1_ps(min.y)), hiX(_mm_set1_ps(max.x)), hiY(_mm_set1_ps(max.y)) {}
+    unsigned Met(const float* group) const {
+        const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(group), hiX), _mm_cmpgt_ps(_mm_loadu_ps(group + 4), hiY)),
+                                       _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(group + 8), loX), _mm_cmplt_ps(_mm_loadu_ps(group + 12), loY)));
+        return ~unsigned(_mm_movemask_ps(apart)) & 15u;
     }
 #else
-    for (std::size_t i = 0; i < count; ++i) {
-        const float* lane = groups + i / 4 * kGroup + i % 4;
-        if (!((lane[0] > max.x) | (lane[4] > max.y) | (lane[8] < min.x) | (lane[12] < min.y)))
-            met |= uint64_t(1) << i;
+    Vector<float> min, max;
+    QueryBox(const Vector<float>& queryMin, const Vector<float>& queryMax) : min(queryMin), max(queryMax) {}
+    unsigned Met(const float* group) const {
+        unsigned met = 0;
+        for (unsigned i = 0; i < 4; ++i) {
+            if (!((group[i] > max.x) | (group[4 + i] > max.y) | (group[8 + i] < min.x) | (group[12 + i] < min.y)))
+                met |= 1u << i;
+        }
+        return met;
     }
 #endif
-    return count < 64 ? met & ((uint64_t(1) << count) - 1u) : met;
+};
+
+// Writes box i into groups of four laid out as QueryBox reads them.
+void PutBox(std::vector<float>& groups, std::size_t i, const Vector<float>& min, const Vector<float>& max) {
+    float* lane = groups.data() + i / 4 * kGroup + i % 4;
+    lane[0] = min.x;
+    lane[4] = min.y;
+    lane[8] = max.x;
+    lane[12] = max.y;
 }
 
 } // namespace
@@ -87,24 +101,41 @@ bool ObstacleManager::ScanReady() {
         return false;
     std::vector<const Scene::QuadTreeNode::Entry*> order;
     tree.GetQueryOrder(&order);
-    scanBoxes.assign((order.size() + 3) / 4 * kGroup, 0.0f);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        // The tree's own boxes, so the scan passes over exactly what the tree's tests may pass over.
-        float* lane = scanBoxes.data() + i / 4 * kGroup + i % 4;
-        lane[0] = order[i]->min.x;
-        lane[4] = order[i]->min.y;
-        lane[8] = order[i]->max.x;
-        lane[12] = order[i]->max.y;
-        Scene::CollisionObject<Scene::BoundingArea>* side = order[i]->object->GetCollisionObject();
-        scanItems.push_back(ScanItem{side->GetArea(), side});
+    // The tree's own boxes, so the scan passes over exactly what the tree's tests may pass over; each group of
+    // four also gets the box around its four (neighbours in the tree's order lie near each other).
+    const std::size_t groups = (order.size() + 3) / 4;
+    scanBoxes.assign(groups * kGroup, 0.0f);
+    scanGroupBoxes.assign((groups + 3) / 4 * kGroup, 0.0f);
+    for (std::size_t g = 0; g < groups; ++g) {
+        Vector<float> min = order[g * 4]->min, max = order[g * 4]->max;
+        for (std::size_t i = g * 4; i < std::min(order.size(), g * 4 + 4); ++i) {
+            PutBox(scanBoxes, i, order[i]->min, order[i]->max);
+            min = Vector<float>(std::min(min.x, order[i]->min.x), std::min(min.y, order[i]->min.y));
+            max = Vector<float>(std::max(max.x, order[i]->max.x), std::max(max.y, order[i]->max.y));
+            Scene::CollisionObject<Scene::BoundingArea>* side = order[i]->object->GetCollisionObject();
+            scanItems.push_back(ScanItem{side->GetArea(), side});
+        }
+        PutBox(scanGroupBoxes, g, min, max);
     }
     return true;
 }
 
 template <class Exact>
 void ObstacleManager::Scan(const Vector<float>& min, const Vector<float>& max, Exact&& exact) const {
-    for (uint64_t met = BoxesMet(scanBoxes.data(), scanItems.size(), min, max); met; met &= met - 1u)
-        exact(scanItems[std::size_t(__builtin_ctzll(met))]);
+    const QueryBox box(min, max);
+    const std::size_t count = scanItems.size(), groups = (count + 3) / 4;
+    uint64_t groupsMet = 0;
+    for (std::size_t g = 0; g < groups; g += 4)
+        groupsMet |= uint64_t(box.Met(scanGroupBoxes.data() + g / 4 * kGroup)) << g;
+    for (; groupsMet; groupsMet &= groupsMet - 1u) {
+        const std::size_t g = std::size_t(__builtin_ctzll(groupsMet));
+        if (g >= groups)
+            break;
+        // The padding past the last obstacle: lanes that hold no box.
+        const unsigned lanes = g * 4 + 4 <= count ? 15u : (1u << (count - g * 4)) - 1u;
+        for (unsigned met = box.Met(scanBoxes.data() + g * kGroup) & lanes; met; met &= met - 1u)
+            exact(scanItems[g * 4 + unsigned(__builtin_ctz(met))]);
+    }
 }
 
 ObstacleManager::CircleResult ObstacleManager::QueryCircle(const Vector<float>& point, float radius) {
