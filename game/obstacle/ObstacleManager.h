@@ -23,6 +23,8 @@
 #include "game/scene/collisions/Segment2.h"
 #include "game/scene/space/QuadTreeNode.h"
 
+#include <vector>
+
 namespace KrellixAI {
 
 class ObstacleIterator;
@@ -39,6 +41,10 @@ public:
     };
     using CircleResult = QueryLease<CircleQuery>;
     using TraceResult = QueryLease<TraceQuery>;
+
+    // Up to this many obstacles the queries scan boxes in the tree's order, groups of four and then their
+    // members: at a map's usual few dozen, and a few hundred, that costs less than any walk of cells.
+    static constexpr std::size_t kScanLimit = 256;
 
     // How far from the origin the tree's bounds may grow: twice the largest map side, so every place an entity, a
     // shot or the aim line can reach lies well inside. An obstacle beyond it is still found by every query,
@@ -78,9 +84,25 @@ private:
     template <class T>
     T* Store(std::unique_ptr<T> obstacle);
     void RegisterLua();
+    // The scan's arrays, made again from the tree's order after a change; false above kScanLimit (then the
+    // scan holds nothing until the obstacles change).
+    bool ScanReady();
+    template <class Exact>
+    void Scan(const Vector<float>& min, const Vector<float>& max, Exact&& exact) const;
 
     LiveList<Obstacle> obstacles;
     Scene::QuadTreeNode tree;
+    // The small-map scan: the boxes in groups of four (four min x, four min y, four max x, four max y; the last
+    // group's lanes past the end are masked off) and each obstacle's shape and collision side, in the order the
+    // tree's queries report them.
+    struct ScanItem {
+        const Scene::BoundingArea* shape;
+        Scene::CollisionObject<Scene::BoundingArea>* side;
+    };
+    std::vector<float> scanBoxes;
+    std::vector<float> scanGroupBoxes;   // the box around each group's four, in groups of four the same way
+    std::vector<ScanItem> scanItems;
+    bool scanValid = false;
     QueryPool<CircleQuery> circleQueries;
     QueryPool<TraceQuery> traceQueries;
     const CircleQuery* lastCircleQuery = nullptr;

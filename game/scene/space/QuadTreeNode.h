@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Vorn {
 class Surface;
@@ -108,6 +109,9 @@ public:
 
     // The objects kept out of the bounds, newest first (the root's only).
     const Entry* GetOutliers() const { return outliers; }
+    // On the root: every stored entry in the order the two queries meet them (the tree's, then the outliers),
+    // replacing *order; a tree whose layout is deferred stays so.
+    void GetQueryOrder(std::vector<const Entry*>* order);
     // Counters of the whole tree: nodes alive (with the root; a tree not yet laid out has the root only), and how
     // often an entry already stored was placed again (by a growth that re-laid the nodes).
     std::size_t GetNodeCount() const;

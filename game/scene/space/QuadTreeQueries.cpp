@@ -121,6 +121,14 @@ const QuadTreeFlat& QuadTreeNode::Flat() {
     return flat;
 }
 
+void QuadTreeNode::GetQueryOrder(std::vector<const Entry*>* order) {
+    order->clear();
+    if (depth != 0 || !owned)
+        return;
+    for (const QuadTreeFlat::Item& item : Flat().items)
+        order->push_back(item.entry);
+}
+
 // What a circle (or other shape) query holds for its whole walk: the record and the widened box of its shape.
 struct QuadTreeNode::CollisionVisit {
     ObjectCollisionQuery* query;

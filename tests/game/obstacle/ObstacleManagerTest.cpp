@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using namespace KrellixAI;
@@ -251,4 +252,113 @@ TEST_F(Obstacles, NumbersThatAreNotFiniteOrFarOffLeaveTheTreeAsItWas) {
     ObstacleManager::CircleResult far = manager->QueryCircle(Vector<float>(4.29e9f, 0), 10);
     ASSERT_EQ(far->results.size(), 1u);
     EXPECT_EQ(Obstacle::FromCollision(far->results[0])->GetPosition(), Vector<float>(4.29e9f, 0));
+}
+
+// A small map is scanned whole by the manager instead of walked in the tree. The scan must report what the tree
+// reports and in the tree's order, records included, above all where the answer hangs on a boundary.
+TEST_F(Obstacles, SmallMapScanAnswersAsTheTreeInItsOrder) {
+    // Overlapping shapes at several depths of the tree (one spans the centre lines, so it sits in the root's
+    // list), and one beyond the tree's reach.
+    manager->AddCircle(100, 100, 20, false);
+    manager->AddCircle(140, 100, 20, false);   // touches the first at exactly the sum of the radii
+    manager->AddRectangle(0, 0, Vector<float>(400, 0), 400, true);
+    manager->AddRectangle(200, 60, Vector<float>(0, 80), 20, false);
+    manager->AddRectangle(300, 300, Vector<float>(30, 30), 10, false);
+    manager->AddCircle(300, 120, 15, false);
+    manager->AddCircle(4.29e9f, 0, 5, false);
+    for (int i = 0; i < 8; ++i)
+        manager->AddCircle(20.0f + 45.0f * float(i), 380, 12, false);
+
+    Scene::QuadTreeNode tree(1, ObstacleManager::kReach);
+    manager->GetObstacles().ForEach([&](Obstacle* o) {
+        if (!tree.InsertRoot(o))
+            tree.Insert(new Scene::QuadTreeNode::Entry{o, nullptr});
+    });
+
+    struct Circle {
+        const char* what;
+        Vector<float> at;
+        float radius;
+    } circles[] = {
+        {"inside one, over the large box", {100, 100}, 1},
+        {"touching a circle at exactly the sum of the radii", {100, 130}, 10},
+        {"touching the rectangle's edge at exactly its radius", {220, 100}, 0.5f},
+        {"over many", {200, 200}, 190},
+        {"radius zero on a circle's rim", {120, 100}, 0},
+        {"off every shape", {-100, -100}, 10},
+        {"the far one", {4.29e9f, 0}, 10},
+        {"not a number", {std::nanf(""), 0}, 10},
+    };
+    struct Ray {
+        const char* what;
+        Vector<float> from, direction;
+        float length;
+    } rays[] = {
+        {"through many", {-50, 100}, {1, 0}, 500},
+        {"grazing a circle's top", {60, 80}, {1, 0}, 100},
+        {"grazing along a rectangle's side", {210, 0}, {0, 1}, 200},
+        {"starting inside a circle, ending inside", {100, 100}, {1, 0}, 5},
+        {"starting inside a circle, leaving", {100, 100}, {0, 1}, 100},
+        {"ending exactly on a circle's rim", {60, 100}, {1, 0}, 20},
+        {"length zero inside the box", {50, 50}, {1, 0}, 0},
+        {"length zero on nothing", {-10, -10}, {0, 1}, 0},
+        {"diagonal across the row", {0, 300}, {0.70710678f, 0.70710678f}, 150},
+        {"to the far one", {4.29e9f - 100, 0}, {1, 0}, 200},
+        {"not a number", {std::nanf(""), 0}, {1, 0}, 100},
+    };
+    ASSERT_LE(manager->GetObstacles().Size(), ObstacleManager::kScanLimit);
+    for (const Circle& c : circles) {
+        Scene::ObjectCollisionQuery expected;
+        const Scene::Circle probe(c.at, c.radius);
+        expected.area = &probe;
+        Scene::QuadTreeNode::Traverse(&tree, Scene::QuadTreeNode::CollisionCallback, &expected);
+        EXPECT_EQ(manager->QueryCircle(c.at, c.radius)->results, expected.results) << c.what;
+    }
+    for (const Ray& r : rays) {
+        for (bool records : {false, true}) {
+            Scene::ObjectRayTraceQuery expected;
+            const Scene::Segment2 line(r.from, r.direction, r.length);
+            expected.ray = &line;
+            expected.wantRecords = records;
+            Scene::QuadTreeNode::Traverse(&tree, Scene::QuadTreeNode::RayTraceCallback, &expected);
+            auto trace = manager->RayTrace(r.from, r.direction, r.length, records);
+            EXPECT_EQ(trace->hits, expected.hits) << r.what;
+            ASSERT_EQ(trace->records.size(), expected.records.size()) << r.what;
+            for (std::size_t i = 0; i < expected.records.size(); ++i) {
+                ASSERT_EQ(trace->records[i].records.size(), expected.records[i].records.size()) << r.what;
+                for (std::size_t k = 0; k < expected.records[i].records.size(); ++k) {
+                    // Bit for bit, so that a NaN point matches a NaN point.
+                    const Vector<float> a = trace->records[i].records[k].point, b = expected.records[i].records[k].point;
+                    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << r.what;
+                }
+            }
+        }
+    }
+    EXPECT_GT(manager->QueryCircle(Vector<float>(200, 200), 190)->results.size(), 8u) << "the table reaches far";
+}
+
+// Obstacles added between queries, past the scan's limit: every answer stays the tree's, in its order.
+TEST_F(Obstacles, AnswersFollowEachAddedObstacleAcrossTheScanLimit) {
+    Scene::QuadTreeNode tree(1, ObstacleManager::kReach);
+    unsigned seed = 11;
+    auto next = [&]() { seed = seed * 1103515245u + 12345u; return static_cast<float>((seed >> 8) % 10000) / 20.0f; };
+    for (std::size_t n = 0; n < ObstacleManager::kScanLimit + 4; ++n) {
+        Obstacle* added = n % 2 ? static_cast<Obstacle*>(manager->AddCircle(next(), next(), 5 + next() / 10, false))
+                                : manager->AddRectangle(next(), next(), Vector<float>(next() / 10, 10), 20, false);
+        if (!tree.InsertRoot(added))
+            tree.Insert(new Scene::QuadTreeNode::Entry{added, nullptr});
+        for (int q = 0; q < 4; ++q) {
+            const Scene::Circle probe(Vector<float>(next(), next()), 10 + next() / 5);
+            Scene::ObjectCollisionQuery expected;
+            expected.area = &probe;
+            Scene::QuadTreeNode::Traverse(&tree, Scene::QuadTreeNode::CollisionCallback, &expected);
+            EXPECT_EQ(manager->QueryCircle(probe.centre, probe.radius)->results, expected.results) << n;
+            const float angle = next();
+            const Scene::Segment2 line(probe.centre, Vector<float>(std::cos(angle), std::sin(angle)), next());
+            Scene::ObjectRayTraceQuery traced;
+            traced.ray = &line;
+            Scene::QuadTreeNode::Traverse(&tree, Scene::QuadTreeNode::RayTraceCallback, &traced);
+            EXPECT_EQ(manager->RayTrace(line.origin, line.direction, line.length, false)->hits, traced.hits) << n;
+        }
+    }
 }
