@@ -131,9 +131,10 @@ void PickupManager::Update(float dt) {
             }
             return false;
         }
-        // A callback earlier in the walk may have ended the player.
+        // A callback earlier in the walk may have ended the player. Once the summary is open the level's numbers
+        // are final: the world runs on under it for a while, but the player takes nothing more.
         KrellixAI::Entity* player = game->player;
-        if (!player)
+        if (!player || game->summaryPending)
             return true;
         float dx = player->x - pickup->x, dy = player->y - pickup->y;
         float distanceSquared = dx * dx + dy * dy;

@@ -1,5 +1,6 @@
 // The Lua class "GameManager" through real scripts: the world without a player (before it spawns, after it
 // died), the end-of-level summary and "ReportPoints", thresholds, shield durations, tutorials, argument errors.
+#include "game/pickup/PickupManager.h"
 #include "game/world/TimeController.h"
 #include "game/shot/ShotManager.h"
 #include "tests/engine/system/SystemTestFolders.h"
@@ -147,6 +148,26 @@ TEST_F(GameManagerLua, SummaryReportsPointsOpensThePageAndFreezesTheWorld) {
         storyLogged |= line.find("Story 7 death") != std::string::npos;
     EXPECT_TRUE(storyLogged);
     EXPECT_EQ(lua_gettop(game->lua->state), 0) << "the failed call's message is not left behind";
+}
+
+// The last monster's orbs lie beside the player when the won level's summary opens, and the world runs on under
+// the summary for its delay: the best multiplier the summary shows is the best the player reached, and the HUD's
+// multiplier never passes it.
+TEST_F(GameManagerLua, SummaryKeepsTheBestMultiplierWhileTheWorldRunsOn) {
+    Player(0, 0);
+    Vorn::SmartPtr<PickupManager> pickups = new PickupManager();
+    game->pickupManager = pickups.Get();
+    game->stats->IncreaseMultiplier();
+    for (float x : {12.0f, 20.0f, 30.0f})
+        pickups->AddPickup(x, 0, PickupManager::MagicOrb, 3.0f, nullptr);
+    ASSERT_EQ(Run("GameManager:SummaryScreen(false, 600)"), "");
+    for (int frame = 0; frame < 150; ++frame)
+        game->Update(1.0f / 60.0f);
+    EXPECT_LE(game->summaryDelay, 0) << "the delay ran out";
+    EXPECT_EQ(menu.calls, (std::vector<std::string>{"summary 1 10 0 2 0 won"}));
+    EXPECT_EQ(game->stats->bestMultiplier, 2);
+    EXPECT_LE(game->hudFeed.multiplier, 2);
+    game->pickupManager = nullptr;
 }
 
 TEST_F(GameManagerLua, ThresholdsKeepTheScriptsOrderBeforeTheSentinel) {

@@ -169,6 +169,34 @@ TEST_F(Pickups, MedkitWaitsUntilThePlayerIsHurt) {
     EXPECT_EQ(game->animations[0].animation, manager->itemCollect.Get());
 }
 
+// A won level's world runs on for a while under its summary, with the last monster's orbs beside the player; the
+// summary already shows the level's numbers, so nothing lying there is pulled in or taken any more, though it
+// still ages and goes.
+TEST_F(Pickups, UnderTheSummaryThePlayerTakesNothing) {
+    Entity* player = Player(0, 0);
+    player->hitPoints = 50;
+    const int cash = shop->GetCash();
+    game->summaryPending = true;
+    Pickup* orb = manager->AddPickup(40, 0, PickupManager::MagicOrb, 10, nullptr);
+    for (int type : {PickupManager::MagicOrb, PickupManager::Cash, PickupManager::Health,
+                     PickupManager::WeaponBoost, PickupManager::Shotgun})
+        manager->AddPickup(0, 1, type, 10, nullptr);
+    manager->AddPickup(0, 2, PickupManager::Cash, 0.05f, nullptr);
+    for (int frame = 0; frame < 6; ++frame)
+        manager->Update(0.1f);
+    EXPECT_EQ(List().size(), 6u) << "only the short-lived cash went";
+    EXPECT_EQ(orb->x, 40) << "no magnet";
+    EXPECT_EQ(game->stats->GetRoundedMultiplier(), 1);
+    EXPECT_EQ(game->stats->bestMultiplier, 1);
+    EXPECT_FALSE(game->orbCollected);
+    EXPECT_EQ(shop->GetCash(), cash);
+    EXPECT_TRUE(game->heals.empty());
+    EXPECT_EQ(game->boostsStarted, 0);
+    EXPECT_EQ(Vorn::g_registry->GetInt("/internal/money"), 0);
+    ASSERT_EQ(game->animations.size(), 1u);
+    EXPECT_EQ(game->animations[0].animation, manager->itemVanish.Get());
+}
+
 TEST_F(Pickups, CashAmountsAndTheirMissions) {
     Player(0, 0);
     const int start = shop->GetCash();
