@@ -18,8 +18,7 @@ void** s_NodePoolPtr = nullptr;
 void InitNodePool() {
     if (s_nodePoolBlock)
         return;
-    // Unfilled: a push writes each entry before a pop reads it, and filling would touch all 128 KiB at every start.
-    s_nodePoolBlock = new void*[kNodePoolEntries];
+    s_nodePoolBlock = new void*[kNodePoolEntries]();
     s_NodePoolPtr = s_nodePoolBlock;
 }
 
