@@ -11,7 +11,8 @@
 // With VORN_BENCH_BASELINE_APP_DIR naming another application folder (say, paks packed by an older vorntool),
 // every iteration of the loader and level benchmarks runs once on it too, interleaved, and reports the ratio.
 // - BM_ProcessStartToMain: a new process of the program (./zentarok, told by VORN_EXIT_AT_MAIN to stop at the top
-//   of main) against /bin/true, interleaved: what loading and linking the libraries costs before main.
+//   of main) against /bin/true, interleaved: what loading and linking the libraries costs before main. cpu_ms and
+//   faults: the program's own CPU time and page faults to main, steadier than wall time on a busy machine.
 // Runs from the build folder (the application folder ./app/native/ holds data.pak). Pin it to two cores
 // (taskset -c 0,1) to measure as the goal says.
 
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -206,8 +208,15 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToMainMenu)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// What one run of a program cost the process itself: CPU (user and system) and page faults, the two that a busy
+// machine disturbs least.
+struct SpawnCost {
+    double cpuSeconds = 0;
+    long faults = 0;
+};
+
 // Wall seconds of one run of the program to its end, with `extra` added to the environment; < 0 on failure.
-double SpawnSeconds(const char* program, const char* extra) {
+double SpawnSeconds(const char* program, const char* extra, SpawnCost* cost = nullptr) {
     std::vector<char*> env;
     for (char** e = environ; *e; ++e)
         env.push_back(*e);
@@ -221,24 +230,41 @@ double SpawnSeconds(const char* program, const char* extra) {
     if (posix_spawn(&pid, program, nullptr, nullptr, argv, env.data()) != 0)
         return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (cost) {
+        cost->cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        cost->faults = usage.ru_minflt + usage.ru_majflt;
+    }
+    return seconds;
 }
 
 void BM_ProcessStartToMain(benchmark::State& state) {
-    double trueSeconds = 0;
+    double trueSeconds = 0, cpuSeconds = 0, trueCpuSeconds = 0;
+    double faults = 0;
     for (auto _ : state) {
-        const double program = SpawnSeconds("./zentarok", "VORN_EXIT_AT_MAIN=1");
-        const double plain = SpawnSeconds("/bin/true", nullptr);
+        SpawnCost cost, trueCost;
+        const double program = SpawnSeconds("./zentarok", "VORN_EXIT_AT_MAIN=1", &cost);
+        const double plain = SpawnSeconds("/bin/true", nullptr, &trueCost);
         if (program < 0 || plain < 0) {
             state.SkipWithError("./zentarok or /bin/true did not run (run from the build folder)");
             break;
         }
         state.SetIterationTime(program);
         trueSeconds += plain;
+        cpuSeconds += cost.cpuSeconds;
+        trueCpuSeconds += trueCost.cpuSeconds;
+        faults += double(cost.faults);
     }
     state.counters["true_ms"] = benchmark::Counter(trueSeconds * 1000, benchmark::Counter::kAvgIterations);
+    // The program's own CPU to main and the pages it touched on the way (each library mapped, each relocated
+    // page copied): what the start costs apart from waiting for a core.
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["true_cpu_ms"] = benchmark::Counter(trueCpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 // The least of the repetitions beside the median: on a loaded machine the least is the cost of the start itself.
 BENCHMARK(BM_ProcessStartToMain)

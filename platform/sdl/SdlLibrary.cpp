@@ -1,66 +1,46 @@
 #include "platform/sdl/SdlLibrary.h"
 
+#include "platform/SharedLibrary.h"
 #include "platform/sdl/SdlXlib.h"
 
 #include <atomic>
-#include <cstdio>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace Platform {
 namespace {
 
-struct Library {
-    const char* soname;
-    void* handle;
-};
 // The sonames of SDL 2 and Xlib, whose interfaces the headers describe.
-Library s_sdl{"libSDL2-2.0.so.0", nullptr};
-Library s_x11{"libX11.so.6", nullptr};
+SharedLibrary s_sdl{"libSDL2-2.0.so.0"};
+SharedLibrary s_x11{"libX11.so.6"};
 
 SdlLibrary s_table;
 XlibFunctions s_x11Table;
 const SdlLibrary* s_loaded = nullptr;
 std::atomic<bool> s_isLoaded{false};
 std::once_flag s_once;
-char s_failure[512] = "";
-
-bool Open(Library& library) {
-    // Kept open for the rest of the process: SDL's threads and its exit handlers live until the end.
-    library.handle = dlopen(library.soname, RTLD_NOW | RTLD_LOCAL);
-    if (!library.handle) {
-        const char* why = dlerror();
-        std::snprintf(s_failure, sizeof s_failure, "%s cannot be opened (%s)", library.soname,
-                      why ? why : "no reason given");
-        return false;
-    }
-    return true;
-}
-
-template <class Pointer>
-bool Take(Library& library, const char* name, Pointer& out) {
-    out = reinterpret_cast<Pointer>(dlsym(library.handle, name));
-    if (!out) {
-        // The first missing function is the one named; the table is refused either way.
-        if (!s_failure[0])
-            std::snprintf(s_failure, sizeof s_failure, "%s has no function %s", library.soname, name);
-        return false;
-    }
-    return true;
-}
+const char* s_failure = "";
 
 void Load() {
-    if (!Open(s_sdl) || !Open(s_x11))
+    if (!s_sdl.Open()) {
+        s_failure = s_sdl.Failure();
         return;
+    }
+    if (!s_x11.Open()) {
+        s_failure = s_x11.Failure();
+        return;
+    }
+    // Every function is taken before giving up; the first missing one is the one named.
     bool complete = true;
-#define VORN_SDL_TAKE(library, name) complete = Take(s_##library, #name, s_table.name) && complete;
+#define VORN_SDL_TAKE(library, name) complete = s_##library.Take(#name, s_table.name) && complete;
     VORN_SDL_FUNCTIONS(VORN_SDL_TAKE)
 #undef VORN_SDL_TAKE
-#define VORN_XLIB_TAKE(library, name) complete = Take(s_##library, #name, s_x11Table.name) && complete;
+#define VORN_XLIB_TAKE(library, name) complete = s_##library.Take(#name, s_x11Table.name) && complete;
     VORN_XLIB_FUNCTIONS(VORN_XLIB_TAKE)
 #undef VORN_XLIB_TAKE
-    if (!complete)
+    if (!complete) {
+        s_failure = s_sdl.Failure()[0] ? s_sdl.Failure() : s_x11.Failure();
         return;
+    }
     s_table.x11 = &s_x11Table;
     s_loaded = &s_table;
     s_isLoaded.store(true, std::memory_order_release);
