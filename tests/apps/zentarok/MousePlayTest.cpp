@@ -78,16 +78,9 @@ TEST_P(MousePlay, AutoAimFightsWhileThePointerWalksTheSoldierAroundTheFirstStory
 
     std::vector<View> views = Views();
     ASSERT_GT(views.size(), 150u) << Output();
-    const double margin = 8 * screen.scale;
     bool west = false, southWest = false;
     for (const View& v : views) {
-        double x = 0, y = 0;
-        ScreenPosition(v, screen, &x, &y);
-        EXPECT_TRUE(x >= margin && x <= screen.width - margin && y >= margin && y <= screen.height - margin)
-            << "the player at " << v.x << ", " << v.y << " is drawn at " << x << ", " << y;
-        // The HUD's panels end 44 scale-1 pixels down; the soldier's head stands 12 above its point.
-        EXPECT_GE(y - 12 * screen.scale, 44 * screen.scale)
-            << "the player at " << v.x << ", " << v.y << " is drawn under the HUD's panels, at " << x << ", " << y;
+        ExpectDrawnInView(v, screen);
         west |= v.x < 60;
         southWest |= v.x < 60 && v.y > v.mapH - 60;
     }

@@ -115,6 +115,19 @@ protected:
         *x = v.x * screen.scale - CameraOffset(v.cx, screen.width, v.mapW, screen.scale);
         *y = v.y * screen.scale - CameraOffset(v.cy, screen.height, v.mapH, screen.scale, kHudBand);
     }
+
+    // The player of a sample is drawn on the screen, a margin in from its edges, with the soldier's head below the
+    // HUD's panels (the health, score and weapon panels end 44 scale-1 pixels down; the head stands 12 above the
+    // player's point).
+    static void ExpectDrawnInView(const View& v, const ScreenSize& screen) {
+        double x = 0, y = 0;
+        ScreenPosition(v, screen, &x, &y);
+        const double margin = 8 * screen.scale;
+        EXPECT_TRUE(x >= margin && x <= screen.width - margin && y >= margin && y <= screen.height - margin)
+            << "the player at " << v.x << ", " << v.y << " is drawn at " << x << ", " << y;
+        EXPECT_GE(y - 12 * screen.scale, 44 * screen.scale)
+            << "the player at " << v.x << ", " << v.y << " is drawn under the HUD's panels, at " << x << ", " << y;
+    }
 };
 
 // The soldier's olive green, which neither the Mars ground nor the HUD has, within a box around a screen point.

@@ -60,18 +60,10 @@ TEST_P(StoryViewOnEveryScreen, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheF
 
         std::vector<View> views = Views();
         ASSERT_GT(views.size(), 100u) << Output();
-        const double margin = 8 * screen.scale;
         bool corners[4] = {false, false, false, false};
         double least[2] = {1e9, 1e9}, most[2] = {-1e9, -1e9};
         for (const View& v : views) {
-            double x = 0, y = 0;
-            ScreenPosition(v, screen, &x, &y);
-            EXPECT_TRUE(x >= margin && x <= screen.width - margin && y >= margin && y <= screen.height - margin)
-                << "the player at " << v.x << ", " << v.y << " is drawn at " << x << ", " << y;
-            // The health, score and weapon panels end 44 scale-1 pixels down; the soldier's head stands 12 above
-            // its point.
-            EXPECT_GE(y - 12 * screen.scale, 44 * screen.scale)
-                << "the player at " << v.x << ", " << v.y << " is drawn under the HUD's panels, at " << x << ", " << y;
+            ExpectDrawnInView(v, screen);
             least[0] = std::min(least[0], v.x);
             least[1] = std::min(least[1], v.y);
             most[0] = std::max(most[0], v.x - v.mapW);
