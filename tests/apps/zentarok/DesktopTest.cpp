@@ -360,10 +360,15 @@ TEST_F(OnX, TheWindowIsTitledWithTheGamesName) {
 // five seconds more, not a burst at a full core. The frames are cheap ones (the notice of a screen too small
 // for the game), which an unpaced loop would run through in a fraction of that.
 TEST_F(OnX, FramesKeepToTheDisplaysRate) {
+    // Timed from the window's appearance to the end: the start before it (the libraries, the device) takes
+    // seconds more or less on a busy machine, which would drown the frames' own time.
     auto timed = [&](int frames) {
+        pid_t pid = Start({program}, Settings({"VORN_SCREEN=400x240", "VORN_FRAMES=" + std::to_string(frames)}), dir);
+        EXPECT_GT(pid, 0);
+        for (int i = 0; i < 6000 && WindowNames().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Clock::time_point start = Clock::now();
-        int status =
-            Wait(Start({program}, Settings({"VORN_SCREEN=400x240", "VORN_FRAMES=" + std::to_string(frames)}), dir));
+        int status = Wait(pid);
         EXPECT_EQ(status, 0) << Output();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
