@@ -8,7 +8,6 @@
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
 #include "game/world/Renderable.h"
 #include "game/audio/SoundTable.h"
@@ -59,7 +58,7 @@ const char* const kAmmoNames[Hud::kWeapons] = {
 
 } // namespace
 
-Hud::Hud() : scale(Renderable::s_gameScale) {
+Hud::Hud(const LevelView* level) : level(level), scale(Renderable::s_gameScale) {
     static_assert(sizeof(kPictureNames) / sizeof(kPictureNames[0]) == PictureCount, "one name per picture");
     static_assert(sizeof(kAnimationNames) / sizeof(kAnimationNames[0]) == AnimationCount, "one name each");
     if (Vorn::AssetDict* assets = Vorn::g_assetDict.Get()) {
@@ -110,8 +109,7 @@ void Hud::Update(float dt) {
             reloadEnd = false;
     }
     StepBanner(dt);
-    const GameManager* game = GameManager::s_instance;
-    if (game && game->effects.nuke.phase == Nuke::kFalling && animations[NukeActive])
+    if (level && level->IsNukeFalling() && animations[NukeActive])
         animations[NukeActive]->Update(dt);
 }
 

@@ -7,7 +7,8 @@
 // It takes no input: every frame the game manager's feed writes the public values below (and SetCash,
 // SetItemCounts, SetLevelUpPending) and calls Update; the gameplay job writes the weapon values and the reload
 // progress; the missions queue banners; the in-game menu's script switches three panels through the Lua class
-// "Hud". One per level; GetInstance answers the current one.
+// "Hud". What it shows of the level itself (the pause, the nuke, the camera, the enemies for the arrow) it reads
+// from the level view handed in (PlayLevel.h). One per level; GetInstance answers the current one.
 //
 // Layout is in scale-1 pixels times s (GameManager's game scale at construction), measured from the edges of the
 // target surface. On a screen too narrow for the score panel in the middle, it moves right, clear of the health
@@ -18,7 +19,8 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
-#include "game/level/GameManagerUi.h"
+#include "game/interface/GameplayInterface.h"
+#include "game/interface/PlayLevel.h"
 
 #include <deque>
 #include <vector>
@@ -50,7 +52,8 @@ public:
         int type = -1;
     };
 
-    Hud();
+    // The level (null: none, as in a test of the panels alone) outlives the HUD.
+    explicit Hud(const LevelView* level = nullptr);
     ~Hud() override;
     Hud(const Hud&) = delete;
     Hud& operator=(const Hud&) = delete;
@@ -154,6 +157,7 @@ private:
     // health panel (0 on every screen of 512 scale-1 pixels or more).
     float ScorePanelShift(float W) const;
 
+    const LevelView* level;
     float scale;
     float clock = 0;
     float reloadProgress = 1.0f;

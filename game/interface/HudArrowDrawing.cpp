@@ -2,7 +2,6 @@
 // is in view, one circling the nearest enemy.
 
 #include "engine/graphics/surface/Surface.h"
-#include "game/level/GameManager.h"
 #include "game/world/Map.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
@@ -49,11 +48,10 @@ void Hud::RenderArrow(Vorn::Surface* target, const ArrowView& view, const Vector
 }
 
 void Hud::RenderArrows(Vorn::Surface* target) {
-    GameManager* game = GameManager::s_instance;
     int camera[2] = {0, 0};
-    if (game && game->map) {
-        camera[0] = game->map->camera[0];
-        camera[1] = game->map->camera[1];
+    if (const Map* map = level ? level->GetMap() : nullptr) {
+        camera[0] = map->camera[0];
+        camera[1] = map->camera[1];
     }
     ArrowView view = MakeArrowView(target->width, target->height, camera[0], camera[1], scale);
     for (const ArrowTarget& pickup : pickups) {
@@ -63,12 +61,13 @@ void Hud::RenderArrows(Vorn::Surface* target) {
         RenderArrow(target, view, pickup.position, weapon ? WeaponArrow : ItemArrow,
                     weapon ? WeaponArrowIcon : ItemArrowIcon, camera);
     }
-    if (!game || !game->player || !game->entityManager)
+    const EntityManager* entities = level ? level->GetEntities() : nullptr;
+    if (!entities || !level->GetPlayer())
         return;
     bool enemyInView = false;
     const Entity* nearest = nullptr;
     float best = kFarthestSquared;
-    game->entityManager->GetEntities().ForEach([&](const Entity* entity) {
+    entities->GetEntities().ForEach([&](const Entity* entity) {
         if (entity->type == kPlayerType || enemyInView)
             return;
         if (IsInArrowView(view, Vector<float>(entity->x, entity->y))) {

@@ -5,7 +5,6 @@
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/system/Lua.h"
-#include "game/level/GameManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/HudDrawing.h"
 #include "game/progression/Mission.h"
@@ -22,8 +21,6 @@ float Smoothstep(float x) {
     float y = std::min(std::max(x, 0.0f), 1.0f);
     return y * y * (3 - 2 * y);
 }
-
-bool IsPaused() { return GameManager::s_instance && GameManager::s_instance->paused; }
 
 constexpr int kMissionIcons = 3;
 
@@ -63,7 +60,7 @@ void Hud::StepBanner(float dt) {
             int kind = bannerQueue.front();
             bannerQueue.pop_front();
             TakeBanner(kind);
-        } else if (IsPaused()) {
+        } else if (level && level->IsPaused()) {
             TakeBanner(kCashBanner);
         }
         break;
@@ -78,7 +75,7 @@ void Hud::StepBanner(float dt) {
         }
         break;
     case 2:
-        if (IsPaused() && bannerKind == kCashBanner) {
+        if (level && level->IsPaused() && bannerKind == kCashBanner) {
             bannerTimer = 0;
         } else {
             bannerTimer += dt;

@@ -7,7 +7,6 @@
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/FontSet.h"
 #include "engine/graphics/text/ScreenText.h"
-#include "game/level/GameManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/HudDrawing.h"
 
@@ -198,12 +197,11 @@ void Hud::RenderScorePanel(Vorn::Surface* target) {
 }
 
 void Hud::RenderNuke(Vorn::Surface* target) {
-    GameManager* game = GameManager::s_instance;
-    if (!game)
+    if (!level)
         return;
-    Vorn::Surface* picture = game->nukeReady ? Pic(NukeIcon)
-                             : game->effects.nuke.phase == Nuke::kFalling ? animations[NukeActive].Get()
-                                                    : nullptr;
+    Vorn::Surface* picture = level->IsNukeReady()     ? Pic(NukeIcon)
+                             : level->IsNukeFalling() ? animations[NukeActive].Get()
+                                                      : nullptr;
     if (picture)
         HudBlit(target, picture, float(target->width - picture->width) - 10 * scale,
                 float((target->height - picture->height) / 2) - 20 * scale);

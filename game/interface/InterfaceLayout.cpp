@@ -3,7 +3,6 @@
 
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/text/ScreenText.h"
-#include "game/level/GameManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/HudDrawing.h"
 #include "game/interface/InterfaceLayout.h"
@@ -82,11 +81,10 @@ void Hud::DumpLayout(int width, int height) const {
         LayoutDump::Box(group, "hud_levelup", true, indicator);
     }
 
-    GameManager* game = GameManager::s_instance;
-    const Vorn::Surface* nuke = !game            ? nullptr
-                                : game->nukeReady ? Pic(NukeIcon)
-                                : game->effects.nuke.phase == Nuke::kFalling ? animations[NukeActive].Get()
-                                                       : nullptr;
+    const Vorn::Surface* nuke = !level                  ? nullptr
+                                : level->IsNukeReady()   ? Pic(NukeIcon)
+                                : level->IsNukeFalling() ? animations[NukeActive].Get()
+                                                         : nullptr;
     if (nuke)
         LayoutDump::Box(group, "hud_nuke", showNuke,
                         At(nuke, W - float(nuke->width) - 10 * s, float((height - nuke->height) / 2) - 20 * s));
@@ -127,8 +125,7 @@ void Hud::DumpLayout(int width, int height) const {
 
 void TouchControls::DumpLayout() const {
     const char* group = "pads";
-    GameManager* game = GameManager::s_instance;
-    if (game && game->paused && game->menuInGame)
+    if (level && level->IsMenuPageOpen())
         return;   // not drawn under a page of the in-game menu
     LayoutDump::Begin(group, viewWidth, viewHeight);
     const Vorn::Surface* bg = pictures[Background].Get();
@@ -159,14 +156,11 @@ void TouchControls::DumpLayout() const {
     LayoutDump::End(group);
 }
 
-void DumpInterfaceLayout(GameManager* game) {
-    if (!game)
-        return;
-    if (Hud* hud = game->GetHud())
-        hud->DumpLayout(game->viewWidth, game->viewHeight);
-    auto* pads = dynamic_cast<TouchControls*>(game->touchControls.get());
-    if (pads && game->touchMode)
-        pads->DumpLayout();
+void DumpInterfaceLayout(const Hud* hud, const GameplayPads* pads, int viewWidth, int viewHeight) {
+    if (hud)
+        hud->DumpLayout(viewWidth, viewHeight);
+    if (auto* touchControls = dynamic_cast<const TouchControls*>(pads))
+        touchControls->DumpLayout();
 }
 
 } // namespace KrellixAI

@@ -3,7 +3,6 @@
 #include "engine/base/RNG.h"
 #include "engine/system/Lua.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/GameManager.h"
 #include "game/services/Shell.h"
 #include "game/audio/VibraController.h"
 #include "game/interface/Hud.h"
@@ -35,7 +34,7 @@ const char* const kPerkNames[PerkCount] = {
 
 } // namespace
 
-MenuInGame::MenuInGame(const char* script, Shell* shell) : shell(shell) {
+MenuInGame::MenuInGame(const char* script, Shell* shell, PlayLevel* level) : shell(shell), level(level) {
     screen = new Mivo::Screen(0, nullptr);
     Vorn::Lua* lua = screen->GetLua();
     if (!lua || !lua->IsValid())
@@ -71,12 +70,11 @@ MenuInGame::~MenuInGame() {
 Vorn::Lua* MenuInGame::GetLua() const { return screen ? screen->GetLua() : nullptr; }
 
 void MenuInGame::Update(float dt) {
-    GameManager* game = GameManager::s_instance;
     Vorn::Lua* lua = GetLua();
     if (lua && lua->IsValid()) {
         lua_State* L = lua->GetState();
-        lua_pushboolean(L, game && game->GetStats() && game->GetStats()->pendingPerkPicks != 0);
-        lua_pushboolean(L, game && game->nukeReady);
+        lua_pushboolean(L, level && level->IsPerkPickPending());
+        lua_pushboolean(L, level && level->IsNukeReady());
         CallScriptFunction(lua, ScriptFunction::PM);
     }
     screen->Update(dt);

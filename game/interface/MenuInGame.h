@@ -7,7 +7,9 @@
 //
 // The script's "registry" reaches only the keys the menu needs (InGameRegistry.h), not the whole registry.
 //
-// The job switches and saves the script asks for go to the application handed in (nothing without one).
+// The job switches and saves the script asks for go to the application handed in (nothing without one); what it
+// shows of the level and asks of it (perks, the nuke, the weapons) goes through the level handed in (PlayLevel.h;
+// nothing without one).
 //
 // Constructed with the game manager on the gameplay job's loader thread; everything else on the main thread.
 
@@ -16,7 +18,8 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
-#include "game/level/GameManagerUi.h"
+#include "game/interface/GameplayInterface.h"
+#include "game/interface/PlayLevel.h"
 
 namespace Mivo {
 class Screen;
@@ -36,8 +39,8 @@ public:
     static constexpr const char* kScript = "menu/ingame.lua";
 
     // Builds the screen and runs script (the game's menu/ingame.lua unless a test names its own). The shell (null
-    // without an application) outlives the menu.
-    explicit MenuInGame(const char* script = kScript, Shell* shell = nullptr);
+    // without an application) and the level (null: none) outlive the menu.
+    explicit MenuInGame(const char* script = kScript, Shell* shell = nullptr, PlayLevel* level = nullptr);
     ~MenuInGame() override;
     MenuInGame(const MenuInGame&) = delete;
     MenuInGame& operator=(const MenuInGame&) = delete;
@@ -98,6 +101,7 @@ private:
     void PauseLoops();
 
     Shell* shell;
+    PlayLevel* level;
     Vorn::SmartPtr<Mivo::Screen> screen;
     Vorn::SmartPtr<InGameRegistry> registry;
 };

@@ -1,42 +1,26 @@
-// The Lua class "MenuInGame": what the in-game menu's script asks of the game (the global "callback").
+// The Lua class "MenuInGame": what the in-game menu's script asks of the game (the global "callback"). What it
+// asks of the level goes to the level handed to the menu (nothing without one).
 
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
 #include "game/interface/MenuInGame.h"
 #include "game/menu/ControlSize.h"
 #include "game/menu/MenuApp.h"
 #include "game/services/Shell.h"
+#include "game/progression/Perks.h"
 #include "game/progression/ScriptNumber.h"
-#include "game/script/ScriptCatalogue.h"
 #include "gui/Screen.h"
-
-#include <limits>
 
 namespace KrellixAI {
 
 namespace {
 
-Vorn::Lua* GameScript() { return GameManager::s_instance ? GameManager::s_instance->GetLua() : nullptr; }
-
 void StopLoops() {
     if (AudioManager::s_instance)
         AudioManager::s_instance->StopAllLoopedSounds();
-}
-
-// Calls a gameplay-script function of one number result and pushes it onto the menu's stack (nil when the
-// script gives no number); the gameplay state's stack is left as it was.
-void PushGameNumber(lua_State* L, ScriptFunction function, bool truncate) {
-    double value = CallScriptForNumber(GameScript(), function, std::numeric_limits<double>::quiet_NaN());
-    if (value != value)
-        truncate ? lua_pushinteger(L, 0) : lua_pushnil(L);
-    else if (truncate)
-        lua_pushinteger(L, lua_Integer(value));
-    else
-        lua_pushnumber(L, value);
 }
 
 } // namespace
@@ -70,17 +54,16 @@ const Vorn::Lunar<MenuInGame>::MethodEntry MenuInGame::methods[] = {
 
 int MenuInGame::PerkSelected(lua_State* L) {
     int perk = CheckScriptInt(L, 1);
-    GameManager* game = GameManager::s_instance;
-    if (perk >= 0 && perk < PerkCount && game && game->GetStats())
-        game->GetStats()->ApplyPerk(perk);
+    if (perk >= 0 && perk < PerkCount && level)
+        level->PickPerk(perk);
     return 0;
 }
 
 int MenuInGame::StopPerkMenu(lua_State*) {
     if (AudioManager::s_instance)
         AudioManager::s_instance->PauseLoopedSounds(false);
-    if (GameManager::s_instance)
-        GameManager::s_instance->SetPerkMenu(false);
+    if (level)
+        level->ShowPerkMenu(false);
     return 0;
 }
 
@@ -125,44 +108,51 @@ int MenuInGame::EndEvent(lua_State* L) {
 }
 
 int MenuInGame::Reload(lua_State*) {
-    CallScriptFunction0(GameScript(), ScriptFunction::DoReload);
+    if (level)
+        level->ReloadWeapon();
     return 0;
 }
 
 int MenuInGame::PerkMenu(lua_State*) {
-    if (GameManager::s_instance)
-        GameManager::s_instance->SetPerkMenu(true);
+    if (level)
+        level->ShowPerkMenu(true);
     return 0;
 }
 
 int MenuInGame::Nuke(lua_State*) {
-    if (GameManager::s_instance)
-        GameManager::s_instance->LaunchNuke();
+    if (level)
+        level->FireNuke();
     return 0;
 }
 
 int MenuInGame::NextWeapon(lua_State*) {
-    CallScriptFunction0(GameScript(), ScriptFunction::NextBoughtWeapon);
+    if (level)
+        level->SwitchWeapon(true);
     return 0;
 }
 
 int MenuInGame::PrevWeapon(lua_State*) {
-    CallScriptFunction0(GameScript(), ScriptFunction::PrevBoughtWeapon);
+    if (level)
+        level->SwitchWeapon(false);
     return 0;
 }
 
 int MenuInGame::NumWeapons(lua_State* L) {
-    PushGameNumber(L, ScriptFunction::CheckNumBoughtWeapons, true);
+    // The script counts whole weapons; no answer counts none.
+    std::optional<double> count = level ? level->GetBoughtWeaponCount() : std::nullopt;
+    lua_pushinteger(L, count ? lua_Integer(*count) : 0);
     return 1;
 }
 
 int MenuInGame::BuyAmmo(lua_State*) {
-    CallScriptFunction0(GameScript(), ScriptFunction::BuyAmmo);
+    if (level)
+        level->BuyAmmo();
     return 0;
 }
 
 int MenuInGame::GetAmmo(lua_State* L) {
-    PushGameNumber(L, ScriptFunction::GetAmmo, false);
+    std::optional<double> ammo = level ? level->GetAmmo() : std::nullopt;
+    ammo ? lua_pushnumber(L, *ammo) : lua_pushnil(L);
     return 1;
 }
 
@@ -173,8 +163,8 @@ int MenuInGame::Save(lua_State*) {
 }
 
 int MenuInGame::Teleport(lua_State*) {
-    if (GameManager::s_instance)
-        GameManager::s_instance->StartTeleport();
+    if (level)
+        level->BeginTeleport();
     return 0;
 }
 

@@ -4,12 +4,10 @@
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/system/Registry.h"
-#include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
 #include "engine/application/playbook/PlaybookApplication.h"
 #include "game/services/Shell.h"
 #include "game/world/Renderable.h"
-#include "game/entity/Entity.h"
 #include "game/progression/Mission.h"
 #include "game/store/Shop.h"
 
@@ -38,15 +36,15 @@ int Height(const Vorn::SmartPtr<Vorn::Surface>& picture) { return picture ? pict
 
 } // namespace
 
-TouchControls::TouchControls(int width, int height, Shell* shell) : shell(shell), viewWidth(width), viewHeight(height) {
+TouchControls::TouchControls(int width, int height, Shell* shell, PlayLevel* level)
+    : shell(shell), level(level), viewWidth(width), viewHeight(height) {
     scale = Renderable::s_gameScale;
     travel = 25.0f * scale;
     topMargin = 200.0f * scale;
     edgeInset = 30.0f * scale + 25.0f * scale;
     travelSquared = travel * travel;
     captureRadiusSquared = (125.0f * scale) * (125.0f * scale);
-    GameManager* game = GameManager::s_instance;
-    autoAim = game && game->input.autoAim;
+    autoAim = level && level->IsAutoAimOn();
     if (Vorn::AssetDict* assets = Vorn::g_assetDict.Get()) {
         for (int i = 0; i < PictureCount; ++i)
             pictures[i] = assets->Get<Vorn::Surface>(i == AimKnob && autoAim ? kAutoAimKnob : kPictureNames[i]);
@@ -59,8 +57,8 @@ TouchControls::TouchControls(int width, int height, Shell* shell) : shell(shell)
     float reach = edgeInset + float(Height(pictures[Background]) / 2) + float(Height(pictures[HealthKit]));
     compact = reach > 0.4f * float(height);
     missionTracked = Mission::s_instance && Mission::s_instance->IsTypeActive(kPlayWithBothVPad);
-    if (game)
-        game->SetTouchEnabled(true);
+    if (level)
+        level->EnableTouchInput();
     if (Vorn::g_registry) {
         Vorn::g_registry->RegisterCallback(kFixedPadPath, &FixedVPadSwitchCallback, this, "TouchControls",
                                            __FILE__, __LINE__);
@@ -122,18 +120,9 @@ Vector<float> TouchControls::Clamp(Vector<float> offset) const {
 
 int TouchControls::Stock(int item) { return Shop::s_instance ? Shop::s_instance->GetItemCount(item) : 0; }
 
-bool TouchControls::IsPlayerHurt() const {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->player)
-        return false;
-    float maximum = game->GetStats() ? game->GetStats()->maxHitPoints : 0.0f;
-    return game->player->hitPoints < maximum;
-}
+bool TouchControls::IsPlayerHurt() const { return level && level->IsPlayerHurt(); }
 
-bool TouchControls::IsShieldInactive() const {
-    GameManager* game = GameManager::s_instance;
-    return !game || !game->IsShieldActive();
-}
+bool TouchControls::IsShieldInactive() const { return !level || !level->IsShieldUp(); }
 
 void TouchControls::OnTouchDown(int x, int y, int id) {
     if (id >= kSurfaceFirstId && id <= kSurfaceLastId)
@@ -223,14 +212,13 @@ void TouchControls::Press(int button) {
     cooldowns[button] = button == HealthKitButton ? kHealthKitCooldown : kItemCooldown;
     (button == HealthKitButton || button == ShieldButton ? movePad : aimPad).alpha = 1.0f;
     idleCountdown = std::max(idleCountdown, 0.75f);
-    GameManager* game = GameManager::s_instance;
-    if (!game)
+    if (!level)
         return;
     switch (button) {
-    case HealthKitButton: game->UseMedkit(); break;
-    case ShieldButton: game->ActivateShield(); break;
-    case GrenadeButton: game->FireGrenade(); break;
-    default: game->PlaceMine(); break;
+    case HealthKitButton: level->UseItem(LevelCommands::Item::HealthKit); break;
+    case ShieldButton: level->UseItem(LevelCommands::Item::Shield); break;
+    case GrenadeButton: level->UseItem(LevelCommands::Item::Grenade); break;
+    default: level->UseItem(LevelCommands::Item::Mine); break;
     }
 }
 

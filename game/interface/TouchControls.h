@@ -1,8 +1,9 @@
 #pragma once
 // TouchControls: the two virtual pads of play (move on the left, aim and fire on the right) and the four item
 // buttons around them (health kit and shield by the move pad, grenade and mine by the aim pad). Fingers become
-// the move and aim vectors the game manager reads after every update; a button press calls the game manager's item
-// hook. Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
+// the move and aim vectors the game manager reads after every update; a button press asks the level handed in to
+// use the item (PlayLevel.h), whose view also says whether the player is hurt, the shield up and a menu page open.
+// Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
 // corners, as "/krellix/settings/fixedvpad" says; a registry watch applies a change at once.
 //
 // Where the view is short for the pads (the health kit above a fixed move pad would reach above three fifths of
@@ -20,7 +21,8 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/RegistryKey.h"
-#include "game/level/GameManagerUi.h"
+#include "game/interface/GameplayInterface.h"
+#include "game/interface/PlayLevel.h"
 #include "game/settings/RegistryKeys.h"
 
 namespace Vorn {
@@ -67,8 +69,8 @@ public:
     static constexpr int kButtonPictures[ButtonCount] = {HealthKit, Grenade, Mine, Shield};
 
     // The shell (null without an application; it outlives the pads) gives the screen a floating pad stays within
-    // and the touch pad's surface.
-    TouchControls(int viewWidth, int viewHeight, Shell* shell = nullptr);
+    // and the touch pad's surface. The level (null: none) outlives the pads; they switch its touch input on.
+    TouchControls(int viewWidth, int viewHeight, Shell* shell = nullptr, PlayLevel* level = nullptr);
     ~TouchControls() override;
     TouchControls(const TouchControls&) = delete;
     TouchControls& operator=(const TouchControls&) = delete;
@@ -144,6 +146,7 @@ private:
     static int Stock(int item);
 
     Shell* shell;
+    PlayLevel* level;
     int viewWidth, viewHeight;
     Pad movePad;
     Pad aimPad;

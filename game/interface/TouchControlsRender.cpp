@@ -4,7 +4,6 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/graphics/text/FontEx.h"
 #include "engine/graphics/text/ScreenText.h"
-#include "game/level/GameManager.h"
 #include "game/interface/TouchControls.h"
 #include "game/store/Shop.h"
 
@@ -42,9 +41,8 @@ void TouchControls::RefreshCountTexts() {
 }
 
 void TouchControls::Render(Vorn::Surface* target) {
-    GameManager* game = GameManager::s_instance;
     // No pads under a page of the in-game menu (pause, perk, tutorial, summary): they would show through it.
-    if (!target || (game && game->paused && game->menuInGame))
+    if (!target || (level && level->IsMenuPageOpen()))
         return;
     if (autoAim)
         aimPad.output = Vector<float>();

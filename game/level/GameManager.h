@@ -17,7 +17,8 @@
 #include "game/effects/DecalRing.h"
 #include "game/effects/ExplosionManager.h"
 #include "game/effects/LevelEffects.h"
-#include "game/level/GameManagerUi.h"
+#include "game/interface/GameplayInterface.h"
+#include "game/interface/PlayLevel.h"
 #include "game/level/PlayGuide.h"
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
@@ -56,7 +57,8 @@ class AudioManager;
 class TriggerManager;
 
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
-                    public KrellixAI::LevelEffects::Hooks {
+                    public KrellixAI::LevelEffects::Hooks,
+                    public KrellixAI::PlayLevel {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -222,6 +224,31 @@ public:
     virtual void RenderMenuInGame(Vorn::Surface* target);
     // Pauses into the pause menu (the touch pads idled).
     virtual void PauseIntoMenu();
+
+    // What the HUD, the pads and the in-game menu read and ask of the level (PlayLevel.h); the game manager hands
+    // itself to them when it builds them (GameManagerInterface.cpp).
+    bool IsPaused() const override;
+    bool IsMenuPageOpen() const override;
+    bool IsNukeReady() const override;
+    bool IsNukeFalling() const override;
+    bool IsAutoAimOn() const override;
+    bool IsPlayerHurt() const override;
+    bool IsShieldUp() const override;
+    bool IsPerkPickPending() const override;
+    const KrellixAI::Entity* GetPlayer() const override;
+    const KrellixAI::EntityManager* GetEntities() const override;
+    const KrellixAI::Map* GetMap() const override;
+    std::optional<double> GetBoughtWeaponCount() const override;
+    std::optional<double> GetAmmo() const override;
+    void EnableTouchInput() override;
+    void UseItem(Item item) override;
+    void ShowPerkMenu(bool open) override;
+    void PickPerk(int perk) override;
+    void FireNuke() override;
+    void BeginTeleport() override;
+    void ReloadWeapon() override;
+    void SwitchWeapon(bool next) override;
+    void BuyAmmo() override;
 
     // What the HUD reads each frame.
     struct HudFeed {
@@ -489,5 +516,8 @@ private:
     KrellixAI::ShotResolver::Level ShotResolverView();
     KrellixAI::LevelEffects::Level LevelEffectsView();
 };
+
+// The developer console's layout dump of the level's HUD and, in touch mode, its pads (InterfaceLayout.h).
+void DumpInterfaceLayout(GameManager* game);
 
 } // namespace KrellixAI

@@ -66,7 +66,7 @@ void GameManager::SetViewSize(int width, int height) {
     viewHeight = height;
     if (map)
         map->SetViewSize(width, height);
-    touchControls.reset(touchControlsFactory ? touchControlsFactory(width, height, services->shell) : nullptr);
+    touchControls.reset(touchControlsFactory ? touchControlsFactory(width, height, services->shell, this) : nullptr);
 }
 
 void GameManager::SetTouchControlsMode(bool mode) {

@@ -1,14 +1,19 @@
 // The game manager's share of the player interface: the per-frame calls into the touch pads, the in-game menu
-// and the HUD, the HUD's feed and the overlay drawing. Main thread only.
+// and the HUD, the HUD's feed and the overlay drawing, and what those parts read and ask of the level
+// (PlayLevel.h). Main thread only.
 
 #include "game/level/GameManager.h"
 
 #include "game/pickup/PickupManager.h"
+#include "game/entity/Entity.h"
 #include "game/interface/Hud.h"
+#include "game/interface/InterfaceLayout.h"
 #include "game/interface/TouchControls.h"
 #include "game/pickup/Pickup.h"
+#include "game/script/ScriptCatalogue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace KrellixAI {
 
@@ -86,6 +91,77 @@ void GameManager::RenderMenuInGame(Vorn::Surface* target) {
 
 void GameManager::PauseIntoMenu() {
     Pause();
+}
+
+namespace {
+
+// One number of the gameplay script; empty when the call fails or gives no number.
+std::optional<double> ScriptNumber(Vorn::Lua* lua, KrellixAI::ScriptFunction function) {
+    double value = KrellixAI::CallScriptForNumber(lua, function, std::numeric_limits<double>::quiet_NaN());
+    if (value != value)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+bool GameManager::IsPaused() const { return paused; }
+bool GameManager::IsMenuPageOpen() const { return paused && menuInGame; }
+bool GameManager::IsNukeReady() const { return nukeReady; }
+bool GameManager::IsNukeFalling() const { return effects.nuke.phase == Nuke::kFalling; }
+bool GameManager::IsAutoAimOn() const { return input.autoAim; }
+
+bool GameManager::IsPlayerHurt() const {
+    if (!player)
+        return false;
+    float maximum = GetStats() ? GetStats()->maxHitPoints : 0.0f;
+    return player->hitPoints < maximum;
+}
+
+bool GameManager::IsShieldUp() const { return IsShieldActive(); }
+bool GameManager::IsPerkPickPending() const { return GetStats() && GetStats()->pendingPerkPicks != 0; }
+const KrellixAI::Entity* GameManager::GetPlayer() const { return player; }
+const KrellixAI::EntityManager* GameManager::GetEntities() const { return entityManager; }
+const KrellixAI::Map* GameManager::GetMap() const { return map; }
+
+std::optional<double> GameManager::GetBoughtWeaponCount() const {
+    return ScriptNumber(lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons);
+}
+
+std::optional<double> GameManager::GetAmmo() const { return ScriptNumber(lua.Get(), KrellixAI::ScriptFunction::GetAmmo); }
+
+void GameManager::EnableTouchInput() { SetTouchEnabled(true); }
+
+void GameManager::UseItem(Item item) {
+    switch (item) {
+    case Item::HealthKit: UseMedkit(); break;
+    case Item::Shield: ActivateShield(); break;
+    case Item::Grenade: FireGrenade(); break;
+    case Item::Mine: PlaceMine(); break;
+    }
+}
+
+void GameManager::ShowPerkMenu(bool open) { SetPerkMenu(open); }
+
+void GameManager::PickPerk(int perk) {
+    if (GetStats())
+        GetStats()->ApplyPerk(perk);
+}
+
+void GameManager::FireNuke() { LaunchNuke(); }
+void GameManager::BeginTeleport() { StartTeleport(); }
+void GameManager::ReloadWeapon() { CallScript(KrellixAI::ScriptFunction::DoReload); }
+
+void GameManager::SwitchWeapon(bool next) {
+    CallScript(next ? KrellixAI::ScriptFunction::NextBoughtWeapon : KrellixAI::ScriptFunction::PrevBoughtWeapon);
+}
+
+void GameManager::BuyAmmo() { CallScript(KrellixAI::ScriptFunction::BuyAmmo); }
+
+void DumpInterfaceLayout(GameManager* game) {
+    if (game)
+        DumpInterfaceLayout(game->GetHud(), game->touchMode ? game->touchControls.get() : nullptr, game->viewWidth,
+                            game->viewHeight);
 }
 
 } // namespace KrellixAI

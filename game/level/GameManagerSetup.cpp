@@ -158,7 +158,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
 
     owned.audio = AudioManager::s_instance;
     player = nullptr;
-    owned.hud = new KrellixAI::Hud();
+    owned.hud = new KrellixAI::Hud(this);
     hud = owned.hud.Get();
     // The view may go above the map by the HUD's band, so a player at the top edge is not drawn under the panels.
     map->SetTopBand(KrellixAI::Hud::kTopBand);
@@ -185,12 +185,13 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     // The menu's layout is sized by the application's screen; a world without one (a tool, a headless test)
     // plays without the menu.
     if (Vorn::PlaybookApplication::s_instance) {
-        owned.menuInGame = new KrellixAI::MenuInGame(KrellixAI::MenuInGame::kScript, services->shell);
+        owned.menuInGame = new KrellixAI::MenuInGame(KrellixAI::MenuInGame::kScript, services->shell, this);
         menuInGame = owned.menuInGame.Get();
     }
     // The pads come with the first view size (and again with every new one).
-    touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell) -> KrellixAI::GameplayPads* {
-        return new KrellixAI::TouchControls(width, height, shell);
+    touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell,
+                              KrellixAI::PlayLevel* level) -> KrellixAI::GameplayPads* {
+        return new KrellixAI::TouchControls(width, height, shell, level);
     };
 
     if (KrellixAI::Shell* app = services->shell) {

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         InterfaceFixture::SetUp();
         MountGameContent();
-        hud = new Hud();
+        hud = new Hud(game.Get());
         hud->SetCash(0);   // the level's first cash banner...
         RunUntilIdle();    // ...shown and gone
     }

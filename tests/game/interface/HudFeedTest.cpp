@@ -15,7 +15,7 @@ class HudFeedTest : public InterfaceTest::InterfaceFixture {
 protected:
     void SetUp() override {
         InterfaceFixture::SetUp();
-        game->owned.hud = new Hud();
+        game->owned.hud = new Hud(game.Get());
         game->hud = game->owned.hud.Get();
     }
     Hud& Panel() { return *game->owned.hud; }

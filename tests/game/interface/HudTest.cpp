@@ -23,13 +23,13 @@ TEST_F(HudTest, ThePauseHintShowsUntilThePlayerHasPausedOnceExceptOnTheFirstStor
     for (Case c : {Case{false, 0, true}, Case{false, 2, true}, Case{false, 1, false}, Case{true, 0, false}}) {
         Vorn::g_registry->SetBool("/krellix/settings/pausedone", c.pauseDone);
         Vorn::g_registry->SetInt("/internal/storylevel", c.storyLevel);
-        Vorn::SmartPtr<Hud> hud = new Hud();
+        Vorn::SmartPtr<Hud> hud = new Hud(game.Get());
         EXPECT_EQ(hud->pauseHintTimer > 0, c.hint) << c.pauseDone << " " << c.storyLevel;
     }
 }
 
 TEST_F(HudTest, TheReloadEndAnimationStartsOnlyWhenAReloadCompletes) {
-    Vorn::SmartPtr<Hud> hud = new Hud();
+    Vorn::SmartPtr<Hud> hud = new Hud(game.Get());
     hud->SetReloadProgress(1.0f);   // already loaded
     EXPECT_FALSE(hud->IsReloadEndRunning());
     hud->SetReloadProgress(0.25f);
@@ -41,7 +41,7 @@ TEST_F(HudTest, TheReloadEndAnimationStartsOnlyWhenAReloadCompletes) {
 }
 
 TEST_F(HudTest, TheMenuScriptSwitchesThePanels) {
-    Vorn::SmartPtr<Hud> hud = new Hud();
+    Vorn::SmartPtr<Hud> hud = new Hud(game.Get());
     Vorn::SmartPtr<Vorn::Lua> lua = new Vorn::Lua();
     Hud::RegisterLua(lua);
     lua->RunString("Hud:ShowXp(false) Hud:ShowScore(nil) Hud:ShowNuke(1)");

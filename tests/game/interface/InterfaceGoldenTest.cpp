@@ -66,12 +66,12 @@ TEST_F(InterfaceGolden, TheHudInPlay) {
     Stock(KrellixAI::Shield, 1);
     game->nukeReady = true;
 
-    Vorn::SmartPtr<KrellixAI::TouchControls> controls = new KrellixAI::TouchControls(W, H);
+    Vorn::SmartPtr<KrellixAI::TouchControls> controls = new KrellixAI::TouchControls(W, H, nullptr, game.Get());
     controls->OnTouchDown(55, H - 55, 0);
     controls->OnTouchMove(55 + 30, H - 55 - 30, 0);
     controls->Update(0.016f);
 
-    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud();
+    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(game.Get());
     hud->healthFraction = 0.3f;
     hud->levelRemaining = 0.4f;
     hud->weaponIndex = 3;
@@ -98,8 +98,8 @@ TEST_F(InterfaceGolden, TheHudInPlay) {
 TEST_F(InterfaceGolden, TheHudWithItemCountersAndAMissionBanner) {
     if (IsSkipped())
         return;
-    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud();
-    Vorn::SmartPtr<KrellixAI::MenuInGame> menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua");
+    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(game.Get());
+    Vorn::SmartPtr<KrellixAI::MenuInGame> menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua", nullptr, game.Get());
     missions->Generate();
     hud->healthFraction = 1.0f;
     hud->levelRemaining = 1.0f;
@@ -124,8 +124,8 @@ TEST_F(InterfaceGolden, TheHudWithItemCountersAndAMissionBanner) {
 TEST_F(InterfaceGolden, TheInGameMenuPerkPage) {
     if (IsSkipped())
         return;
-    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud();
-    Vorn::SmartPtr<KrellixAI::MenuInGame> menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua");
+    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(game.Get());
+    Vorn::SmartPtr<KrellixAI::MenuInGame> menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua", nullptr, game.Get());
     hud->score = 880;
     hud->multiplier = 3;
     hud->ammunition = 30;

@@ -39,8 +39,8 @@ protected:
                              "function BuyAmmo() log = log .. 'buy;' end\n"
                              "function CheckNumBoughtWeapons() return 3.7 end\n"
                              "function GetAmmo() return ammo end\n");
-        hud = new KrellixAI::Hud();
-        menu = new MenuInGame(kScript);
+        hud = new KrellixAI::Hud(game.Get());
+        menu = new MenuInGame(kScript, nullptr, game.Get());
     }
     void TearDown() override {
         menu = nullptr;
@@ -204,9 +204,9 @@ TEST_F(MenuInGameTest, SwitchesAndSavesGoToTheApplicationHandedIn) {
         {"callback:EndGame()", "end of story"},
     };
     for (const Case& c : cases) {
-        menu = new MenuInGame(kScript);
+        menu = new MenuInGame(kScript, nullptr, game.Get());
         EXPECT_EQ(Eval(c.call), "nil") << "no application: " << c.call;
-        menu = new MenuInGame(kScript, &shell);
+        menu = new MenuInGame(kScript, &shell, game.Get());
         shell.log.clear();
         EXPECT_EQ(Eval(c.call), "nil") << c.call;
         EXPECT_EQ(shell.log, std::vector<std::string>{c.asked}) << c.call;
@@ -216,7 +216,7 @@ TEST_F(MenuInGameTest, SwitchesAndSavesGoToTheApplicationHandedIn) {
 TEST_F(MenuInGameTest, TheTouchPadHelpFollowsTheApplicationHandedIn) {
     for (bool touchPad : {false, true}) {
         shell.touchPad = touchPad;
-        menu = new MenuInGame(kScript, &shell);
+        menu = new MenuInGame(kScript, &shell, game.Get());
         menu->SetXperiaTutorialVisible();
         EXPECT_EQ(Eval("Calls()"), touchPad ? "xperia true" : "xperia false");
     }
@@ -224,7 +224,7 @@ TEST_F(MenuInGameTest, TheTouchPadHelpFollowsTheApplicationHandedIn) {
 
 TEST_F(MenuInGameTest, AMissingScriptLeavesAMenuWithoutPages) {
     VornTest::ConsoleCapture console;
-    Vorn::SmartPtr<MenuInGame> bare = new MenuInGame("ingamefixture/missing.lua");
+    Vorn::SmartPtr<MenuInGame> bare = new MenuInGame("ingamefixture/missing.lua", nullptr, game.Get());
     bare->StartPauseMenu();
     bare->Update(0.016f);
     bare->Update(0.016f);

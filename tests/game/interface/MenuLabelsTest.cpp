@@ -34,8 +34,8 @@ protected:
         app = KrellixAI::KrellixAIApplication::Create();
         app->SetDisplaySize(GetParam().width, GetParam().height);
         game->stats = new KrellixAI::Stats();
-        hud = new KrellixAI::Hud();
-        menu = new KrellixAI::MenuInGame("menu/ingame.lua", app.Get());
+        hud = new KrellixAI::Hud(game.Get());
+        menu = new KrellixAI::MenuInGame("menu/ingame.lua", app.Get(), game.Get());
     }
     void TearDown() override {
         menu = nullptr;

@@ -51,11 +51,12 @@ protected:
         Vorn::g_registry->SetBool(KrellixAI::TouchControls::kFixedPadPath, true);
         for (KrellixAI::ShopItem item : {KrellixAI::HealthKit, KrellixAI::Shield, KrellixAI::Grenade, KrellixAI::Mine})
             Stock(item, 2);
-        menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua");
+        menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua", nullptr, playing.Get());
         playing->menuInGame = menu.Get();
         playing->touchMode = true;
-        playing->touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell) -> KrellixAI::GameplayPads* {
-            return new KrellixAI::TouchControls(width, height, shell);
+        playing->touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell,
+                                           KrellixAI::PlayLevel* level) -> KrellixAI::GameplayPads* {
+            return new KrellixAI::TouchControls(width, height, shell, level);
         };
         playing->SetViewSize(PlayingGame::kWidth, PlayingGame::kHeight);
         pads = static_cast<KrellixAI::TouchControls*>(playing->touchControls.get());

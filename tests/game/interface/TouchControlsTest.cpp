@@ -46,7 +46,7 @@ protected:
     }
     void Make(bool fixed) {
         Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, fixed);
-        controls = new TouchControls(W, H);
+        controls = new TouchControls(W, H, nullptr, game.Get());
     }
     // The move and aim the pads hand back after one update.
     struct Input {
@@ -133,7 +133,7 @@ TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
     for (Case c : {Case{480, 320, true}, Case{1024, 300, true}, Case{1024, 362, true}, Case{1024, 363, false},
                    Case{1024, 600, false}}) {
         Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, true);
-        controls = new TouchControls(c.w, c.h);
+        controls = new TouchControls(c.w, c.h, nullptr, game.Get());
         EXPECT_EQ(controls->IsCompact(), c.compact) << c.h;
         if (!c.compact)
             continue;

@@ -58,7 +58,7 @@ public:
 Log* g_padLog = nullptr;
 int g_padsMade = 0;
 
-KrellixAI::GameplayPads* MakePads(int, int, KrellixAI::Shell*) {
+KrellixAI::GameplayPads* MakePads(int, int, KrellixAI::Shell*, KrellixAI::PlayLevel*) {
     auto* pads = new RecordingPads();
     pads->log = g_padLog;
     ++g_padsMade;

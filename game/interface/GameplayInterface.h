@@ -1,9 +1,10 @@
 #pragma once
-// What the world of a level asks of the player interface during play: the in-game menu (touches first, the
-// pause, perk, tutorial and summary pages), the touch pads (the remaining touches; the world reads their move and
-// aim after their update) and the HUD values the world writes. The player interface's classes
-// derive from these; the game manager holds them and skips every call while one is missing (null). Every
-// operation does nothing by default, so a stand-in overrides only what it watches. Main thread only.
+// The player interface as the level drives it during play: the in-game menu (touches first, the pause, perk,
+// tutorial and summary pages), the touch pads (the remaining touches; the world reads their move and aim after
+// their update) and the HUD values the world writes. The player interface's classes derive from these; the game
+// manager holds them and skips every call while one is missing (null). Every operation does nothing by default,
+// so a stand-in overrides only what it watches. What the parts read and ask of the level in turn is PlayLevel.h.
+// Main thread only.
 
 #include "engine/graphics/surface/Vector.h"
 
@@ -51,11 +52,12 @@ public:
     virtual void SetIdleCountdown(float seconds) {}
 };
 
+class PlayLevel;
 class Shell;
 
 // Makes the touch pads for a view of width x height pixels (set by whoever provides the pads), in the level's
-// application (null without one).
-using GameplayPadsFactory = GameplayPads* (*)(int width, int height, Shell* shell);
+// application (null without one), reading and asking the level handed in (null: none).
+using GameplayPadsFactory = GameplayPads* (*)(int width, int height, Shell* shell, PlayLevel* level);
 
 class GameplayHud {
 public:
