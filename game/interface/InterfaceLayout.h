@@ -1,7 +1,7 @@
 #pragma once
 // The places of the player interface over play (the HUD's panels, the pads and their buttons) as console lines
 // for the developer console's "dump" (LayoutDump.h: groups "hud" and "pads"). The level calls it with the parts
-// it holds (GameManager.h's DumpInterfaceLayout). Main thread.
+// it holds. Main thread.
 
 namespace KrellixAI {
 

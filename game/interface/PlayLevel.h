@@ -5,8 +5,9 @@
 // when it builds it, so the parts never reach for the current level, and a test hands in a stand-in instead.
 //
 // Every answer is the one of "no level" by default (nothing paused, no player, no script answer) and every
-// command does nothing, so a stand-in overrides only what it shows or watches. The view answers in a few calls
-// per frame, never per entity. Main thread only.
+// command does nothing, so a stand-in overrides only what it shows or watches. The parts ask the view a few times
+// per frame, never per entity. Main thread, except that a part built on the gameplay job's loading thread may ask
+// from its constructor there (the pads read the auto-aim setting and switch touch input on).
 
 #include <optional>
 
