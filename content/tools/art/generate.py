@@ -32,21 +32,21 @@ SETS = {"retina": (2, 2.0, (1280, 800)), "android": (1, 1.5, (1024, 480)), "norm
 ATLAS_WIDTH = 2048
 PADDING = 2
 
-# Which atlas holds each group, per resolution class: only atlases the start-up job loads for that class.
+# Which atlas holds each group, per resolution class: only atlases the start-up job loads for that class. What one
+# frame of play draws shares as few textures as fit, since every change of texture ends a batch: the floor (tiles,
+# decals, map objects), the player, the effects and the monsters most levels bring go into "atlas", so the
+# depth-sorted walk of the world draws from one texture; the menus and the HUD keep "atlas-menu". On the retina
+# class everything does not fit one texture (the packer stops at 4096 rows), so the floaters and hounds, which
+# the first world never brings, share "atlas-fish". The other atlas names stay unwritten (a missing atlas is no
+# fault). The keys keep their names whichever atlas holds them.
+_ONE_ATLAS = {group: "atlas" for group in ("fx", "hole", "player", "tentacler", "tentacler3", "tentacler2", "fish",
+                                           "fish2", "squeezer", "squeezer2", "hound", "hound2", "floater",
+                                           "floater2", "bg")}
 ATLAS_OF = {
-    0: {"fx": "atlas", "hole": "atlas-hole", "player": "atlas-player", "tentacler": "atlas-tentacler",
-        "tentacler3": "atlas-tentacler", "tentacler2": "atlas-tentacler2", "fish": "atlas-fish", "fish2": "atlas-fish",
-        "squeezer": "atlas-squeezer", "squeezer2": "atlas-squeezer", "hound": "atlas-hound", "hound2": "atlas-hound",
-        "floater": "atlas-w4", "floater2": "atlas-w4", "menu": "atlas-menu", "bg": "atlas-bg"},
-    1: {"fx": "atlas", "hole": "atlas-hole", "player": "atlas-player", "tentacler": "atlas-tentacler",
-        "tentacler3": "atlas-tentacler", "tentacler2": "atlas-tentacler", "fish": "atlas-fish", "fish2": "atlas-fish",
-        "squeezer": "atlas-player", "squeezer2": "atlas-player", "hound": "atlas-hole", "hound2": "atlas-hole",
-        "floater": "atlas-fish", "floater2": "atlas-fish", "menu": "atlas-menu", "bg": "atlas-bg"},
-    2: {"fx": "atlas", "hole": "atlas-hole", "player": "atlas-player", "tentacler": "atlas-tentacler",
-        "tentacler3": "atlas-tentacler", "tentacler2": "atlas-tentacler2", "fish": "atlas-fish", "fish2": "atlas-fish",
-        "squeezer": "atlas-squeezer", "squeezer2": "atlas-squeezer", "hound": "atlas-tentacler2",
-        "hound2": "atlas-tentacler2", "floater": "atlas-fish", "floater2": "atlas-fish", "menu": "atlas-menu",
-        "bg": "atlas-bg"},
+    0: dict(_ONE_ATLAS, menu="atlas-menu"),
+    1: dict(_ONE_ATLAS, menu="atlas-menu"),
+    2: dict(_ONE_ATLAS, menu="atlas-menu", floater="atlas-fish", floater2="atlas-fish", hound="atlas-fish",
+            hound2="atlas-fish"),
 }
 
 LOOPING_POSES = {"Walk", "Wheelie", "Idle", "Rage"}
