@@ -317,9 +317,10 @@ def is_tile(paths):
     return any(path.startswith(effects.TILE_WORLDS) for path in paths)
 
 
-def pack(art, klass):
-    """Shelf-packs every picture into the atlas of its group; returns {atlas: (image, [(id, x, y, w, h)])}."""
-    by_atlas = {}
+def pack(art, klass, loaded=()):
+    """Shelf-packs every picture into the atlas of its group; returns {atlas: (image, [(id, x, y, w, h)])}. Every
+    atlas of loaded that no group fills is written empty (one clear pixel, no keys): the start-up job loads it."""
+    by_atlas = {atlas: [] for atlas in loaded}
     for key, image in art.pictures.items():
         by_atlas.setdefault(ATLAS_OF[klass][art.groups[key]], []).append(key)
     keys_of = {}
@@ -375,7 +376,7 @@ def write_fonts(out, vorntool, scale):
             green.save(target + ".png", compress_level=6)
 
 
-def write_set(out, klass, art, vorntool):
+def write_set(out, klass, art, vorntool, loaded=()):
     for path, data in sorted(art.files.items()):
         target = os.path.join(out, path)
         os.makedirs(os.path.dirname(target), exist_ok=True)
@@ -392,7 +393,7 @@ def write_set(out, klass, art, vorntool):
         subprocess.run([vorntool, "isoset", "create"] + pairs, check=True)
         for source in pairs[::2]:
             os.remove(source)
-    for atlas, (sheet, rects) in pack(art, klass).items():
+    for atlas, (sheet, rects) in pack(art, klass, loaded).items():
         sheet.save(os.path.join(out, atlas + ".png"), compress_level=6)
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlas>"]
         for path, x, y, w, h in rects:
@@ -488,10 +489,14 @@ def main():
     parser.add_argument("--vorntool", required=True)
     parser.add_argument("--sheets")
     args = parser.parse_args()
-    entries = [e for e in read_names(args.names) if e[0] in ("dirset", "anim", "image", "pivot", "isoanim", "isoset")]
+    names = read_names(args.names)
+    entries = [e for e in names if e[0] in ("dirset", "anim", "image", "pivot", "isoanim", "isoset")]
     klass, art = build(entries, args.set)
+    # "atlas NAME CLASSES": the atlases the start-up job loads for this class
+    loaded = [name.split(".xml")[0] for kind, name, args_ in names
+              if kind == "atlas" and str(klass) in args_[0].split(",")]
     os.makedirs(args.out, exist_ok=True)
-    write_set(args.out, klass, art, args.vorntool)
+    write_set(args.out, klass, art, args.vorntool, loaded)
     if args.sheets:
         contact_sheets(art, args.sheets)
 
