@@ -37,8 +37,8 @@ PADDING = 2
 # decals, map objects), the player, the effects and the monsters most levels bring go into "atlas", so the
 # depth-sorted walk of the world draws from one texture; the menus and the HUD keep "atlas-menu". On the retina
 # class everything does not fit one texture (the packer stops at 4096 rows), so the floaters and hounds, which
-# the first world never brings, share "atlas-fish". The other atlas names stay unwritten (a missing atlas is no
-# fault). The keys keep their names whichever atlas holds them.
+# the first world never brings, share "atlas-fish". The other atlases of a class are written empty (see pack).
+# The keys keep their names whichever atlas holds them.
 _ONE_ATLAS = {group: "atlas" for group in ("fx", "hole", "player", "tentacler", "tentacler3", "tentacler2", "fish",
                                            "fish2", "squeezer", "squeezer2", "hound", "hound2", "floater",
                                            "floater2", "bg")}
