@@ -32,21 +32,21 @@ SETS = {"retina": (2, 2.0, (1280, 800)), "android": (1, 1.5, (1024, 480)), "norm
 ATLAS_WIDTH = 2048
 PADDING = 2
 
-# Which atlas holds each group, per resolution class: only atlases the start-up job loads for that class.
+# Which atlas holds each group, per resolution class: only atlases the start-up job loads for that class. What one
+# frame of play draws shares as few textures as fit, since every change of texture ends a batch: the floor (tiles,
+# decals, map objects), the player, the effects and the monsters most levels bring go into "atlas", so the
+# depth-sorted walk of the world draws from one texture; the menus and the HUD keep "atlas-menu". On the retina
+# class everything does not fit one texture (the packer stops at 4096 rows), so the floaters and hounds, which
+# the first world never brings, share "atlas-fish". The other atlases of a class are written empty (see pack).
+# The keys keep their names whichever atlas holds them.
+_ONE_ATLAS = {group: "atlas" for group in ("fx", "hole", "player", "tentacler", "tentacler3", "tentacler2", "fish",
+                                           "fish2", "squeezer", "squeezer2", "hound", "hound2", "floater",
+                                           "floater2", "bg")}
 ATLAS_OF = {
-    0: {"fx": "atlas", "hole": "atlas-hole", "player": "atlas-player", "tentacler": "atlas-tentacler",
-        "tentacler3": "atlas-tentacler", "tentacler2": "atlas-tentacler2", "fish": "atlas-fish", "fish2": "atlas-fish",
-        "squeezer": "atlas-squeezer", "squeezer2": "atlas-squeezer", "hound": "atlas-hound", "hound2": "atlas-hound",
-        "floater": "atlas-w4", "floater2": "atlas-w4", "menu": "atlas-menu", "bg": "atlas-bg"},
-    1: {"fx": "atlas", "hole": "atlas-hole", "player": "atlas-player", "tentacler": "atlas-tentacler",
-        "tentacler3": "atlas-tentacler", "tentacler2": "atlas-tentacler", "fish": "atlas-fish", "fish2": "atlas-fish",
-        "squeezer": "atlas-player", "squeezer2": "atlas-player", "hound": "atlas-hole", "hound2": "atlas-hole",
-        "floater": "atlas-fish", "floater2": "atlas-fish", "menu": "atlas-menu", "bg": "atlas-bg"},
-    2: {"fx": "atlas", "hole": "atlas-hole", "player": "atlas-player", "tentacler": "atlas-tentacler",
-        "tentacler3": "atlas-tentacler", "tentacler2": "atlas-tentacler2", "fish": "atlas-fish", "fish2": "atlas-fish",
-        "squeezer": "atlas-squeezer", "squeezer2": "atlas-squeezer", "hound": "atlas-tentacler2",
-        "hound2": "atlas-tentacler2", "floater": "atlas-fish", "floater2": "atlas-fish", "menu": "atlas-menu",
-        "bg": "atlas-bg"},
+    0: dict(_ONE_ATLAS, menu="atlas-menu"),
+    1: dict(_ONE_ATLAS, menu="atlas-menu"),
+    2: dict(_ONE_ATLAS, menu="atlas-menu", floater="atlas-fish", floater2="atlas-fish", hound="atlas-fish",
+            hound2="atlas-fish"),
 }
 
 LOOPING_POSES = {"Walk", "Wheelie", "Idle", "Rage"}
@@ -317,9 +317,10 @@ def is_tile(paths):
     return any(path.startswith(effects.TILE_WORLDS) for path in paths)
 
 
-def pack(art, klass):
-    """Shelf-packs every picture into the atlas of its group; returns {atlas: (image, [(id, x, y, w, h)])}."""
-    by_atlas = {}
+def pack(art, klass, loaded=()):
+    """Shelf-packs every picture into the atlas of its group; returns {atlas: (image, [(id, x, y, w, h)])}. Every
+    atlas of loaded that no group fills is written empty (one clear pixel, no keys): the start-up job loads it."""
+    by_atlas = {atlas: [] for atlas in loaded}
     for key, image in art.pictures.items():
         by_atlas.setdefault(ATLAS_OF[klass][art.groups[key]], []).append(key)
     keys_of = {}
@@ -375,7 +376,7 @@ def write_fonts(out, vorntool, scale):
             green.save(target + ".png", compress_level=6)
 
 
-def write_set(out, klass, art, vorntool):
+def write_set(out, klass, art, vorntool, loaded=()):
     for path, data in sorted(art.files.items()):
         target = os.path.join(out, path)
         os.makedirs(os.path.dirname(target), exist_ok=True)
@@ -392,7 +393,7 @@ def write_set(out, klass, art, vorntool):
         subprocess.run([vorntool, "isoset", "create"] + pairs, check=True)
         for source in pairs[::2]:
             os.remove(source)
-    for atlas, (sheet, rects) in pack(art, klass).items():
+    for atlas, (sheet, rects) in pack(art, klass, loaded).items():
         sheet.save(os.path.join(out, atlas + ".png"), compress_level=6)
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlas>"]
         for path, x, y, w, h in rects:
@@ -488,10 +489,14 @@ def main():
     parser.add_argument("--vorntool", required=True)
     parser.add_argument("--sheets")
     args = parser.parse_args()
-    entries = [e for e in read_names(args.names) if e[0] in ("dirset", "anim", "image", "pivot", "isoanim", "isoset")]
+    names = read_names(args.names)
+    entries = [e for e in names if e[0] in ("dirset", "anim", "image", "pivot", "isoanim", "isoset")]
     klass, art = build(entries, args.set)
+    # "atlas NAME CLASSES": the atlases the start-up job loads for this class
+    loaded = [name.split(".xml")[0] for kind, name, args_ in names
+              if kind == "atlas" and str(klass) in args_[0].split(",")]
     os.makedirs(args.out, exist_ok=True)
-    write_set(args.out, klass, art, args.vorntool)
+    write_set(args.out, klass, art, args.vorntool, loaded)
     if args.sheets:
         contact_sheets(art, args.sheets)
 
