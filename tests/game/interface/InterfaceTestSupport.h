@@ -3,7 +3,6 @@
 // call; a chunk of Lua run for its result; a fixture with a registry, a shop, missions, an asset dictionary
 // holding plain pictures of known sizes and a temporary file system for fixture scripts.
 
-#include "tests/game/support/ShopStock.h"
 #include "tests/support/AssetTestFiles.h"
 
 #include "engine/application/AssetDict.h"
@@ -18,6 +17,8 @@
 #include "game/world/Renderable.h"
 #include "game/progression/Mission.h"
 #include "game/store/Shop.h"
+// After the game manager: the shop's item enumeration shares names with classes the level holds.
+#include "tests/game/support/ShopStock.h"
 
 #include <gtest/gtest.h>
 
