@@ -53,6 +53,8 @@ RunSettings ReadSettings() {
         settings.screenshotPath = shot;
     if (const char* input = std::getenv("VORN_INPUT"))
         settings.inputPath = input;
+    if (const char* times = std::getenv("VORN_FRAME_TIMES"))
+        settings.frameTimesPath = times;
     return settings;
 }
 

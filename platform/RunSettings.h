@@ -7,6 +7,7 @@
 //   VORN_SCREENSHOT  write the last frame to this PNG file
 //   VORN_INPUT       a file of timed events (InputScript.h)
 //   VORN_PACING      headless frames a second, paced like a display's swap (default 60; 0 runs unpaced)
+//   VORN_FRAME_TIMES write each presented frame's monotonic time to this file (FrameTimeLog.h)
 // Read once; a malformed value is reported on the console and the default used. Main thread.
 
 #include <string>
@@ -20,6 +21,7 @@ struct RunSettings {
     std::string screenshotPath;
     std::string inputPath;
     int pacingRate = 60;   // headless swaps a second; 0: unpaced
+    std::string frameTimesPath;
 };
 
 const RunSettings& GetRunSettings();

@@ -22,6 +22,7 @@ bool RunState::Begin() {
     if (exitFrame >= 0 && (end < 0 || exitFrame < end))
         end = exitFrame;
     lastFrame = end >= 0 ? end - 1 : -1;
+    frameTimes.Open(settings.frameTimesPath);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the backends share about the run in progress: the pass (frame) counter, the scripted input, and the
-// last-frame screenshot. Internal to the device layer. Main thread only.
+// What the backends share about the run in progress: the pass (frame) counter, the scripted input, the
+// last-frame screenshot and the presented frames' times. Internal to the device layer. Main thread only.
 
+#include "platform/FrameTimeLog.h"
 #include "platform/InputScript.h"
 
 namespace Platform {
@@ -14,8 +15,10 @@ struct RunState {
     bool screenshotDone = false;
     InputScript script;
     Window* window = nullptr;   // the window of this run, once made
+    FrameTimeLog frameTimes;    // written by the windows after each swap, when asked for
 
-    // Loads the input script and plans the last frame; false when the script is refused.
+    // Loads the input script, plans the last frame and opens the frame times' file; false when the script is
+    // refused.
     bool Begin();
     // Writes the screenshot (once) when one is asked for and this is the planned last frame; call before a swap.
     void CaptureIfLastFrame(int width, int height);

@@ -85,6 +85,7 @@ bool HeadlessWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
     if (unpaced)
         fence.AfterSwap(display);
     pacer.WaitForSwap();
+    GetRunState().frameTimes.Record();
     return swapped;
 }
 

@@ -227,7 +227,9 @@ bool SdlWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
     // The back buffer is undefined after a swap, so the last frame is read just before it: the window as shown.
     GetRunState().CaptureIfLastFrame(scaled ? width : screenWidth, scaled ? height : screenHeight);
     pacer.WaitForSwap();
-    return eglSwapBuffers(display, surface) == EGL_TRUE;
+    bool swapped = eglSwapBuffers(display, surface) == EGL_TRUE;
+    GetRunState().frameTimes.Record();
+    return swapped;
 }
 
 } // namespace Platform

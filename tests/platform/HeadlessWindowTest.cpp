@@ -12,6 +12,33 @@
 namespace Platform {
 namespace {
 
+// An OpenGL ES 2 context drawing into the window's pbuffer, made current on the initialised display; and its end.
+struct Es2Context {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+
+    void Make(Window& window, EGLDisplay on) {
+        display = on;
+        ASSERT_TRUE(eglBindAPI(EGL_OPENGL_ES_API));
+        const EGLint attributes[] = {EGL_BUFFER_SIZE, 32, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+        EGLConfig config = window.ChooseEglConfig(display, attributes);
+        ASSERT_NE(config, nullptr);
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+        ASSERT_NE(context, EGL_NO_CONTEXT);
+        surface = window.CreateEglSurface(display, config);
+        ASSERT_NE(surface, EGL_NO_SURFACE);
+        ASSERT_TRUE(eglMakeCurrent(display, surface, surface, context));
+    }
+    void End() {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroySurface(display, surface);
+        eglDestroyContext(display, context);
+        eglReleaseThread();
+    }
+};
+
 TEST(HeadlessWindow, DrawsIntoAPbufferOfTheAskedSize) {
     std::unique_ptr<Window> window = HeadlessWindow::Create("VornApplication");
     ASSERT_TRUE(window);
@@ -29,16 +56,9 @@ TEST(HeadlessWindow, DrawsIntoAPbufferOfTheAskedSize) {
     EGLDisplay display = window->GetEglDisplay();
     ASSERT_NE(display, EGL_NO_DISPLAY);
     ASSERT_TRUE(eglInitialize(display, nullptr, nullptr));
-    ASSERT_TRUE(eglBindAPI(EGL_OPENGL_ES_API));
-    const EGLint attributes[] = {EGL_BUFFER_SIZE, 32, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
-    EGLConfig config = window->ChooseEglConfig(display, attributes);
-    ASSERT_NE(config, nullptr);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-    ASSERT_NE(context, EGL_NO_CONTEXT);
-    EGLSurface surface = window->CreateEglSurface(display, config);
-    ASSERT_NE(surface, EGL_NO_SURFACE);
-    ASSERT_TRUE(eglMakeCurrent(display, surface, surface, context));
+    Es2Context gl;
+    ASSERT_NO_FATAL_FAILURE(gl.Make(*window, display));
+    EGLSurface surface = gl.surface;
     EGLint surfaceWidth = 0, surfaceHeight = 0;
     eglQuerySurface(display, surface, EGL_WIDTH, &surfaceWidth);
     eglQuerySurface(display, surface, EGL_HEIGHT, &surfaceHeight);
@@ -54,10 +74,7 @@ TEST(HeadlessWindow, DrawsIntoAPbufferOfTheAskedSize) {
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[2], 0);
 
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(display, surface);
-    eglDestroyContext(display, context);
-    eglReleaseThread();
+    gl.End();
 }
 
 
@@ -79,14 +96,9 @@ TEST(FrameFence, AfterASwapTheFrameBeforeItIsDrawn) {
     auto getSyncAttrib = reinterpret_cast<PFNEGLGETSYNCATTRIBKHRPROC>(eglGetProcAddress("eglGetSyncAttribKHR"));
     auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
     ASSERT_TRUE(createSync && getSyncAttrib && destroySync);
-    ASSERT_TRUE(eglBindAPI(EGL_OPENGL_ES_API));
-    const EGLint attributes[] = {EGL_BUFFER_SIZE, 32, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
-    EGLConfig config = window->ChooseEglConfig(display, attributes);
-    ASSERT_NE(config, nullptr);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-    EGLSurface surface = window->CreateEglSurface(display, config);
-    ASSERT_TRUE(eglMakeCurrent(display, surface, surface, context));
+    Es2Context gl;
+    ASSERT_NO_FATAL_FAILURE(gl.Make(*window, display));
+    EGLSurface surface = gl.surface;
 
     // A frame of slow work for a software rasteriser: many blended quads over the whole buffer.
     auto compile = [](GLenum stage, const char* text) {
@@ -128,10 +140,7 @@ TEST(FrameFence, AfterASwapTheFrameBeforeItIsDrawn) {
 
     glDeleteProgram(program);
     fence.Forget();
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(display, surface);
-    eglDestroyContext(display, context);
-    eglReleaseThread();
+    gl.End();
 }
 
 } // namespace

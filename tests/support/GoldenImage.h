@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +74,53 @@ inline void ExpectGolden(const std::string& name, const std::vector<uint8_t>& rg
         WritePng("/tmp/" + name + "-actual.png", rgba, w, h);
     EXPECT_LE(off, w * h / offDivisor) << name << ": " << off << " pixels differ from " << path << " (this run: /tmp/"
                                 << name << "-actual.png)";
+}
+
+// A part of a picture, in pixels from its top left corner.
+struct GoldenPart {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Only the given parts of the picture against its golden image, each with the tolerance of ExpectGolden (colour
+// channels only), for a screen whose other parts change from run to run (the world behind a menu). The golden
+// file holds the whole picture, for a person to look at; VORN_UPDATE_GOLDEN=1 writes it whole. Parts are clipped
+// to the picture; there must be at least one.
+inline void ExpectGoldenWithin(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h,
+                               const std::vector<GoldenPart>& parts) {
+    const char* update = std::getenv("VORN_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        ExpectGolden(name, rgba, w, h);
+        return;
+    }
+    const char* data = std::getenv("VORN_TEST_DATA");
+    ASSERT_NE(data, nullptr) << "VORN_TEST_DATA is not set";
+    std::vector<uint8_t> golden;
+    int gw = 0, gh = 0;
+    const std::string actual = "/tmp/" + name + "-actual.png";
+    if (!ReadPng(std::string(data) + "/golden/" + name + ".png", golden, gw, gh)) {
+        WritePng(actual, rgba, w, h);
+        FAIL() << "golden image " << name << " is missing (this run's image is " << actual << ")";
+    }
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    ASSERT_FALSE(parts.empty()) << name;
+    for (const GoldenPart& part : parts) {
+        int off = 0;
+        for (int y = std::max(0, part.y); y < std::min(h, part.y + part.h); ++y)
+            for (int x = std::max(0, part.x); x < std::min(w, part.x + part.w); ++x) {
+                std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(rgba[i + std::size_t(c)]) - int(golden[i + std::size_t(c)])) > 8) {
+                        ++off;
+                        break;
+                    }
+            }
+        if (off > part.w * part.h / 200)
+            WritePng(actual, rgba, w, h);
+        EXPECT_LE(off, part.w * part.h / 200) << name << ": " << off << " pixels differ in " << part.x << ","
+                                              << part.y << " " << part.w << "x" << part.h << " (this run: " << actual
+                                              << ")";
+    }
 }
 
 } // namespace VornTest

@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -356,24 +358,31 @@ TEST_F(OnX, TheWindowIsTitledWithTheGamesName) {
     EXPECT_EQ(seen[0], "Zentarok");
 }
 
-// Without vsync (a virtual X server has none) the loop still keeps to a display's pace: 300 frames more take
-// five seconds more, not a burst at a full core. The frames are cheap ones (the notice of a screen too small
-// for the game), which an unpaced loop would run through in a fraction of that.
+// Without vsync (a virtual X server has none) the loop still keeps to the display's pace, 60 frames a second: the
+// program's own times of its presented frames (VORN_FRAME_TIMES) stand a sixtieth of a second apart. The frames
+// are cheap ones (the notice of a screen too small for the game), which an unpaced loop would run through in a
+// fraction of that, and a pacer at twice the rate would show half the interval. The median interval is taken,
+// so the first frames (the window coming up) and a loaded machine's late ones do not decide it: it may run
+// somewhat long there, never short.
 TEST_F(OnX, FramesKeepToTheDisplaysRate) {
-    // Timed from the window's appearance to the end: the start before it (the libraries, the device) takes
-    // seconds more or less on a busy machine, which would drown the frames' own time.
-    auto timed = [&](int frames) {
-        pid_t pid = Start({program}, Settings({"VORN_SCREEN=400x240", "VORN_FRAMES=" + std::to_string(frames)}), dir);
-        EXPECT_GT(pid, 0);
-        for (int i = 0; i < 6000 && WindowNames().empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Clock::time_point start = Clock::now();
-        int status = Wait(pid);
-        EXPECT_EQ(status, 0) << Output();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    double few = timed(60), many = timed(360);
-    EXPECT_GE(many - few, 4.5) << few << " s for 60 frames, " << many << " s for 360";
+    const std::string times = dir + "/frames.txt";
+    int status = Wait(Start({program},
+                            Settings({"VORN_SCREEN=400x240", "VORN_FRAMES=240", "VORN_FRAME_TIMES=" + times}), dir));
+    ASSERT_EQ(status, 0) << Output();
+    std::vector<double> intervals;
+    std::ifstream in(times);
+    long long previous = -1;
+    for (long long at = 0; in >> at; previous = at)
+        if (previous >= 0)
+            intervals.push_back(double(at - previous) / 1000.0);
+    ASSERT_GE(intervals.size(), 200u) << "frame times in " << times << "\n" << Output();
+    std::sort(intervals.begin(), intervals.end());
+    const double median = intervals[intervals.size() / 2], period = 1000.0 / 60;
+    std::ostringstream spread;
+    for (std::size_t percent : {0, 10, 25, 50, 75, 90, 100})
+        spread << " " << percent << "%: " << intervals[(intervals.size() - 1) * percent / 100];
+    EXPECT_GE(median, 0.8 * period) << "ms between frames," << spread.str();
+    EXPECT_LE(median, 1.5 * period) << "ms between frames," << spread.str();
 }
 
 // F11 fills the 1280 x 800 display with the 1024 x 600 game, its screen size kept: scaled by 1.25 and centred,

@@ -123,52 +123,8 @@ int SavedInt(const std::string& save, const std::string& path) {
     return value.empty() ? -1 : std::atoi(value.c_str());
 }
 
-struct Rect {
-    int x, y, w, h;
-};
-
-// The golden image of a screen whose world behind the menu moves from run to run: only the given parts (the
-// opaque plates of the buttons and their labels) are compared, with the tolerance of VornTest::ExpectGolden. The
-// golden file holds the whole screen, for a person to look at.
-void ExpectGoldenWithin(const std::string& name, const std::vector<uint8_t>& rgba, int w, int h,
-                        const std::vector<Rect>& parts) {
-    const char* update = std::getenv("VORN_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        VornTest::ExpectGolden(name, rgba, w, h);
-        return;
-    }
-    const char* data = std::getenv("VORN_TEST_DATA");
-    ASSERT_NE(data, nullptr) << "VORN_TEST_DATA is not set";
-    std::vector<uint8_t> golden;
-    int gw = 0, gh = 0;
-    const std::string actual = "/tmp/" + name + "-actual.png";
-    if (!VornTest::ReadPng(std::string(data) + "/golden/" + name + ".png", golden, gw, gh)) {
-        VornTest::WritePng(actual, rgba, w, h);
-        FAIL() << "golden image " << name << " is missing (this run's image is " << actual << ")";
-    }
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    for (const Rect& part : parts) {
-        int off = 0;
-        for (int y = part.y; y < part.y + part.h; ++y)
-            for (int x = part.x; x < part.x + part.w; ++x) {
-                std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(int(rgba[i + std::size_t(c)]) - int(golden[i + std::size_t(c)])) > 8) {
-                        ++off;
-                        break;
-                    }
-            }
-        if (off > part.w * part.h / 200)
-            VornTest::WritePng(actual, rgba, w, h);
-        EXPECT_LE(off, part.w * part.h / 200)
-            << name << ": " << off << " pixels differ in " << part.x << "," << part.y << " " << part.w << "x"
-            << part.h << " (this run: " << actual << ")";
-    }
-}
-
 // A button's plate: 320 x 56 from its top left corner.
-Rect Plate(int x, int y) { return {x, y, 320, 56}; }
+VornTest::GoldenPart Plate(int x, int y) { return {x, y, 320, 56}; }
 
 class PlayThrough : public ProgramRun {
 protected:
@@ -229,8 +185,8 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
     const int cashAfterTheLevel = SavedInt(save, "/krellix/cash");
     EXPECT_GE(cashAfterTheLevel, 300 + 160) << "the start's cash and the level's reward";
     // The summary: NEXT LEVEL, RESTART and MAIN MENU under the numbers, over the dimmed level.
-    ExpectGoldenWithin("playthrough_level_won", screen, width, height,
-                       {Plate(182, 311), Plate(522, 311), Plate(352, 381)});
+    VornTest::ExpectGoldenWithin("playthrough_level_won", screen, width, height,
+                                 {Plate(182, 311), Plate(522, 311), Plate(352, 381)});
 
     // 2. A second start finds the progress: the shop shows the cash the level left; the second tab's first item,
     // a grenade, is bought, and the save holds one more and the cash less its price.
@@ -242,7 +198,7 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
     EXPECT_EQ(SavedInt(save, "/krellix/shop/12"), 4) << "three grenades at the start and the one bought";
     // The shop's tabs, the entry shown and the buttons (its heading and cash stand over the logo, which the menu
     // may hide on this page).
-    ExpectGoldenWithin("playthrough_shop", screen, width, height, {{180, 150, 664, 320}});
+    VornTest::ExpectGoldenWithin("playthrough_shop", screen, width, height, {{180, 150, 664, 320}});
 
     // 3. CONTINUE starts the next level, where cash lies under the player's feet. The player keeps the move pad
     // held still (taken again and again, so that it is held once the level is up and the idle pause never comes)
@@ -262,8 +218,8 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
     EXPECT_EQ(SavedInt(save, "/krellix/storyreached"), 2);
     // The pause page over the restarted level: RESUME, RESTART, SOUND, PADS and QUIT TO MENU (the ammunition
     // button's label depends on the weapon in hand).
-    ExpectGoldenWithin("playthrough_paused", screen, width, height,
-                       {Plate(182, 237), Plate(522, 237), Plate(182, 307), Plate(522, 307), Plate(522, 377)});
+    VornTest::ExpectGoldenWithin("playthrough_paused", screen, width, height,
+                                 {Plate(182, 237), Plate(522, 237), Plate(182, 307), Plate(522, 307), Plate(522, 377)});
 }
 
 // A first start that goes to a survival map (Mars): YES to auto-aim, and the player moves and fires at the

@@ -357,45 +357,15 @@ protected:
     }
 
     // The given parts of the last frame against its golden picture (which holds the whole frame, for a person to
-    // look at), each part with the tolerance of VornTest::ExpectGolden.
+    // look at).
     void ExpectGoldenParts(const std::string& screen, const std::vector<Box>& parts) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         ASSERT_TRUE(VornTest::ReadPng(dir + "/last.png", rgba, w, h));
-        const std::string name = GoldenName(screen);
-        const char* update = std::getenv("VORN_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
-            VornTest::ExpectGolden(name, rgba, w, h);
-            return;
-        }
-        const char* data = std::getenv("VORN_TEST_DATA");
-        ASSERT_NE(data, nullptr) << "VORN_TEST_DATA is not set";
-        std::vector<uint8_t> golden;
-        int gw = 0, gh = 0;
-        const std::string actual = "/tmp/" + name + "-actual.png";
-        if (!VornTest::ReadPng(std::string(data) + "/golden/" + name + ".png", golden, gw, gh)) {
-            VornTest::WritePng(actual, rgba, w, h);
-            FAIL() << "golden image " << name << " is missing (this run's image is " << actual << ")";
-        }
-        ASSERT_EQ(gw, w);
-        ASSERT_EQ(gh, h);
-        ASSERT_FALSE(parts.empty()) << name;
-        for (const Box& part : parts) {
-            int off = 0;
-            for (int y = std::max(0, part.y); y < std::min(h, part.y + part.h); ++y)
-                for (int x = std::max(0, part.x); x < std::min(w, part.x + part.w); ++x) {
-                    std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
-                    for (int c = 0; c < 3; ++c)
-                        if (std::abs(int(rgba[i + std::size_t(c)]) - int(golden[i + std::size_t(c)])) > 8) {
-                            ++off;
-                            break;
-                        }
-                }
-            if (off > part.w * part.h / 200)
-                VornTest::WritePng(actual, rgba, w, h);
-            EXPECT_LE(off, part.w * part.h / 200)
-                << name << ": " << off << " pixels differ in " << part << " (this run: " << actual << ")";
-        }
+        std::vector<VornTest::GoldenPart> golden;
+        for (const Box& part : parts)
+            golden.push_back({part.x, part.y, part.w, part.h});
+        VornTest::ExpectGoldenWithin(GoldenName(screen), rgba, w, h, golden);
     }
 
     // The plates of a group's shown buttons, but those named.

@@ -89,6 +89,26 @@ protected:
         return text + std::to_string(end) + " keydown tilde\n" + std::to_string(end) + " keyup tilde\n";
     }
 
+    // One leg of a walk: the pad pushed this way (dx and dy each -1, 0 or 1) for this many frames.
+    struct Leg {
+        int dx, dy, frames;
+    };
+    // The input of a walk from the given frame: the pad pressed low on the left half with the touch id and pushed an
+    // eighth of the screen's width for each leg, let go and pressed again between legs. Gives the frame after the
+    // last leg.
+    static int Walk(const ScreenSize& screen, int touch, const std::vector<Leg>& legs, int frame, std::string& input) {
+        const int padX = screen.width / 4, padY = screen.height * 3 / 4, push = screen.width / 8;
+        const std::string id = " " + std::to_string(touch) + " ";
+        for (const Leg& leg : legs) {
+            const std::string at = id + std::to_string(padX) + " " + std::to_string(padY) + "\n";
+            input += std::to_string(frame - 1) + " touchup" + at + std::to_string(frame) + " touchdown" + at;
+            input += std::to_string(frame + 2) + " touchmove" + id + std::to_string(padX + leg.dx * push) + " " +
+                     std::to_string(padY + leg.dy * push) + "\n";
+            frame += leg.frames;
+        }
+        return frame;
+    }
+
     int Play(const ScreenSize& screen, const std::string& input, int frames, bool autoAim = false) {
         WriteSave(0, StartingSave(autoAim));
         WriteFile("input.txt", input);

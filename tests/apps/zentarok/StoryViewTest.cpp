@@ -44,18 +44,8 @@ TEST_P(StoryViewOnEveryScreen, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheF
     {
         const ScreenSize& screen = GetParam();
         std::string input = ToTheLevel(screen);
-        const int padX = screen.width / 4, padY = screen.height * 3 / 4, push = screen.width / 8;
-        const struct {
-            int dx, dy, frames;
-        } kLegs[] = {{-1, 0, 330}, {-1, -1, 330}, {1, -1, 850}, {1, 1, 640}, {-1, 1, 850}};
-        int frame = 800;
-        for (const auto& leg : kLegs) {
-            const std::string at = " 1 " + std::to_string(padX) + " " + std::to_string(padY) + "\n";
-            input += std::to_string(frame - 1) + " touchup" + at + std::to_string(frame) + " touchdown" + at;
-            input += std::to_string(frame + 2) + " touchmove 1 " + std::to_string(padX + leg.dx * push) + " " +
-                     std::to_string(padY + leg.dy * push) + "\n";
-            frame += leg.frames;
-        }
+        const int frame =
+            Walk(screen, 1, {{-1, 0, 330}, {-1, -1, 330}, {1, -1, 850}, {1, 1, 640}, {-1, 1, 850}}, 800, input);
         ASSERT_EQ(Play(screen, input, frame), 0) << Output();
 
         std::vector<View> views = Views();

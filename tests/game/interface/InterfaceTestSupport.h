@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the player-interface tests: a game manager that records the hooks the pads, buttons and menu
-// call; a fixture with a registry, a shop, missions, an asset dictionary holding plain pictures of known sizes and
-// a temporary file system for fixture scripts.
+// call; a chunk of Lua run for its result; a fixture with a registry, a shop, missions, an asset dictionary
+// holding plain pictures of known sizes and a temporary file system for fixture scripts.
 
 #include "tests/support/AssetTestFiles.h"
 
@@ -9,6 +9,7 @@
 #include "engine/graphics/pixeldata/MemPixelData.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
 #include "engine/graphics/surface/Surface.h"
+#include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
 #include "engine/vfs/HostFolderMount.h"
 #include "engine/vfs/Vfs.h"
@@ -16,6 +17,8 @@
 #include "game/world/Renderable.h"
 #include "game/progression/Mission.h"
 #include "game/store/Shop.h"
+// After the game manager: the shop's item enumeration shares names with classes the level holds.
+#include "tests/game/support/ShopStock.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,19 @@ public:
     std::vector<std::string> actions;
 };
 
+// Runs a chunk in the state and gives its one result as a string, or "error: <message>" when the chunk does not
+// load or raises; the stack is left as it was.
+inline std::string RunForText(lua_State* L, const std::string& code) {
+    int top = lua_gettop(L);
+    std::string result;
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
+        result = std::string("error: ") + lua_tostring(L, -1);
+    else
+        result = lua_tostring(L, -1);
+    lua_settop(L, top);
+    return result;
+}
+
 // A plain opaque picture of the size.
 inline Vorn::SmartPtr<Vorn::Surface> Picture(int w, int h) {
     Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(w, h, Vorn::PF_RGBA8888);
@@ -92,12 +108,7 @@ struct InterfaceWorld {
         Vorn::g_registry = nullptr;
         KrellixAI::Renderable::s_gameScale = 1.0f;
     }
-    void Stock(int item, int count) {
-        while (shop->GetItemCount(item) < count)
-            shop->BuyItem(item, false, false);
-        while (shop->GetItemCount(item) > count)
-            shop->UseItem(item, false);
-    }
+    void Stock(int item, int count) { GameTest::Stock(*shop, item, count); }
 
     Vorn::SmartPtr<KrellixAI::Shop> shop;
     Vorn::SmartPtr<KrellixAI::Mission> missions;

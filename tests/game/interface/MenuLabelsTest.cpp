@@ -46,15 +46,7 @@ protected:
 
     // The words that do not fit, each with its width and its plate's, given Lua code that sets and measures them.
     std::string Misfits(const std::string& code) {
-        lua_State* L = menu->GetLua()->GetState();
-        int top = lua_gettop(L);
-        std::string result;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-            result = std::string("error: ") + lua_tostring(L, -1);
-        else
-            result = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return result;
+        return InterfaceTest::RunForText(menu->GetLua()->GetState(), code);
     }
 
     Vorn::SmartPtr<KrellixAI::KrellixAIApplication> app;

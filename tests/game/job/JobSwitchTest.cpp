@@ -156,11 +156,7 @@ TEST_F(JobSwitch, TheJobsPerformTheTransitionsOfTheGame) {
     };
     for (const Transition& t : table) {
         SCOPED_TRACE(std::string(t.from) + " on " + t.event);
-        app = nullptr;
-        app = KrellixAI::KrellixAIApplication::Create();
-        app->SetDisplaySize(1024, 600);
-        Vorn::g_registry = new Vorn::Registry();
-        Vorn::g_assetDict = new Vorn::AssetDict();
+        Restart();
         Enter(t.make());
         if (!dynamic_cast<IntermediateJob*>(app->GetCurrentJob())) {
             ASSERT_EQ(Outcome(*app), "nothing");
@@ -195,11 +191,7 @@ class StartUpExit : public ShellTest::ShellFixture {};
 
 TEST_F(StartUpExit, EndingTheProgramWhileTheLoaderRunsWaitsForIt) {
     for (int run = 0; run < 5; ++run) {
-        app = nullptr;
-        app = KrellixAI::KrellixAIApplication::Create();
-        app->SetDisplaySize(1024, 600);
-        Vorn::g_registry = new Vorn::Registry();
-        Vorn::g_assetDict = new Vorn::AssetDict();
+        Restart();
         Vorn::g_registry->SetString("/config/savekey", ShellTest::kSaveKey);
         // The loader uses the services the application releases at its end.
         Enter(new InitJob(app.Get()));

@@ -5,6 +5,7 @@
 #include "game/entity/EffectShield.h"
 #include "game/store/Shop.h"
 #include "game/store/ShopItem.h"
+#include "tests/game/support/ShopStock.h"
 
 using namespace KrellixAI;
 
@@ -31,12 +32,7 @@ protected:
         lua_pop(L, 1);
         return calls;
     }
-    void Stock(int item, int count) {
-        while (shop->GetItemCount(item) < count)
-            shop->BuyItem(item, false, false);
-        while (shop->GetItemCount(item) > count)
-            shop->UseItem(item, false);
-    }
+    void Stock(int item, int count) { GameTest::Stock(*shop, item, count); }
 
     Vorn::SmartPtr<KrellixAI::Shop> shop;
 };

@@ -5,6 +5,7 @@
 #include "game/scene/collisions/Segment2.h"
 #include "game/scene/space/QuadTreeNode.h"
 #include "tests/game/scene/GeometryOracle.h"
+#include "tests/game/scene/QuadTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,37 +23,9 @@ using namespace Scene;
 
 namespace {
 
-class Thing : public SceneObject<BoundingArea> {
-public:
-    explicit Thing(std::unique_ptr<BoundingArea> shape) : area(std::move(shape)) {}
-    const BoundingArea* GetArea() const override { return area.get(); }
-    CollisionObject<BoundingArea>* GetCollisionObject() override { return this; }
-    RenderObject<BoundingArea>* GetRenderObject() override { return nullptr; }
-    std::unique_ptr<BoundingArea> area;
-};
-
-using Found = std::vector<CollisionObject<BoundingArea>*>;
-
-void AddTo(QuadTreeNode& tree, Thing* thing) {
-    if (!tree.InsertRoot(thing))
-        tree.Insert(new QuadTreeNode::Entry{thing, nullptr});
-}
-
-Found CircleQuery(QuadTreeNode& tree, const BoundingArea& area) {
-    ObjectCollisionQuery query;
-    query.area = &area;
-    QuadTreeNode::Traverse(&tree, QuadTreeNode::CollisionCallback, &query);
-    return query.results;
-}
-
-Found TraceQuery(QuadTreeNode& tree, const Ray2& ray, std::size_t* records) {
-    ObjectRayTraceQuery query;
-    query.ray = &ray;
-    query.wantRecords = true;
-    QuadTreeNode::Traverse(&tree, QuadTreeNode::RayTraceCallback, &query);
-    *records = query.records.size();
-    return query.hits;
-}
+using SceneTest::AddTo;
+using SceneTest::Found;
+using SceneTest::Thing;
 
 // The nodes in walk order, each with its place, exact bounds and its list, objects named by their order of coming.
 std::string Describe(const QuadTreeNode& tree, const std::map<const void*, int>& names) {
@@ -93,13 +66,13 @@ public:
 
     // Both trees answer alike and in the same order; false (with a failure) at the first difference.
     bool AgreeOn(const BoundingArea& probe, const Ray2& line, const std::string& where) {
-        const Found a = CircleQuery(lazy, probe), b = CircleQuery(laid, probe);
+        const Found a = SceneTest::AreaQuery(lazy, probe), b = SceneTest::AreaQuery(laid, probe);
         EXPECT_EQ(a, b) << where << ": area query";
-        std::size_t recordsA = 0, recordsB = 0;
-        const Found c = TraceQuery(lazy, line, &recordsA), d = TraceQuery(laid, line, &recordsB);
-        EXPECT_EQ(c, d) << where << ": trace";
-        EXPECT_EQ(recordsA, recordsB) << where << ": trace records";
-        return a == b && c == d;
+        const ObjectRayTraceQuery c = SceneTest::TraceQuery(lazy, line, true);
+        const ObjectRayTraceQuery d = SceneTest::TraceQuery(laid, line, true);
+        EXPECT_EQ(c.hits, d.hits) << where << ": trace";
+        EXPECT_EQ(c.records.size(), d.records.size()) << where << ": trace records";
+        return a == b && c.hits == d.hits;
     }
 
     void CheckSameNodes(const std::string& where) {

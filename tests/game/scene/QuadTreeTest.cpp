@@ -1,6 +1,7 @@
 #include "game/scene/collisions/Segment2.h"
 #include "game/scene/space/QuadTreeNode.h"
 #include "tests/game/scene/GeometryOracle.h"
+#include "tests/game/scene/QuadTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ using namespace Scene;
 
 namespace {
 
-// A scene object that owns one shape, used on the collision side.
-class Thing : public SceneObject<BoundingArea> {
-public:
-    explicit Thing(std::unique_ptr<BoundingArea> shape) : area(std::move(shape)) {}
-    const BoundingArea* GetArea() const override { return area.get(); }
-    CollisionObject<BoundingArea>* GetCollisionObject() override { return this; }
-    RenderObject<BoundingArea>* GetRenderObject() override { return nullptr; }
-    std::unique_ptr<BoundingArea> area;
-};
+using SceneTest::Thing;
 
 class QuadTree : public ::testing::Test {
 protected:
@@ -36,8 +29,7 @@ protected:
     Thing* Add(std::unique_ptr<BoundingArea> shape) {
         things.push_back(std::make_unique<Thing>(std::move(shape)));
         Thing* thing = things.back().get();
-        if (!tree.InsertRoot(thing))
-            tree.Insert(new QuadTreeNode::Entry{thing, nullptr});
+        SceneTest::AddTo(tree, thing);
         return thing;
     }
 
@@ -56,10 +48,7 @@ protected:
     }
 
     std::vector<CollisionObject<BoundingArea>*> Query(const BoundingArea& area) {
-        ObjectCollisionQuery query;
-        query.area = &area;
-        QuadTreeNode::Traverse(&tree, QuadTreeNode::CollisionCallback, &query);
-        return query.results;
+        return SceneTest::AreaQuery(tree, area);
     }
 
     std::vector<CollisionObject<BoundingArea>*> BruteQuery(const BoundingArea& area) {
@@ -71,13 +60,7 @@ protected:
         return found;
     }
 
-    ObjectRayTraceQuery Trace(const Ray2& ray, bool records) {
-        ObjectRayTraceQuery query;
-        query.ray = &ray;
-        query.wantRecords = records;
-        QuadTreeNode::Traverse(&tree, QuadTreeNode::RayTraceCallback, &query);
-        return query;
-    }
+    ObjectRayTraceQuery Trace(const Ray2& ray, bool records) { return SceneTest::TraceQuery(tree, ray, records); }
 
     std::vector<CollisionObject<BoundingArea>*> BruteTrace(const Ray2& ray) {
         std::vector<CollisionObject<BoundingArea>*> found;

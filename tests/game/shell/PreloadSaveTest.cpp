@@ -127,10 +127,7 @@ TEST_F(PreloadSave, TheEndDuringTheLevelsPreloadSavesTheWholeChangeAfterTheJoin)
         SCOPED_TRACE(answered ? "while the level is built" : "at the gate");
         ShellTest::RemoveSaves();
         if (!app) {
-            app = KrellixAIApplication::Create();
-            app->SetDisplaySize(1024, 600);
-            Vorn::g_registry = new Vorn::Registry();
-            Vorn::g_assetDict = new Vorn::AssetDict();
+            Restart();
             Vorn::g_registry->SetInt("/internal/storylevel", 2);
             MarkDataLoaded();
         }
@@ -195,11 +192,7 @@ TEST_F(PreloadSave, FocusLossAndTheEndDuringStartUpSaveWhatTheLoaderLoaded) {
     EXPECT_TRUE(saved && saved->TryGetBool("/krellix/firstrun", &firstRun) && !firstRun);
 
     // The end while a second start-up loads: written after the join, into the file after the newest.
-    app = nullptr;
-    app = KrellixAIApplication::Create();
-    app->SetDisplaySize(1024, 600);
-    Vorn::g_registry = new Vorn::Registry();
-    Vorn::g_assetDict = new Vorn::AssetDict();
+    Restart();
     Vorn::g_registry->SetString("/config/savekey", ShellTest::kSaveKey);
     Enter(new InitJob(app.Get()));
     app = nullptr;

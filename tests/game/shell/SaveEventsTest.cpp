@@ -144,11 +144,7 @@ TEST_F(SaveEvents, SavesThatCannotBeReadAtStartUpAreTold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ShellTest::RemoveSaves();
-        app = nullptr;
-        app = KrellixAIApplication::Create();
-        app->SetDisplaySize(1024, 600);
-        Vorn::g_registry = new Vorn::Registry();
-        Vorn::g_assetDict = new Vorn::AssetDict();
+        Restart();
         Vorn::g_registry->SetString("/config/savekey", ShellTest::kSaveKey);
         if (c.goodSave) {
             Vorn::g_registry->SetInt("/krellix/cash", 70);

@@ -81,16 +81,22 @@ protected:
     void SetUp() override {
         MountTestFolders();
         RemoveSaves();
-        app = KrellixAI::KrellixAIApplication::Create();
-        app->SetDisplaySize(1024, 600);
-        Vorn::g_registry = new Vorn::Registry();
-        Vorn::g_assetDict = new Vorn::AssetDict();
+        Restart();
     }
     void TearDown() override {
         app = nullptr;
         Vorn::VfsShutdown();
     }
 
+    // A fresh application, registry and asset dictionary, as at the start of a test; the application before it
+    // ends first (and waits for its loader).
+    void Restart() {
+        app = nullptr;
+        app = KrellixAI::KrellixAIApplication::Create();
+        app->SetDisplaySize(1024, 600);
+        Vorn::g_registry = new Vorn::Registry();
+        Vorn::g_assetDict = new Vorn::AssetDict();
+    }
     // Makes the job current through a switch and one update.
     void Enter(Job* job) {
         app->SwitchJob(job);
