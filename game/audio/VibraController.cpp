@@ -18,16 +18,12 @@ namespace {
 
 constexpr const char* kVibraSetting = RegistryKeys::kVibra.path;
 
-void AskDevice(float duration, float intensity) {
-    if (Vorn::AbstractApp* app = Vorn::AbstractApp::s_application)
-        app->Vibrate(duration, intensity);
-}
-
 } // namespace
 
-VibraController::VibraController() : VibraController(1.0f, 1.0f) {}
+VibraController::VibraController() : VibraController(nullptr) {}
 
-VibraController::VibraController(float defaultIntensity, float gain) : defaultIntensity(defaultIntensity), gain(gain) {
+VibraController::VibraController(Vorn::AbstractApp* device, float defaultIntensity, float gain)
+    : device(device), defaultIntensity(defaultIntensity), gain(gain) {
     s_instance = this;
     watchedRegistry = Vorn::g_registry;
     if (watchedRegistry)
@@ -46,8 +42,8 @@ VibraController::~VibraController() {
 }
 
 void VibraController::Vibrate(float duration, float intensity) {
-    if (IsEnabled())
-        AskDevice(duration, intensity * gain);
+    if (IsEnabled() && device)
+        device->Vibrate(duration, intensity * gain);
 }
 
 void VibraController::PlayVfx(int id) {
@@ -90,8 +86,8 @@ void VibraController::StopVibration() {
 }
 
 void VibraController::StopDeviceVibration() {
-    if (Vorn::AbstractApp* app = Vorn::AbstractApp::s_application)
-        app->StopVibration();
+    if (device)
+        device->StopVibration();
 }
 
 void VibraController::OnVibraSettingChanged(void* user, const Vorn::NarrowString& path, Vorn::RegistryKey* key) {

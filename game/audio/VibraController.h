@@ -1,11 +1,12 @@
 #pragma once
-// VibraController: the game's vibration requests, turned into the application's Vibrate and StopVibration
-// (the device layer's motor: a game controller's rumble, or recorded requests headless). It applies the
-// player's setting "/krellix/settings/vibra" (off until the setting's watch first fires) and a gain, plays the
+// VibraController: the game's vibration requests, turned into Vibrate and StopVibration of the engine application
+// it was handed (the device layer's motor: a game controller's rumble, or recorded requests headless). It applies
+// the player's setting "/krellix/settings/vibra" (off until the setting's watch first fires) and a gain, plays the
 // named effects of the table "Vfx", and runs pulse loops: StartVibrationLoop gives the first pulse at once and
 // Update, called once per frame with the frame time, gives the rest one period (pulse + pause) apart.
 //
-// One instance for the run, made by the application after the audio manager; GetInstance returns it.
+// One instance for the run, made by the application after the audio manager and handed on as Services::vibration;
+// GetInstance returns the one made last, for the in-game menu that still looks it up.
 // Main thread only; the setting's watch may run on the start-up loader thread and writes only the enabled flag.
 
 #include "engine/base/NarrowString.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 
 namespace Vorn {
+class AbstractApp;
 class Lua;
 class Registry;
 class RegistryKey;
@@ -33,9 +35,10 @@ public:
     };
     static const Effect kEffects[kVfxCount];
 
-    // Default intensity and gain 1.
+    // No device: the requests go nowhere (tests of the loops and the setting).
     VibraController();
-    VibraController(float defaultIntensity, float gain);
+    // device (not owned, outlives the controller) receives the requests; default intensity and gain 1 unless given.
+    explicit VibraController(Vorn::AbstractApp* device, float defaultIntensity = 1.0f, float gain = 1.0f);
     // Stops any loop and asks the device to stop.
     ~VibraController() override;
 
@@ -53,7 +56,7 @@ public:
     // Ends any loop and asks the device to stop, enabled or not.
     void StopVibration();
     // Only asks the device to stop.
-    static void StopDeviceVibration();
+    void StopDeviceVibration();
 
     bool IsEnabled() const { return enabled.load(std::memory_order_relaxed); }
     bool IsLooping() const { return remaining != 0; }
@@ -71,6 +74,7 @@ public:
     int LuaStop(lua_State* L);
 
 private:
+    Vorn::AbstractApp* device = nullptr;
     float defaultIntensity = 1.0f;
     float gain = 1.0f;
     float pulse = 0.0f;

@@ -75,7 +75,7 @@ DownloadJob::~DownloadJob() { JoinThread(); }
 void DownloadJob::Initialize() {
     Vorn::Lua* lua = screen->GetLua();
     lua->OpenLibs(Vorn::Lua::kLibMath);
-    MenuApp::RegisterGlobals(lua);
+    MenuApp::RegisterGlobals(app, lua);
     Vorn::Lunar<DownloadJob>::Register(lua);
     Vorn::Lunar<DownloadJob>::Push(lua->GetState(), this);
     lua->SetGlobal("callback");
@@ -264,7 +264,7 @@ void DownloadJob::OnTouchDown(int x, int y, int id) { screen->OnTouchDown(x, y, 
 void DownloadJob::OnTouchMove(int x, int y, int id) { screen->OnTouchMove(x, y, id); }
 void DownloadJob::DumpMenuState() {
     screen->DumpState();
-    LayoutDump::Screen("download", screen.Get(), MenuApp::DisplayWidth(), MenuApp::DisplayHeight());
+    LayoutDump::Screen("download", screen.Get(), MenuApp::DisplayWidth(app), MenuApp::DisplayHeight(app));
 }
 
 } // namespace KrellixAI

@@ -54,7 +54,7 @@ const char* GameplayJob::CutSceneOf(int storyLevel) {
 }
 
 GameplayJob::GameplayJob(const Services& services, const Vorn::NarrowString& mapFile)
-    : services(&services), mapFile(mapFile), loading(new Loading(1, services.shell)) {}
+    : services(&services), mapFile(mapFile), loading(new Loading(1, services)) {}
 
 GameplayJob::~GameplayJob() {
     if (preload) {
@@ -326,7 +326,7 @@ void GameplayJob::DumpMenuState() {
     if (preloading) {
         // The loading screen with the auto-aim question while it is asked.
         if (loading)
-            loading->DumpLayout(MenuApp::DisplayWidth(), MenuApp::DisplayHeight());
+            loading->DumpLayout(MenuApp::DisplayWidth(services->shell), MenuApp::DisplayHeight(services->shell));
         return;
     }
     if (!gameManager)

@@ -31,7 +31,7 @@ std::atomic<bool> MainMenuJob::s_scoreServicePending{true};
 
 MainMenuJob::MainMenuJob(Shell* application)
     : app(application), services(application ? &application->GetServices() : &Services::None()),
-      loading(new Loading(0, application)), audioManager(services->audio) {}
+      loading(new Loading(0, *services)), audioManager(services->audio) {}
 
 MainMenuJob::~MainMenuJob() {
     if (services->offers)
@@ -65,7 +65,7 @@ void MainMenuJob::Preload() {
     lua->OpenLibs(Vorn::Lua::kLibString);
     AudioManager::RegisterLua(audioManager.Get(), lua);
     VibraController::RegisterLua(services->vibration, lua);
-    MenuApp::RegisterGlobals(lua);
+    MenuApp::RegisterGlobals(app, lua);
     Vorn::Lunar<MainMenuJob>::Register(lua);
     Vorn::Lunar<MainMenuJob>::Push(lua->GetState(), this);
     lua->SetGlobal("callback");
@@ -185,7 +185,7 @@ bool MainMenuJob::ShowNotice(const Vorn::NarrowString& text) {
 void MainMenuJob::DumpMenuState() {
     if (Mivo::Screen* menu = GetScreen()) {
         menu->DumpState();
-        LayoutDump::Screen("menu", menu, MenuApp::DisplayWidth(), MenuApp::DisplayHeight());
+        LayoutDump::Screen("menu", menu, MenuApp::DisplayWidth(app), MenuApp::DisplayHeight(app));
     }
 }
 

@@ -71,7 +71,7 @@ int MainMenuJob::ResetData(lua_State*) {
 
 // Url(address): only http and https addresses are opened, and never through a shell; the result is not told.
 int MainMenuJob::Url(lua_State* L) {
-    MenuApp::OpenUrl(luaL_checkstring(L, 1));
+    MenuApp::OpenUrl(app, luaL_checkstring(L, 1));
     return 0;
 }
 

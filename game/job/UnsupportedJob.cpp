@@ -7,19 +7,11 @@
 #include "engine/graphics/text/FontSet.h"
 #include "engine/graphics/text/ScreenText.h"
 #include "engine/application/playbook/PlaybookApplication.h"
+#include "game/services/Shell.h"
 
 namespace KrellixAI {
 
-namespace {
-
-Vorn::Surface* DisplaySurface() {
-    Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;
-    return app && app->GetDisplay() ? app->GetDisplay()->GetSurface() : nullptr;
-}
-
-} // namespace
-
-UnsupportedJob::UnsupportedJob() = default;
+UnsupportedJob::UnsupportedJob(Shell* shell) : shell(shell) {}
 UnsupportedJob::~UnsupportedJob() = default;
 
 void UnsupportedJob::Initialize() {
@@ -45,6 +37,11 @@ void UnsupportedJob::Initialize() {
     prompt = new Vorn::ScreenText(format, Vorn::WideString(std::wstring(L"Tap the screen to exit...")), box);
 }
 
+Vorn::Surface* UnsupportedJob::DisplaySurface() const {
+    Vorn::PlaybookApplication* app = shell ? shell->GetEngineApplication() : nullptr;
+    return app && app->GetDisplay() ? app->GetDisplay()->GetSurface() : nullptr;
+}
+
 void UnsupportedJob::Update(float dt) {
     blinkTimer += dt;
     if ((!promptShown && blinkTimer > kHiddenSeconds) || (promptShown && blinkTimer > kShownSeconds)) {
@@ -54,8 +51,8 @@ void UnsupportedJob::Update(float dt) {
 }
 
 void UnsupportedJob::OnTouchDown(int, int, int) {
-    if (Vorn::PlaybookApplication::s_instance)
-        Vorn::PlaybookApplication::s_instance->Exit();
+    if (Vorn::PlaybookApplication* app = shell ? shell->GetEngineApplication() : nullptr)
+        app->Exit();
 }
 
 void UnsupportedJob::Render(Vorn::Surface* target) {

@@ -1,7 +1,8 @@
 #pragma once
 // UnsupportedJob: replaces the whole game on a screen too small for any art set (smaller side under 290 pixels).
 // It says "Your device is not supported.", blinks "Tap the screen to exit..." (hidden 0.3 s, shown 0.7 s) and ends
-// the program at the first touch press. Nothing is loaded or saved. Main thread only.
+// the program at the first touch press. Nothing is loaded or saved. The shell it is handed (null: no display, no
+// exit) gives the display and the exit. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/text/Format.h"
@@ -17,12 +18,14 @@ class FontSet;
 
 namespace KrellixAI {
 
+class Shell;
+
 class UnsupportedJob : public Job {
 public:
     static constexpr float kHiddenSeconds = 0.3f;
     static constexpr float kShownSeconds = 0.7f;
 
-    UnsupportedJob();
+    explicit UnsupportedJob(Shell* shell);
     ~UnsupportedJob() override;
 
     void Initialize() override;
@@ -33,6 +36,9 @@ public:
     bool IsPromptShown() const { return promptShown; }
 
 private:
+    Vorn::Surface* DisplaySurface() const;
+
+    Shell* shell;
     Vorn::SmartPtr<Vorn::FontEx> font;
     Vorn::SmartPtr<Vorn::ScreenText> message;
     Vorn::SmartPtr<Vorn::ScreenText> prompt;

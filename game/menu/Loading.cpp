@@ -12,6 +12,7 @@
 #include "engine/system/Registry.h"
 #include "game/audio/AudioManager.h"
 #include "game/settings/Settings.h"
+#include "game/services/Services.h"
 #include "game/services/Shell.h"
 #include "game/progression/Mission.h"
 #include "game/menu/LayoutDump.h"
@@ -24,7 +25,6 @@
 namespace KrellixAI {
 
 using KrellixAI::Mission;
-using KrellixAI::TapjoyManager;
 
 namespace {
 
@@ -43,7 +43,8 @@ Vorn::ScreenText* LayOut(const Vorn::Text::Format& format, const Vorn::NarrowStr
 
 } // namespace
 
-Loading::Loading(int mode, const Shell* shell) : gate(mode == 0), shell(shell) {
+Loading::Loading(int mode, const Services& services)
+    : gate(mode == 0), services(&services), shell(services.shell), offers(services.offers) {
     plateIndex = int(Vorn::g_rng.GetInt() % kPlateCount);
     if (Vorn::AssetDict* assets = Vorn::g_assetDict.Get()) {
         plate = assets->Get<Vorn::Surface>(kPlates[plateIndex]);
@@ -52,7 +53,7 @@ Loading::Loading(int mode, const Shell* shell) : gate(mode == 0), shell(shell) {
         logo = assets->Get<Vorn::Surface>("menu/gfx2/zentarok_logo.png@linear");
         font = assets->Get<Vorn::FontEx>("gfx/font/font_small.xml@linear");
     }
-    textWidth = 0.4f * float(MenuApp::DisplayWidth());
+    textWidth = 0.4f * float(MenuApp::DisplayWidth(shell));
     gameScale = Shell::GameScaleOf(shell);
     hintIndex = int(Vorn::g_rng.GetInt() % kHintCount);
     LayOutTexts();
@@ -61,11 +62,13 @@ Loading::Loading(int mode, const Shell* shell) : gate(mode == 0), shell(shell) {
             firstLoading = *first;
         Settings::Set(RegistryKeys::kFirstLoading, false);
     }
-    TapjoyManager::GetInstance()->AddObserver(this);
+    if (offers)
+        offers->AddObserver(this);
 }
 
 Loading::~Loading() {
-    TapjoyManager::GetInstance()->RemoveObserver(this);
+    if (offers)
+        offers->RemoveObserver(this);
     JoinDownload();
 }
 
@@ -262,7 +265,7 @@ void Loading::SetState(unsigned newState) {
         return;
     switch (newState) {
     case State::Download:
-        MenuApp::OpenUrl(offer.storeAddress);
+        MenuApp::OpenUrl(shell, offer.storeAddress);
         break;
     case State::DownloadIcon:
         offerReady = false;
@@ -307,11 +310,11 @@ void Loading::CreateAutoAimScreen() {
     Vorn::SmartPtr<Mivo::Screen> screen = new Mivo::Screen(0, nullptr);
     Vorn::Lua* lua = screen->GetLua();
     lua->OpenLibs(Vorn::Lua::kLibMath);
-    AudioManager::RegisterLua(AudioManager::s_instance, lua);
-    MenuApp::RegisterGlobals(lua);
+    AudioManager::RegisterLua(services->audio, lua);
+    MenuApp::RegisterGlobals(shell, lua);
     MenuApp::PublishRegistry(lua);
     PublishAsCallback(screen);
-    Mission::RegisterLua(Mission::s_instance, lua);
+    Mission::RegisterLua(services->missions, lua);
     lua->RunFile(kAutoAimScript);
     questionScreen = screen;
     CheckQuestionCanRelease();

@@ -43,6 +43,7 @@ class Screen;
 namespace KrellixAI {
 
 class Shell;
+struct Services;
 
 class Loading : public Vorn::RefCounter, public KrellixAI::Tapjoy::TapjoyObserver, public Vorn::LunarObject {
 public:
@@ -74,9 +75,10 @@ public:
     // The hint numbered index (0 to 35), the web site's address completing hint 23.
     static Vorn::NarrowString GetHint(int index);
 
-    // mode 0: the main menu's screen; any other mode closes the gate (the gameplay job's screen). The shell (null
-    // without an application) gives the screen's class, which sizes the art; it outlives the screen.
-    Loading(int mode, const Shell* shell);
+    // mode 0: the main menu's screen; any other mode closes the gate (the gameplay job's screen). Of the services
+    // (which outlive the screen, any pointer null): the shell gives the screen's class, which sizes the art; the
+    // offer wall is asked for the featured app; audio and missions are published to the question's script.
+    Loading(int mode, const Services& services);
     ~Loading() override;
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
@@ -204,7 +206,9 @@ private:
     float promptAlpha = 0;
     bool firstLoading = true;
     float gameScale = 0;
-    const Shell* shell;
+    const Services* services;
+    Shell* shell;
+    TapjoyManager* offers;   // the offer wall; null: no featured app is ever offered
     std::atomic<unsigned> state{State::Idle};
     KrellixAI::Tapjoy::FeaturedApp offer;
     Vorn::NarrowString iconFile;

@@ -54,7 +54,7 @@ int Loading::GetControlSize(lua_State* L) {
 }
 
 int Loading::Playhaven(lua_State* L) {
-    MenuApp::SetPlacement(luaL_checkstring(L, 1));
+    MenuApp::SetPlacement(shell, luaL_checkstring(L, 1));
     return 0;
 }
 

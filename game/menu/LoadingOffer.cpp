@@ -10,12 +10,12 @@
 #include "game/menu/MenuApp.h"
 #include "game/menu/PlainFileName.h"
 #include "game/script/ScriptCatalogue.h"
+#include "game/services/Services.h"
 #include "gui/Screen.h"
 
 namespace KrellixAI {
 
 using KrellixAI::Tapjoy;
-using KrellixAI::TapjoyManager;
 
 namespace {
 
@@ -35,7 +35,7 @@ void Loading::Step(float dt) {
         offerScreen->Update(dt);
     switch (state.load()) {
     case State::RequestOffer:
-        SetState(TapjoyManager::GetInstance()->RequestFeaturedApp() ? State::AwaitOffer : State::NoOffer);
+        SetState(offers && offers->RequestFeaturedApp() ? State::AwaitOffer : State::NoOffer);
         break;
     case State::OfferReceived:
         if (IsLoaded())
@@ -111,8 +111,8 @@ void Loading::OpenFeatureAppScreen() {
     offerScreen = new Mivo::Screen(0, nullptr);
     Vorn::Lua* lua = offerScreen->GetLua();
     lua->OpenLibs(Vorn::Lua::kLibMath);
-    AudioManager::RegisterLua(AudioManager::s_instance, lua);
-    MenuApp::RegisterGlobals(lua);
+    AudioManager::RegisterLua(services->audio, lua);
+    MenuApp::RegisterGlobals(shell, lua);
     PublishAsCallback(offerScreen);
     lua->RunFile(kOfferScript);
 }

@@ -13,11 +13,44 @@ namespace KrellixAI {
 namespace MenuApp {
 namespace {
 
-// The running game application, or null. Only these helpers look it up: the menu screens that call them are made
-// in many places, while the jobs, the level and the pads are handed the application (Services::shell).
+// The running game application, or null: only for the forms without a shell, whose callers are not handed one yet.
 Shell* Get() { return dynamic_cast<Shell*>(Vorn::PlaybookApplication::s_instance); }
 
+Vorn::Surface* DisplaySurface(Shell* shell) {
+    Vorn::PlaybookApplication* app = shell ? shell->GetEngineApplication() : nullptr;
+    return app && app->GetDisplay() ? app->GetDisplay()->GetSurface() : nullptr;
+}
+
 } // namespace
+
+int DisplayWidth(Shell* shell) {
+    if (Vorn::Surface* surface = DisplaySurface(shell))
+        return surface->width;
+    return shell ? shell->GetScreenSize()[0] : 0;
+}
+
+int DisplayHeight(Shell* shell) {
+    if (Vorn::Surface* surface = DisplaySurface(shell))
+        return surface->height;
+    return shell ? shell->GetScreenSize()[1] : 0;
+}
+
+void RegisterGlobals(const Shell* shell, Vorn::Lua* lua) {
+    if (shell)
+        shell->RegisterLuaGlobals(lua);
+}
+
+bool OpenUrl(Shell* shell, const Vorn::NarrowString& utf8) {
+    // The application's opener when there is one (it converts as the platform wants); the same rules apply.
+    if (Vorn::PlaybookApplication* app = shell ? shell->GetEngineApplication() : nullptr)
+        return app->OpenUrl(Vorn::WideString(utf8));
+    return Platform::OpenUrl(utf8);
+}
+
+void SetPlacement(Shell* shell, const Vorn::NarrowString& text) {
+    if (shell)
+        shell->SetPlacement(text);
+}
 
 int DisplayWidth() {
     Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;

@@ -1,9 +1,12 @@
 #pragma once
 // MenuApp: what the menu screens ask of the running application, in one place, so each works without one too
 // (tests build screens with no application): the display's width, the GUI globals, the registry as "registry",
-// opening a web address and the analytics placement. Main thread, except DisplayWidth, DisplayHeight,
-// RegisterGlobals and PublishRegistry, which loader threads may call (they read what the application fixed at
-// start-up).
+// opening a web address and the analytics placement. Each takes the shell its caller was handed (null: no
+// application). Main thread, except DisplayWidth, DisplayHeight, RegisterGlobals and PublishRegistry, which loader
+// threads may call (they read what the application fixed at start-up).
+//
+// The forms without a shell look the running application up; they serve only the callers not yet handed one (the
+// in-game menu) and go when those are.
 
 #include "engine/base/NarrowString.h"
 
@@ -13,19 +16,29 @@ class Lua;
 
 namespace KrellixAI {
 
+class Shell;
+
 namespace MenuApp {
 
 // The display's width and height in pixels (the application's screen when there is no display), 0 without
 // either.
-int DisplayWidth();
-int DisplayHeight();
+int DisplayWidth(Shell* shell);
+int DisplayHeight(Shell* shell);
 // The GUI constants every menu script sees.
-void RegisterGlobals(Vorn::Lua* lua);
+void RegisterGlobals(const Shell* shell, Vorn::Lua* lua);
 // Registers the Lua class "Registry" and publishes the engine's registry as "registry".
 void PublishRegistry(Vorn::Lua* lua);
-// Hands a UTF-8 address to the platform's opener (http and https only); false when refused or not opened.
-bool OpenUrl(const Vorn::NarrowString& utf8);
+// Hands a UTF-8 address to the application's opener, or the platform's without one (http and https only); false
+// when refused or not opened.
+bool OpenUrl(Shell* shell, const Vorn::NarrowString& utf8);
 // The analytics placement text of the next application update.
+void SetPlacement(Shell* shell, const Vorn::NarrowString& text);
+
+// The same with the running application looked up (see above).
+int DisplayWidth();
+int DisplayHeight();
+void RegisterGlobals(Vorn::Lua* lua);
+bool OpenUrl(const Vorn::NarrowString& utf8);
 void SetPlacement(const Vorn::NarrowString& text);
 
 } // namespace MenuApp

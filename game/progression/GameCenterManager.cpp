@@ -199,8 +199,8 @@ void GameCenterManager::ReportAchievement(const Vorn::NarrowString& id, const Vo
     BuiltKey<bool> key = RegistryKeys::Achievement(id.c_str());
     bool before = Settings::Get(key);
     Settings::Set(key, true);
-    if (!before && Achievements::GetInstance())
-        Achievements::GetInstance()->Show(title, icon);
+    if (!before && banner)
+        banner->Show(title, icon);
 }
 
 void GameCenterManager::SubmitStoredAchievement(const char* key, const char* serviceId) {

@@ -2,16 +2,18 @@
 // GameCenterManager: the one facade through which the game reaches score, leaderboard and achievement services.
 // Scripts submit survival scores per map, open leaderboards, report achievements and choose a preferred service;
 // the manager forwards each call to its backends (the second, when there is one, before the primary), keeps the
-// unlocked achievements in the registry ("/krellix/achievements/<id>", saved with the game), shows the
-// achievement banner the first time one is completed, and re-submits the stored level-mastery and rank
+// unlocked achievements in the registry ("/krellix/achievements/<id>", saved with the game), shows the banner it
+// was handed (SetBanner) the first time one is completed, and re-submits the stored level-mastery and rank
 // achievements when the primary backend reports a sign-in.
 //
 // It also keeps what was submitted in the local cache (GameCenterLocalDb.h), a file of the save folder, so the
 // best scores and achievements survive restarts whether or not a service takes them.
 //
 // The service's product key and secret are settings (kProductKeyPath, kProductSecretPath).
-// GetInstance, Initialize and Destroy run on the main thread; RegisterLua on the loader threads that build script
-// states, whose scripts may also call the methods there. No locking: the jobs keep those phases apart.
+// GetInstance stays: it makes the one manager for the application, which hands it on as Services::scores (the
+// in-game menu still looks it up). GetInstance, Initialize, SetBanner and Destroy run on the main thread;
+// RegisterLua on the loader threads that build script states, whose scripts may also call the methods there. No
+// locking: the jobs keep those phases apart.
 
 #include "engine/base/NarrowString.h"
 #include "engine/system/Lunar.h"
@@ -21,6 +23,8 @@
 #include "game/settings/RegistryKeys.h"
 
 namespace KrellixAI {
+
+class Achievements;
 
 class GameCenterManager final : public GameCenter::Observer, public Vorn::LunarObject {
 public:
@@ -72,6 +76,10 @@ public:
     void SetPrimary(GameCenter* backend);
     void SetSecond(GameCenter* backend);
     const GameCenterLocalDb& GetLocalCache() const { return localCache; }
+    // The achievement banner a first completion shows on (not owned; whoever hands it in clears it before the
+    // banner ends), null for none.
+    void SetBanner(Achievements* newBanner) { banner = newBanner; }
+    Achievements* GetBanner() const { return banner; }
     // The user the local cache files entries under.
     Vorn::NarrowString GetUserName() const;
 
@@ -103,6 +111,7 @@ private:
     GameCenter* primary = nullptr;
     GameCenter* second = nullptr;
     GameCenterLocalDb localCache;
+    Achievements* banner = nullptr;
     bool cacheReady = false;
 };
 

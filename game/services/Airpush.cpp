@@ -11,7 +11,7 @@ Airpush* g_airpush = nullptr;
 
 Airpush* Airpush::GetInstance() {
     if (!g_airpush)
-        g_airpush = new Win32Airpush();
+        g_airpush = new Win32Airpush(AirpushManager::GetInstance());
     return g_airpush;
 }
 
@@ -21,9 +21,11 @@ void Airpush::Release() {
 }
 
 void Win32Airpush::Start() {
+    if (!manager)
+        return;
     Vorn::NarrowString applicationId, apiKey;
     bool first = false, second = false;
-    AirpushManager::GetInstance()->GetCredentials(applicationId, apiKey, first, second);
+    manager->GetCredentials(applicationId, apiKey, first, second);
 }
 
 } // namespace KrellixAI

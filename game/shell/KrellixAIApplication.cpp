@@ -66,6 +66,7 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
     services.sync = ServerSync::GetInstance();
     services.scores = GameCenterManager::GetInstance();
     services.offers = TapjoyManager::GetInstance();
+    shop->SetOfferWall(services.offers);
     // The pools are the process's: an application made a second time (tests) does not reserve them again.
     static bool poolsReserved = false;
     Vorn::AllocPool* pool = Vorn::AllocPool::GetInstance();
@@ -149,7 +150,7 @@ void KrellixAIApplication::Initialize() {
     Vorn::Network::Init();
     ScanInputAreas();
     audioManager = new AudioManager();
-    vibraController = new VibraController();
+    vibraController = new VibraController(this);
     services.audio = audioManager.Get();
     services.vibration = vibraController.Get();
     Settings::Set(RegistryKeys::kUpdateChecked, false);
@@ -157,7 +158,7 @@ void KrellixAIApplication::Initialize() {
     Settings::Set(RegistryKeys::kTalvesh, false);
 
     if (resolutionClass < 0)
-        EnterFirstJob(new UnsupportedJob());
+        EnterFirstJob(new UnsupportedJob(this));
     else
         EnterFirstJob(new InitJob(this));
     audioManager->SetOtherAudioPlaying(AudioSession::IsOtherAudioPlaying());
@@ -175,6 +176,8 @@ void KrellixAIApplication::OnStartupLoaded(int saveSlot, const Vorn::NarrowStrin
     launchHookPending = true;
     achievements = banner;
     services.achievements = banner;
+    if (services.scores)
+        services.scores->SetBanner(banner);
 }
 
 } // namespace KrellixAI

@@ -133,7 +133,8 @@ void Shop::Update(float dt) {
 void Shop::OnFocusChanged(bool gained) {
     if (!shopOpen || !gained)
         return;
-    TapjoyManager::GetInstance()->RequestPoints();
+    if (offerWall)
+        offerWall->RequestPoints();
     if (purchasePending)
         purchaseTimeout = kPurchaseTimeoutSeconds;
 }
@@ -210,7 +211,8 @@ void Shop::OnPointsReceived(int points) {
     message.AppendInt(points);
     message += " monster cash";
     ShowPopup(message);
-    TapjoyManager::GetInstance()->SpendPoints(points);
+    if (offerWall)
+        offerWall->SpendPoints(points);
     SaveGame();
 }
 

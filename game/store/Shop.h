@@ -11,8 +11,10 @@
 // was last registered in. That state may end before the shop: the shop learns of it when the state closes and
 // calls no script until the next registration.
 //
-// The constructor makes it the global s_instance. Load runs on the start-up loader thread and RegisterLua on the
-// thread that builds a script state; everything else on the main thread.
+// The constructor makes it the global s_instance (the level's item counts still read it). The offer wall is handed
+// in by whoever builds the shop (SetOfferWall); without one, offers and points do nothing. Load runs on the
+// start-up loader thread and RegisterLua on the thread that builds a script state; everything else on the main
+// thread.
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/RefCounter.h"
@@ -28,6 +30,7 @@
 namespace KrellixAI {
 
 class InAppProductsDb;
+class TapjoyManager;
 enum class ScriptFunction;
 
 class Shop : public Vorn::RefCounter,
@@ -77,6 +80,9 @@ public:
     // the one it replaces and observes it.
     void SetStore(InAppStore* newStore);
     InAppProductsDb* GetProductsDb() const { return productsDb; }
+    // The offer wall the shop asks for points and spends them at (not owned; it outlives the shop), null for none.
+    void SetOfferWall(TapjoyManager* wall) { offerWall = wall; }
+    TapjoyManager* GetOfferWall() const { return offerWall; }
     // The state of the shop's script calls; null before a registration and after that state closed.
     lua_State* GetScriptState() const { return scriptState; }
 
@@ -109,6 +115,7 @@ public:
     // The analytics bracket of an offer-wall points amount ("51 - 100").
     static const char* PointsBracket(int points);
 
+    // Stays global: the close sentinel's __gc (a bare C function) and the level's item counts find the shop here.
     static Shop* s_instance;
 
     static const char className[];
@@ -142,6 +149,7 @@ private:
     InAppStore* store = nullptr;
     Vorn::NarrowString purchaseText;
     InAppProductsDb* productsDb = nullptr;
+    TapjoyManager* offerWall = nullptr;
 };
 
 } // namespace KrellixAI

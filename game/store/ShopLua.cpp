@@ -120,20 +120,24 @@ int Shop::LuaSetCash(lua_State* L) {
 }
 
 int Shop::LuaOpenTapjoy(lua_State*) {
-    TapjoyManager::GetInstance()->ShowOffers();
+    if (offerWall)
+        offerWall->ShowOffers();
     return 0;
 }
 
 int Shop::LuaOnEnter(lua_State*) {
     shopOpen = true;
-    TapjoyManager::GetInstance()->RequestPoints();
-    TapjoyManager::GetInstance()->SetShopOpen(true);
+    if (offerWall) {
+        offerWall->RequestPoints();
+        offerWall->SetShopOpen(true);
+    }
     return 0;
 }
 
 int Shop::LuaOnExit(lua_State*) {
     shopOpen = false;
-    TapjoyManager::GetInstance()->SetShopOpen(false);
+    if (offerWall)
+        offerWall->SetShopOpen(false);
     return 0;
 }
 

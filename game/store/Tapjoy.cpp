@@ -54,7 +54,7 @@ bool Win32Tapjoy::ShowOffers() {
 }
 
 bool Win32Tapjoy::RequestPoints() {
-    GetInstance()->NotifyPointsReceived(points);
+    NotifyPointsReceived(points);
     points = 0;
     return true;
 }

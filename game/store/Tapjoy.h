@@ -62,7 +62,7 @@ private:
     std::set<TapjoyObserver*> observers;
 };
 
-// The local substitute: one process-wide object and points counter.
+// The local substitute: a points counter whose observers hear the balance; GetInstance keeps one for the run.
 class Win32Tapjoy : public Tapjoy {
 public:
     static Win32Tapjoy* GetInstance();

@@ -44,7 +44,7 @@ protected:
         setenv("VORN_PLATFORM", "headless", 1);
         app = KrellixAI::KrellixAIApplication::Create();
         Vorn::g_registry = new Vorn::Registry();
-        controller = new VibraController();
+        controller = new VibraController(app.Get());
         HeadlessVibration::Clear();
     }
     void TearDown() override {
@@ -68,6 +68,17 @@ TEST_F(VibraControllerTest, UntilTheSettingArrivesAndWhileItIsOffOnlyStopsReachT
     EXPECT_EQ(Recorded(), Lines{"stop"});
 }
 
+// The device is the one handed in: a controller made without one reaches nothing, though an application runs.
+TEST_F(VibraControllerTest, AControllerWithoutADeviceLeavesTheRunningApplicationAlone) {
+    Vorn::SmartPtr<VibraController> detached = new VibraController();
+    Enable(true);
+    detached->Vibrate(0.5f);
+    detached->StartVibrationLoop(0.1f, 0.1f, 3);
+    detached->StopVibration();
+    detached = nullptr;
+    EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(VibraControllerTest, EffectsAndExplosionsReachTheDeviceWithTheGain) {
     Enable(true);
     controller->PlayVfx(VibraController::VFX_PLAYER_HIT);
@@ -80,7 +91,7 @@ TEST_F(VibraControllerTest, EffectsAndExplosionsReachTheDeviceWithTheGain) {
                                  "vibrate 0.25 s at 1"}));
 
     HeadlessVibration::Clear();
-    Vorn::SmartPtr<VibraController> soft = new VibraController(0.8f, 0.5f);
+    Vorn::SmartPtr<VibraController> soft = new VibraController(app.Get(), 0.8f, 0.5f);
     Enable(true);
     soft->PlayVfx(VibraController::VFX_MENU_SELECT_ITEM);
     soft->Vibrate(0.2f);

@@ -126,7 +126,7 @@ TEST_F(JobSwitch, TheJobsPerformTheTransitionsOfTheGame) {
     } table[] = {
         {"InitJob", "loaded, more than 3 s, the movie ended", [&] { return new InitJob(app.Get()); },
          [&](Job&) { FramesUntil(*app, [&] { return app->GetPendingJob() != nullptr; }); }, "MainMenuJob"},
-        {"UnsupportedJob", "a touch press", [] { return new UnsupportedJob(); },
+        {"UnsupportedJob", "a touch press", [&] { return new UnsupportedJob(app.Get()); },
          [](Job& job) { job.OnTouchDown(10, 10, 0); }, "exit"},
         {"MainMenuJob", "the Lua method StartGame", [&] { return new MainMenuJob(app.Get()); },
          [&](Job& job) {

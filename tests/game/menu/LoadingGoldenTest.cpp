@@ -50,7 +50,7 @@ protected:
 TEST_F(LoadingGolden, ALaterLoadingScreenWithItsHintAndBlinkingPrompt) {
     Vorn::g_rng.Seed(5);
     Vorn::g_registry->SetBool("/internal/firstloading", false);
-    Vorn::SmartPtr<Loading> loading = new Loading(0, app.Get());
+    Vorn::SmartPtr<Loading> loading = new Loading(0, app->GetServices());
     loading->SetLoaded(true);
     loading->SetDotPhase(4, 0.5f);
     loading->Update(0);
@@ -74,7 +74,7 @@ TEST_F(LoadingGolden, ThePlateCoversEveryScreen) {
         app->SetDisplaySize(size.w, size.h);
         for (unsigned seed = 0; seed < 3; ++seed) {
             Vorn::g_rng.Seed(seed);
-            Vorn::SmartPtr<Loading> loading = new Loading(0, app.Get());
+            Vorn::SmartPtr<Loading> loading = new Loading(0, app->GetServices());
             Vorn::SmartPtr<Vorn::Surface> target = new Vorn::Surface(size.w, size.h, Vorn::PF_RGBA8888);
             target->Clear(Vorn::Color{0, 0, 0, 255});
             loading->Render(target);

@@ -5,14 +5,17 @@
 #include "engine/network/Network.h"
 #include "engine/system/Registry.h"
 #include "game/menu/Loading.h"
+#include "game/services/Services.h"
 #include "gui/Screen.h"
 #include "tests/game/menu/LoopbackHttpServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/game/support/RecordingOfferWall.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 using namespace KrellixAI;
@@ -41,7 +44,7 @@ TEST_F(LoadingScreen, ThePlateAndTheHintFollowTheGeneratorsFirstTwoValues) {
         Vorn::RNG replay(seed);
         uint32_t plateValue = replay.GetInt();
         uint32_t hintValue = replay.GetInt();
-        Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+        Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
         EXPECT_EQ(loading->GetPlateIndex(), int(plateValue % 3));
         EXPECT_EQ(loading->GetHintIndex(), int(hintValue % 36));
     }
@@ -62,15 +65,15 @@ TEST_F(LoadingScreen, TheHintsAboutToughEnemiesAreSpelledRight) {
 }
 
 TEST_F(LoadingScreen, OnlyTheFirstLoadingScreenOfARunShowsNoHint) {
-    Vorn::SmartPtr<Loading> first = new Loading(0, nullptr);
-    Vorn::SmartPtr<Loading> second = new Loading(1, nullptr);
+    Vorn::SmartPtr<Loading> first = new Loading(0, Services::None());
+    Vorn::SmartPtr<Loading> second = new Loading(1, Services::None());
     EXPECT_TRUE(first->IsFirstLoading());
     EXPECT_FALSE(second->IsFirstLoading());
     second->ReleaseGate();
 }
 
 TEST_F(LoadingScreen, TheDotsLightOneByOneAndBlinkWithThePromptOnceLoaded) {
-    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
     loading->Update(0.1f);
     EXPECT_NEAR(loading->GetPhaseTime(), 0.4f, 1e-6);
     EXPECT_NEAR(loading->GetDotAlpha(0), 89.76f, 0.01f);
@@ -118,7 +121,7 @@ TEST_F(LoadingScreen, LoadedFlagAndFinishByState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+        Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
         if (c.loadedBefore) {
             loading->SetLoaded(true);
             loading->Update(0);
@@ -147,7 +150,7 @@ TEST_F(LoadingScreen, TheQuestionTakesTouchesWithIdOneUntilItsScriptReleasesTheG
                 "  touches = touches .. 'up ' .. id .. ';'\n"
                 "  callback:Release() callback:Release()\n"
                 "end\n");
-    Vorn::SmartPtr<Loading> loading = new Loading(1, nullptr);
+    Vorn::SmartPtr<Loading> loading = new Loading(1, Services::None());
     EXPECT_FALSE(loading->IsGateOpen());
     std::thread preload([&] {
         loading->SetContinueState();
@@ -184,7 +187,7 @@ TEST_F(LoadingScreen, AQuestionScriptThatCannotAnswerLetsTheLevelLoad) {
         if (c.script)
             WriteScript("menu/autoaim.lua", c.script);
         SystemTest::ConsoleCapture console;
-        Vorn::SmartPtr<Loading> loading = new Loading(1, nullptr);
+        Vorn::SmartPtr<Loading> loading = new Loading(1, Services::None());
         std::thread preload([&] {
             loading->CreateAutoAimScreen();
             loading->WaitAtGate();
@@ -197,7 +200,7 @@ TEST_F(LoadingScreen, AQuestionScriptThatCannotAnswerLetsTheLevelLoad) {
 
 TEST_F(LoadingScreen, OnDownloadChoosesTheDownloadAndOnContinueGoesOn) {
     WriteScript("menu/autoaim.lua", "function Screen:Update(dt) callback:OnDownload() callback:Release() end\n");
-    Vorn::SmartPtr<Loading> loading = new Loading(1, nullptr);
+    Vorn::SmartPtr<Loading> loading = new Loading(1, Services::None());
     loading->SetContinueState();
     loading->CreateAutoAimScreen();
     loading->Update(0.01f);
@@ -254,7 +257,7 @@ protected:
 };
 
 TEST_F(OfferFlow, WithoutAnOfferWallTheRequestEndsInNoOffer) {
-    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
     loading->SetState(Loading::State::RequestOffer);
     loading->Update(0.01f);
     EXPECT_EQ(loading->GetState(), Loading::State::NoOffer);
@@ -263,9 +266,42 @@ TEST_F(OfferFlow, WithoutAnOfferWallTheRequestEndsInNoOffer) {
     EXPECT_EQ(loading->GetDotPhase(), 5) << "the prompt blinks";
 }
 
+// The offer comes from the wall the screen was handed: its request goes there, its answers arrive while the screen
+// waits, and a wall that declines or has nothing ends the flow in NoOffer.
+TEST_F(OfferFlow, TheOfferWallHandedInIsAskedAndAnswers) {
+    struct Case {
+        const char* what;
+        bool accepted;                                    // the wall takes the request
+        std::function<void(GameTest::RecordingOfferWall&)> answer;
+        unsigned after;
+    } cases[] = {
+        {"an offer", true, [&](auto& wall) { wall.NotifyFeaturedApp(Offer("gloop7", server.Url("/i/gloop.png"))); },
+         Loading::State::OfferReceived},
+        {"nothing to offer", true, [](auto& wall) { wall.NotifyFeaturedAppUnavailable(); }, Loading::State::NoOffer},
+        {"a declined request", false, [](auto&) {}, Loading::State::NoOffer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameTest::RecordingOfferWall wall;
+        wall.featuredAnswer = c.accepted;
+        Services services;
+        services.offers = wall.Manager();
+        Vorn::SmartPtr<Loading> loading = new Loading(0, services);
+        loading->SetState(Loading::State::RequestOffer);
+        loading->Update(0.01f);
+        EXPECT_EQ(wall.TakeLog(), std::vector<std::string>{"featured app"});
+        EXPECT_EQ(loading->GetState(), c.accepted ? Loading::State::AwaitOffer : Loading::State::NoOffer);
+        c.answer(wall);
+        EXPECT_EQ(loading->GetState(), c.after);
+        loading = nullptr;
+        // The ended screen has left the wall: an answer now reaches no one.
+        wall.NotifyFeaturedAppUnavailable();
+    }
+}
+
 TEST_F(OfferFlow, AnOfferIsFetchedFilledAndShownOnceLoaded) {
     server.Set("/icons/gloop.png", {200, "PNGDATA", -1});
-    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
     loading->SetState(Loading::State::AwaitOffer);
     loading->OnFeaturedApp(Offer("gloop7", server.Url("/icons/gloop.jpg")));
     ASSERT_EQ(loading->GetState(), Loading::State::OfferReceived);
@@ -289,7 +325,7 @@ TEST_F(OfferFlow, AnOfferIsFetchedFilledAndShownOnceLoaded) {
 
 TEST_F(OfferFlow, AnIconAlreadyThereIsUsedWithoutARequest) {
     SystemTest::WriteHostFile(SystemTest::UseTestFolders().data + "save_gloop7.png", "OLD");
-    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
     loading->SetState(Loading::State::AwaitOffer);
     loading->OnFeaturedApp(Offer("gloop7", server.Url("/icons/gloop.png")));
     loading->SetLoaded(true);
@@ -317,7 +353,7 @@ TEST_F(OfferFlow, UnusableOffersEndInNoOfferAndWriteNothing) {
     server.Set("/icons/short.png", {200, "PNG", 100});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+        Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
         loading->SetState(Loading::State::AwaitOffer);
         loading->OnFeaturedApp(Offer(c.appId, c.icon));
         EXPECT_EQ(loading->GetState(), c.received ? Loading::State::OfferReceived : Loading::State::NoOffer);
@@ -331,7 +367,7 @@ TEST_F(OfferFlow, UnusableOffersEndInNoOfferAndWriteNothing) {
 }
 
 TEST_F(OfferFlow, AnOfferArrivingOutsideTheWaitIsIgnored) {
-    Vorn::SmartPtr<Loading> loading = new Loading(0, nullptr);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
     loading->SetContinueState();
     loading->OnFeaturedApp(Offer("gloop7", server.Url("/icons/gloop.png")));
     loading->OnFeaturedAppUnavailable();

@@ -22,6 +22,7 @@ protected:
         Fixture::SetUp();
         banner = new KrellixAI::Achievements();
         manager = GameCenterManager::GetInstance();
+        manager->SetBanner(banner.Get());
         manager->SetSecond(new ProgressionTest::RecordingGameCenter(&log, "second"));
         lua = NewScriptState();
         GameCenterManager::RegisterLua(manager, lua.Get());
@@ -96,6 +97,23 @@ TEST_F(GameCenterManagerTest, ACompletedAchievementIsStoredAndShownOnceAndPartia
     EXPECT_EQ(banner->GetState(), KrellixAI::Achievements::Hidden);
     // Nothing is saved here: the key goes with the next game save.
     EXPECT_EQ(ProgressionTest::g_saves, 0);
+}
+
+// The banner is the one handed in: one made later (the one Achievements::GetInstance answers) stays hidden, and a
+// manager with no banner still stores the achievement.
+TEST_F(GameCenterManagerTest, ACompletionShowsOnTheBannerItWasHandedOnly) {
+    Vorn::SmartPtr<KrellixAI::Achievements> newest = new KrellixAI::Achievements();
+    ASSERT_EQ(KrellixAI::Achievements::GetInstance(), newest.Get());
+    manager->ReportAchievement("com.quendrix.ztk.first", "First blood", 1, 100.0f);
+    EXPECT_EQ(banner->GetState(), KrellixAI::Achievements::SlidingIn);
+    EXPECT_EQ(newest->GetState(), KrellixAI::Achievements::Hidden);
+
+    manager->SetBanner(nullptr);
+    manager->ReportAchievement("com.quendrix.ztk.second", "Second wind", 1, 100.0f);
+    bool unlocked = false;
+    EXPECT_TRUE(Vorn::g_registry->TryGetBool("/krellix/achievements/com.quendrix.ztk.second", &unlocked) && unlocked);
+    EXPECT_EQ(banner->GetTitle(), "First blood");
+    EXPECT_EQ(newest->GetState(), KrellixAI::Achievements::Hidden);
 }
 
 TEST_F(GameCenterManagerTest, AchievementArgumentsAreCheckedBeforeAnythingHappens) {

@@ -42,6 +42,7 @@ protected:
         missions->Load();   // CollectMonsterCash, PlayWithBothAimings, PlayWithBothVPad
         game = new GameManager();
         game->lua = NewScriptState();
+        GameCenterManager::GetInstance()->SetBanner(banner.Get());
         GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), game->lua.Get());
         Mission::RegisterLua(missions.Get(), game->lua.Get());
         Shop::RegisterLua(shop.Get(), game->lua.Get());

@@ -4,6 +4,7 @@
 #include "game/level/GameManager.h"
 #include "game/store/Shop.h"
 #include "game/job/UnsupportedJob.h"
+#include "tests/game/support/RecordingShell.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST_F(ApplicationFrame, LevelCommandsOutsideAPlayedLevelTouchNoWorldAndSaySo) {
 }
 
 TEST_F(ApplicationFrame, TheUnsupportedScreenBlinksItsPromptAndExitsOnAPressOnly) {
-    Enter(new UnsupportedJob());
+    Enter(new UnsupportedJob(app.Get()));
     Job* job = app->GetCurrentJob();
     auto shown = [&] { return static_cast<UnsupportedJob*>(job)->IsPromptShown(); };
     // Quarter-second steps: hidden until the timer passes 0.3 s, shown until it passes 0.7 s.
@@ -198,6 +199,15 @@ TEST_F(ApplicationFrame, TheUnsupportedScreenBlinksItsPromptAndExitsOnAPressOnly
     EXPECT_FALSE(app->IsQuitting());
     job->OnTouchDown(1, 1, 0);
     EXPECT_TRUE(app->IsQuitting());
+}
+
+// The exit is the handed shell's: a screen handed a stand-in with no engine side leaves the running one alone.
+TEST_F(ApplicationFrame, TheUnsupportedScreenExitsOnlyTheApplicationItWasHanded) {
+    GameTest::RecordingShell standIn;
+    Vorn::SmartPtr<UnsupportedJob> job = new UnsupportedJob(&standIn);
+    job->Initialize();
+    job->OnTouchDown(1, 1, 0);
+    EXPECT_FALSE(app->IsQuitting());
 }
 
 } // namespace

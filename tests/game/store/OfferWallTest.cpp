@@ -3,6 +3,7 @@
 #include "game/store/Shop.h"
 #include "game/store/TapjoyManager.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
+#include "tests/game/support/RecordingOfferWall.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         shop = new Shop();
+        shop->SetOfferWall(TapjoyManager::GetInstance());
         lua = NewScriptState();
         Shop::RegisterLua(shop.Get(), lua.Get());
         Run(lua.Get(), R"(for _, name in ipairs({"ShopLock2", "ShopUnlock2", "UpdateCash", "ShowPopup"}) do
@@ -76,6 +78,28 @@ TEST_F(OfferWallTest, PointsEarnedOnTheLocalWallAreCreditedOnceWhileTheShopIsOpe
     Run(lua.Get(), "Shop:OnExit() Shop:OpenTapjoy()");
     shop->OnPointsReceived(100);
     EXPECT_EQ(shop->GetCash(), 600);
+}
+
+// The shop asks, spends and opens offers at the wall it was handed, in the order the service sees them; once the
+// wall is taken away it reaches none.
+TEST_F(OfferWallTest, TheShopWorksTheWallItWasHanded) {
+    GameTest::RecordingOfferWall wall;
+    wall.points = 150;
+    ASSERT_TRUE(wall.Manager()->AddObserver(shop.Get()));
+    shop->SetOfferWall(wall.Manager());
+    Run(lua.Get(), "Shop:OnEnter() Shop:OpenTapjoy()");
+    EXPECT_EQ(wall.TakeLog(), (std::vector<std::string>{"points", "spend 150", "shop open", "show offers"}));
+    EXPECT_EQ(shop->GetCash(), 450);
+    shop->OnFocusChanged(true);
+    EXPECT_EQ(wall.TakeLog(), (std::vector<std::string>{"points"})) << "a spent balance of 0 is not spent again";
+    Run(lua.Get(), "Shop:OnExit()");
+    EXPECT_EQ(wall.TakeLog(), (std::vector<std::string>{"shop closed"}));
+
+    shop->SetOfferWall(nullptr);
+    Run(lua.Get(), "Shop:OnEnter() Shop:OpenTapjoy() Shop:OnExit()");
+    shop->OnFocusChanged(true);
+    EXPECT_TRUE(wall.TakeLog().empty());
+    EXPECT_EQ(shop->GetCash(), 450);
 }
 
 TEST_F(OfferWallTest, PointsFallIntoTheirAnalyticsBrackets) {
