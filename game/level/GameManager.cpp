@@ -6,6 +6,7 @@
 #include "game/entity/Entity.h"
 #include "game/shot/ShotManager.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/progression/Perks.h"
 
 #include <cmath>
 
@@ -65,6 +66,10 @@ Vector<float> GameManager::GetLineOfSightAvoidance(const KrellixAI::Entity* enti
     if (std::fabs(s) < 0.001f)
         s = 0.001f;
     return n * (strength / s);
+}
+
+bool GameManager::HasToughSkin() {
+    return stats && stats->HasPerk(KrellixAI::ToughSkin);
 }
 
 bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {

@@ -24,6 +24,9 @@
 #include "game/shot/EntityRef.h"
 #include "game/shot/ShotResolver.h"
 #include "game/progression/LevelMissions.h"
+#include "game/progression/MissionBanner.h"
+#include "game/pickup/PickupLevel.h"
+#include "game/audio/SoundListener.h"
 #include "game/progression/Stats.h"
 #include "game/services/Services.h"
 
@@ -56,7 +59,9 @@ class AudioManager;
 class TriggerManager;
 
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
-                    public KrellixAI::LevelEffects::Hooks {
+                    public KrellixAI::LevelEffects::Hooks, public KrellixAI::SoundListener,
+                    public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
+                    public KrellixAI::PickupLevel {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -82,6 +87,19 @@ public:
     const Services& GetServices() const { return *services; }
     // Where the player stands; false while there is no player.
     bool GetPlayerPosition(Vector<float>* position) const;
+    // The ear of placed sounds is the player.
+    bool GetListenerPosition(Vector<float>* position) const override { return GetPlayerPosition(position); }
+    // What explosions and pickups reach of the level (ExplosionLevel.h, PickupLevel.h).
+    KrellixAI::EntityManager* GetBlastTargets() override { return entityManager; }
+    ParticleSystem* GetLevelParticles() override { return particleSystem; }
+    VibraController* GetLevelVibration() override { return services->vibration; }
+    bool IsPlayerShielded() override { return shieldTimer != 0; }
+    bool HasToughSkin() override;
+    KrellixAI::Entity* GetLevelPlayer() override { return player; }
+    KrellixAI::Stats* GetLevelStats() override { return stats.Get(); }
+    KrellixAI::RenderableManager* GetLevelDrawList() override { return renderables; }
+    bool IsSummaryPending() override { return summaryPending; }
+    void OnOrbCollected() override { orbCollected = true; }
 
     // Damage factor of a kind on an entity type (the shot resolution's answer).
     virtual float GetDamageFactor(int kind, int entityType);
@@ -272,7 +290,7 @@ public:
     // The HUD's mission banner for slot 1, 2 or 3 (the HUD comes with the player interface).
     int missionBannersShown = 0;
     int lastMissionBannerSlot = 0;
-    void ShowMissionAccomplished(int slot) {
+    void ShowMissionAccomplished(int slot) override {
         ++missionBannersShown;
         lastMissionBannerSlot = slot;
     }

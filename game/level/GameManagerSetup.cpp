@@ -124,10 +124,27 @@ bool MissionActive(int type) {
     return KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->IsTypeActive(type);
 }
 
+// The run-wide audio and missions reach the current level through what it hands them, not through s_instance;
+// the level that stops being current takes itself back.
+void HandInLevel(GameManager* level) {
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->SetListener(level);
+    if (KrellixAI::Mission::s_instance)
+        KrellixAI::Mission::s_instance->SetBanner(level);
+}
+
+void TakeBackLevel(GameManager* level) {
+    if (AudioManager::s_instance && AudioManager::s_instance->GetListener() == level)
+        AudioManager::s_instance->SetListener(nullptr);
+    if (KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->GetBanner() == level)
+        KrellixAI::Mission::s_instance->SetBanner(nullptr);
+}
+
 } // namespace
 
 GameManager::GameManager() {
     s_instance = this;
+    HandInLevel(this);
 }
 
 GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, const Services& handedIn)
@@ -152,6 +169,8 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     triggerManager = owned.triggers.Get();
     pickupManager = owned.pickups.Get();
     explosionManager = owned.explosions.Get();
+    owned.explosions->SetLevel(this);
+    owned.pickups->SetLevel(this);
     renderables = owned.renderables.Get();
     map = owned.map.Get();
     timeController = owned.timeController.Get();
@@ -212,6 +231,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     lua_settop(lua->GetState(), 0);
 
     s_instance = this;
+    HandInLevel(this);
     RegisterLua();
     lua->RunFile(scriptName ? scriptName : "");
     if (ServerSync* sync = services->sync) {
@@ -285,6 +305,7 @@ void GameManager::LoadLevelPictures() {
 GameManager::~GameManager() {
     if (s_instance == this)
         s_instance = nullptr;
+    TakeBackLevel(this);
     if (ownsLevel) {
         if (KrellixAI::Shell* app = services->shell)
             app->Save();

@@ -27,7 +27,7 @@
 #include "game/shot/Electricity.h"
 #include "game/shot/EntityRef.h"
 #include "game/shot/Shot.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 #include "game/shot/SmokeParticleFunctor.h"
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include "game/particle/ExplosionParticle.h"
 #include "game/particle/GibParticle.h"
 #include "game/progression/Perks.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 
 #include <cmath>
 
@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         EffectsLevel::SetUp();
         explosions = new ExplosionManager(game->lua);
+        explosions->SetLevel(game.Get());
         game->explosionManager = explosions.Get();
     }
     void TearDown() override {
@@ -186,6 +187,7 @@ TEST_F(Explosions, BurstsSparksOrGibsUnlessLowEnd) {
     // A low-end device: no bursts, the rest unchanged.
     Vorn::g_registry->SetBool("/internal/reduvero", true);
     Vorn::SmartPtr<ExplosionManager> lowEnd = new ExplosionManager(game->lua);
+    lowEnd->SetLevel(game.Get());
     Entity* monster = Monster(145, 100);
     const float before = monster->hitPoints;
     lowEnd->AddExplosion(Vector<float>(100, 100), kGrenade, false, ShotType::Grenade);

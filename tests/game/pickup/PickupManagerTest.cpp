@@ -47,6 +47,7 @@ protected:
         missions = new KrellixAI::Mission();
         missions->Load();
         manager = new PickupManager(game->lua);
+        manager->SetLevel(game.Get());
         game->pickupManager = manager.Get();
         for (auto* slot : {&manager->itemCollect, &manager->weaponCollect, &manager->itemVanish,
                            &manager->weaponVanish})
