@@ -72,6 +72,29 @@ bool GameManager::HasToughSkin() {
     return stats && stats->HasPerk(KrellixAI::ToughSkin);
 }
 
+void GameManager::SwitchOnPerk(int perk) {
+    switch (perk) {
+    case KrellixAI::Slaughter:
+        slaughter = true;
+        break;
+    case KrellixAI::Unstoppable:
+        unstoppable = true;
+        break;
+    case KrellixAI::Sniper:
+        sniper = true;
+        break;
+    case KrellixAI::ColdVengeance:
+        weaponBoostDuration *= 2.0f;
+        ApplyWeaponBoost();
+        break;
+    case KrellixAI::FirstAid:
+        medkitHeal *= 2.0f;
+        break;
+    default:
+        break;
+    }
+}
+
 bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {
     if (!obstacleManager)
         return false;

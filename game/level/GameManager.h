@@ -28,6 +28,7 @@
 #include "game/pickup/PickupLevel.h"
 #include "game/audio/SoundListener.h"
 #include "game/progression/Stats.h"
+#include "game/progression/StatsLevel.h"
 #include "game/services/Services.h"
 
 #include <list>
@@ -61,7 +62,7 @@ class TriggerManager;
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
                     public KrellixAI::LevelEffects::Hooks, public KrellixAI::SoundListener,
                     public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
-                    public KrellixAI::PickupLevel {
+                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -100,6 +101,9 @@ public:
     KrellixAI::RenderableManager* GetLevelDrawList() override { return renderables; }
     bool IsSummaryPending() override { return summaryPending; }
     void OnOrbCollected() override { orbCollected = true; }
+    // What the statistics reach of the level (StatsLevel.h).
+    Vorn::Lua* GetLevelScript() override { return lua.Get(); }
+    void SwitchOnPerk(int perk) override;
 
     // Damage factor of a kind on an entity type (the shot resolution's answer).
     virtual float GetDamageFactor(int kind, int entityType);

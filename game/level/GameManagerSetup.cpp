@@ -182,6 +182,8 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     // The view may go above the map by the HUD's band, so a player at the top edge is not drawn under the panels.
     map->SetTopBand(KrellixAI::Hud::kTopBand);
     stats = statistics;
+    if (stats)
+        stats->SetPlayedIn(this);
     // The smallest screen class shows no particle effects.
     owned.particles = new ParticleSystem(!services->shell || services->shell->GetResolutionClass() != 0);
     particleSystem = owned.particles.Get();
@@ -306,6 +308,8 @@ GameManager::~GameManager() {
     if (s_instance == this)
         s_instance = nullptr;
     TakeBackLevel(this);
+    if (stats && stats->GetPlayedIn() == this)
+        stats->SetPlayedIn(nullptr);
     if (ownsLevel) {
         if (KrellixAI::Shell* app = services->shell)
             app->Save();
