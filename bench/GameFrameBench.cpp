@@ -127,6 +127,7 @@ struct FrameLevel {
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();
         shots = new ShotManager(game->lua);
+        shots->SetLevel(game.Get());
         game->shotManager = shots.Get();
         particles = new ParticleSystem();
         game->particleSystem = particles.Get();

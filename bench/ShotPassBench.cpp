@@ -33,6 +33,7 @@ struct ContactLevel {
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();
         shots = new ShotManager(game->lua);
+        shots->SetLevel(game.Get());
         game->shotManager = shots.Get();
         EntityTypeData row;
         row.hitPoints = 10;

@@ -15,13 +15,13 @@ class VibraController;
 class ExplosionLevel : public FloorSplats {
 public:
     // The entities a blast reaches; null: none.
-    virtual EntityManager* GetBlastTargets() = 0;
+    virtual EntityManager* GetLevelEntities() = 0;
     // Where the sparks and gibs of a burst go; null: no burst.
     virtual ParticleSystem* GetLevelParticles() = 0;
     // What shakes the device for a plain explosion; null: no vibration.
     virtual VibraController* GetLevelVibration() = 0;
-    // The player takes no blast damage while shielded; a tough skin takes a third.
-    virtual bool IsPlayerShielded() = 0;
+    // Seconds left of the player's shield: no blast damage while it is not 0. A tough skin takes a third.
+    virtual float GetShieldTime() = 0;
     virtual bool HasToughSkin() = 0;
 };
 

@@ -74,7 +74,7 @@ bool BlastDamage(ExplosionLevel& level, const KrellixAI::Entity& entity, int kin
         *amount = f * damage;
         return kind != KrellixAI::ShotType::HoundShot;
     }
-    if (level.IsPlayerShielded())
+    if (level.GetShieldTime() != 0)
         return false;
     if (kind == KrellixAI::ShotType::HoundShot)
         *amount = damage * 5.0f * f;
@@ -88,7 +88,7 @@ bool BlastDamage(ExplosionLevel& level, const KrellixAI::Entity& entity, int kin
 } // namespace
 
 void ExplosionManager::ApplyBlast(const Explosion& explosion) {
-    KrellixAI::EntityManager* targets = level ? level->GetBlastTargets() : nullptr;
+    KrellixAI::EntityManager* targets = level ? level->GetLevelEntities() : nullptr;
     if (!targets)
         return;
     const float reach = explosion.blastRadius;

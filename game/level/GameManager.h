@@ -22,6 +22,7 @@
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/shot/EntityRef.h"
+#include "game/shot/ShotLevel.h"
 #include "game/shot/ShotResolver.h"
 #include "game/progression/LevelMissions.h"
 #include "game/progression/MissionBanner.h"
@@ -62,7 +63,7 @@ class TriggerManager;
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
                     public KrellixAI::LevelEffects::Hooks, public KrellixAI::SoundListener,
                     public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
-                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel {
+                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevel {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -90,11 +91,14 @@ public:
     bool GetPlayerPosition(Vector<float>* position) const;
     // The ear of placed sounds is the player.
     bool GetListenerPosition(Vector<float>* position) const override { return GetPlayerPosition(position); }
-    // What explosions and pickups reach of the level (ExplosionLevel.h, PickupLevel.h).
-    KrellixAI::EntityManager* GetBlastTargets() override { return entityManager; }
+    // What explosions, pickups and shots reach of the level (ExplosionLevel.h, PickupLevel.h, ShotLevel.h).
+    KrellixAI::EntityManager* GetLevelEntities() override { return entityManager; }
     ParticleSystem* GetLevelParticles() override { return particleSystem; }
     VibraController* GetLevelVibration() override { return services->vibration; }
-    bool IsPlayerShielded() override { return shieldTimer != 0; }
+    float GetShieldTime() override { return shieldTimer; }
+    float GetWeaponBoostTime() override { return weaponBoostTimer; }
+    ObstacleManager* GetLevelObstacles() override { return obstacleManager; }
+    ExplosionManager* GetLevelExplosions() override { return explosionManager; }
     bool HasToughSkin() override;
     KrellixAI::Entity* GetLevelPlayer() override { return player; }
     KrellixAI::Stats* GetLevelStats() override { return stats.Get(); }

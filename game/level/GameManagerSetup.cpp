@@ -171,6 +171,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     explosionManager = owned.explosions.Get();
     owned.explosions->SetLevel(this);
     owned.pickups->SetLevel(this);
+    owned.shots->SetLevel(this);
     renderables = owned.renderables.Get();
     map = owned.map.Get();
     timeController = owned.timeController.Get();

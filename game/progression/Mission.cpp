@@ -72,7 +72,7 @@ bool Mission::IsTypeActive(int type) const {
 
 void Mission::MarkDone(int slot) {
     done[slot] = true;
-    // In the menus there is no game manager, and so no banner.
+    // In the menus no level has handed in a banner, and so there is none.
     if (banner)
         banner->ShowMissionAccomplished(slot + 1);
 }
