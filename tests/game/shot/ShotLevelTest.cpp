@@ -41,7 +41,7 @@ public:
     Entity* GetLevelPlayer() override { return player; }
     EntityManager* GetLevelEntities() override { return nullptr; }
     ObstacleManager* GetLevelObstacles() override { return nullptr; }
-    ExplosionManager* GetLevelExplosions() override { return &explosions; }
+    ExplosionManager* GetLevelExplosions() override { return explosions.Get(); }
     ParticleSystem* GetLevelParticles() override { return nullptr; }
     RenderableManager* GetLevelDrawList() override { return &drawList; }
     Entity* GetGridCell(int, int) const override { return nullptr; }
