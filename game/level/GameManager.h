@@ -2,7 +2,9 @@
 // GameManager: the world of one level, with its own Lua state. The level constructor builds everything a level
 // needs in a fixed order (the managers, the pictures and animation sets, the script run); the bare constructor
 // builds nothing, for tests that wire only the managers they use. The current instance is s_instance (null
-// outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in.
+// outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in. It
+// implements the narrow interfaces of the objects below it (SoundListener, MissionBanner, StatsLevel,
+// ExplosionLevel, PickupLevel, ShotLevel) and hands itself in as it builds them, in place of s_instance.
 // Built on the gameplay job's loading thread, used on the main thread afterwards.
 
 #include "engine/base/RefCounter.h"
