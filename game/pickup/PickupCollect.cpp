@@ -76,29 +76,28 @@ void PickupManager::FloatAmount(float x, float y, int amount) {
 
 bool PickupManager::Collect(Pickup* pickup) {
     // Only the update collects, and only with a level and its player.
-    PickupLevel* game = level;
-    KrellixAI::Entity* player = game->GetLevelPlayer();
+    KrellixAI::Entity* player = level->GetLevelPlayer();
     const Vector<float> at(pickup->x, pickup->y);
     switch (pickup->type) {
     case MagicOrb:
-        if (KrellixAI::Stats* stats = game->GetLevelStats())
+        if (KrellixAI::Stats* stats = level->GetLevelStats())
             stats->IncreaseMultiplier();
         PlaySound(SFX_ORB);
-        game->OnOrbCollected();
+        level->OnOrbCollected();
         CountMission(Collect1000Orbs, RegistryKeys::kMissionOrb1000, 1, 1000);
         if (missionFlags[Collect20Orbs5Sec])
             ++orbChainCount;
         return true;   // an orb goes without animation or vibration
     case WeaponBoost:
         ApplyWeaponBoost();
-        game->ShowTutorial2();
+        level->ShowTutorial2();
         break;
     case Cash: {
         const int amount = CashAmount(pickup);
         AddCash(amount);
         player->AddEffect(new KrellixAI::EffectCash(player, cashEffect.Get(), KrellixAI::Renderable::s_gameScale));
         PlaySound(SFX_CASH);
-        game->ShowTutorial3();
+        level->ShowTutorial3();
         FloatAmount(player->x, player->y, amount);
         CountMission(CollectMonsterCash, RegistryKeys::kMissionMonsterCash, 1, 10);
         CountMission(Collect1000Cash, RegistryKeys::kMissionCollect1000Cash, amount, 1000);
@@ -106,10 +105,10 @@ bool PickupManager::Collect(Pickup* pickup) {
         break;
     }
     case Health: {
-        KrellixAI::Stats* stats = game->GetLevelStats();
+        KrellixAI::Stats* stats = level->GetLevelStats();
         if (!stats || !(player->hitPoints < 0.99f * stats->GetPlayerHP()))
             return false;   // stays until the player is hurt
-        game->AddHealthEffect(healAmount);
+        level->AddHealthEffect(healAmount);
         CountMission(Pickup50Medkits, RegistryKeys::kMissionMedkit50, 1, 50);
         CountMission(Pickup200Medkits, RegistryKeys::kMissionMedkit200, 1, 200);
         break;
@@ -122,8 +121,8 @@ bool PickupManager::Collect(Pickup* pickup) {
         PlaySound(SFX_WEAPON_PICKUP);
         break;
     }
-    game->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(), at, false);
-    if (VibraController* vibra = game->GetLevelVibration())
+    level->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(), at, false);
+    if (VibraController* vibra = level->GetLevelVibration())
         vibra->PlayVfx(1);
     return true;
 }
@@ -148,7 +147,6 @@ void PickupManager::ApplyWeaponBoost() {
 }
 
 void PickupManager::CollectAllCash() {
-    PickupLevel* game = level;
     bool any = false;
     pickups.Walk([&](Pickup* pickup) {
         if (pickup->type != Cash)
@@ -156,8 +154,8 @@ void PickupManager::CollectAllCash() {
         const int amount = CashAmount(pickup);
         AddCash(amount);
         FloatAmount(pickup->x, pickup->y, amount);
-        if (game)
-            game->AddAnimation(itemCollect.Get(), Vector<float>(pickup->x, pickup->y), false);
+        if (level)
+            level->AddAnimation(itemCollect.Get(), Vector<float>(pickup->x, pickup->y), false);
         AddToRegistry(RegistryKeys::kLevelMoney, amount);
         any = true;
         return false;

@@ -101,8 +101,7 @@ Pickup* PickupManager::AddPickup(float x, float y, int type, float lifetime, int
 }
 
 void PickupManager::Update(float dt) {
-    PickupLevel* game = level;
-    if (!game || !game->GetLevelPlayer())
+    if (!level || !level->GetLevelPlayer())
         return;
     art.clock += dt;
     if (missionFlags[Collect20Orbs5Sec] && orbChainCount != 0) {
@@ -119,7 +118,7 @@ void PickupManager::Update(float dt) {
     }
     if (art.orb)
         art.orb->Update(dt);
-    KrellixAI::Stats* stats = game->GetLevelStats();
+    KrellixAI::Stats* stats = level->GetLevelStats();
     const bool extender = stats && stats->HasPerk(KrellixAI::OrbExtender);
     const float magnet = extender ? 95.0f : 85.0f;
     pickups.Walk([&](Pickup* pickup) {
@@ -128,14 +127,14 @@ void PickupManager::Update(float dt) {
                 const Vector<float> at(pickup->x, pickup->y);
                 if (AudioManager::s_instance)
                     AudioManager::s_instance->PlaySoundAt(SFX_PICKUP_DISAPPEAR, at);
-                game->AddAnimation(IsWeapon(pickup->type) ? weaponVanish.Get() : itemVanish.Get(), at, false);
+                level->AddAnimation(IsWeapon(pickup->type) ? weaponVanish.Get() : itemVanish.Get(), at, false);
             }
             return false;
         }
         // A callback earlier in the walk may have ended the player. Once the summary is open the level's numbers
         // are final: the world runs on under it for a while, but the player takes nothing more.
-        KrellixAI::Entity* player = game->GetLevelPlayer();
-        if (!player || game->IsSummaryPending())
+        KrellixAI::Entity* player = level->GetLevelPlayer();
+        if (!player || level->IsSummaryPending())
             return true;
         float dx = player->x - pickup->x, dy = player->y - pickup->y;
         float distanceSquared = dx * dx + dy * dy;

@@ -130,8 +130,7 @@ void ShotManager::SetShotSprite(int kind, const Vorn::NarrowString& name) {
 
 Vector<float> ShotManager::PlaceAtMuzzle(Entity* owner, Vector<float> p, const Vector<float>& d, float speed,
                                          int kind) {
-    ShotLevel* game = level;
-    Entity* looker = owner ? owner : (game ? game->GetLevelPlayer() : nullptr);
+    Entity* looker = owner ? owner : (level ? level->GetLevelPlayer() : nullptr);
     // Without owner and player there is no look direction: no muzzle offset.
     Vector<float> look = looker ? looker->look : Vector<float>(0, 0);
     Vorn::Surface* flash = nullptr;
@@ -141,18 +140,18 @@ Vector<float> ShotManager::PlaceAtMuzzle(Entity* owner, Vector<float> p, const V
         p.x -= 30.0f * look.x;
         p.y -= 20.0f * look.y;
     } else if (kind == ShotType::Grenade) {
-        if (game)
-            game->AddPlayerLaunchEffect();
+        if (level)
+            level->AddPlayerLaunchEffect();
     } else {
-        if (game && looker)
-            p += game->GetMuzzleOffset(look);
+        if (level && looker)
+            p += level->GetMuzzleOffset(look);
         if (kind == ShotType::Plasma)
             flash = plasmaFlash.Get();
         else if (kind != ShotType::Flamer && kind != ShotType::Electricity && kind != ShotType::FishGlop)
             flash = muzzleFlash.Get();
     }
-    if (flash && game)
-        game->AddMovingAnimation(flash, p, d, 0);
+    if (flash && level)
+        level->AddMovingAnimation(flash, p, d, 0);
     if (kind != ShotType::Grenade && kind != ShotType::Mine) {
         p += d * (speed * (Random() - 0.5f));
         p.y += 10.0f;
