@@ -4,7 +4,7 @@
 // builds nothing, for tests that wire only the managers they use. The current instance is s_instance (null
 // outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in. It
 // implements the narrow interfaces of the objects below it (SoundListener, MissionBanner, StatsLevel,
-// ExplosionLevel, PickupLevel, ShotLevel) and hands itself in as it builds them, in place of s_instance.
+// ExplosionLevel, PickupLevel, ShotLevelHooks) and hands itself in as it builds them, in place of s_instance.
 // Built on the gameplay job's loading thread, used on the main thread afterwards.
 
 #include "engine/base/RefCounter.h"
@@ -24,7 +24,7 @@
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/shot/EntityRef.h"
-#include "game/shot/ShotLevel.h"
+#include "game/shot/ShotLevelHooks.h"
 #include "game/shot/ShotResolver.h"
 #include "game/progression/LevelMissions.h"
 #include "game/progression/MissionBanner.h"
@@ -65,7 +65,7 @@ class TriggerManager;
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
                     public KrellixAI::LevelEffects::Hooks, public KrellixAI::SoundListener,
                     public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
-                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevel {
+                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevelHooks {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -93,7 +93,7 @@ public:
     bool GetPlayerPosition(Vector<float>* position) const;
     // The ear of placed sounds is the player.
     bool GetListenerPosition(Vector<float>* position) const override { return GetPlayerPosition(position); }
-    // What explosions, pickups and shots reach of the level (ExplosionLevel.h, PickupLevel.h, ShotLevel.h).
+    // What explosions, pickups and shots reach of the level (ExplosionLevel.h, PickupLevel.h, ShotLevelHooks.h).
     KrellixAI::EntityManager* GetLevelEntities() override { return entityManager; }
     ParticleSystem* GetLevelParticles() override { return particleSystem; }
     VibraController* GetLevelVibration() override { return services->vibration; }

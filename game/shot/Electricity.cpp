@@ -26,7 +26,7 @@ int GridIndex(float v) { return TruncateToInt(v) / int(Electricity::kCellSize) +
 } // namespace
 
 Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const Vector<float>& direction,
-                         const Vorn::SmartPtr<Vorn::Surface>* arcImages, float shotDamage, ShotLevel* shotLevel)
+                         const Vorn::SmartPtr<Vorn::Surface>* arcImages, float shotDamage, ShotLevelHooks* shotLevel)
     : images(arcImages), damage(shotDamage), owner(shotOwner), level(shotLevel) {
     bool byPlayer = owner && level && owner == level->GetLevelPlayer();
     uint32_t n = Vorn::g_rng.GetInt();

@@ -13,7 +13,7 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "game/world/Renderable.h"
-#include "game/shot/ShotLevel.h"
+#include "game/shot/ShotLevelHooks.h"
 
 #include <list>
 #include <vector>
@@ -44,7 +44,7 @@ public:
 
     // images: the manager's four arc images (normal or boosted), not owned; level outlives the bolt.
     Electricity(Entity* owner, const Vector<float>& position, const Vector<float>& direction,
-                const Vorn::SmartPtr<Vorn::Surface>* images, float damage, ShotLevel* level);
+                const Vorn::SmartPtr<Vorn::Surface>* images, float damage, ShotLevelHooks* level);
     ~Electricity() override = default;
     Electricity(const Electricity&) = delete;
     Electricity& operator=(const Electricity&) = delete;
@@ -70,7 +70,7 @@ private:
     void Damage(Entity* target, Entity* owner);
 
     Entity* owner;   // only read while the bolt is built
-    ShotLevel* level;
+    ShotLevelHooks* level;
     ElectricityArc arcs[kMaxArcs];
 };
 

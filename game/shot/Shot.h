@@ -14,7 +14,7 @@
 #include "game/world/GfxAsset.h"
 #include "game/world/Renderable.h"
 #include "game/shot/EntityRef.h"
-#include "game/shot/ShotLevel.h"
+#include "game/shot/ShotLevelHooks.h"
 
 #include <cstdint>
 
@@ -59,7 +59,7 @@ public:
     bool boosted;
     int32_t hitCount = 0;   // entities a railgun shot has passed through
     Vorn::SmartPtr<GfxAsset> sprite;
-    ShotLevel* level = nullptr;   // set by the shot manager that makes the shot
+    ShotLevelHooks* level = nullptr;   // set by the shot manager that makes the shot
 
 private:
     friend class ShotManager;

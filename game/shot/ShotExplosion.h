@@ -4,11 +4,11 @@
 
 #include "engine/graphics/surface/Vector.h"
 #include "game/effects/ExplosionManager.h"
-#include "game/shot/ShotLevel.h"
+#include "game/shot/ShotLevelHooks.h"
 
 namespace KrellixAI {
 
-inline void AddShotExplosion(ShotLevel* level, const Vector<float>& position, const ExplosionParams& params,
+inline void AddShotExplosion(ShotLevelHooks* level, const Vector<float>& position, const ExplosionParams& params,
                              int kind) {
     if (!level)
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// ShotLevel: what the shots and their manager reach of their level: the player and the steering grid a bolt of
+// ShotLevelHooks: what the shots and their manager reach of their level: the player and the steering grid a bolt of
 // electricity searches, the obstacles a grenade lands among, where shots are drawn and leave smoke, and the marks,
 // flashes and blasts they leave (muzzle flashes, the saw's decal, explosion marks and blasts). The level implements
 // it and hands it to its shot manager when it builds it, which hands it on to every shot it makes; tests hand in a
@@ -20,9 +20,9 @@ class ObstacleManager;
 class ParticleSystem;
 class RenderableManager;
 
-class ShotLevel {
+class ShotLevelHooks {
 public:
-    virtual ~ShotLevel() = default;
+    virtual ~ShotLevelHooks() = default;
 
     // --- what the shots read (null: none) ------------------------------------------------------------------
     virtual Entity* GetLevelPlayer() = 0;

@@ -9,7 +9,7 @@
 #include "game/shot/GrenadeShot.h"
 #include "game/shot/HoundShot.h"
 #include "game/shot/Mine.h"
-#include "game/shot/ShotLevel.h"
+#include "game/shot/ShotLevelHooks.h"
 #include "game/shot/ShotManager.h"
 #include "game/world/RenderableManager.h"
 
@@ -36,7 +36,7 @@ public:
 };
 
 // The level as the shots see it: what they ask is set, what they leave is recorded.
-class StandInShotLevel : public ShotLevel {
+class StandInShotLevel : public ShotLevelHooks {
 public:
     Entity* GetLevelPlayer() override { return player; }
     EntityManager* GetLevelEntities() override { return nullptr; }
