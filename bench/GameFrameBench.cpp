@@ -31,7 +31,7 @@
 #include "game/obstacle/ObstacleManager.h"
 #include "game/particle/ParticleSystem.h"
 #include "game/shot/ShotManager.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,12 +127,15 @@ struct FrameLevel {
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();
         shots = new ShotManager(game->lua);
+        shots->SetLevel(game.Get());
         game->shotManager = shots.Get();
         particles = new ParticleSystem();
         game->particleSystem = particles.Get();
         explosions = new ExplosionManager(game->lua);
+        explosions->SetLevel(game.Get());
         game->explosionManager = explosions.Get();
         pickups = new PickupManager(game->lua);
+        pickups->SetLevel(game.Get());
         game->pickupManager = pickups.Get();
         ArmPickups();
         map = new Map(game->lua);

@@ -99,7 +99,7 @@ void BM_ParticleRender(benchmark::State& state) {
     int camera[2] = {0, 0};
     const long before = g_allocations.load();
     for (auto _ : state) {
-        level.system->Render(screen, camera);
+        level.system->Render(screen, camera, &level.drawList);
         level.drawList.Render(screen, camera);
     }
     const long allocations = g_allocations.load() - before;

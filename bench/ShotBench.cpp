@@ -40,6 +40,7 @@ struct BenchLevel {
         for (int i = 0; i < 200; ++i)
             obstacles->AddCircle(across(random), down(random), 10, i % 5 == 0);
         shots = new ShotManager(game->lua);
+        shots->SetLevel(game.Get());
         for (int kind = 0; kind < kShotTypeCount; ++kind)
             shots->sprites[kind] = shots->boostedSprites[kind] = art.sprite;
         for (int i = 0; i < 9; ++i)

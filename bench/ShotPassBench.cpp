@@ -10,7 +10,7 @@
 #include "game/obstacle/ObstacleManager.h"
 #include "game/shot/Shot.h"
 #include "game/shot/ShotManager.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +33,7 @@ struct ContactLevel {
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();
         shots = new ShotManager(game->lua);
+        shots->SetLevel(game.Get());
         game->shotManager = shots.Get();
         EntityTypeData row;
         row.hitPoints = 10;

@@ -9,7 +9,6 @@
 #include "engine/sound/EffectVolume.h"
 #include "engine/sound/Mixer.h"
 #include "engine/system/Registry.h"
-#include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
 
 #include <cstdio>
@@ -133,7 +132,7 @@ void AudioManager::PlaySound(int id) {
 
 void AudioManager::PlaySoundAt(int id, const Vector<float>& point) {
     Vector<float> player;
-    if (!GameManager::s_instance || !GameManager::s_instance->GetPlayerPosition(&player)) {
+    if (!listener || !listener->GetListenerPosition(&player)) {
         PlaySound(id);
         return;
     }

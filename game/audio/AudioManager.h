@@ -31,6 +31,7 @@
 #include "engine/sound/AudioSource.h"
 #include "engine/sound/EffectVolumeShift.h"
 #include "engine/system/Lunar.h"
+#include "game/audio/SoundListener.h"
 #include "game/audio/SoundTable.h"
 
 #include <atomic>
@@ -63,8 +64,12 @@ public:
 
     // --- sound effects (ids outside 0..94 and empty slots do nothing) ------------------------------------------
     void PlaySound(int id);
-    // As heard by the player from a world point; without a player exactly PlaySound.
+    // As heard by the listener from a world point; without a listener, or one with no position, exactly PlaySound.
     void PlaySoundAt(int id, const Vector<float>& point);
+    // The listener PlaySoundAt places sounds for (the running level hands itself in and takes itself out); null
+    // for none. The listener outlives its time here.
+    void SetListener(const SoundListener* ear) { listener = ear; }
+    const SoundListener* GetListener() const { return listener; }
     // As heard by a listener at `listener` from `point`: PlaySoundAt once the player's position is known.
     void PlaySoundHeardFrom(int id, const Vector<float>& point, const Vector<float>& listener);
     // Starts id looping unless it loops already (the running loop goes on).
@@ -147,6 +152,7 @@ private:
     Vorn::SmartPtr<Vorn::EffectVolumeShift> effectsVolume;
     std::map<int, Vorn::WeakPtr<Vorn::AudioChannel>> loops;
     bool lowEnd = false;
+    const SoundListener* listener = nullptr;
     // The registry the watches were registered with; they are removed from it again on destruction.
     Vorn::SmartPtr<Vorn::Registry> watchedRegistry;
 };

@@ -3,7 +3,6 @@
 #include "engine/base/Console.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Registry.h"
-#include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
 #include "game/world/GfxAsset.h"
 #include "game/audio/VibraController.h"
@@ -14,9 +13,7 @@
 #include "game/particle/GibParticle.h"
 #include "game/particle/ParticleDraw.h"
 #include "game/particle/ParticleSystem.h"
-#include "game/progression/Perks.h"
-#include "game/progression/Stats.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +38,11 @@ ExplosionManager::ExplosionManager(Vorn::Lua* luaState) : ExplosionManager() {
 
 ExplosionManager::~ExplosionManager() = default;
 
+void ExplosionManager::SetLevel(ExplosionLevel* handedIn) {
+    level = handedIn;
+    gibFunctor->floorSplats = handedIn;
+}
+
 void ExplosionManager::AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs,
                                     int kind) {
     if (!(params.blastRadius > 0)) {
@@ -48,15 +50,14 @@ void ExplosionManager::AddExplosion(const Vector<float>& position, const Explosi
         Vorn::ConsolePrint("ExplosionManager: an explosion without a blast radius is ignored");
         return;
     }
-    GameManager* game = GameManager::s_instance;
-    ParticleSystem* particles = game ? game->particleSystem : nullptr;
+    ParticleSystem* particles = level ? level->GetLevelParticles() : nullptr;
     if (!lowEnd && particles) {
         particles->AddEmitter(new ExplosionEmitter(gibs ? gibFunctor.Get() : explosionFunctor.Get(), particles,
                                                    position.x, position.y, kBurstSpeed, kBurstSpeed, kBurstDuration,
                                                    gibs ? kGibRate : kSparkRate));
     }
     if (!gibs) {
-        if (VibraController* vibra = game ? game->GetServices().vibration : nullptr)
+        if (VibraController* vibra = level ? level->GetLevelVibration() : nullptr)
             vibra->Vibrate(params.duration, params.damage);
     }
     auto explosion = std::make_unique<Explosion>(position, params, kind);
@@ -67,17 +68,17 @@ void ExplosionManager::AddExplosion(const Vector<float>& position, const Explosi
 namespace {
 
 // Whether an entity is hurt by a blast of kind with falloff f, and by how much.
-bool BlastDamage(const GameManager& game, const KrellixAI::Entity& entity, int kind, float damage, float f,
+bool BlastDamage(ExplosionLevel& level, const KrellixAI::Entity& entity, int kind, float damage, float f,
                  float* amount) {
     if (entity.type != KrellixAI::Entity::Player) {
         *amount = f * damage;
         return kind != KrellixAI::ShotType::HoundShot;
     }
-    if (game.shieldTimer != 0)
+    if (level.GetShieldTime() != 0)
         return false;
     if (kind == KrellixAI::ShotType::HoundShot)
         *amount = damage * 5.0f * f;
-    else if (game.stats && game.stats->HasPerk(KrellixAI::ToughSkin))
+    else if (level.HasToughSkin())
         *amount = 0.33f * damage * f;
     else
         *amount = f * damage;
@@ -87,11 +88,11 @@ bool BlastDamage(const GameManager& game, const KrellixAI::Entity& entity, int k
 } // namespace
 
 void ExplosionManager::ApplyBlast(const Explosion& explosion) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->entityManager)
+    KrellixAI::EntityManager* targets = level ? level->GetLevelEntities() : nullptr;
+    if (!targets)
         return;
     const float reach = explosion.blastRadius;
-    game->entityManager->Walk([&](KrellixAI::Entity* entity) {
+    targets->Walk([&](KrellixAI::Entity* entity) {
         const Vector<float> offset(entity->x - explosion.position.x, entity->y - explosion.position.y);
         const float distanceSquared = offset.x * offset.x + offset.y * offset.y;
         if (!(reach * reach > distanceSquared))
@@ -103,7 +104,7 @@ void ExplosionManager::ApplyBlast(const Explosion& explosion) {
                                                 : Vector<float>(1.0f, 0.0f);
         entity->ApplyImpulse(away * (falloff * explosion.push));
         float amount = 0;
-        if (BlastDamage(*game, *entity, explosion.kind, explosion.damage, falloff, &amount))
+        if (BlastDamage(*level, *entity, explosion.kind, explosion.damage, falloff, &amount))
             entity->Hit(explosion.kind, amount);
     });
 }

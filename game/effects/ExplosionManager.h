@@ -8,7 +8,8 @@
 // Removal follows the game's rule: the list is a LiveList, so a script removing explosions while another walk
 // runs only marks them. Lua: "Explosion" (GetPos, SetPos), "ExplosionIterator" (GetNext) and "ExplosionManager"
 // (Add, Remove, GetIterator); the global "ExplosionManager" is this manager, borrowed.
-// Built on the gameplay job's loading thread; every later call on the main thread.
+// What a blast reaches of the level comes through the ExplosionLevel handed in (SetLevel); without one an
+// explosion only grows and fades. Built on the gameplay job's loading thread; every later call on the main thread.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
@@ -16,6 +17,8 @@
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
 #include "game/core/LiveList.h"
+#include "game/effects/ExplosionLevel.h"
+#include "game/particle/GibParticle.h"
 #include "game/particle/ParticleFunctor.h"
 
 namespace Vorn {
@@ -75,6 +78,10 @@ public:
     ExplosionManager(const ExplosionManager&) = delete;
     ExplosionManager& operator=(const ExplosionManager&) = delete;
 
+    // The level the blasts reach, and the floor of the gibs (null: none); it outlives the manager.
+    void SetLevel(ExplosionLevel* handedIn);
+    ExplosionLevel* GetLevel() const { return level; }
+
     // Adds an explosion at position (the list's last afterwards): its particle burst, the vibration for a plain
     // one, then the blast.
     virtual void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs, int kind);
@@ -100,7 +107,7 @@ public:
     static const Vorn::Lunar<ExplosionManager>::MethodEntry methods[];
 
     Vorn::SmartPtr<ParticleFunctor> explosionFunctor;   // sparks of a plain explosion
-    Vorn::SmartPtr<ParticleFunctor> gibFunctor;         // flying gibs
+    Vorn::SmartPtr<GibParticleFunctor> gibFunctor;      // flying gibs
     bool lowEnd = false;
 
 private:
@@ -109,6 +116,7 @@ private:
     LiveList<Explosion> explosions;
     Vorn::SmartPtr<KrellixAI::GfxAsset> heatSprite;   // held for the level, drawn by no pass
     Vorn::SmartPtr<Vorn::Lua> lua;
+    ExplosionLevel* level = nullptr;
 };
 
 // A Lua-side cursor over the explosions (owned by Lua); nothing at the end or once the manager is gone.

@@ -6,6 +6,7 @@
 #include "game/entity/Entity.h"
 #include "game/shot/ShotManager.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/progression/Perks.h"
 
 #include <cmath>
 
@@ -65,6 +66,33 @@ Vector<float> GameManager::GetLineOfSightAvoidance(const KrellixAI::Entity* enti
     if (std::fabs(s) < 0.001f)
         s = 0.001f;
     return n * (strength / s);
+}
+
+bool GameManager::HasToughSkin() {
+    return stats && stats->HasPerk(KrellixAI::ToughSkin);
+}
+
+void GameManager::SwitchOnPerk(int perk) {
+    switch (perk) {
+    case KrellixAI::Slaughter:
+        slaughter = true;
+        break;
+    case KrellixAI::Unstoppable:
+        unstoppable = true;
+        break;
+    case KrellixAI::Sniper:
+        sniper = true;
+        break;
+    case KrellixAI::ColdVengeance:
+        weaponBoostDuration *= 2.0f;
+        ApplyWeaponBoost();
+        break;
+    case KrellixAI::FirstAid:
+        medkitHeal *= 2.0f;
+        break;
+    default:
+        break;
+    }
 }
 
 bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {

@@ -2,7 +2,9 @@
 // GameManager: the world of one level, with its own Lua state. The level constructor builds everything a level
 // needs in a fixed order (the managers, the pictures and animation sets, the script run); the bare constructor
 // builds nothing, for tests that wire only the managers they use. The current instance is s_instance (null
-// outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in.
+// outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in. It
+// implements the narrow interfaces of the objects below it (SoundListener, MissionBanner, StatsLevel,
+// ExplosionLevel, PickupLevel, ShotLevelHooks) and hands itself in as it builds them, in place of s_instance.
 // Built on the gameplay job's loading thread, used on the main thread afterwards.
 
 #include "engine/base/RefCounter.h"
@@ -23,9 +25,14 @@
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/shot/EntityRef.h"
+#include "game/shot/ShotLevelHooks.h"
 #include "game/shot/ShotResolver.h"
 #include "game/progression/LevelMissions.h"
+#include "game/progression/MissionBanner.h"
+#include "game/pickup/PickupLevel.h"
+#include "game/audio/SoundListener.h"
 #include "game/progression/Stats.h"
+#include "game/progression/StatsLevel.h"
 #include "game/services/Services.h"
 
 #include <list>
@@ -57,8 +64,9 @@ class AudioManager;
 class TriggerManager;
 
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
-                    public KrellixAI::LevelEffects::Hooks,
-                    public KrellixAI::PlayLevel {
+                    public KrellixAI::LevelEffects::Hooks, public KrellixAI::PlayLevel,
+                    public KrellixAI::SoundListener, public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
+                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevelHooks {
 public:
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
@@ -84,6 +92,25 @@ public:
     const Services& GetServices() const { return *services; }
     // Where the player stands; false while there is no player.
     bool GetPlayerPosition(Vector<float>* position) const;
+    // The ear of placed sounds is the player.
+    bool GetListenerPosition(Vector<float>* position) const override { return GetPlayerPosition(position); }
+    // What explosions, pickups and shots reach of the level (ExplosionLevel.h, PickupLevel.h, ShotLevelHooks.h).
+    KrellixAI::EntityManager* GetLevelEntities() override { return entityManager; }
+    ParticleSystem* GetLevelParticles() override { return particleSystem; }
+    VibraController* GetLevelVibration() override { return services->vibration; }
+    float GetShieldTime() override { return shieldTimer; }
+    float GetWeaponBoostTime() override { return weaponBoostTimer; }
+    ObstacleManager* GetLevelObstacles() override { return obstacleManager; }
+    ExplosionManager* GetLevelExplosions() override { return explosionManager; }
+    bool HasToughSkin() override;
+    KrellixAI::Entity* GetLevelPlayer() override { return player; }
+    KrellixAI::Stats* GetLevelStats() override { return stats.Get(); }
+    KrellixAI::RenderableManager* GetLevelDrawList() override { return renderables; }
+    bool IsSummaryPending() override { return summaryPending; }
+    void OnOrbCollected() override { orbCollected = true; }
+    // What the statistics reach of the level (StatsLevel.h).
+    Vorn::Lua* GetLevelScript() override { return lua.Get(); }
+    void SwitchOnPerk(int perk) override;
 
     // Damage factor of a kind on an entity type (the shot resolution's answer).
     virtual float GetDamageFactor(int kind, int entityType);
@@ -299,7 +326,7 @@ public:
     // The HUD's mission banner for slot 1, 2 or 3 (the HUD comes with the player interface).
     int missionBannersShown = 0;
     int lastMissionBannerSlot = 0;
-    void ShowMissionAccomplished(int slot) {
+    void ShowMissionAccomplished(int slot) override {
         ++missionBannersShown;
         lastMissionBannerSlot = slot;
     }

@@ -79,7 +79,7 @@ void GameManager::Render(Vorn::Surface* target) {
     if (explosionManager)
         explosionManager->Render(target, camera);
     if (particleSystem)
-        particleSystem->Render(target, camera);
+        particleSystem->Render(target, camera, renderables);
 
     effects.nuke.RenderShadow(target, camera);
     RenderAimLine(target);

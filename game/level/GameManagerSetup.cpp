@@ -124,10 +124,27 @@ bool MissionActive(int type) {
     return KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->IsTypeActive(type);
 }
 
+// The run-wide audio and missions reach the current level through what it hands them, not through s_instance;
+// the level that stops being current takes itself back.
+void HandInLevel(GameManager* level) {
+    if (AudioManager::s_instance)
+        AudioManager::s_instance->SetListener(level);
+    if (KrellixAI::Mission::s_instance)
+        KrellixAI::Mission::s_instance->SetBanner(level);
+}
+
+void TakeBackLevel(GameManager* level) {
+    if (AudioManager::s_instance && AudioManager::s_instance->GetListener() == level)
+        AudioManager::s_instance->SetListener(nullptr);
+    if (KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->GetBanner() == level)
+        KrellixAI::Mission::s_instance->SetBanner(nullptr);
+}
+
 } // namespace
 
 GameManager::GameManager() {
     s_instance = this;
+    HandInLevel(this);
 }
 
 GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, const Services& handedIn)
@@ -152,6 +169,9 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     triggerManager = owned.triggers.Get();
     pickupManager = owned.pickups.Get();
     explosionManager = owned.explosions.Get();
+    owned.explosions->SetLevel(this);
+    owned.pickups->SetLevel(this);
+    owned.shots->SetLevel(this);
     renderables = owned.renderables.Get();
     map = owned.map.Get();
     timeController = owned.timeController.Get();
@@ -163,6 +183,8 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     // The view may go above the map by the HUD's band, so a player at the top edge is not drawn under the panels.
     map->SetTopBand(KrellixAI::Hud::kTopBand);
     stats = statistics;
+    if (stats)
+        stats->SetPlayedIn(this);
     // The smallest screen class shows no particle effects.
     owned.particles = new ParticleSystem(!services->shell || services->shell->GetResolutionClass() != 0);
     particleSystem = owned.particles.Get();
@@ -213,6 +235,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     lua_settop(lua->GetState(), 0);
 
     s_instance = this;
+    HandInLevel(this);
     RegisterLua();
     lua->RunFile(scriptName ? scriptName : "");
     if (ServerSync* sync = services->sync) {
@@ -286,6 +309,9 @@ void GameManager::LoadLevelPictures() {
 GameManager::~GameManager() {
     if (s_instance == this)
         s_instance = nullptr;
+    TakeBackLevel(this);
+    if (stats && stats->GetPlayedIn() == this)
+        stats->SetPlayedIn(nullptr);
     if (ownsLevel) {
         if (KrellixAI::Shell* app = services->shell)
             app->Save();

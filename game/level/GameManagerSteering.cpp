@@ -10,7 +10,7 @@
 #include "game/obstacle/ObstacleManager.h"
 #include "game/shot/Shot.h"
 #include "game/shot/ShotManager.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "game/particle/GibParticle.h"
 
 #include "engine/base/RNG.h"
-#include "game/level/GameManager.h"
 #include "game/particle/ParticleDraw.h"
 
 #include <cmath>
@@ -10,8 +9,9 @@
 namespace KrellixAI {
 
 GibParticle::GibParticle(float px, float py, float vx, float vy, float upwardSpeed, Vorn::Surface* picture,
-                         Vorn::Surface* shadow)
-    : velocity(0.25f * vx, vy / 6.0f), verticalSpeed(upwardSpeed), image(picture), shadowImage(shadow) {
+                         Vorn::Surface* shadow, FloorSplats* splats)
+    : velocity(0.25f * vx, vy / 6.0f), verticalSpeed(upwardSpeed), image(picture), shadowImage(shadow),
+      floorSplats(splats) {
     x = px;
     y = py;
     height = 20.0f + 15.0f * float(Vorn::g_rng.GetFloat());
@@ -28,8 +28,8 @@ bool GibParticle::Update(float dt) {
         alpha -= 512.0f * dt;
     verticalSpeed -= 200.0f * dt;
     if (height < 0) {
-        if (std::fabs(speedX) > 10 && GameManager::s_instance)
-            GameManager::s_instance->AddSplats(Vector<float>(x, y), 1);
+        if (std::fabs(speedX) > 10 && floorSplats)
+            floorSplats->AddSplats(Vector<float>(x, y), 1);
         height = 0;
         spinRate *= 0.5f;
         verticalSpeed = -0.5f * verticalSpeed;
@@ -67,7 +67,8 @@ GibParticleFunctor::GibParticleFunctor() {
 Particle* GibParticleFunctor::Create(float x, float y, float vx, float vy) {
     const float r = float(Vorn::g_rng.GetFloat());
     const uint32_t n = Vorn::g_rng.GetInt();
-    return new GibParticle(x, y, vx, vy, 40.0f + 60.0f * r, gibs[n % kGibPictures].Get(), shadow.Get());
+    return new GibParticle(x, y, vx, vy, 40.0f + 60.0f * r, gibs[n % kGibPictures].Get(), shadow.Get(),
+                           floorSplats);
 }
 
 } // namespace KrellixAI

@@ -1,6 +1,5 @@
 #include "game/particle/ParticleSystem.h"
 
-#include "game/level/GameManager.h"
 #include "game/world/RenderableManager.h"
 
 #include <algorithm>
@@ -94,9 +93,7 @@ void ParticleSystem::Update(float dt) {
     removedDuringWalk.clear();
 }
 
-void ParticleSystem::Render(Vorn::Surface* target, const int* camera) {
-    GameManager* game = GameManager::s_instance;
-    KrellixAI::RenderableManager* drawList = game ? game->renderables : nullptr;
+void ParticleSystem::Render(Vorn::Surface* target, const int* camera, RenderableManager* drawList) {
     const float scale = KrellixAI::Renderable::s_gameScale;
     for (Particle* particle : particles) {
         if (drawList)

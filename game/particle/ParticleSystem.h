@@ -20,6 +20,7 @@
 namespace KrellixAI {
 
 class ParticleSystem;
+class RenderableManager;
 
 class Emitter : public Vorn::WeakRefCounter {
 public:
@@ -55,8 +56,8 @@ public:
 
     // Every particle, then every emitter, updated in order; the finished ones are deleted.
     virtual void Update(float dt);
-    // Queues every particle into the game manager's draw list and draws its overlay at once.
-    virtual void Render(Vorn::Surface* target, const int* camera);
+    // Queues every particle into the level's draw list (none: not queued) and draws its overlay at once.
+    virtual void Render(Vorn::Surface* target, const int* camera, RenderableManager* drawList);
 
     const std::vector<Particle*>& GetParticles() const { return particles; }
     const std::vector<Emitter*>& GetEmitters() const { return emitters; }

@@ -4,8 +4,8 @@
 
 #include "engine/system/Registry.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/GameManager.h"
 #include "game/audio/SoundTable.h"
+#include "game/world/AnimSurfWrap.h"
 #include "game/audio/VibraController.h"
 #include "game/entity/EffectBoost.h"
 #include "game/entity/EffectCash.h"
@@ -68,49 +68,51 @@ int PickupManager::CashAmount(const Pickup* pickup) const {
 }
 
 void PickupManager::FloatAmount(float x, float y, int amount) {
-    GameManager* game = GameManager::s_instance;
-    if (!textFunctor || !game || !game->particleSystem)
+    ParticleSystem* particles = level ? level->GetLevelParticles() : nullptr;
+    if (!textFunctor || !particles)
         return;
-    game->particleSystem->AddParticle(textFunctor->MakeAmount(x, y, amount));
+    particles->AddParticle(textFunctor->MakeAmount(x, y, amount));
 }
 
 bool PickupManager::Collect(Pickup* pickup) {
-    GameManager* game = GameManager::s_instance;
-    KrellixAI::Entity* player = game->player;
+    // Only the update collects, and only with a level and its player.
+    KrellixAI::Entity* player = level->GetLevelPlayer();
     const Vector<float> at(pickup->x, pickup->y);
     switch (pickup->type) {
     case MagicOrb:
-        if (game->stats)
-            game->stats->IncreaseMultiplier();
+        if (KrellixAI::Stats* stats = level->GetLevelStats())
+            stats->IncreaseMultiplier();
         PlaySound(SFX_ORB);
-        game->orbCollected = true;
+        level->OnOrbCollected();
         CountMission(Collect1000Orbs, RegistryKeys::kMissionOrb1000, 1, 1000);
         if (missionFlags[Collect20Orbs5Sec])
             ++orbChainCount;
         return true;   // an orb goes without animation or vibration
     case WeaponBoost:
         ApplyWeaponBoost();
-        game->ShowTutorial2();
+        level->ShowTutorial2();
         break;
     case Cash: {
         const int amount = CashAmount(pickup);
         AddCash(amount);
         player->AddEffect(new KrellixAI::EffectCash(player, cashEffect.Get(), KrellixAI::Renderable::s_gameScale));
         PlaySound(SFX_CASH);
-        game->ShowTutorial3();
+        level->ShowTutorial3();
         FloatAmount(player->x, player->y, amount);
         CountMission(CollectMonsterCash, RegistryKeys::kMissionMonsterCash, 1, 10);
         CountMission(Collect1000Cash, RegistryKeys::kMissionCollect1000Cash, amount, 1000);
         AddToRegistry(RegistryKeys::kLevelMoney, amount);
         break;
     }
-    case Health:
-        if (!game->stats || !(player->hitPoints < 0.99f * game->stats->GetPlayerHP()))
+    case Health: {
+        KrellixAI::Stats* stats = level->GetLevelStats();
+        if (!stats || !(player->hitPoints < 0.99f * stats->GetPlayerHP()))
             return false;   // stays until the player is hurt
-        game->AddHealthEffect(healAmount);
+        level->AddHealthEffect(healAmount);
         CountMission(Pickup50Medkits, RegistryKeys::kMissionMedkit50, 1, 50);
         CountMission(Pickup200Medkits, RegistryKeys::kMissionMedkit200, 1, 200);
         break;
+    }
     default:
         if (lua && lua->IsValid()) {
             lua_pushnumber(lua->state, pickup->type);
@@ -119,20 +121,19 @@ bool PickupManager::Collect(Pickup* pickup) {
         PlaySound(SFX_WEAPON_PICKUP);
         break;
     }
-    game->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(), at, false);
-    if (VibraController* vibra = game->GetServices().vibration)
+    level->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(), at, false);
+    if (VibraController* vibra = level->GetLevelVibration())
         vibra->PlayVfx(1);
     return true;
 }
 
 void PickupManager::ApplyWeaponBoost() {
-    GameManager* game = GameManager::s_instance;
-    KrellixAI::Entity* player = game ? game->player : nullptr;
+    KrellixAI::Entity* player = level ? level->GetLevelPlayer() : nullptr;
     if (!player)
         return;
-    const float duration = game->StartWeaponBoost();
+    const float duration = level->StartWeaponBoost();
     // The script's "WeaponBoost" may have ended the player.
-    player = game->player;
+    player = level->GetLevelPlayer();
     if (player)
         player->AddEffect(new KrellixAI::EffectBoost(player, boostSkull.Get(), boost.Get(), duration,
                                                      KrellixAI::Renderable::s_gameScale));
@@ -146,7 +147,6 @@ void PickupManager::ApplyWeaponBoost() {
 }
 
 void PickupManager::CollectAllCash() {
-    GameManager* game = GameManager::s_instance;
     bool any = false;
     pickups.Walk([&](Pickup* pickup) {
         if (pickup->type != Cash)
@@ -154,8 +154,8 @@ void PickupManager::CollectAllCash() {
         const int amount = CashAmount(pickup);
         AddCash(amount);
         FloatAmount(pickup->x, pickup->y, amount);
-        if (game)
-            game->AddAnimation(itemCollect.Get(), Vector<float>(pickup->x, pickup->y), false);
+        if (level)
+            level->AddAnimation(itemCollect.Get(), Vector<float>(pickup->x, pickup->y), false);
         AddToRegistry(RegistryKeys::kLevelMoney, amount);
         any = true;
         return false;

@@ -4,9 +4,9 @@
 #include "engine/base/Console.h"
 #include "engine/system/Registry.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
 #include "game/world/RenderableManager.h"
+#include "game/world/AnimSurfWrap.h"
 #include "game/audio/SoundTable.h"
 #include "game/entity/Entity.h"
 #include "game/particle/TextParticle.h"
@@ -101,8 +101,7 @@ Pickup* PickupManager::AddPickup(float x, float y, int type, float lifetime, int
 }
 
 void PickupManager::Update(float dt) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->player)
+    if (!level || !level->GetLevelPlayer())
         return;
     art.clock += dt;
     if (missionFlags[Collect20Orbs5Sec] && orbChainCount != 0) {
@@ -119,7 +118,8 @@ void PickupManager::Update(float dt) {
     }
     if (art.orb)
         art.orb->Update(dt);
-    const bool extender = game->stats && game->stats->HasPerk(KrellixAI::OrbExtender);
+    KrellixAI::Stats* stats = level->GetLevelStats();
+    const bool extender = stats && stats->HasPerk(KrellixAI::OrbExtender);
     const float magnet = extender ? 95.0f : 85.0f;
     pickups.Walk([&](Pickup* pickup) {
         if (!pickup->Update(dt)) {
@@ -127,14 +127,14 @@ void PickupManager::Update(float dt) {
                 const Vector<float> at(pickup->x, pickup->y);
                 if (AudioManager::s_instance)
                     AudioManager::s_instance->PlaySoundAt(SFX_PICKUP_DISAPPEAR, at);
-                game->AddAnimation(IsWeapon(pickup->type) ? weaponVanish.Get() : itemVanish.Get(), at, false);
+                level->AddAnimation(IsWeapon(pickup->type) ? weaponVanish.Get() : itemVanish.Get(), at, false);
             }
             return false;
         }
         // A callback earlier in the walk may have ended the player. Once the summary is open the level's numbers
         // are final: the world runs on under it for a while, but the player takes nothing more.
-        KrellixAI::Entity* player = game->player;
-        if (!player || game->summaryPending)
+        KrellixAI::Entity* player = level->GetLevelPlayer();
+        if (!player || level->IsSummaryPending())
             return true;
         float dx = player->x - pickup->x, dy = player->y - pickup->y;
         float distanceSquared = dx * dx + dy * dy;
@@ -155,10 +155,10 @@ void PickupManager::Update(float dt) {
 }
 
 void PickupManager::Render(Vorn::Surface*, const int*) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->renderables)
+    RenderableManager* drawList = level ? level->GetLevelDrawList() : nullptr;
+    if (!drawList)
         return;
-    pickups.ForEach([game](Pickup* pickup) { game->renderables->Add(pickup); });
+    pickups.ForEach([drawList](Pickup* pickup) { drawList->Add(pickup); });
 }
 
 bool PickupManager::RemovePickup(Pickup* pickup) {
@@ -167,8 +167,8 @@ bool PickupManager::RemovePickup(Pickup* pickup) {
     if (!live)
         return false;
     if (pickup->type != MagicOrb) {
-        if (GameManager* game = GameManager::s_instance)
-            game->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(),
+        if (level)
+            level->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(),
                                Vector<float>(pickup->x, pickup->y), false);
     }
     pickups.Remove(pickup);

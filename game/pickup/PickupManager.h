@@ -11,7 +11,9 @@
 //
 // Lua: "Pickup", "PickupIterator" and "PickupManager" (Add, Remove, GetIterator, CollectCash); the global
 // "PickupManager" is this manager, borrowed; the table "PickupType". The bare constructor builds none of it (tests
-// and stand-ins). Built on the gameplay job's loading thread; every later call on the main thread.
+// and stand-ins). What the pickups reach of the level comes through the PickupLevel handed in (SetLevel);
+// without one they neither age nor draw nor are collected. Built on the gameplay job's loading thread; every later
+// call on the main thread.
 
 #include "engine/base/Memory.h"
 #include "engine/base/RefCounter.h"
@@ -22,6 +24,7 @@
 #include "game/core/LiveList.h"
 #include "game/pickup/Pickup.h"
 #include "game/pickup/PickupArt.h"
+#include "game/pickup/PickupLevel.h"
 #include "game/pickup/PickupType.h"
 #include "game/settings/RegistryKeys.h"
 
@@ -44,6 +47,10 @@ public:
     PickupManager(const PickupManager&) = delete;
     PickupManager& operator=(const PickupManager&) = delete;
 
+    // The level the pickups lie in (null: none); it outlives the manager.
+    void SetLevel(PickupLevel* handedIn) { level = handedIn; }
+    PickupLevel* GetLevel() const { return level; }
+
     // A pickup of type at (x, y) living lifetime seconds; value is null or one int (Vorn::Malloc) that the
     // pickup owns. A type outside 0-14, or a place that is not finite, is refused (console line, the cell
     // freed, null).
@@ -51,7 +58,7 @@ public:
     // The frame's ageing, magnet and collection; nothing at all without a player, only the ageing under the
     // summary.
     virtual void Update(float dt);
-    // Queues every pickup into the game manager's draw list.
+    // Queues every pickup into the level's draw list.
     virtual void Render(Vorn::Surface* target, const int* camera);
     // The weapon boost on the player (boost pickups and the ColdVengeance perk).
     void ApplyWeaponBoost();
@@ -95,6 +102,7 @@ private:
     LiveList<Pickup> pickups;
     PickupArt art;
     Vorn::SmartPtr<Vorn::Lua> lua;
+    PickupLevel* level = nullptr;
 };
 
 // A Lua-side cursor over the pickups (owned by Lua); nothing at the end or once the manager is gone.

@@ -1,7 +1,6 @@
 #include "game/progression/Mission.h"
 
 #include "engine/system/Registry.h"
-#include "game/level/GameManager.h"
 #include "game/progression/MissionCatalogue.h"
 #include "game/settings/Settings.h"
 
@@ -73,9 +72,9 @@ bool Mission::IsTypeActive(int type) const {
 
 void Mission::MarkDone(int slot) {
     done[slot] = true;
-    // In the menus there is no game manager, and so no banner.
-    if (GameManager::s_instance)
-        GameManager::s_instance->ShowMissionAccomplished(slot + 1);
+    // In the menus no level has handed in a banner, and so there is none.
+    if (banner)
+        banner->ShowMissionAccomplished(slot + 1);
 }
 
 void Mission::Accomplish(int type) {

@@ -14,6 +14,7 @@
 #include "engine/base/RefCounter.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
+#include "game/progression/MissionBanner.h"
 #include "game/settings/RegistryKeys.h"
 
 namespace KrellixAI {
@@ -46,6 +47,11 @@ public:
     // The class "Mission", the object as the global "Mission" and the table "MissionType" in lua's state.
     static void RegisterLua(Mission* missions, Vorn::Lua* lua);
 
+    // Where an accomplishment is announced (the running level hands itself in and takes itself out); null for
+    // none. The banner outlives its time here.
+    void SetBanner(MissionBanner* shown) { banner = shown; }
+    MissionBanner* GetBanner() const { return banner; }
+
     static Mission* s_instance;
 
     static const char className[];
@@ -64,6 +70,7 @@ private:
     int types[kSlots];
     bool done[kSlots] = {};
     int cursor = 0;
+    MissionBanner* banner = nullptr;
 };
 
 } // namespace KrellixAI

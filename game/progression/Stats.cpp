@@ -1,22 +1,12 @@
 #include "game/progression/Stats.h"
 
 #include "engine/base/Console.h"
-#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/script/ScriptCatalogue.h"
 
 #include <algorithm>
 
 namespace KrellixAI {
-
-namespace {
-
-Vorn::Lua* GameScript() { return GameManager::s_instance ? GameManager::s_instance->GetLua() : nullptr; }
-
-// A perk's game-script function; an error or a missing function is no concern of the stats.
-void CallPerkScript(ScriptFunction function) { CallScriptFunction0(GameScript(), function); }
-
-} // namespace
 
 Stats::Stats() { railgunMissionArmed = Mission::s_instance && Mission::s_instance->IsTypeActive(kRailgunMission); }
 
@@ -45,7 +35,8 @@ void Stats::AddPoints(int points) {
     ++chainCounter;
     chainTimer = kChainSeconds;
     score += points * GetRoundedMultiplier();
-    if (railgunMissionArmed && chainCounter > kRailgunChain && CallScriptForBool(GameScript(), ScriptFunction::IsRailgun)) {
+    if (railgunMissionArmed && chainCounter > kRailgunChain &&
+        CallScriptForBool(playedIn ? playedIn->GetLevelScript() : nullptr, ScriptFunction::IsRailgun)) {
         railgunMissionArmed = false;
         if (Mission::s_instance)
             Mission::s_instance->Accomplish(kRailgunMission);
@@ -84,63 +75,48 @@ void Stats::ApplyPerk(int perk) {
     }
     perks[perk] = true;
     --pendingPerkPicks;
-    GameManager* game = GameManager::s_instance;
+    Vorn::Lua* script = playedIn ? playedIn->GetLevelScript() : nullptr;
+    // A perk's game-script function; an error or a missing function is no concern of the stats.
+    auto call = [script](ScriptFunction function) { CallScriptFunction0(script, function); };
     switch (perk) {
     case Runner1: case Runner2: case Runner3:
-        CallPerkScript(ScriptFunction::PerkRunner);
+        call(ScriptFunction::PerkRunner);
         break;
     case AmmoManiac1: case AmmoManiac2:
-        CallPerkScript(ScriptFunction::PerkAmmoManiac);
+        call(ScriptFunction::PerkAmmoManiac);
         break;
     case AmmoManiac3:
-        CallPerkScript(ScriptFunction::PerkAmmoManiac3);
-        CallPerkScript(ScriptFunction::PerkAmmoManiac);
+        call(ScriptFunction::PerkAmmoManiac3);
+        call(ScriptFunction::PerkAmmoManiac);
         break;
     case FastHands1: case FastHands2: case FastHands3:
-        CallPerkScript(ScriptFunction::PerkFastHands);
+        call(ScriptFunction::PerkFastHands);
         break;
     case ComeGetSome1: case ComeGetSome2: case ComeGetSome3:
-        CallPerkScript(ScriptFunction::PerkComeGetSome);
-        break;
-    case Slaughter:
-        if (game)
-            game->slaughter = true;
+        call(ScriptFunction::PerkComeGetSome);
         break;
     case Regeneration:
-        CallPerkScript(ScriptFunction::PerkRegeneration);
-        break;
-    case Unstoppable:
-        if (game)
-            game->unstoppable = true;
+        call(ScriptFunction::PerkRegeneration);
         break;
     case Rage:
-        CallPerkScript(ScriptFunction::PerkRage);
+        call(ScriptFunction::PerkRage);
         break;
     case BonusItems:
-        CallPerkScript(ScriptFunction::PerkBonusItems);
+        call(ScriptFunction::PerkBonusItems);
         break;
     case Endoskeleton1: case Endoskeleton2: case Endoskeleton3:
-        CallPerkScript(ScriptFunction::PerkEndoskeleton);
+        call(ScriptFunction::PerkEndoskeleton);
         break;
     case Sniper:
-        CallPerkScript(ScriptFunction::PerkSniper);
-        if (game)
-            game->sniper = true;
-        break;
-    case ColdVengeance:
-        if (game) {
-            game->weaponBoostDuration *= 2.0f;
-            game->ApplyWeaponBoost();
-        }
-        break;
-    case FirstAid:
-        if (game)
-            game->medkitHeal *= 2.0f;
+        call(ScriptFunction::PerkSniper);
         break;
     default:
-        // ToughSkin, OrbExtender, MonsterVision, Greed: the flag alone, read where they act.
         break;
     }
+    // Slaughter, Unstoppable, Sniper (after its script), ColdVengeance and FirstAid change the level itself;
+    // ToughSkin, OrbExtender, MonsterVision and Greed are the flag alone, read where they act.
+    if (playedIn)
+        playedIn->SwitchOnPerk(perk);
 }
 
 } // namespace KrellixAI

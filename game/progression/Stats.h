@@ -7,10 +7,14 @@
 // orb and with the number of entities alive. Experience passes thresholds that the level script adds (the list
 // always starts at 0 and ends at the sentinel 1000000000); each one passed is a level and a pending perk pick.
 //
+// The level it is handed to hands itself in (SetPlayedIn): the perks' and the railgun chain's script calls and the
+// perks that change the level go there; without a level only the numbers and flags change.
+//
 // Made on the gameplay job's loader thread; everything else on the main thread.
 
 #include "engine/base/RefCounter.h"
 #include "game/progression/Perks.h"
+#include "game/progression/StatsLevel.h"
 
 #include <vector>
 
@@ -66,8 +70,13 @@ public:
     float playerHitPoints = 0.0f;
     bool railgunMissionArmed = false;
 
+    // The level these numbers are of (null: none); it outlives its time here.
+    void SetPlayedIn(StatsLevel* handedIn) { playedIn = handedIn; }
+    StatsLevel* GetPlayedIn() const { return playedIn; }
+
 private:
     bool perks[PerkCount] = {};
+    StatsLevel* playedIn = nullptr;
     std::vector<int> thresholds{0, kThresholdSentinel};
 };
 

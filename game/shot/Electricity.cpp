@@ -2,7 +2,6 @@
 
 #include "engine/base/RNG.h"
 #include "game/core/FloatToInt.h"
-#include "game/level/GameManager.h"
 #include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
@@ -27,10 +26,9 @@ int GridIndex(float v) { return TruncateToInt(v) / int(Electricity::kCellSize) +
 } // namespace
 
 Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const Vector<float>& direction,
-                         const Vorn::SmartPtr<Vorn::Surface>* arcImages, float shotDamage)
-    : images(arcImages), damage(shotDamage), owner(shotOwner) {
-    GameManager* game = GameManager::s_instance;
-    bool byPlayer = owner && game && owner == game->player;
+                         const Vorn::SmartPtr<Vorn::Surface>* arcImages, float shotDamage, ShotLevelHooks* shotLevel)
+    : images(arcImages), damage(shotDamage), owner(shotOwner), level(shotLevel) {
+    bool byPlayer = owner && level && owner == level->GetLevelPlayer();
     uint32_t n = Vorn::g_rng.GetInt();
     int steps = byPlayer ? 40 + int(n % 10u) + (damage == 2.0f ? 10 : 0) : 20 + int(n % 10u);
     points.reserve(kMaxArcs + 1);
@@ -41,8 +39,7 @@ Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const
 
 Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d, Entity* shooter,
                                  float* distanceSquared) const {
-    GameManager* game = GameManager::s_instance;
-    if (!game)
+    if (!level)
         return nullptr;
     int cx = GridIndex(p.x), cy = GridIndex(p.y);
     int firstColumn = d.x > 0 ? cx : cx - 1;
@@ -54,7 +51,7 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
             // A bolt far outside the map reaches cells the grid does not have.
             if (column < 0 || row < 0 || column >= kGridCells || row >= kGridCells)
                 continue;
-            for (Entity* e = game->GetGridCell(column, row); e; e = e->nextInGridCell) {
+            for (Entity* e = level->GetGridCell(column, row); e; e = e->nextInGridCell) {
                 if (e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
                     continue;
                 float dx = e->x - p.x, dy = e->y - p.y;
@@ -71,21 +68,21 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
 }
 
 void Electricity::Damage(Entity* target, Entity* shooter) {
-    GameManager* game = GameManager::s_instance;
-    Entity* player = game ? game->player : nullptr;
+    // Only a bolt with a level finds a target.
+    Entity* player = level->GetLevelPlayer();
     if (target != player && (!shooter || shooter != player))
         return;   // enemy bolts hurt only the player
     float amount = 0.005f * damage;
     if (target == player) {
-        if (game->entityManager)
-            game->entityManager->playerElectricContact = true;
-        amount = game->shieldTimer > 0 ? 0.0f : amount * 3.0f;
+        if (EntityManager* entities = level->GetLevelEntities())
+            entities->playerElectricContact = true;
+        amount = level->GetShieldTime() > 0 ? 0.0f : amount * 3.0f;
     }
     if (amount == 0)
         return;
     target->Hit(Entity::kDamageElectricity, amount);
     if (Random() < 0.01f)
-        game->AddSplats(Vector<float>(target->x, target->y), 1);
+        level->AddSplats(Vector<float>(target->x, target->y), 1);
 }
 
 void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* shooter) {
@@ -129,11 +126,11 @@ void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* 
 }
 
 void Electricity::Render(Vorn::Surface*, const int*, float) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->renderables)
+    RenderableManager* drawList = level ? level->GetLevelDrawList() : nullptr;
+    if (!drawList)
         return;
     for (int32_t k : arcOrder)
-        game->renderables->Add(&arcs[k]);
+        drawList->Add(&arcs[k]);
 }
 
 void ElectricityArc::Render(Vorn::Surface* target, const int* camera, float scale) {

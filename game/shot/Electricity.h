@@ -1,17 +1,19 @@
 #pragma once
 // KrellixAI::Electricity: one lightning bolt. The whole bolt, with its damage, is built at once when it is
 // made: from 10 units behind the muzzle it grows in 5-unit steps that wander around the branch's direction,
-// bend towards the nearest monster ahead (the game manager's 64 x 64 grid of 64-unit cells), hurt what they
+// bend towards the nearest monster ahead (the level's 64 x 64 grid of 64-unit cells), hurt what they
 // pass within 12 units of, and split off a shorter side branch at every tenth remaining step. Afterwards it is
 // only drawn: each arc is a Renderable in the draw list, its image picked anew every frame so the bolt flickers.
 // Enemy bolts hurt only the player; the player's hurt every monster but electric floaters. Cells outside the
-// grid are skipped. Main thread only.
+// grid are skipped. The level is the one handed in (null: the bolt finds, hurts and draws nothing). Main thread
+// only.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "game/world/Renderable.h"
+#include "game/shot/ShotLevelHooks.h"
 
 #include <list>
 #include <vector>
@@ -40,14 +42,14 @@ public:
     static constexpr float kCellSize = 64.0f;
     static constexpr float kStepLength = 5.0f;
 
-    // images: the manager's four arc images (normal or boosted), not owned.
+    // images: the manager's four arc images (normal or boosted), not owned; level outlives the bolt.
     Electricity(Entity* owner, const Vector<float>& position, const Vector<float>& direction,
-                const Vorn::SmartPtr<Vorn::Surface>* images, float damage);
+                const Vorn::SmartPtr<Vorn::Surface>* images, float damage, ShotLevelHooks* level);
     ~Electricity() override = default;
     Electricity(const Electricity&) = delete;
     Electricity& operator=(const Electricity&) = delete;
 
-    // Queues every arc in creation order into the game manager's draw list; draws nothing itself.
+    // Queues every arc in creation order into the level's draw list; draws nothing itself.
     void Render(Vorn::Surface* target, const int* camera, float scale);
 
     const std::vector<Vector<float>>& GetPoints() const { return points; }
@@ -68,6 +70,7 @@ private:
     void Damage(Entity* target, Entity* owner);
 
     Entity* owner;   // only read while the bolt is built
+    ShotLevelHooks* level;
     ElectricityArc arcs[kMaxArcs];
 };
 

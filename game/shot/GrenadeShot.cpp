@@ -1,7 +1,6 @@
 #include "game/shot/GrenadeShot.h"
 
 #include "engine/base/RNG.h"
-#include "game/level/GameManager.h"
 #include "game/shot/ShotExplosion.h"
 #include "game/obstacle/ObstacleManager.h"
 
@@ -28,10 +27,10 @@ void GrenadeShot::Step() {
     stepTimer -= kStep;
     climb -= 0.135f;
     if (height < 0) {
-        GameManager* game = GameManager::s_instance;
+        ObstacleManager* obstacles = level ? level->GetLevelObstacles() : nullptr;
         bool inPit = false;
-        if (game && game->obstacleManager) {
-            ObstacleManager::CircleResult hits = game->obstacleManager->QueryCircle(GetPosition(), 1.0f);
+        if (obstacles) {
+            ObstacleManager::CircleResult hits = obstacles->QueryCircle(GetPosition(), 1.0f);
             if (hits.Get()) {
                 for (auto* hit : hits->results)
                     inPit = inPit || Obstacle::FromCollision(hit)->IsGround();
@@ -56,7 +55,7 @@ void GrenadeShot::Explode() {
     if (exploded)
         return;
     exploded = true;
-    AddShotExplosion(GetPosition(), kExplosion, kind);
+    AddShotExplosion(level, GetPosition(), kExplosion, kind);
 }
 
 void GrenadeShot::Render(Vorn::Surface* target, const int* camera, float scale) {

@@ -1,6 +1,5 @@
 #include "game/shot/HoundShot.h"
 
-#include "game/level/GameManager.h"
 #include "game/shot/ShotExplosion.h"
 #include "game/shot/GrenadeShot.h"
 
@@ -20,7 +19,7 @@ void HoundShot::Update(float dt) {
 
 void HoundShot::Explode() {
     exploded = true;
-    AddShotExplosion(GetPosition(), GrenadeShot::kExplosion, kind);
+    AddShotExplosion(level, GetPosition(), GrenadeShot::kExplosion, kind);
 }
 
 void HoundShot::Render(Vorn::Surface* target, const int* camera, float scale) {

@@ -2,7 +2,6 @@
 
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/GameManager.h"
 #include "game/shot/ShotExplosion.h"
 
 #include <cmath>
@@ -60,7 +59,7 @@ void Mine::Trigger() {
 }
 
 void Mine::Explode() {
-    AddShotExplosion(GetPosition(), kExplosion, kind);
+    AddShotExplosion(level, GetPosition(), kExplosion, kind);
 }
 
 GfxAsset* Mine::CurrentImage() const {

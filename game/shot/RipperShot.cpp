@@ -2,7 +2,6 @@
 
 #include "engine/base/RNG.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/GameManager.h"
 #include "game/entity/EntitySound.h"
 #include "game/obstacle/Obstacle.h"
 
@@ -55,8 +54,8 @@ bool RipperShot::BounceAbout(const Vector<float>& axis) {
     damage = 0.9f * damage;
     if (more)
         return true;
-    if (GameManager::s_instance)
-        GameManager::s_instance->AddDecal(p, CurrentImage());
+    if (level)
+        level->AddDecal(p, CurrentImage());
     return false;
 }
 
@@ -68,8 +67,7 @@ bool RipperShot::Bounce(Entity* entity) {
 }
 
 bool RipperShot::OnHit(Obstacle* obstacle) {
-    GameManager* game = GameManager::s_instance;
-    if (game && game->CanPlayRicochetSound()) {
+    if (level && level->CanPlayRicochetSound()) {
         int sfx = Sfx::RICOCHET1 + int(Vorn::g_rng.GetInt() & 3u);
         if (AudioManager::s_instance)
             AudioManager::s_instance->PlaySoundAt(sfx, GetPosition());

@@ -5,7 +5,8 @@
 // Kinds with a look or behaviour of their own derive from Shot (flame, saw, spiral, grenade, mine, hound shot);
 // electricity is not a Shot.
 //
-// Owner and last target are weak: either may die while the shot flies.
+// Owner and last target are weak: either may die while the shot flies. The level a shot flies in is the one its
+// manager was handed (null for a shot made on its own: it then leaves no marks and no blast).
 // Main thread only.
 
 #include "engine/base/SmartPtr.h"
@@ -13,6 +14,7 @@
 #include "game/world/GfxAsset.h"
 #include "game/world/Renderable.h"
 #include "game/shot/EntityRef.h"
+#include "game/shot/ShotLevelHooks.h"
 
 #include <cstdint>
 
@@ -57,6 +59,7 @@ public:
     bool boosted;
     int32_t hitCount = 0;   // entities a railgun shot has passed through
     Vorn::SmartPtr<GfxAsset> sprite;
+    ShotLevelHooks* level = nullptr;   // set by the shot manager that makes the shot
 
 private:
     friend class ShotManager;

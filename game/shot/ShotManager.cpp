@@ -3,7 +3,6 @@
 #include "engine/application/AssetDict.h"
 #include "engine/base/Console.h"
 #include "engine/base/RNG.h"
-#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
@@ -131,8 +130,7 @@ void ShotManager::SetShotSprite(int kind, const Vorn::NarrowString& name) {
 
 Vector<float> ShotManager::PlaceAtMuzzle(Entity* owner, Vector<float> p, const Vector<float>& d, float speed,
                                          int kind) {
-    GameManager* game = GameManager::s_instance;
-    Entity* looker = owner ? owner : (game ? game->player : nullptr);
+    Entity* looker = owner ? owner : (level ? level->GetLevelPlayer() : nullptr);
     // Without owner and player there is no look direction: no muzzle offset.
     Vector<float> look = looker ? looker->look : Vector<float>(0, 0);
     Vorn::Surface* flash = nullptr;
@@ -142,18 +140,18 @@ Vector<float> ShotManager::PlaceAtMuzzle(Entity* owner, Vector<float> p, const V
         p.x -= 30.0f * look.x;
         p.y -= 20.0f * look.y;
     } else if (kind == ShotType::Grenade) {
-        if (game)
-            game->AddPlayerLaunchEffect();
+        if (level)
+            level->AddPlayerLaunchEffect();
     } else {
-        if (game && looker)
-            p += game->GetMuzzleOffset(look);
+        if (level && looker)
+            p += level->GetMuzzleOffset(look);
         if (kind == ShotType::Plasma)
             flash = plasmaFlash.Get();
         else if (kind != ShotType::Flamer && kind != ShotType::Electricity && kind != ShotType::FishGlop)
             flash = muzzleFlash.Get();
     }
-    if (flash && game)
-        game->AddMovingAnimation(flash, p, d, 0);
+    if (flash && level)
+        level->AddMovingAnimation(flash, p, d, 0);
     if (kind != ShotType::Grenade && kind != ShotType::Mine) {
         p += d * (speed * (Random() - 0.5f));
         p.y += 10.0f;
@@ -185,6 +183,7 @@ bool ShotManager::AddShot(Entity* owner, const Vector<float>& position, const Ve
     }
     Vector<float> p = PlaceAtMuzzle(owner, position, d, speed, kind);
     GfxAsset* sprite = GetSprite(kind, boosted);
+    const std::size_t made = shots.size();
     switch (kind) {
     case ShotType::Flamer: {
         Vorn::Surface* heat = heatImages[Vorn::g_rng.GetInt() & 7u].Get();
@@ -194,7 +193,7 @@ bool ShotManager::AddShot(Entity* owner, const Vector<float>& position, const Ve
     }
     case ShotType::Electricity:
         electricityShots.push_back(
-            new Electricity(owner, p, d, boosted ? boostedElectricityImages : electricityImages, damage));
+            new Electricity(owner, p, d, boosted ? boostedElectricityImages : electricityImages, damage, level));
         break;
     case ShotType::Saw:
         shots.push_back(new RipperShot(owner, p, d, speed, damage, push, kind, life,
@@ -223,6 +222,8 @@ bool ShotManager::AddShot(Entity* owner, const Vector<float>& position, const Ve
         shots.push_back(new Shot(owner, p, d, speed, damage, push, sprite, kind, life, substeps, boosted));
         break;
     }
+    for (std::size_t i = made; i < shots.size(); ++i)
+        shots[i]->level = level;
     return true;
 }
 
@@ -268,9 +269,8 @@ void ShotManager::Sweep() {
 }
 
 void ShotManager::StepElectricity() {
-    GameManager* game = GameManager::s_instance;
-    if (game && game->entityManager)
-        game->entityManager->playerElectricContact = false;
+    if (EntityManager* entities = level ? level->GetLevelEntities() : nullptr)
+        entities->playerElectricContact = false;
     electricityShots.clear();
 }
 
@@ -328,8 +328,7 @@ void ShotManager::DrawUnderlay(Vorn::Surface* target, const int* camera, float s
 
 void ShotManager::Render(Vorn::Surface* target, const int* camera) {
     float s = Renderable::s_gameScale;
-    GameManager* game = GameManager::s_instance;
-    RenderableManager* drawList = game ? game->renderables : nullptr;
+    RenderableManager* drawList = level ? level->GetLevelDrawList() : nullptr;
     for (Shot* shot : shots) {
         if (shot->removed)
             continue;
@@ -356,10 +355,10 @@ void ShotManager::RenderHeat(int8_t* grid, const int* gridSize, const int* camer
 }
 
 Vector<float> ShotManager::GetPlayerShotOffset() const {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->player)
+    Entity* player = level ? level->GetLevelPlayer() : nullptr;
+    if (!player)
         return Vector<float>(0, 0);
-    return game->GetMuzzleOffset(game->player->look);
+    return level->GetMuzzleOffset(player->look);
 }
 
 } // namespace KrellixAI

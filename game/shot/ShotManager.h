@@ -10,6 +10,9 @@
 // so many removals in one tick cost one pass. Update sweeps first; the processing sweeps after its walk. Shots
 // may be added (from scripts) during a walk: they are appended and seen by the same walk.
 //
+// What the shots reach of the level (the player, the grid, flashes, marks, blasts) comes through the ShotLevelHooks
+// handed in (SetLevel), which every shot made afterwards is given; without one shots fly but leave nothing.
+//
 // A shot's owner may die while the shot flies or while its bolt is queued: owners are held weakly, and a queued
 // bolt whose owner has gone is dropped at spawn. Kinds outside 0 to 14 are refused.
 //
@@ -27,7 +30,8 @@
 #include "game/shot/Electricity.h"
 #include "game/shot/EntityRef.h"
 #include "game/shot/Shot.h"
-#include "game/shot/ShotType.h"
+#include "game/shot/ShotLevelHooks.h"
+#include "game/core/ShotType.h"
 #include "game/shot/SmokeParticleFunctor.h"
 
 #include <cstddef>
@@ -64,6 +68,10 @@ public:
     ~ShotManager() override;
     ShotManager(const ShotManager&) = delete;
     ShotManager& operator=(const ShotManager&) = delete;
+
+    // The level the shots fly in (null: none); it outlives the manager and its shots.
+    void SetLevel(ShotLevelHooks* handedIn) { level = handedIn; }
+    ShotLevelHooks* GetLevel() const { return level; }
 
     // Creates the projectile(s) of a kind; false, adding nothing, for a kind outside 0 to 14. Kind 7 with
     // queueElectricity waits in the queue for SpawnElectricity.
@@ -138,6 +146,7 @@ private:
     std::list<QueuedElectricity> electricityQueue;
     std::list<TrailSegment> trails;
     Vorn::SmartPtr<Vorn::Lua> lua;
+    ShotLevelHooks* level = nullptr;
 };
 
 } // namespace KrellixAI

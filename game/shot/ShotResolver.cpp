@@ -29,7 +29,7 @@
 #include "game/shot/RipperShot.h"
 #include "game/shot/Shot.h"
 #include "game/shot/ShotManager.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 #include "game/shot/SpiralShot.h"
 #include "game/services/Services.h"
 

@@ -1,7 +1,6 @@
 // The shot manager's trails (tracers, the railgun helix, rocket smoke) and the aim laser.
 #include "game/shot/ShotManager.h"
 
-#include "game/level/GameManager.h"
 #include "game/particle/ParticleSystem.h"
 
 #include <cmath>
@@ -21,8 +20,7 @@ const Vorn::Color kCyan{0, 255, 255, 255};
 } // namespace
 
 void ShotManager::AddShotTrail(int kind, const Vector<float>& from, const Vector<float>& to, bool boosted) {
-    GameManager* game = GameManager::s_instance;
-    bool boostedLook = boosted || (game && game->weaponBoostTimer > 0);
+    bool boostedLook = boosted || (level && level->GetWeaponBoostTime() > 0);
     if (kind == ShotType::Railgun) {
         Vector<float> v = to - from;
         float length = std::sqrt(v.x * v.x + v.y * v.y);
@@ -49,8 +47,8 @@ void ShotManager::AddShotTrail(int kind, const Vector<float>& from, const Vector
     }
     if (kind == ShotType::Rocket) {
         Particle* smoke = smokeFunctor.Create(from.x, from.y, 0, 0);
-        if (game && game->particleSystem)
-            game->particleSystem->AddParticle(smoke);
+        if (ParticleSystem* particles = level ? level->GetLevelParticles() : nullptr)
+            particles->AddParticle(smoke);
         else
             delete smoke;
         return;

@@ -147,6 +147,45 @@ TEST_F(AudioManagerTest, APlacedSoundWithoutAPlayerPlaysLikeAPlainOne) {
     EXPECT_EQ(Sounding(Captured()), (Frames{{kValue >> 1, kValue >> 1}}));
 }
 
+// The ear the level hands in, standing in for it: a position, or none.
+class StandInEar : public SoundListener {
+public:
+    bool GetListenerPosition(Vector<float>* position) const override {
+        if (placed)
+            *position = at;
+        return placed;
+    }
+    bool placed = true;
+    Vector<float> at{500, 300};
+};
+
+TEST_F(AudioManagerTest, APlacedSoundIsHeardFromTheHandedInListenerAndPlainWithoutItsPosition) {
+    Start();
+    LoadOne(SFX_EXPLOSION, kValue);
+    StandInEar ear;
+    manager->SetListener(&ear);
+    // 240 units to the ear's right: only the right channel, at the distance gain.
+    manager->PlaySoundAt(SFX_EXPLOSION, {740, 300});
+    WaitForSilence();
+    Frames frames = Sounding(Captured());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].first, 0);
+    const float gain = 1.0f / (1.0f + 0.00005f * 240 * 240);
+    EXPECT_NEAR(frames[0].second, kValue * gain, kValue * gain * 0.002 + 2);
+    // An ear with no position (no player), then no ear at all: the plain play with its own shift.
+    ear.placed = false;
+    for (bool handedBack : {false, true}) {
+        if (handedBack) {
+            ear.placed = true;
+            manager->SetListener(nullptr);
+        }
+        HeadlessAudioSink::Clear();
+        manager->PlaySoundAt(SFX_EXPLOSION, {740, 300});
+        WaitForSilence();
+        EXPECT_EQ(Sounding(Captured()), (Frames{{kValue >> 1, kValue >> 1}})) << handedBack;
+    }
+}
+
 TEST_F(AudioManagerTest, ALoopPlaysOncePerIdUntilStoppedAndALoopAtAPointHasNoOwnShift) {
     Start();
     LoadOne(SFX_SHIELD2, kValue, 441);

@@ -22,7 +22,7 @@
 #include "game/particle/SpiralParticle.h"
 #include "game/particle/TargetParticle.h"
 #include "game/particle/TextParticle.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 
 #include <cmath>
 
@@ -96,7 +96,9 @@ TEST_F(EffectsGoldenTest, EveryEffect) {
         Vorn::SmartPtr<ParticleSystem> particles = new ParticleSystem();
         game->particleSystem = particles.Get();
         Vorn::SmartPtr<ExplosionManager> explosions = new ExplosionManager(game->lua);
+        explosions->SetLevel(game.Get());
         Vorn::SmartPtr<PickupManager> pickups = new PickupManager(game->lua);
+        pickups->SetLevel(game.Get());
 
         // Explosions: one just made, one half way through its duration.
         explosions->AddExplosion(Vector<float>(110, 40), ExplosionParams{10, 0, 40, 1, 90, 0}, false,
@@ -177,7 +179,7 @@ TEST_F(EffectsGoldenTest, EveryEffect) {
         int camera[2] = {0, 0};
         pickups->Render(target, camera);
         explosions->Render(target, camera);
-        particles->Render(target, camera);
+        particles->Render(target, camera, &drawList);
         drawList.Render(target, camera);
         std::vector<uint8_t> pixels =
             ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), kWidth, kHeight);

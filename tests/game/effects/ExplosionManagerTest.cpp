@@ -8,7 +8,7 @@
 #include "game/particle/ExplosionParticle.h"
 #include "game/particle/GibParticle.h"
 #include "game/progression/Perks.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 
 #include <cmath>
 
@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         EffectsLevel::SetUp();
         explosions = new ExplosionManager(game->lua);
+        explosions->SetLevel(game.Get());
         game->explosionManager = explosions.Get();
     }
     void TearDown() override {
@@ -186,6 +187,7 @@ TEST_F(Explosions, BurstsSparksOrGibsUnlessLowEnd) {
     // A low-end device: no bursts, the rest unchanged.
     Vorn::g_registry->SetBool("/internal/reduvero", true);
     Vorn::SmartPtr<ExplosionManager> lowEnd = new ExplosionManager(game->lua);
+    lowEnd->SetLevel(game.Get());
     Entity* monster = Monster(145, 100);
     const float before = monster->hitPoints;
     lowEnd->AddExplosion(Vector<float>(100, 100), kGrenade, false, ShotType::Grenade);
@@ -260,6 +262,53 @@ TEST_F(Explosions, ScriptRemovingDuringAWalkIsSafe) {
               "");
     EXPECT_EQ(Number("seen"), 4);
     EXPECT_EQ(Count(), 0);
+}
+
+// The level as an explosion sees it, with no game manager: its particles are real, its floor records splats.
+class StandInBlastLevel : public ExplosionLevel {
+public:
+    EntityManager* GetLevelEntities() override { return nullptr; }
+    ParticleSystem* GetLevelParticles() override { return particles.Get(); }
+    VibraController* GetLevelVibration() override { return nullptr; }
+    float GetShieldTime() override { return 0; }
+    bool HasToughSkin() override { return false; }
+    void AddSplats(const Vector<float>& position, int count) override { splats.push_back(position); }
+
+    Vorn::SmartPtr<ParticleSystem> particles = new ParticleSystem();
+    std::vector<Vector<float>> splats;
+};
+
+// A gib thrown fast along x, landing in the next 1/60 s.
+bool LandsWithASplat(GibParticle& gib) {
+    gib.velocity = Vector<float>(20, 4);
+    gib.height = 0.5f;
+    gib.verticalSpeed = -60.0f + 200.0f / 60;
+    gib.Update(1.0f / 60);
+    return gib.height == 0;
+}
+
+TEST(ExplosionsInAStandInLevel, AGoryBurstGoesIntoTheLevelsParticlesAndItsGibsSplatOntoItsFloor) {
+    Vorn::g_rng.Seed(5);
+    StandInBlastLevel level;
+    Vorn::SmartPtr<ExplosionManager> explosions = new ExplosionManager();
+    explosions->SetLevel(&level);
+    explosions->AddExplosion(Vector<float>(100, 100), kGrenade, true, ShotType::Grenade);
+    ASSERT_EQ(level.particles->GetEmitters().size(), 1u);
+    std::unique_ptr<Particle> made(explosions->gibFunctor->Create(1, 2, 300, 300));
+    auto* gib = dynamic_cast<GibParticle*>(made.get());
+    ASSERT_NE(gib, nullptr);
+    ASSERT_TRUE(LandsWithASplat(*gib));
+    ASSERT_EQ(level.splats.size(), 1u);
+    EXPECT_EQ(level.splats[0].x, gib->x);
+
+    // Handed back: no burst and no splat, though the blast still grows and fades.
+    explosions->SetLevel(nullptr);
+    explosions->AddExplosion(Vector<float>(100, 100), kGrenade, true, ShotType::Grenade);
+    EXPECT_EQ(level.particles->GetEmitters().size(), 1u);
+    EXPECT_EQ(explosions->GetExplosions().Size(), 2u);
+    std::unique_ptr<Particle> unplaced(explosions->gibFunctor->Create(1, 2, 300, 300));
+    ASSERT_TRUE(LandsWithASplat(static_cast<GibParticle&>(*unplaced)));
+    EXPECT_EQ(level.splats.size(), 1u);
 }
 
 } // namespace

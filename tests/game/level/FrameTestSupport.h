@@ -71,7 +71,9 @@ public:
 class RecordingParticles : public ParticleSystem {
 public:
     void Update(float) override { g_log.emplace_back("particles"); }
-    void Render(Vorn::Surface*, const int*) override { g_log.emplace_back("draw particles"); }
+    void Render(Vorn::Surface*, const int*, KrellixAI::RenderableManager*) override {
+        g_log.emplace_back("draw particles");
+    }
 };
 
 class FrameLevel : public CoreLevel {

@@ -2,7 +2,7 @@
 // offset by facing, the heat noise of the nuke's flash.
 #include "game/core/Direction.h"
 #include "game/shot/Shot.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 #include <vector>

@@ -156,6 +156,7 @@ TEST_F(GameManagerLua, SummaryReportsPointsOpensThePageAndFreezesTheWorld) {
 TEST_F(GameManagerLua, SummaryKeepsTheBestMultiplierWhileTheWorldRunsOn) {
     Player(0, 0);
     Vorn::SmartPtr<PickupManager> pickups = new PickupManager();
+    pickups->SetLevel(game.Get());
     game->pickupManager = pickups.Get();
     game->stats->IncreaseMultiplier();
     for (float x : {12.0f, 20.0f, 30.0f})

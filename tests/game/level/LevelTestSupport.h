@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         GameLevel::SetUp();
         game->explosionManager = &explosions;
+        explosions.SetLevel(game.Get());
         AddObstaclesAndShots();
         game->shotManager = shots.Get();
     }

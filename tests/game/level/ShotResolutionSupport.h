@@ -5,7 +5,7 @@
 
 #include "engine/graphics/surface/Surface.h"
 #include "game/shot/Shot.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "game/entity/SegmentTable.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/shot/Shot.h"
-#include "game/shot/ShotType.h"
+#include "game/core/ShotType.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 #include <algorithm>

@@ -136,7 +136,7 @@ TEST_F(Motion, GibFlattensBouncesSplatsAndFades) {
     } landings[] = {{10, false}, {10.5f, true}, {-11, true}};
     for (const Landing& l : landings) {
         game->splats.clear();
-        GibParticle falling(0, 0, 0, 0, 0, nullptr, nullptr);
+        GibParticle falling(0, 0, 0, 0, 0, nullptr, nullptr, game.Get());
         falling.velocity = Vector<float>(l.speedX, 4);
         falling.height = 0.5f;
         falling.verticalSpeed = -60.0f + 200.0f / 60;   // -60 once gravity has acted

@@ -47,6 +47,7 @@ protected:
         missions = new KrellixAI::Mission();
         missions->Load();
         manager = new PickupManager(game->lua);
+        manager->SetLevel(game.Get());
         game->pickupManager = manager.Get();
         for (auto* slot : {&manager->itemCollect, &manager->weaponCollect, &manager->itemVanish,
                            &manager->weaponVanish})
@@ -413,6 +414,86 @@ TEST_F(Pickups, NumbersThatAreNotFiniteMakeNoPickup) {
     EXPECT_TRUE(List().empty());
     EXPECT_EQ(console.lines.size(), 2u) << console.All();
     EXPECT_EQ(manager->AddPickup(std::numeric_limits<float>::quiet_NaN(), 0, PickupManager::Cash, 1, Cell(3)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The level as the pickups see it, with no game manager behind it: what they ask is set, what they start is
+// recorded.
+class StandInPickupLevel : public PickupLevel {
+public:
+    Entity* GetLevelPlayer() override { return player; }
+    Stats* GetLevelStats() override { return stats.Get(); }
+    ParticleSystem* GetLevelParticles() override { return nullptr; }
+    RenderableManager* GetLevelDrawList() override { return drawList; }
+    VibraController* GetLevelVibration() override { return nullptr; }
+    bool IsSummaryPending() override { return summaryPending; }
+    void OnOrbCollected() override { ++orbs; }
+    void ShowTutorial2() override {}
+    void ShowTutorial3() override {}
+    void AddHealthEffect(float amount) override { heals.push_back(amount); }
+    float StartWeaponBoost() override { return 5.0f; }
+    Vorn::SmartPtr<AnimSurfWrap> AddAnimation(Vorn::Surface*, const Vector<float>& position, bool) override {
+        animations.push_back(position);
+        return nullptr;
+    }
+
+    Entity* player = nullptr;
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    RenderableManager* drawList = nullptr;
+    bool summaryPending = false;
+    int orbs = 0;
+    std::vector<float> heals;
+    std::vector<Vector<float>> animations;
+};
+
+TEST(PickupsInAStandInLevel, AreCollectedDrawnAndLeftAloneUnderTheSummaryWithNoGameManager) {
+    Vorn::g_registry = new Vorn::Registry();
+    Entity player;
+    player.x = 0;
+    player.y = 0;
+    player.hitPoints = 50;
+    StandInPickupLevel level;
+    level.player = &player;
+    level.stats->SetPlayerHP(100);
+    RenderableManager drawList;
+    level.drawList = &drawList;
+    {
+        PickupManager manager;
+        manager.SetLevel(&level);
+        manager.AddPickup(0, 5, PickupManager::MagicOrb, 10, nullptr);
+        manager.AddPickup(5, 5, PickupManager::Health, 10, nullptr);
+        Pickup* far = manager.AddPickup(500, 500, PickupManager::Railgun, 10, nullptr);
+        manager.Update(0);
+        EXPECT_EQ(level.orbs, 1);
+        EXPECT_EQ(level.stats->GetRoundedMultiplier(), 2);
+        EXPECT_EQ(level.heals, std::vector<float>{0.3f});
+        ASSERT_EQ(level.animations.size(), 1u);   // the medkit's collection; an orb goes without one
+        EXPECT_EQ(level.animations[0].x, 5);
+        EXPECT_EQ(manager.GetPickups().Size(), 1u);
+
+        int camera[2] = {0, 0};
+        manager.Render(nullptr, camera);
+        EXPECT_EQ(drawList.GetQueuedCount(), 1u);
+
+        // Under the summary the player stands on the railgun and leaves it.
+        level.summaryPending = true;
+        player.x = far->x;
+        player.y = far->y;
+        manager.Update(0);
+        EXPECT_EQ(manager.GetPickups().Size(), 1u);
+
+        // Handed back, the manager reaches no level: nothing ages, nothing is drawn.
+        manager.SetLevel(nullptr);
+        level.summaryPending = false;
+        manager.Update(100);
+        EXPECT_EQ(manager.GetPickups().Size(), 1u);
+        manager.Render(nullptr, camera);
+        EXPECT_EQ(drawList.GetQueuedCount(), 1u);
+    }
+    Vorn::g_registry = nullptr;
 }
 
 } // namespace

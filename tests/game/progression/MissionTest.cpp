@@ -95,6 +95,22 @@ TEST_F(MissionTest, AccomplishingShowsTheSlotsBannerOnlyDuringPlay) {
     EXPECT_EQ(Done(), (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(MissionTest, AccomplishingAnnouncesToTheHandedInBannerUntilItIsTakenOut) {
+    struct Banner : KrellixAI::MissionBanner {
+        void ShowMissionAccomplished(int slot) override { slots.push_back(slot); }
+        std::vector<int> slots;
+    } banner;
+    missions->Load();
+    missions->SetBanner(&banner);
+    missions->Accomplish(kPlayWithBothVPad);
+    missions->Accomplish(kCollectMonsterCash);
+    EXPECT_EQ(banner.slots, (std::vector<int>{3, 1}));
+    missions->SetBanner(nullptr);
+    missions->AccomplishNext();
+    EXPECT_EQ(banner.slots, (std::vector<int>{3, 1}));
+    EXPECT_EQ(Done(), (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(MissionTest, IsTypeActiveIsFalseForADoneMissionAndForOneInNoSlot) {
     missions->Load();
     EXPECT_TRUE(missions->IsTypeActive(kCollectMonsterCash));

@@ -134,6 +134,7 @@ protected:
 TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission) {
     ArmRailgunMission();
     Vorn::SmartPtr<Stats> stats = new Stats();
+    stats->SetPlayedIn(game.Get());
     ASSERT_TRUE(stats->railgunMissionArmed);
     for (int kill = 0; kill < 3; ++kill)
         stats->AddPoints(5);
@@ -152,6 +153,7 @@ TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission
 TEST_F(StatsInLevel, AGapInTheChainOrAnotherWeaponKeepsTheMultikillMissionOpen) {
     ArmRailgunMission();
     Vorn::SmartPtr<Stats> stats = new Stats();
+    stats->SetPlayedIn(game.Get());
     for (int kill = 0; kill < 3; ++kill)
         stats->AddPoints(5);
     stats->Update(0.5f, 1);
@@ -166,6 +168,7 @@ TEST_F(StatsInLevel, AGapInTheChainOrAnotherWeaponKeepsTheMultikillMissionOpen) 
 
 TEST_F(StatsInLevel, PerksSetTheirFlagCallTheirScriptsAndSwitchTheGameEffects) {
     Vorn::SmartPtr<Stats> stats = new Stats();
+    stats->SetPlayedIn(game.Get());
     struct Case {
         int perk;
         std::vector<std::string> calls;

@@ -36,7 +36,8 @@ TEST_F(Bolts, MainBranchLengthsByShooterAndDamage) {
     const Case cases[] = {{player, 2.0f, 50, 59}, {player, 1.0f, 40, 49}, {floater, 2.0f, 20, 29}};
     for (const Case& c : cases) {
         for (int i = 0; i < 40; ++i) {
-            Electricity bolt(c.owner, Vector<float>(0, 0), Vector<float>(1, 0), shots->electricityImages, c.damage);
+            Electricity bolt(c.owner, Vector<float>(0, 0), Vector<float>(1, 0), shots->electricityImages, c.damage,
+                           game.Get());
             bool matched = false;
             for (int steps = c.lowest; steps <= c.highest; ++steps)
                 matched = matched || bolt.GetArcCount() == ArcsOf(steps);
@@ -92,7 +93,7 @@ TEST_F(Bolts, CellsOutsideTheGridAreSkipped) {
     // Far outside the map: every cell the steps would read lies beyond the grid (the game checks each call).
     for (Vector<float> at : {Vector<float>(-5000, 0), Vector<float>(0, 9000), Vector<float>(3420, 3420),
                              Vector<float>(-650, -650)}) {
-        Electricity bolt(nullptr, at, Vector<float>(1, 0), shots->electricityImages, 1.0f);
+        Electricity bolt(nullptr, at, Vector<float>(1, 0), shots->electricityImages, 1.0f, game.Get());
         EXPECT_GT(bolt.GetArcCount(), 0);
     }
 }
@@ -100,7 +101,7 @@ TEST_F(Bolts, CellsOutsideTheGridAreSkipped) {
 TEST_F(Bolts, ArcsAreQueuedForDrawingInCreationOrder) {
     KrellixAI::RenderableManager drawList;
     game->renderables = &drawList;
-    Electricity bolt(nullptr, Vector<float>(0, 0), Vector<float>(1, 0), shots->electricityImages, 1.0f);
+    Electricity bolt(nullptr, Vector<float>(0, 0), Vector<float>(1, 0), shots->electricityImages, 1.0f, game.Get());
     int camera[2] = {0, 0};
     bolt.Render(nullptr, camera, 1.0f);
     EXPECT_EQ(int(drawList.GetQueuedCount()), bolt.GetArcCount());

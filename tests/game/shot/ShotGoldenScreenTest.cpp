@@ -74,6 +74,7 @@ TEST_F(ShotGoldenScreenTest, EveryKind) {
     game->renderables = &drawList;
     {
         Vorn::SmartPtr<ShotManager> shots = new ShotManager(game->lua);
+        shots->SetLevel(game.Get());
         const uint8_t colours[15][3] = {{250, 220, 60}, {250, 150, 40}, {250, 150, 40}, {240, 240, 120},
                                         {80, 160, 255}, {200, 200, 200}, {255, 110, 20}, {0, 0, 0},
                                         {60, 255, 255}, {0, 0, 0},     {255, 80, 255}, {120, 220, 60},

@@ -78,6 +78,7 @@ protected:
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();
         shots = new KrellixAI::ShotManager(game->lua);
+        shots->SetLevel(game.Get());
     }
 
     KrellixAI::Entity* Monster(float x, float y, int type = KrellixAI::Entity::OctopusSimple) {

@@ -1,6 +1,7 @@
 #pragma once
 // The fifteen kinds of projectile. The same numbers are a shot's kind, the damage kind of its hits and the
-// source kind of explosions; scripts read them from the table "ShotType".
+// source kind of explosions; scripts read them from the table "ShotType". A plain table, kept in core so that
+// every folder that names a kind (effects, entity) can include it.
 
 namespace KrellixAI {
 

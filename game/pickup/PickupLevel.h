@@ -1,0 +1,48 @@
+#pragma once
+// PickupLevel: what the pickups reach of their level: the player who collects them, the level's statistics, where
+// they are drawn, floated and shaken, whether the summary has closed the level's numbers, and the effects a
+// collection starts there (health, the weapon boost, tutorials, animations). The level implements it and hands it
+// to its pickup manager when it builds it; tests hand in a stand-in. Asked per pickup and frame, main thread only.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Vector.h"
+
+namespace Vorn {
+class Surface;
+}
+
+namespace KrellixAI {
+
+class AnimSurfWrap;
+class Entity;
+class ParticleSystem;
+class RenderableManager;
+class Stats;
+class VibraController;
+
+class PickupLevel {
+public:
+    virtual ~PickupLevel() = default;
+
+    // --- what the pickups read (null: none) ----------------------------------------------------------------
+    virtual Entity* GetLevelPlayer() = 0;
+    virtual Stats* GetLevelStats() = 0;
+    virtual ParticleSystem* GetLevelParticles() = 0;
+    virtual RenderableManager* GetLevelDrawList() = 0;
+    virtual VibraController* GetLevelVibration() = 0;
+    // The summary is open: the level's numbers are final.
+    virtual bool IsSummaryPending() = 0;
+
+    // --- what a collection starts --------------------------------------------------------------------------
+    virtual void OnOrbCollected() = 0;
+    // The first weapon boost's and the first cash's tutorials.
+    virtual void ShowTutorial2() = 0;
+    virtual void ShowTutorial3() = 0;
+    virtual void AddHealthEffect(float amount) = 0;
+    // Starts the level's weapon boost; its duration in seconds.
+    virtual float StartWeaponBoost() = 0;
+    virtual Vorn::SmartPtr<AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                                      bool keepAsDecal) = 0;
+};
+
+} // namespace KrellixAI

@@ -1,0 +1,22 @@
+#pragma once
+// StatsLevel: what a level's statistics reach of their level: the game script a perk or the railgun chain calls,
+// and the switches of the perks that change the level itself (Slaughter, Unstoppable, Sniper, ColdVengeance,
+// FirstAid). The level implements it and hands it to the statistics it keeps; tests hand in a stand-in. Main
+// thread only.
+
+namespace Vorn {
+class Lua;
+}
+
+namespace KrellixAI {
+
+class StatsLevel {
+public:
+    virtual ~StatsLevel() = default;
+    // The level's game script; null: none (the calls are skipped).
+    virtual Vorn::Lua* GetLevelScript() = 0;
+    // A perk just taken switches on what it changes in the level; perks that change nothing there are ignored.
+    virtual void SwitchOnPerk(int perk) = 0;
+};
+
+} // namespace KrellixAI
