@@ -40,7 +40,9 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <iterator>
 #include <random>
+#include <string>
 #include <unistd.h>
 
 using namespace KrellixAI;
@@ -105,7 +107,8 @@ Vorn::SmartPtr<Vorn::AnimatedSurface> Animation(Vorn::Surface* picture, bool loo
 }
 
 struct FrameLevel {
-    explicit FrameLevel(int count) {
+    // rockets: the fed shots are rockets, so that each one ending on a monster blasts inside the measured frame.
+    explicit FrameLevel(int count, bool rockets = false) : firesRockets(rockets) {
         // The effects look their pictures up when they are made.
         VornBench::BenchArt::Hold("gfx/fx/geiser.png@linear", art.image);
         for (int i = 1; i <= 11; ++i) {
@@ -168,6 +171,8 @@ struct FrameLevel {
             manager.Get(), seeded, kMapSize, count, [](int i) { return Entity::OctopusSimple + i % 11; },
             [](Entity*) {});
         manager->SetupBehaviors();
+        // The rocket's blast of the game script.
+        game->rocketExplosion = ExplosionParams{0.2f, 2.5f, 300, 0.35f, 80, 350};
         shotCount = count / 5;
         shotsPerFrame = count / 100;
         explosionCount = count / 100;
@@ -221,7 +226,7 @@ struct FrameLevel {
         for (int fired = 0; fired < shotsPerFrame && int(shots->GetLiveShotCount()) < shotCount; ++fired) {
             float angle = 3.14159265f * unit(random);
             game->AddShot(game->player, kCentre, kCentre, std::sin(angle), std::cos(angle), 20, 1, 0,
-                          ShotType::Bullet, 60, 1, false, false);
+                          firesRockets ? ShotType::Rocket : ShotType::Bullet, 60, 1, false, false);
         }
         while (int(explosions->GetExplosions().Size()) < explosionCount) {
             // The rocket's blast of the game script.
@@ -256,6 +261,7 @@ struct FrameLevel {
     }
 
     VornBench::BenchArt art{32, Vector<float>(16, 28)};
+    bool firesRockets = false;
     std::mt19937 random{5};
     Vorn::SmartPtr<RenderableManager> drawList;
     Vorn::SmartPtr<GameManager> game;
@@ -386,6 +392,75 @@ void BM_GameFrameScaling(benchmark::State& state) {
     }
 }
 
+// Rockets in place of bullets, so that blasts (one per rocket that ends on a monster, up to one per 100 monsters
+// a frame) fall inside the measured frame, at 500 and 2,000 monsters, each crowd twice: its blasts walking the
+// whole list and reading the grid. The four levels start alike and run one frame each in a rotating order per
+// iteration (thread CPU time); counters: median and minimum per frame, the shot pass (where the blasts run) per
+// frame, and the 2000/500 ratios of each way.
+void BM_GameFrameBlastScaling(benchmark::State& state) {
+    VornBench::NullGLScope nullGL;
+    struct Contender {
+        const char* name;
+        int count;
+        bool grid;
+    };
+    const Contender contenders[] = {{"walk_500", 500, false}, {"grid_500", 500, true},
+                                    {"walk_2000", 2000, false}, {"grid_2000", 2000, true}};
+    constexpr std::size_t kContenders = std::size(contenders);
+    std::vector<std::unique_ptr<FrameLevel>> levels;
+    std::vector<PassTimes> passes(kContenders);
+    std::vector<std::vector<double>> samples(kContenders);
+    for (const Contender& c : contenders) {
+        levels.push_back(std::make_unique<FrameLevel>(c.count, true));
+        levels.back()->explosions->gridQueries = c.grid;
+    }
+    std::vector<int> frames(kContenders, 0);
+    Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
+    std::size_t round = 0;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < kContenders; ++k) {
+            const std::size_t i = (k + round) % kContenders;
+            FrameLevel& level = *levels[i];
+            state.PauseTiming();
+            GameManager::s_instance = level.game.Get();
+            level.Feed();
+            if (++frames[i] % 60 == 0)
+                level.Reset();
+            g_passTimes = &passes[i];
+            state.ResumeTiming();
+            const double start = VornBench::ThreadCpuSeconds();
+            level.game->Update(kFrame);
+            level.game->Render(screen);
+            level.game->RenderOverlay(screen);
+            Vorn::g_batcher->Flush();
+            samples[i].push_back(VornBench::ThreadCpuSeconds() - start);
+            g_passTimes = nullptr;
+        }
+        ++round;
+    }
+    std::vector<double> medians(kContenders), minima(kContenders);
+    for (std::size_t i = 0; i < kContenders; ++i) {
+        std::vector<double>& s = samples[i];
+        if (s.empty())
+            return;
+        std::sort(s.begin(), s.end());
+        medians[i] = s[s.size() / 2] * 1e6;
+        minima[i] = s.front() * 1e6;
+        const std::string name = contenders[i].name;
+        state.counters["us_med_" + name] = medians[i];
+        state.counters["us_min_" + name] = minima[i];
+        state.counters["us_shots_" + name] = passes[i].seconds[5] * 1e6 / double(s.size());
+    }
+    state.counters["ratio_med_walk_2000_500"] = medians[2] / medians[0];
+    state.counters["ratio_min_walk_2000_500"] = minima[2] / minima[0];
+    state.counters["ratio_med_grid_2000_500"] = medians[3] / medians[1];
+    state.counters["ratio_min_grid_2000_500"] = minima[3] / minima[1];
+    while (!levels.empty()) {
+        GameManager::s_instance = levels.back()->game.Get();
+        levels.pop_back();
+    }
+}
+
 // The resident set of the process in megabytes.
 double ResidentMegabytes() {
     long pages = 0, resident = 0;
@@ -436,6 +511,7 @@ void BM_GameFrameLongRun(benchmark::State& state) {
 
 BENCHMARK(BM_GameFrameLongRun)->Arg(30)->ArgName("minutes")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_GameFrameScaling)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameBlastScaling)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRender)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);

@@ -10,12 +10,16 @@ namespace KrellixAI {
 
 class EntityManager;
 class ParticleSystem;
+class SegmentTable;
 class VibraController;
 
 class ExplosionLevel : public FloorSplats {
 public:
     // The entities a blast reaches; null: none.
     virtual EntityManager* GetLevelEntities() = 0;
+    // The steering grid of those entities, for blasts that read only the cells they reach; null: every blast
+    // walks the whole list.
+    virtual SegmentTable* GetLevelSegments() { return nullptr; }
     // Where the sparks and gibs of a burst go; null: no burst.
     virtual ParticleSystem* GetLevelParticles() = 0;
     // What shakes the device for a plain explosion; null: no vibration.

@@ -8,6 +8,7 @@
 #include "game/audio/VibraController.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/SegmentTable.h"
 #include "game/particle/ExplosionEmitter.h"
 #include "game/particle/ExplosionParticle.h"
 #include "game/particle/GibParticle.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace KrellixAI {
 
@@ -91,11 +94,18 @@ void ExplosionManager::ApplyBlast(const Explosion& explosion) {
     KrellixAI::EntityManager* targets = level ? level->GetLevelEntities() : nullptr;
     if (!targets)
         return;
+    KrellixAI::EntityManager& entities = *targets;
     const float reach = explosion.blastRadius;
-    targets->Walk([&](KrellixAI::Entity* entity) {
-        const Vector<float> offset(entity->x - explosion.position.x, entity->y - explosion.position.y);
-        const float distanceSquared = offset.x * offset.x + offset.y * offset.y;
-        if (!(reach * reach > distanceSquared))
+    const Vector<float> centre = explosion.position;
+    const auto inside = [&](const KrellixAI::Entity* entity, Vector<float>* offset, float* distanceSquared) {
+        *offset = Vector<float>(entity->x - centre.x, entity->y - centre.y);
+        *distanceSquared = offset->x * offset->x + offset->y * offset->y;
+        return reach * reach > *distanceSquared;
+    };
+    const auto blast = [&](KrellixAI::Entity* entity) {
+        Vector<float> offset;
+        float distanceSquared = 0;
+        if (!inside(entity, &offset, &distanceSquared))
             return;
         const float distance = std::sqrt(distanceSquared);
         const float falloff = (reach - distance) * explosion.inverseBlastRadius;
@@ -106,7 +116,33 @@ void ExplosionManager::ApplyBlast(const Explosion& explosion) {
         float amount = 0;
         if (BlastDamage(*level, *entity, explosion.kind, explosion.damage, falloff, &amount))
             entity->Hit(explosion.kind, amount);
+    };
+
+    SegmentTable* segments = level->GetLevelSegments();
+    // A NaN or infinite radius (no caller passes one) keeps the walk, as does a grid that cannot answer exactly.
+    if (!gridQueries || !segments || !std::isfinite(reach) || !segments->Exact(entities.GetEntities().Size())) {
+        entities.Walk(blast);
+        return;
+    }
+    // Everything strictly inside the radius is within it on each axis; the margin covers the rounding of the
+    // offsets and of the block's ends. What is found goes back into list order, so the hurt sounds, the random
+    // draws and the missions come as from the walk. Taken out of the member so that a nested blast has its own.
+    std::vector<std::pair<int, KrellixAI::Entity*>> found;
+    SegmentTable& grid = *segments;
+    found.swap(reached);
+    found.clear();
+    grid.ForEachNear(centre.x, centre.y, std::fabs(reach) * 1.0001f + 1.0f, [&](KrellixAI::Entity* entity) {
+        Vector<float> offset;
+        float distanceSquared = 0;
+        if (inside(entity, &offset, &distanceSquared))
+            found.emplace_back(grid.Ordinal(entity), entity);
     });
+    std::sort(found.begin(), found.end());
+    entities.HoldRemovals([&] {
+        for (const auto& [ordinal, entity] : found)
+            blast(entity);
+    });
+    found.swap(reached);
 }
 
 void ExplosionManager::Update(float dt) {

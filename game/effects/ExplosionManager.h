@@ -21,12 +21,16 @@
 #include "game/particle/GibParticle.h"
 #include "game/particle/ParticleFunctor.h"
 
+#include <utility>
+#include <vector>
+
 namespace Vorn {
 class Surface;
 }
 
 namespace KrellixAI {
 
+class Entity;
 class GfxAsset;
 
 // The six numbers of an explosion.
@@ -85,7 +89,9 @@ public:
     // Adds an explosion at position (the list's last afterwards): its particle burst, the vibration for a plain
     // one, then the blast.
     virtual void AddExplosion(const Vector<float>& position, const ExplosionParams& params, bool gibs, int kind);
-    // Damage and push of the explosion on every entity strictly inside its blast radius, once.
+    // Damage and push of the explosion on every entity strictly inside its blast radius, once, in list order.
+    // Reads only the steering grid's cells the radius reaches when the grid answers exactly
+    // (SegmentTable::Exact), else walks the whole list; both give the same results in the same order.
     void ApplyBlast(const Explosion& explosion);
     // Grows every explosion and deletes the expired ones.
     virtual void Update(float dt);
@@ -109,6 +115,7 @@ public:
     Vorn::SmartPtr<ParticleFunctor> explosionFunctor;   // sparks of a plain explosion
     Vorn::SmartPtr<GibParticleFunctor> gibFunctor;      // flying gibs
     bool lowEnd = false;
+    bool gridQueries = true;   // false: every blast walks the whole list (tests and benchmarks compare the two)
 
 private:
     void RegisterLua();
@@ -117,6 +124,7 @@ private:
     Vorn::SmartPtr<KrellixAI::GfxAsset> heatSprite;   // held for the level, drawn by no pass
     Vorn::SmartPtr<Vorn::Lua> lua;
     ExplosionLevel* level = nullptr;
+    std::vector<std::pair<int, KrellixAI::Entity*>> reached;   // a blast's finds by ordinal, kept for reuse
 };
 
 // A Lua-side cursor over the explosions (owned by Lua); nothing at the end or once the manager is gone.

@@ -12,11 +12,19 @@
 // (Entity::gridCell) and the fill that linked it (Entity::gridFill), so the entity manager takes a removed entity
 // out (Forget) wherever it moved: the grid never links a freed entity, whatever order a script calls the passes
 // in. Clear only starts a new fill, so it never reads an entity; links left from an older fill are never
-// followed. Main thread only; allocates nothing.
+// followed.
+//
+// Blasts read the grid in place of the whole entity list only when it answers exactly as the list would (Exact):
+// inside a still stretch (HoldStill: its caller vouches that no entity moves), with every live entity linked and
+// none moved across a border since the fill. Each linked entity's insertion ordinal (the list order, as
+// FillSegmentTable inserts) lets a reader put what it found back into list order. Main thread only; allocates
+// nothing once the ordinal table has grown to the crowd.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace KrellixAI {
 
@@ -51,6 +59,42 @@ public:
     // since the fill): then the cells a circle's square meets hold every chained entity inside it. Walks every
     // chain.
     bool Settled() const;
+    // Linked entities: each Insert of an unlinked one counts one, each Unlink or Forget that splices one takes it
+    // off.
+    std::size_t Linked() const { return linked; }
+    // The entity's place among this fill's insertions (0 first); -1 when this fill does not link it.
+    int Ordinal(const Entity* entity) const;
+    // Runs f as a stretch in which the caller vouches that no entity moves (hits and blasts that change only
+    // velocities and hit points), so that Exact works Settled out once for the stretch, not once per blast.
+    template <class F>
+    void HoldStill(F&& f) {
+        struct Depth {
+            SegmentTable& table;
+            explicit Depth(SegmentTable& t) : table(t) {
+                if (table.still++ == 0)
+                    table.settled = Unknown;
+            }
+            ~Depth() { --table.still; }   // a Lua error may unwind through f
+        } depth(*this);
+        f();
+    }
+    // Whether the chains hold exactly the live entities, each in the cell of its current position, so a query of
+    // cells finds what a walk of the list would: only inside a still stretch, with live (the list's length,
+    // removed ones included) equal to Linked, and Settled.
+    bool Exact(std::size_t live);
+    // Calls visit(entity) for each entity chained in the cells that the square of half side reach around (x, y)
+    // meets, cell by cell. Reach must be finite and not negative.
+    template <class Visit>
+    void ForEachNear(float x, float y, float reach, Visit&& visit) const {
+        const int left = CellOf(x - reach), right = CellOf(x + reach);
+        const int top = CellOf(y - reach), bottom = CellOf(y + reach);
+        for (int r = top; r <= bottom; ++r) {
+            for (int c = left; c <= right; ++c) {
+                for (Entity* e = heads[std::size_t(r * kCells + c)]; e; e = NextInChain(e))
+                    visit(e);
+            }
+        }
+    }
     // Head of the chain of a cell; null when empty or outside the grid (a block reaching past the border).
     Entity* Head(int column, int row) const {
         if (column < 0 || row < 0 || column >= kCells || row >= kCells)
@@ -59,11 +103,27 @@ public:
     }
 
 private:
+    enum Settledness { Unknown, Yes, No };
+    struct Slot {
+        const Entity* entity = nullptr;
+        unsigned fill = 0;   // the fill that wrote the slot; slots of an older one are empty
+        int ordinal = 0;
+    };
+
     // Splices the entity out of the chain of cell when this fill linked it there.
     void Splice(int cell, Entity* entity);
+    static Entity* NextInChain(const Entity* entity);
+    // The slot of entity in the ordinal table: its own, or the empty one where it would go.
+    std::size_t Find(const Entity* entity) const;
+    void RecordOrdinal(const Entity* entity);
 
     std::array<Entity*, kCells * kCells> heads{};
     unsigned fill = 0;   // this table's current fill, unique among all tables (see Clear)
+    std::size_t linked = 0;
+    int inserted = 0;            // insertions of this fill, the next ordinal
+    std::vector<Slot> slots;     // open addressing on the entity's address; a power of two long, at most half full
+    int still = 0;               // depth of HoldStill
+    Settledness settled = Unknown;   // Settled's answer in the current still stretch
 };
 
 } // namespace KrellixAI

@@ -96,6 +96,7 @@ public:
     bool GetListenerPosition(Vector<float>* position) const override { return GetPlayerPosition(position); }
     // What explosions, pickups and shots reach of the level (ExplosionLevel.h, PickupLevel.h, ShotLevelHooks.h).
     KrellixAI::EntityManager* GetLevelEntities() override { return entityManager; }
+    KrellixAI::SegmentTable* GetLevelSegments() override { return &segmentTable; }
     ParticleSystem* GetLevelParticles() override { return particleSystem; }
     VibraController* GetLevelVibration() override { return services->vibration; }
     float GetShieldTime() override { return shieldTimer; }

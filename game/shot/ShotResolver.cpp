@@ -113,10 +113,14 @@ void ShotResolver::ProcessShots(float hitRadius) {
                 index = level.shots->RemoveShot(index);
         }
     };
-    if (level.entities)
-        level.entities->HoldRemovals(walk);
-    else
-        walk();
+    // Hits and blasts change velocities and hit points but move no entity, so the blasts of the pass may read the
+    // grid's cells in place of the whole list whenever it is exact (worked out once for the pass).
+    level.grid.HoldStill([&] {
+        if (level.entities)
+            level.entities->HoldRemovals(walk);
+        else
+            walk();
+    });
     level.shots->Sweep();
 }
 

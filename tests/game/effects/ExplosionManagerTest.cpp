@@ -10,7 +10,14 @@
 #include "game/progression/Perks.h"
 #include "game/core/ShotType.h"
 
+#include "game/entity/SegmentTable.h"
+
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
 
 using namespace KrellixAI;
 
@@ -309,6 +316,188 @@ TEST(ExplosionsInAStandInLevel, AGoryBurstGoesIntoTheLevelsParticlesAndItsGibsSp
     std::unique_ptr<Particle> unplaced(explosions->gibFunctor->Create(1, 2, 300, 300));
     ASSERT_TRUE(LandsWithASplat(static_cast<GibParticle&>(*unplaced)));
     EXPECT_EQ(level.splats.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Blasts read through the steering grid against blasts that walk the whole list: the same world is blasted once
+// each way (the random generator reseeded, the hurt-sound throttle open) and every entity's hit points, speed,
+// flags and last damage, the random draws and the survivors of the reaping must agree bit for bit.
+class GridBlasts : public Explosions {
+protected:
+    struct Blast {
+        float x, y, radius;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Blast> blasts;
+        std::function<void(EntityManager&, GameManager&)> afterFill;   // what happens between the fill and the blasts
+        bool exact;                                    // whether the grid answers (else the walk runs)
+    };
+    struct Outcome {
+        std::vector<float> numbers;
+        std::uint32_t nextDraw = 0;
+        std::size_t survivors = 0;
+        bool operator==(const Outcome& other) const {
+            // Compared as bits, so NaN equals NaN and -0 differs from 0.
+            return nextDraw == other.nextDraw && survivors == other.survivors &&
+                   numbers.size() == other.numbers.size() &&
+                   std::memcmp(numbers.data(), other.numbers.data(), numbers.size() * sizeof(float)) == 0;
+        }
+    };
+
+    // A crowd around the cell corner at (64, 64): on both sides of the borders, exactly on radii of the blasts
+    // at (64, 64), on one another, far off the grid, and one with a NaN position. Low hit points, so blasts kill.
+    void Crowd() {
+        const float inf = std::numeric_limits<float>::infinity();
+        const float places[][2] = {
+            {64, 64},   {63.99f, 64}, {64, 63.99f}, {0, 64},     {128, 64},  {64, 0},     {64, 128},  {94, 64},
+            {64, 34},   {-10, -10},   {-64, 64},    {200, 200},  {64, 214},  {214, 64},   {100, 100}, {100, 100},
+            {3500, 64}, {-800, -900}, {1e7f, 64},   {64, -inf},  {5, 6},     {127.9f, 0}, {191, 191}, {30, 90},
+        };
+        int i = 0;
+        for (const auto& p : places) {
+            Entity* e = Monster(p[0], p[1], Entity::OctopusSimple + i % 11);
+            e->x = p[0];
+            e->y = p[1];
+            e->hitPoints = 0.4f + 0.1f * float(i++ % 7);
+        }
+        Entity* odd = Monster(70, 70);
+        odd->x = std::numeric_limits<float>::quiet_NaN();
+        Entity* player = Player(66, 60);
+        player->x = 66;
+        player->y = 60;
+        player->hitPoints = 100;
+    }
+
+    Outcome Play(const Case& c, bool grid) {
+        while (entities->GetEntities().Size() > 0) {
+            Entity* first = nullptr;
+            entities->GetEntities().ForEach([&](Entity* e) { first = first ? first : e; });
+            entities->RemoveEntity(first);
+        }
+        game->player = nullptr;
+        Crowd();
+        game->FillSegmentTable();
+        if (c.afterFill)
+            c.afterFill(*entities, *game);
+        explosions->gridQueries = grid;
+        Vorn::g_rng.Seed(77);
+        entities->hurtSoundCountdown = 0;
+        game->segmentTable.HoldStill([&] {
+            EXPECT_EQ(game->segmentTable.Exact(entities->GetEntities().Size()), c.exact) << c.name;
+            for (const Blast& b : c.blasts) {
+                ExplosionParams params = kGrenade;
+                params.blastRadius = b.radius;
+                explosions->ApplyBlast(Explosion(Vector<float>(b.x, b.y), params, ShotType::Grenade));
+                entities->hurtSoundCountdown = 0;   // every blast may take a hurt sound
+            }
+        });
+        Outcome outcome;
+        entities->GetEntities().ForEach([&](const Entity* e) {
+            outcome.numbers.insert(outcome.numbers.end(), {e->x, e->y, e->hitPoints, e->velocity.x, e->velocity.y,
+                                                           float(e->flags), float(e->lastDamageKind)});
+        });
+        outcome.nextDraw = Vorn::g_rng.GetInt();
+        entities->GrimReaper();
+        outcome.survivors = entities->GetEntities().Size();
+        explosions->gridQueries = true;
+        return outcome;
+    }
+};
+
+TEST_F(GridBlasts, GiveWhatTheWalkGives) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"inside one cell", {{20, 20, 30}}, nullptr, true},
+        {"wider than a cell, borders and rims", {{64, 64, 150}}, nullptr, true},
+        {"rim exactly on entities", {{64, 64, 30}}, nullptr, true},
+        {"zero radius on an entity", {{64, 64, 0}}, nullptr, true},
+        {"negative radius", {{64, 64, -90}}, nullptr, true},
+        {"NaN radius", {{64, 64, nan}}, nullptr, true},
+        {"infinite radius", {{64, 64, inf}}, nullptr, true},
+        {"NaN centre", {{nan, 64, 90}}, nullptr, true},
+        {"off the grid", {{3500, 64, 100}, {-800, -900, 40}, {1e7f, 64, 5}}, nullptr, true},
+        {"many in one step", {{64, 64, 90}, {100, 100, 40}, {0, 0, 200}, {64, 64, 90}, {191, 191, 1}}, nullptr,
+         true},
+        {"moved across a border after the fill",
+         {{300, 300, 40}},
+         [](EntityManager& entities, GameManager&) {
+             entities.GetEntities().ForEach([](Entity* e) {
+                 if (e->x == 200 && e->y == 200)
+                     e->x = e->y = 301;
+             });
+         },
+         false},
+        {"moved within its cell after the fill",
+         {{64, 64, 90}},
+         [](EntityManager& entities, GameManager&) {
+             entities.GetEntities().ForEach([](Entity* e) {
+                 if (e->x == 100 && e->y == 100)
+                     e->x = e->y = 110;
+             });
+         },
+         true},
+        {"spawned after the fill", {{64, 64, 90}}, [](EntityManager& entities, GameManager&) { entities.AddEntity(60, 60, Entity::OctopusSimple)->x = 60; }, false},
+        {"removed after the fill",
+         {{64, 64, 90}},
+         [](EntityManager& entities, GameManager&) {
+             Entity* last = nullptr;
+             entities.GetEntities().ForEach([&](Entity* e) {
+                 if (e->x == 94)
+                     last = e;
+             });
+             entities.RemoveEntity(last);
+         },
+         true},
+        {"left the grid (a bite's unlink)",
+         {{64, 64, 90}},
+         [](EntityManager&, GameManager& game) { game.segmentTable.Unlink(game.player); },
+         false},
+    };
+    for (const Case& c : cases) {
+        const Outcome walked = Play(c, false);
+        const Outcome queried = Play(c, true);
+        EXPECT_TRUE(walked == queried) << c.name;
+    }
+}
+
+TEST_F(GridBlasts, OrdinalsFollowTheListAndTheGridIsExactOnlyWhenStill) {
+    Crowd();
+    game->FillSegmentTable();
+    SegmentTable& grid = game->segmentTable;
+    int expected = 0;
+    entities->GetEntities().ForEach([&](const Entity* e) { EXPECT_EQ(grid.Ordinal(e), expected++); });
+    EXPECT_EQ(grid.Linked(), entities->GetEntities().Size());
+    EXPECT_FALSE(grid.Exact(grid.Linked()));   // outside a still stretch nobody vouches for the positions
+    grid.HoldStill([&] {
+        EXPECT_TRUE(grid.Exact(grid.Linked()));
+        EXPECT_FALSE(grid.Exact(grid.Linked() + 1));
+    });
+    Entity* spawned = Monster(10, 10);
+    EXPECT_EQ(grid.Ordinal(spawned), -1);
+    grid.Unlink(game->player);
+    EXPECT_EQ(grid.Ordinal(game->player), -1);
+    EXPECT_EQ(grid.Linked() + 2, entities->GetEntities().Size());
+}
+
+TEST_F(GridBlasts, OrdinalsSurviveTheTableGrowingPastItsFirstSize) {
+    for (int i = 0; i < 1500; ++i)
+        Monster(float(i % 300), float(i / 300) * 7);
+    game->FillSegmentTable();
+    int expected = 0;
+    bool inOrder = true;
+    entities->GetEntities().ForEach(
+        [&](const Entity* e) { inOrder = inOrder && game->segmentTable.Ordinal(e) == expected++; });
+    EXPECT_TRUE(inOrder);
+    game->FillSegmentTable();   // a second fill reuses the grown table
+    expected = 0;
+    entities->GetEntities().ForEach(
+        [&](const Entity* e) { inOrder = inOrder && game->segmentTable.Ordinal(e) == expected++; });
+    EXPECT_TRUE(inOrder);
 }
 
 } // namespace
