@@ -19,6 +19,7 @@
 #include "game/effects/LevelEffects.h"
 #include "game/level/GameManagerUi.h"
 #include "game/level/PlayGuide.h"
+#include "game/entity/EntityWorld.h"
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/shot/EntityRef.h"
@@ -56,8 +57,27 @@ class AudioManager;
 class TriggerManager;
 
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
-                    public KrellixAI::LevelEffects::Hooks {
+                    public KrellixAI::LevelEffects::Hooks, public KrellixAI::EntityWorld {
 public:
+    // The entities' world (EntityWorld.h; GameManagerEntityWorld.cpp), handed to the entity manager it builds;
+    // the rest of EntityWorld is the level's own hooks below.
+    KrellixAI::Entity* GetPlayer() const override { return player; }
+    ObstacleManager* GetObstacles() const override { return obstacleManager; }
+    KrellixAI::Map* GetMap() const override { return map; }
+    const float* GetWorldBounds() const override { return worldBounds; }
+    KrellixAI::AnimationSet* GetAnimationSet(int type, int slot) const override;
+    Vorn::AnimatedSurface* GetStunStars() const override;
+    KrellixAI::RenderableManager* GetRenderables() const override { return renderables; }
+    ParticleSystem* GetParticles() const override { return particleSystem; }
+    ParticleFunctor* GetGibFunctor() const override;
+    bool IsWeaponBoostRunning() const override { return weaponBoostTimer > 0; }
+    float GetRollingHitFactor() const override { return rollingHitFactor; }
+    void OnEntityRemoved(KrellixAI::Entity* entity) override;
+    void OnEntityManagerGone(KrellixAI::EntityManager* manager) override;
+    void AddSelfExplosion(const Vector<float>& position, const float (&params)[6]) override;
+    void DropOrb(float x, float y, float lifetime) override;
+    void DropCash(float x, float y, float lifetime, int value) override;
+
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
 
