@@ -142,6 +142,7 @@ TEST_F(WorldOfEntities, EntitiesReachTheWorldTheirManagerWasHanded) {
 TEST_F(WorldOfEntities, ThePlayerTakesItsHitPointsFromTheWorldsStatistics) {
     EXPECT_FLOAT_EQ(AddPlayer(100, 100)->hitPoints, 100.0f);
     Vorn::SmartPtr<EntityManager> bare = new EntityManager(lua.Get(), nullptr);
+    bare->SetEntityData(Entity::Player, manager->GetTypeData(Entity::Player));
     EXPECT_FLOAT_EQ(bare->AddEntity(100, 100, Entity::Player)->hitPoints, 10.0f) << "the row's, without a world";
 }
 
