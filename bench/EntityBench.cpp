@@ -24,7 +24,7 @@ struct BenchLevel {
         game->lua = new Vorn::Lua();
         VornBench::AddWalkSets(game.Get(), Entity::OctopusSimple, Entity::HoundShooting, art.sprite.Get());
         game->renderables = &drawList;
-        manager = new EntityManager(game->lua);
+        manager = new EntityManager(game->lua, game.Get());
         game->entityManager = manager.Get();
         EntityTypeData row;
         row.hitPoints = 10;

@@ -125,7 +125,7 @@ struct FrameLevel {
         // Counted: the map holds the draw list too.
         drawList = new RenderableManager();
         game->renderables = drawList.Get();
-        manager = new EntityManager(game->lua);
+        manager = new EntityManager(game->lua, game.Get());
         game->entityManager = manager.Get();
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();

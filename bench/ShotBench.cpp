@@ -26,7 +26,7 @@ struct BenchLevel {
         game = new GameManager();
         game->lua = new Vorn::Lua();
         game->renderables = &drawList;
-        entities = new EntityManager(game->lua);
+        entities = new EntityManager(game->lua, game.Get());
         game->entityManager = entities.Get();
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();

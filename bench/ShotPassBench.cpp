@@ -28,7 +28,7 @@ struct ContactLevel {
     explicit ContactLevel(int count) {
         game = new GameManager();
         game->lua = new Vorn::Lua();
-        entities = new EntityManager(game->lua);
+        entities = new EntityManager(game->lua, game.Get());
         game->entityManager = entities.Get();
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();

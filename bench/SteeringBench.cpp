@@ -30,7 +30,7 @@ struct SteeringLevel {
     explicit SteeringLevel(int count) {
         game = new GameManager();
         game->lua = new Vorn::Lua();
-        manager = new EntityManager(game->lua);
+        manager = new EntityManager(game->lua, game.Get());
         game->entityManager = manager.Get();
         obstacles = new ObstacleManager(game->lua);
         game->obstacleManager = obstacles.Get();

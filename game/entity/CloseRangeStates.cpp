@@ -12,7 +12,7 @@ void ChaseMove::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&
 }
 
 void ChaseMove::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = CurrentPlayer();
+    Entity* player = CurrentPlayer(entity);
     if (player && DistanceSquared(entity, player) < kAttackRange2)
         machine->ChangeState(PickAttack());
 }
@@ -23,7 +23,7 @@ void CloseAttack::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStrin
 }
 
 void CloseAttack::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = CurrentPlayer();
+    Entity* player = CurrentPlayer(entity);
     if (!player)
         return;
     if (DistanceSquared(entity, player) > kAttackRange2)

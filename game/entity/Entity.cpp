@@ -1,7 +1,9 @@
 #include "game/entity/Entity.h"
 
 #include "game/core/FloatToInt.h"
-#include "game/level/GameManager.h"
+#include "game/entity/EntityManager.h"
+#include "game/entity/EntityWorld.h"
+#include "game/progression/Stats.h"
 #include "game/entity/CommonStates.h"
 
 #include <cmath>
@@ -66,9 +68,10 @@ Entity::Entity() : stateMachine(EntityState::STATE_ID_IDLE) {
     y = 0;
 }
 
-Entity::Entity(int entityType, float px, float py, const Vector<float>& lookValue, const EntityTypeData& row)
+Entity::Entity(int entityType, float px, float py, const Vector<float>& lookValue, const EntityTypeData& row,
+               EntityManager* owner)
     : type(entityType), look(lookValue), target(1, 0), movementDirection(1, 0),
-      stateMachine(EntityState::STATE_ID_IDLE) {
+      stateMachine(EntityState::STATE_ID_IDLE), manager(owner) {
     x = px;
     y = py;
     hitPoints = row.hitPoints;
@@ -76,19 +79,23 @@ Entity::Entity(int entityType, float px, float py, const Vector<float>& lookValu
     SetUpType(row);
 }
 
+EntityWorld* Entity::World() const {
+    return manager ? manager->GetWorld() : nullptr;
+}
+
 void Entity::SetUpType(const EntityTypeData&) {
     if (type < 1 || type >= kTypeCount)
         return;
-    if (GameManager* game = GameManager::s_instance) {
+    EntityWorld* world = World();
+    if (world) {
         for (int slot = 0; slot < kAnimationSlots; ++slot)
-            animations[slot] = game->animationSets[type][slot];
+            animations[slot] = world->GetAnimationSet(type, slot);
     }
     if (type == Player) {
         animating = false;
         behavior = 1;
-        GameManager* game = GameManager::s_instance;
-        if (game && game->GetStats())
-            hitPoints = game->GetStats()->GetPlayerHP();
+        if (world && world->GetStats())
+            hitPoints = world->GetStats()->GetPlayerHP();
         slowFactor = 0.7f;
         return;
     }

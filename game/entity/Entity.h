@@ -28,7 +28,8 @@
 
 namespace KrellixAI {
 
-class Shot;
+class EntityManager;
+class EntityWorld;
 
 // Weakly referable: shots hold their owner and last target weakly, since an entity can die first.
 class Entity : public Renderable, public RigidBody, public Vorn::LunarObject, public Vorn::WeakRefCounter {
@@ -56,9 +57,10 @@ public:
     static constexpr int kDamageElectricity = 7;
     static constexpr int kDamageFishGlop = 11;
 
-    // Builds an entity of type at (x, y) with the given look and its type's data row: the animation sets of the
-    // current game manager, its states and the queued change to "CommonSpawn" (monsters), or the player's set-up.
-    Entity(int type, float x, float y, const Vector<float>& look, const EntityTypeData& row);
+    // Builds an entity of type at (x, y) with the given look and its type's data row for its manager (null: a
+    // bare entity): the animation sets of the manager's world, its states and the queued change to "CommonSpawn"
+    // (monsters), or the player's set-up.
+    Entity(int type, float x, float y, const Vector<float>& look, const EntityTypeData& row, EntityManager* owner);
     // An entity of no type: no states, no animations, no hit points.
     Entity();
     ~Entity() override;
@@ -83,8 +85,12 @@ public:
     // True for the entity's own shots and, while the glop timer runs, for fish glop.
     bool IgnoresShot(const Entity* shotOwner, int shotType) const;
     // The shot processing's filter: true when this entity is the shot's last target, or for fish glop while
-    // the glop timer runs.
-    bool IgnoresShot(const Shot& shot) const;
+    // the glop timer runs. A template because shots (game/shot/) sit above entities: only the last target and
+    // the kind are read.
+    template <class ShotLike>
+    bool IgnoresShot(const ShotLike& shot) const {
+        return IgnoresShot(shot.GetLastHit(), shot.kind);
+    }
     // Contact with a rolling squeezer: the impulse sets the velocity; damage at most once per second.
     void OnRammed(Entity* rammer, const Vector<float>& impulse);
     // A rolling squeezer's step was stopped by an obstacle: squeezers bump.
@@ -98,6 +104,9 @@ public:
     void ChangeState(const Vorn::NarrowString& name) { stateMachine.ChangeState(name); }
     bool IsSqueezer() const { return type == SqueezerSimple || type == SqueezerTurning; }
     bool IsRemoved() const { return removed; }
+    // The manager that made this entity, and the level it lives in through it; null for a bare entity.
+    EntityManager* GetManager() const { return manager; }
+    EntityWorld* World() const;
 
     // The body's pushes stay reachable beside the Lua methods of the same names.
     using RigidBody::ApplyForce;
@@ -182,6 +191,7 @@ private:
     void RegisterTypeStates();
 
     bool removed = false;                    // taken out by the manager, freed after the running walk
+    EntityManager* manager = nullptr;        // the owner: it outlives every entity it holds
 };
 
 } // namespace KrellixAI

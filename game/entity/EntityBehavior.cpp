@@ -1,6 +1,5 @@
 #include "game/entity/EntityBehavior.h"
 
-#include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
 
 #include <algorithm>
@@ -17,9 +16,9 @@ bool AppendOnce(std::vector<T*>& list, T* item) {
     return true;
 }
 
-EntityManager* CurrentManager() {
-    GameManager* game = GameManager::s_instance;
-    return game ? game->entityManager : nullptr;
+// The entity's own manager moves it, while it lives in a world (a bare manager's entities stand still).
+EntityManager* MoverOf(const Entity* entity) {
+    return entity->World() ? entity->GetManager() : nullptr;
 }
 
 } // namespace
@@ -56,7 +55,7 @@ void EntityBehavior::ClearFunctors() {
 }
 
 void EnemyBehavior::Move(Entity* entity, float dt, const Vector<float>& sum) {
-    EntityManager* manager = CurrentManager();
+    EntityManager* manager = MoverOf(entity);
     if (!manager)
         return;
     const EntityTypeData& row = manager->GetTypeData(entity->type);
@@ -64,7 +63,7 @@ void EnemyBehavior::Move(Entity* entity, float dt, const Vector<float>& sum) {
 }
 
 void PlayerBehavior::Move(Entity* entity, float dt, const Vector<float>& sum) {
-    if (EntityManager* manager = CurrentManager())
+    if (EntityManager* manager = MoverOf(entity))
         manager->Move(entity, sum * dt, 0.0f, playerSpeed);
 }
 

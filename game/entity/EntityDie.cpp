@@ -2,8 +2,7 @@
 // hound's gibs) and death state 2.
 #include "game/entity/Entity.h"
 
-#include "game/effects/ExplosionManager.h"
-#include "game/level/GameManager.h"
+#include "game/entity/EntityWorld.h"
 #include "game/particle/ExplosionEmitter.h"
 #include "game/particle/ParticleSystem.h"
 #include "game/script/ScriptCatalogue.h"
@@ -20,7 +19,7 @@ namespace {
 constexpr int kExplosionNumbers = 6;
 
 // The script's six explosion numbers; false (the stack as it was) when the call fails or any is not a number.
-bool AskSelfExplosion(Vorn::Lua* lua, ExplosionParams* params) {
+bool AskSelfExplosion(Vorn::Lua* lua, float (&params)[kExplosionNumbers]) {
     // A result that is no number stays NaN, and then the whole answer is refused.
     double values[kExplosionNumbers];
     std::fill(std::begin(values), std::end(values), std::numeric_limits<double>::quiet_NaN());
@@ -30,8 +29,8 @@ bool AskSelfExplosion(Vorn::Lua* lua, ExplosionParams* params) {
         if (std::isnan(value))
             return false;
     }
-    *params = ExplosionParams{float(values[0]), float(values[1]), float(values[2]),
-                              float(values[3]), float(values[4]), float(values[5])};
+    for (int i = 0; i < kExplosionNumbers; ++i)
+        params[i] = float(values[i]);
     return true;
 }
 
@@ -44,22 +43,21 @@ const GibBurst kHoundGibs[] = {{150, 300, 0.25f, 25}, {300, 300, 0.25f, 50}, {40
 } // namespace
 
 void Entity::Die() {
-    GameManager* game = GameManager::s_instance;
+    EntityWorld* world = World();
     Vector<float> position(x, y);
-    if (game && type == FishSimple && game->lua && game->lua->IsValid()) {
+    Vorn::Lua* lua = world ? world->GetLua() : nullptr;
+    if (type == FishSimple && lua && lua->IsValid()) {
         // A script without a usable "CheckSelfExplosion" gives no explosion.
-        ExplosionParams params;
-        if (AskSelfExplosion(game->lua, &params)) {
-            if (game->explosionManager)
-                game->explosionManager->AddExplosion(position, params, true, kDamageFishGlop);
-            game->AddExplosionMark(position);
-        }
+        float params[kExplosionNumbers];
+        if (AskSelfExplosion(lua, params))
+            world->AddSelfExplosion(position, params);
     }
-    if (game && type == HoundShooting && game->particleSystem && game->explosionManager) {
+    ParticleSystem* particles = world && type == HoundShooting ? world->GetParticles() : nullptr;
+    ParticleFunctor* gibs = particles ? world->GetGibFunctor() : nullptr;
+    if (gibs) {
         for (const GibBurst& burst : kHoundGibs) {
-            game->particleSystem->AddEmitter(new ExplosionEmitter(game->explosionManager->gibFunctor.Get(),
-                                                                  game->particleSystem, x, y, burst.speedX,
-                                                                  burst.speedY, burst.duration, burst.rate));
+            particles->AddEmitter(new ExplosionEmitter(gibs, particles, x, y, burst.speedX, burst.speedY,
+                                                       burst.duration, burst.rate));
         }
     }
     deathState = 2;

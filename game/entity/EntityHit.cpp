@@ -4,12 +4,11 @@
 
 #include "engine/base/RNG.h"
 #include "engine/system/Registry.h"
-#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntitySound.h"
+#include "game/entity/EntityWorld.h"
 #include "game/settings/Settings.h"
-#include "game/shot/Shot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +20,10 @@ namespace {
 constexpr int kMissionPhlegm = 94;
 constexpr int kPhlegmTarget = 9;   // accomplished when the stored count + 1 is above this
 
-bool AllowHurtSound() {
-    GameManager* game = GameManager::s_instance;
-    return game && game->entityManager && game->entityManager->AllowHurtSound();
+// The throttle is the manager's: all entities of a level share it.
+bool AllowHurtSound(const Entity* entity) {
+    EntityManager* manager = entity->World() ? entity->GetManager() : nullptr;
+    return manager && manager->AllowHurtSound();
 }
 
 bool IsMissionActive(int missionType) {
@@ -49,11 +49,11 @@ void Entity::PlayHurtSound(int firstSfx, int choices) const {
 
 void Entity::Hit(int kind, float amount) {
     lastDamageKind = kind;
-    GameManager* game = GameManager::s_instance;
+    EntityWorld* world = World();
     if (kind == kDamageFishGlop) {
         glopTimer = 0.5f;
         slowDownTimer = 4.0f;
-        if (game && game->player == this && IsMissionActive(kMissionPhlegm))
+        if (world && world->GetPlayer() == this && IsMissionActive(kMissionPhlegm))
             CountPhlegmHit();
     }
     if (amount == 0)
@@ -61,17 +61,17 @@ void Entity::Hit(int kind, float amount) {
 
     // A rolling squeezer shrugs off most of a shot (but not fire or electricity) and ricochets it.
     if ((behavior == 6 || behavior == 7) && kind != kDamageFlamer && kind != kDamageElectricity) {
-        hitPoints -= amount * (game ? game->rollingHitFactor : 1.0f);
-        if (AllowHurtSound())
+        hitPoints -= amount * (world ? world->GetRollingHitFactor() : 1.0f);
+        if (AllowHurtSound(this))
             PlayHurtSound(Sfx::RICOCHET1, 3);
         return;
     }
 
-    hitPoints -= (game ? game->GetDamageFactor(kind, type) : 1.0f) * amount;
+    hitPoints -= (world ? world->GetDamageFactor(kind, type) : 1.0f) * amount;
     // The player's silent electricity hit does not ask the throttle, so it never takes another hit's sound.
     if (type == Player && kind == kDamageElectricity)
         return;
-    if (!AllowHurtSound())
+    if (!AllowHurtSound(this))
         return;
     if (type == FishSimple || type == FishThrowing)
         PlayHurtSound(Sfx::FISH_HIT1, 2);
@@ -81,10 +81,6 @@ void Entity::Hit(int kind, float amount) {
 
 bool Entity::IgnoresShot(const Entity* shotOwner, int shotType) const {
     return shotOwner == this || (shotType == kDamageFishGlop && glopTimer > 0);
-}
-
-bool Entity::IgnoresShot(const Shot& shot) const {
-    return shot.GetLastHit() == this || (shot.kind == kDamageFishGlop && glopTimer > 0);
 }
 
 void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
@@ -99,16 +95,16 @@ void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
         ChangeState("SqueezerBump");
         return;
     }
-    GameManager* game = GameManager::s_instance;
+    EntityWorld* world = World();
     float ramDamage = 0;
-    if (game && game->entityManager && rammer)
-        ramDamage = game->entityManager->GetTypeData(rammer->type).ramDamage;
-    hitPoints -= ramDamage * (game ? game->GetContactDamageFactor(rammer ? rammer->type : 0, type) : 1.0f);
+    if (world && rammer)
+        ramDamage = manager->GetTypeData(rammer->type).ramDamage;
+    hitPoints -= ramDamage * (world ? world->GetContactDamageFactor(rammer ? rammer->type : 0, type) : 1.0f);
 
     // The sound follows the shared throttle; the blood shows on every damaging ram, whatever the throttle says.
-    if (AllowHurtSound())
+    if (AllowHurtSound(this))
         PlayHurtSound(Sfx::OCTOPUS_HIT1, 2);
-    if (!game)
+    if (!world)
         return;
     Vector<float> towardRammer;
     if (rammer) {
@@ -118,7 +114,7 @@ void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
             towardRammer = d / length;
     }
     float speed = 1.0f + 0.5f * float(Vorn::g_rng.GetFloat());
-    game->AddImpactAnimation(Vector<float>(x, y), towardRammer * speed, true, false);
+    world->AddImpactAnimation(Vector<float>(x, y), towardRammer * speed, true, false);
 }
 
 void Entity::OnObstacleHit(const Vector<float>&, const Vector<float>&) {

@@ -3,7 +3,7 @@
 #include "engine/application/AssetDict.h"
 #include "engine/base/RNG.h"
 #include "game/core/FloatToInt.h"
-#include "game/level/GameManager.h"
+#include "game/world/AnimSurfWrap.h"
 #include "game/world/RenderableManager.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntitySound.h"
@@ -31,7 +31,8 @@ bool TouchesClip(const Vorn::Rect& clip, float left, float top, float w, float h
 
 } // namespace
 
-EntityManager::EntityManager(Vorn::Lua* luaState) : worldScale(Renderable::s_gameScale), lua(luaState) {
+EntityManager::EntityManager(Vorn::Lua* luaState, EntityWorld* level)
+    : worldScale(Renderable::s_gameScale), lua(luaState), world(level) {
     shadowImage = LoadImage("gfx/shadow.png@linear");
     spawnMarkerImage = LoadImage("gfx/fx/enemy_mass_spawn_06.png@linear");
     spawnAnimation = LoadImage("gfx/fx/enemy_spawn.ani");
@@ -39,19 +40,13 @@ EntityManager::EntityManager(Vorn::Lua* luaState) : worldScale(Renderable::s_gam
     RegisterLua();
 }
 
-// The game manager must not keep pointers into a manager that is gone; the members free the entities, groups
-// and images.
+// The world must not keep pointers into a manager that is gone; the members free the entities, groups and
+// images.
 EntityManager::~EntityManager() {
-    GameManager* game = GameManager::s_instance;
-    if (!game)
+    if (!world)
         return;
-    entities.ForEach([&](Entity* entity) {
-        if (entity == game->player)
-            game->player = nullptr;
-        game->segmentTable.Forget(entity);
-    });
-    if (game->entityManager == this)
-        game->entityManager = nullptr;
+    entities.ForEach([&](Entity* entity) { world->OnEntityRemoved(entity); });
+    world->OnEntityManagerGone(this);
 }
 
 Entity* EntityManager::GetPlayer() const {
@@ -64,8 +59,7 @@ Entity* EntityManager::GetPlayer() const {
 }
 
 void EntityManager::Update(float dt) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->IsPausedInMenu()) {
+    if (!world || !world->IsPausedInMenu()) {
         timeSinceKill += dt;
         const struct {
             float seconds;
@@ -104,9 +98,8 @@ void EntityManager::Update(float dt) {
 void EntityManager::Render(Vorn::Surface* target, const int* camera) {
     if (target)
         DrawShadowsAndMarkers(target, camera);
-    GameManager* game = GameManager::s_instance;
-    if (game && game->renderables)
-        entities.ForEach([&](Entity* entity) { game->renderables->Add(entity); });
+    if (RenderableManager* renderables = world ? world->GetRenderables() : nullptr)
+        entities.ForEach([&](Entity* entity) { renderables->Add(entity); });
 }
 
 void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* camera) {
@@ -156,10 +149,9 @@ Entity* EntityManager::AddEntity(float x, float y, int type) {
             moved = 1;
         });
     }
-    GameManager* game = GameManager::s_instance;
-    if (game && spawnAnimation)
-        game->AddAnimation(spawnAnimation, Vector<float>(x, y + 0.1f), false);
-    return entities.Append(std::make_unique<Entity>(type, x, y, Vector<float>(0, 1), typeData[type]));
+    if (world && spawnAnimation)
+        world->AddAnimation(spawnAnimation, Vector<float>(x, y + 0.1f), false);
+    return entities.Append(std::make_unique<Entity>(type, x, y, Vector<float>(0, 1), typeData[type], this));
 }
 
 void EntityManager::RemoveEntity(Entity* entity) {
@@ -167,13 +159,9 @@ void EntityManager::RemoveEntity(Entity* entity) {
         return;
     entity->removed = true;
     PlayDeathSound(entity);
-    GameManager* game = GameManager::s_instance;
-    if (game) {
-        if (game->player == entity)
-            game->player = nullptr;
-        // Out of the steering grid at once: no pass reads it again, and none reaches it once it is freed.
-        game->segmentTable.Forget(entity);
-    }
+    // Out of the world's steering grid at once: no pass reads it again, and none reaches it once it is freed.
+    if (world)
+        world->OnEntityRemoved(entity);
     entities.Remove(entity);
 }
 

@@ -7,8 +7,11 @@
 // Removal: entities live in a LiveList. RemoveEntity (also the script's Remove) takes an entity out at once (it
 // is no longer visited, counted or handed out) and frees it at once outside the manager's walks, or after the
 // running walk when a script or callback removes it from inside one (Update, GrimReaper, or a walk taken with
-// Walk); the script's iterators step over removed entities. The game manager's player pointer is cleared when
-// the player entity goes, and the entity leaves the game manager's steering grid at once.
+// Walk); the script's iterators step over removed entities. The world hears of each removal at once (it clears
+// its player pointer and its steering grid's cell) and of the manager's end.
+//
+// The world (EntityWorld, the game manager or a test's stand-in) is handed in at construction; its owner detaches
+// it (SetWorld(nullptr)) when it goes before the manager. The entities reach it through their manager.
 //
 // Lua: registers "Entity", "EntityIterator" and "EntityManager", sets the global "EntityManager" (borrowed) and
 // builds the table "EntityType". Built on the gameplay job's loading thread; everything else on the main thread.
@@ -23,6 +26,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityBehavior.h"
 #include "game/entity/EntityTypeData.h"
+#include "game/entity/EntityWorld.h"
 #include "game/entity/PlayerInput.h"
 
 #include <list>
@@ -52,11 +56,14 @@ public:
     static constexpr float kSpawnDelay = 0.8f;    // a closed group spawns after this
     static constexpr float kMarkerTime = 1.0f;    // and its marker shows this long
 
-    explicit EntityManager(Vorn::Lua* lua);
+    EntityManager(Vorn::Lua* lua, EntityWorld* world);
     ~EntityManager() override;
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
 
+    // The level the entities live in; null for a bare manager or once the world has gone.
+    EntityWorld* GetWorld() const { return world; }
+    void SetWorld(EntityWorld* level) { world = level; }
     // The first player entity, or null.
     Entity* GetPlayer() const;
     // The fixed step: no-kill mission clocks, the hurt-sound countdown, every entity, the spawn groups.
@@ -164,6 +171,7 @@ private:
     SpawnGroup openGroup;
     std::list<SpawnGroup> spawnGroups;
     Vorn::SmartPtr<Vorn::Lua> lua;
+    EntityWorld* world;   // borrowed: its owner detaches it before it goes
     std::unique_ptr<EntityBehavior> behaviors[kBehaviors];
     bool steering = false;   // inside UpdateBehaviors
 };

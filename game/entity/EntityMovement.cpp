@@ -3,7 +3,7 @@
 #include "game/entity/EntityManager.h"
 
 #include "engine/base/RNG.h"
-#include "game/level/GameManager.h"
+#include "game/entity/EntityWorld.h"
 #include "game/world/Map.h"
 #include "game/entity/SteeringMath.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -37,14 +37,14 @@ Vector<float> TakePending(Entity* e, const Vector<float>& step) {
 
 // A charging squeezer (behaviour 6) steers without obstacle avoidance: a step that would cross an obstacle is
 // dropped and the entity told of the contact.
-void StopAtObstacle(Entity* e, Vector<float>& h) {
-    GameManager* game = GameManager::s_instance;
-    if (e->behavior != 6 || h == Vector<float>() || !game || !game->obstacleManager)
+void StopAtObstacle(const EntityWorld* world, Entity* e, Vector<float>& h) {
+    ObstacleManager* obstacles = world ? world->GetObstacles() : nullptr;
+    if (e->behavior != 6 || h == Vector<float>() || !obstacles)
         return;
     float length = Length(h);
     Vector<float> direction = h / length;
     ObstacleManager::TraceResult trace =
-        game->obstacleManager->RayTrace(Vector<float>(e->x, e->y), direction, length, true);
+        obstacles->RayTrace(Vector<float>(e->x, e->y), direction, length, true);
     if (trace->hits.empty())
         return;
     Vector<float> contact(e->x, e->y);
@@ -58,11 +58,10 @@ void StopAtObstacle(Entity* e, Vector<float>& h) {
     e->OnObstacleHit(contact, -direction);
 }
 
-void ClampToWorld(Entity* e) {
-    GameManager* game = GameManager::s_instance;
-    if (!game)
+void ClampToWorld(const EntityWorld* world, Entity* e) {
+    if (!world)
         return;
-    const float* b = game->worldBounds;
+    const float* b = world->GetWorldBounds();
     if (e->x < b[0]) {
         e->x = b[0];
         e->OnObstacleHit(Vector<float>(e->x, e->y), Vector<float>(1, 0));
@@ -123,10 +122,10 @@ void EntityManager::MoveMonster(Entity* e, const Vector<float>& d, float turnRat
         s *= e->slowFactor;
     Vector<float> step = len < 1.0f ? heading * (s * len) : heading * s;
     Vector<float> h = TakePending(e, step);
-    StopAtObstacle(e, h);
+    StopAtObstacle(world, e, h);
     e->x += h.x;
     e->y += h.y;
-    ClampToWorld(e);
+    ClampToWorld(world, e);
     e->movementDirection = heading;
     if (turning && !attacking)
         e->look = Unit(heading);
@@ -176,9 +175,8 @@ void EntityManager::MovePlayer(Entity* e, const Vector<float>& d, float speed) {
         walkDistance = 0;
 
     Vector<float> h = TakePending(e, playerVelocity);
-    GameManager* game = GameManager::s_instance;
     Vector<float> next(e->x + h.x, e->y + h.y);
-    if (game && game->IsBlockedByObstacle(next)) {
+    if (world && world->IsBlockedByObstacle(next)) {
         e->movementDirection = Vector<float>();
     } else {
         e->x = next.x;
@@ -187,10 +185,10 @@ void EntityManager::MovePlayer(Entity* e, const Vector<float>& d, float speed) {
     }
     e->frameIndex = walkFrame;
 
-    if (game && game->map) {
+    if (const Map* map = world ? world->GetMap() : nullptr) {
         constexpr float R = Entity::AVERAGE_RADIUS;
-        float w = float(game->map->mapWidth);
-        float hgt = float(game->map->mapHeight);
+        float w = float(map->mapWidth);
+        float hgt = float(map->mapHeight);
         e->x = std::max(e->x, R);
         if (e->x > w - R)
             e->x = w - R;

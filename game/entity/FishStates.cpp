@@ -23,15 +23,16 @@ unsigned ThrowWait() {
 }
 
 void CallFireWeapon(Entity* fish, const Vector<float>& dir) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->lua || !game->lua->IsValid())
+    EntityWorld* world = fish->World();
+    Vorn::Lua* lua = world ? world->GetLua() : nullptr;
+    if (!lua || !lua->IsValid())
         return;
-    lua_State* L = game->lua->state;
+    lua_State* L = lua->state;
     lua_pushnumber(L, kThrowWeapon);
     Entity::Push(L, fish);
     lua_pushnumber(L, dir.x);
     lua_pushnumber(L, dir.y);
-    CallScriptFunction(game->lua, ScriptFunction::EntityFireWeapon);
+    CallScriptFunction(lua, ScriptFunction::EntityFireWeapon);
 }
 
 } // namespace
@@ -43,7 +44,7 @@ void Move::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
 }
 
 void Move::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {
-    Entity* player = LivingPlayer();
+    Entity* player = LivingPlayer(entity);
     if (!player)
         return;
     float d2 = DistanceSquared(entity, player);
@@ -64,7 +65,7 @@ void Attack::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
 }
 
 void Attack::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = LivingPlayer();
+    Entity* player = LivingPlayer(entity);
     if (!player || DistanceSquared(entity, player) > kAttackRange2) {
         machine->ChangeState("FishMove");
         return;
@@ -82,7 +83,7 @@ void Rage::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
 void Rage::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {
     if (elapsedMs < remaining) {
         remaining -= elapsedMs;
-        if (Entity* player = CurrentPlayer())
+        if (Entity* player = CurrentPlayer(entity))
             FacePlayer(entity, player);
     } else {
         machine->ChangeState("FishMove");
@@ -99,7 +100,7 @@ void RageAndThrow::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStri
 }
 
 void RageAndThrow::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {
-    Entity* player = CurrentPlayer();
+    Entity* player = CurrentPlayer(entity);
     if (elapsedMs < remaining) {
         remaining -= elapsedMs;
         if (player)
@@ -131,9 +132,9 @@ bool ThrowAt(Entity* fish, Entity* target) {
     if (!(d2 > kThrowMin2))
         return false;
     Vector<float> dir = Unit(Position(target) - Position(fish));
-    GameManager* game = GameManager::s_instance;
-    if (game && game->obstacleManager &&
-        !game->obstacleManager->RayTrace(Position(fish), dir, std::sqrt(d2), false)->hits.empty())
+    EntityWorld* world = fish->World();
+    ObstacleManager* obstacles = world ? world->GetObstacles() : nullptr;
+    if (obstacles && !obstacles->RayTrace(Position(fish), dir, std::sqrt(d2), false)->hits.empty())
         return false;
     FacePlayer(fish, target);
     CallFireWeapon(fish, dir);

@@ -1,12 +1,10 @@
 // EntityManager::GrimReaper: turns hit points into deaths, credit, kill counters and drops, and removes the dead.
 #include "game/entity/EntityManager.h"
 
-#include "engine/base/Memory.h"
 #include "engine/base/RNG.h"
 #include "engine/system/Registry.h"
-#include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
-#include "game/pickup/PickupManager.h"
+#include "game/progression/Stats.h"
 #include "game/core/SaturatingCount.h"
 #include "game/entity/KillMissions.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -23,8 +21,8 @@ unsigned Random() {
     return Vorn::g_rng.GetInt();
 }
 
-bool HasPerk(GameManager* game, int perk) {
-    return game && game->GetStats() && game->GetStats()->HasPerk(perk);
+bool HasPerk(const EntityWorld* world, int perk) {
+    return world && world->GetStats() && world->GetStats()->HasPerk(perk);
 }
 
 } // namespace
@@ -52,18 +50,17 @@ void EntityManager::GrimReaper() {
 
 void EntityManager::HandleDeath(Entity* entity) {
     timeSinceKill = 0;
-    GameManager* game = GameManager::s_instance;
     Vector<float> position(entity->x, entity->y);
-    if (!game) {
+    if (!world) {
         entity->Die();
         return;
     }
     if (entity->type == Entity::Player) {
-        game->AddSplats(position, 10 + int(Random() % 20u));
-        game->KillPlayer(entity);
+        world->AddSplats(position, 10 + int(Random() % 20u));
+        world->KillPlayer(entity);
     } else if (entity->ramCooldown > 0) {
-        game->AddDirectionalDeath(entity);
-        game->AddSplats(position, 4 + int(Random() % 6u));
+        world->AddDirectionalDeath(entity);
+        world->AddSplats(position, 4 + int(Random() % 6u));
     } else {
         CreditKill(entity);
     }
@@ -73,29 +70,27 @@ void EntityManager::HandleDeath(Entity* entity) {
 }
 
 void EntityManager::CreditKill(Entity* entity) {
-    GameManager* game = GameManager::s_instance;
     const EntityTypeData& row = GetTypeData(entity->type);
     Vector<float> position(entity->x, entity->y);
-    game->KillMonster(entity);
-    Stats* stats = game->GetStats();
+    world->KillMonster(entity);
+    Stats* stats = world->GetStats();
     if (stats)
         stats->AddPoints(row.points);
     CountKillMissions(entity);
     if (entity->hitPoints <= kOverkill) {
-        game->AddSplats(position, 4 + int(Random() % 6u));
+        world->AddSplats(position, 4 + int(Random() % 6u));
         if (stats)
             stats->AddXp(int(float(row.xp) * 1.5f));
     } else {
-        game->AddSplats(position, 2 + int(Random() % 3u));
+        world->AddSplats(position, 2 + int(Random() % 3u));
         if (stats)
             stats->AddXp(row.xp);
     }
     DropPickups(entity, row);
-    game->ShowTutorial2();
+    world->ShowTutorial2();
 }
 
 void EntityManager::CountKillMissions(const Entity* entity) {
-    GameManager* game = GameManager::s_instance;
     for (int i = 0; i < kKillMissions; ++i) {
         if (!armedKills[i])
             continue;
@@ -106,7 +101,7 @@ void EntityManager::CountKillMissions(const Entity* entity) {
             counts = true;
             break;
         case KillMission::WeaponBoost:
-            counts = game && game->weaponBoostTimer > 0;
+            counts = world && world->IsWeaponBoostRunning();
             break;
         case KillMission::KillingKind:
             counts = entity->lastDamageKind == m.value;
@@ -133,37 +128,27 @@ void EntityManager::CountKillMissions(const Entity* entity) {
 }
 
 void EntityManager::DropPickups(const Entity* entity, const EntityTypeData& row) {
-    GameManager* game = GameManager::s_instance;
     float x = entity->x;
     float y = entity->y;
-    PickupManager* pickups = game->pickupManager;
-    float orbLifetime = HasPerk(game, kPerkOrbExtender) ? 4.0f : 3.0f;
+    float orbLifetime = HasPerk(world, kPerkOrbExtender) ? 4.0f : 3.0f;
     if (row.orbCount == 1) {
-        if (pickups)
-            pickups->AddPickup(x, y + 0.1f, PickupManager::MagicOrb, orbLifetime, nullptr);
+        world->DropOrb(x, y + 0.1f, orbLifetime);
     } else if (row.orbCount > 1) {
         for (int i = 0; i < row.orbCount; ++i) {
             float r1 = float(Vorn::g_rng.GetFloat());
             float r2 = float(Vorn::g_rng.GetFloat());
-            if (pickups)
-                pickups->AddPickup(x + 15 * r1, y + 15 * r2, PickupManager::MagicOrb, orbLifetime, nullptr);
+            world->DropOrb(x + 15 * r1, y + 15 * r2, orbLifetime);
         }
     }
     float r = float(Vorn::g_rng.GetFloat());
     if (r >= row.dropChance)
         return;
-    if (game->obstacleManager) {
-        auto found = game->obstacleManager->QueryCircle(Vector<float>(x, y), 1.0f);
+    if (ObstacleManager* obstacles = world->GetObstacles()) {
+        auto found = obstacles->QueryCircle(Vector<float>(x, y), 1.0f);
         if (found.Get() && !found->results.empty())
             return;
     }
-    if (!pickups)
-        return;
-    int* value = static_cast<int*>(Vorn::Malloc(sizeof(int)));
-    if (!value)
-        return;
-    *value = row.dropCash;
-    pickups->AddPickup(x, y + 0.1f, PickupManager::Cash, HasPerk(game, kPerkGreed) ? 20.0f : 15.0f, value);
+    world->DropCash(x, y + 0.1f, HasPerk(world, kPerkGreed) ? 20.0f : 15.0f, row.dropCash);
 }
 
 } // namespace KrellixAI

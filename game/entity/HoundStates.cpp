@@ -22,7 +22,7 @@ void MoveAvoid::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&
 }
 
 void MoveAvoid::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {
-    Entity* player = CurrentPlayer();
+    Entity* player = CurrentPlayer(entity);
     if (!player)
         return;
     timer += Seconds(elapsedMs);
@@ -40,7 +40,7 @@ void IdleBefore::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString
 }
 
 void IdleBefore::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {
-    Entity* player = CurrentPlayer();
+    Entity* player = CurrentPlayer(entity);
     if (!player)
         return;
     FacePlayer(entity, player);
@@ -59,17 +59,17 @@ void Shoot::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
 }
 
 void Shoot::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {
-    Entity* player = CurrentPlayer();
-    GameManager* game = GameManager::s_instance;
+    Entity* player = CurrentPlayer(entity);
     if (!player)
         return;
+    EntityWorld* world = entity->World();   // there, since the player came from it
     FacePlayer(entity, player);
     timer += Seconds(elapsedMs);
     while (timer > float(9 * shotsFired + 5) * kShotSpacing) {
         ++shotsFired;
-        game->HoundShot();
+        world->HoundShot();
         // The launch flash alternates between the hound's two sides.
-        game->AddEnemyLaunchEffect(entity, shotsFired % 2 == 0 ? 1 : 0);
+        world->AddEnemyLaunchEffect(entity, shotsFired % 2 == 0 ? 1 : 0);
     }
     if (timer > kDuration)
         machine->ChangeState("HoundIdleAfter");

@@ -1,21 +1,22 @@
 #pragma once
-// What the monster states ask of the world: the game manager's player, the squared distance to it, facing it.
-// Main thread only.
+// What the monster states ask of the world: the player of the entity's world, the squared distance to it, facing
+// it. Main thread only.
 
 #include "game/core/FloatToInt.h"
-#include "game/level/GameManager.h"
 #include "game/entity/Entity.h"
+#include "game/entity/EntityWorld.h"
 
 namespace KrellixAI {
 
-inline Entity* CurrentPlayer() {
-    GameManager* game = GameManager::s_instance;
-    return game ? game->player : nullptr;
+// The player of the world the entity lives in; null without a world or a player.
+inline Entity* CurrentPlayer(const Entity* entity) {
+    EntityWorld* world = entity->World();
+    return world ? world->GetPlayer() : nullptr;
 }
 
 // A player that exists and whose hit points are not exactly 0.
-inline Entity* LivingPlayer() {
-    Entity* player = CurrentPlayer();
+inline Entity* LivingPlayer(const Entity* entity) {
+    Entity* player = CurrentPlayer(entity);
     return player && player->hitPoints != 0.0f ? player : nullptr;
 }
 

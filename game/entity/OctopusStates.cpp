@@ -47,7 +47,7 @@ void EMove::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
 }
 
 void EMove::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = CurrentPlayer();
+    Entity* player = CurrentPlayer(entity);
     if (!player)
         return;
     Sight sight = SeePlayer(entity, player);
@@ -61,7 +61,7 @@ void EAttack::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) 
 }
 
 void EAttack::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = CurrentPlayer();
+    Entity* player = CurrentPlayer(entity);
     if (!player)
         return;
     Sight sight = SeePlayer(entity, player);
@@ -75,8 +75,9 @@ void EAttack::Update(Entity* entity, StateMachine* machine, unsigned) {
         return;
     }
     // Deferred: the shot manager builds it at the script's next ElectricitySpawn.
-    GameManager::s_instance->AddShot(entity, entity->x, entity->y, entity->look.x, entity->look.y, 1.0f, 1.0f, 1.0f,
-                                     kShotType, 1, 1, false, true);
+    if (EntityWorld* world = entity->World())
+        world->AddShot(entity, entity->x, entity->y, entity->look.x, entity->look.y, 1.0f, 1.0f, 1.0f, kShotType, 1, 1,
+                       false, true);
     if (!soundPlayed) {
         soundPlayed = true;
         PlayEntitySound(Sfx::ELECTRICITY_START, Position(entity));

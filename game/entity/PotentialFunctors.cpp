@@ -1,7 +1,7 @@
 #include "game/entity/PotentialFunctors.h"
 
-#include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/EntityWorld.h"
 #include "game/entity/SteeringMath.h"
 #include "game/script/ScriptCatalogue.h"
 
@@ -14,14 +14,14 @@ const float AvoidLineOfSight::s_coneCosine = std::cos(float(M_PI / 4));
 
 namespace {
 
-Entity* ThePlayer() {
-    GameManager* game = GameManager::s_instance;
-    return game ? game->player : nullptr;
+Entity* ThePlayer(const Entity* entity) {
+    EntityWorld* world = entity->World();
+    return world ? world->GetPlayer() : nullptr;
 }
 
 // Toward the player beyond near, away from it inside; nothing on top of it.
 void SeekAtDistance(const Entity* entity, float nearDistance, Vector<float>& sum) {
-    Entity* player = ThePlayer();
+    Entity* player = ThePlayer(entity);
     if (!player)
         return;
     Vector<float> d(player->x - entity->x, player->y - entity->y);
@@ -44,12 +44,13 @@ float BorderPush(float p, float size) {
     return 0.0f;
 }
 
-void CallShot(bool fire) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->lua || !game->lua->IsValid())
+void CallShot(const Entity* entity, bool fire) {
+    EntityWorld* world = entity->World();
+    Vorn::Lua* lua = world ? world->GetLua() : nullptr;
+    if (!lua || !lua->IsValid())
         return;
-    lua_pushboolean(game->lua->state, fire ? 1 : 0);
-    CallScriptFunction(game->lua, ScriptFunction::Shot);
+    lua_pushboolean(lua->state, fire ? 1 : 0);
+    CallScriptFunction(lua, ScriptFunction::Shot);
 }
 
 } // namespace
@@ -76,8 +77,8 @@ void AvoidMapBorders::Compute(Entity* entity, float, Vector<float>& sum) {
 }
 
 void AvoidLineOfSight::Compute(Entity* entity, float, Vector<float>& sum) {
-    if (GameManager* game = GameManager::s_instance)
-        sum += game->GetLineOfSightAvoidance(entity, s_coneCosine, kStrength);
+    if (EntityWorld* world = entity->World())
+        sum += world->GetLineOfSightAvoidance(entity, s_coneCosine, kStrength);
 }
 
 void TargetPlayer::Compute(Entity* entity, float, Vector<float>& sum) {
@@ -89,11 +90,10 @@ void KeepDistanceToPlayer::Compute(Entity* entity, float, Vector<float>& sum) {
 }
 
 void InterceptPlayer::Compute(Entity* entity, float, Vector<float>& sum) {
-    GameManager* game = GameManager::s_instance;
-    Entity* player = ThePlayer();
-    if (!player || !game->entityManager)
+    Entity* player = ThePlayer(entity);
+    if (!player)   // the player came from the world of the entity's manager, so the manager is there
         return;
-    const EntityManager& manager = *game->entityManager;
+    const EntityManager& manager = *entity->GetManager();
     Vector<float> vP = player->movementDirection * manager.GetTypeData(Entity::Player).speed;
     Vector<float> d(player->x - entity->x, player->y - entity->y);
     float dist = Length(d);
@@ -117,15 +117,15 @@ void UserControl::Compute(Entity* entity, float, Vector<float>& sum) {
     Vector<float> m = input->move;
     if (input->aim != Vector<float>()) {
         if (input->autoAim) {
-            CallShot(true);
+            CallShot(entity, true);
         } else {
             float a = Length(input->aim);
             manager->aimHoldSteps = kAimHoldSteps;
             entity->target = input->aim / a;
-            CallShot(a > kFireThreshold);
+            CallShot(entity, a > kFireThreshold);
         }
     } else if (input->touchEnabled) {
-        CallShot(false);
+        CallShot(entity, false);
     }
     if (input->up)
         m.y -= 1.0f;

@@ -1,7 +1,7 @@
 #pragma once
 // The terms of the steering field. Each adds one vector to a behaviour's sum and keeps no state; all quantities
-// are per fixed step (the steering pass runs with dt = 1). The player is the game manager's player: a term that
-// needs it adds nothing while there is none. A term never divides by a zero length (an entity standing on the
+// are per fixed step (the steering pass runs with dt = 1). The player is the player of the entity's world: a term
+// that needs it adds nothing while there is none. A term never divides by a zero length (an entity standing on the
 // player, a zero direction): such a term adds nothing or a zero vector. Main thread only.
 
 #include "game/entity/EntityBehavior.h"

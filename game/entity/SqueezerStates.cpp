@@ -24,20 +24,22 @@ constexpr int kBounceFrames = 11;
 constexpr int kStunLoopEnd = 16;
 constexpr float kDegrees = float(M_PI / 180.0);
 
-bool IsClear(const Vector<float>& from, const Vector<float>& dir, float length) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->obstacleManager)
+bool IsClear(const Entity* entity, const Vector<float>& from, const Vector<float>& dir, float length) {
+    EntityWorld* world = entity->World();
+    ObstacleManager* obstacles = world ? world->GetObstacles() : nullptr;
+    if (!obstacles)
         return true;
-    return game->obstacleManager->RayTrace(from, dir, length, false)->hits.empty();
+    return obstacles->RayTrace(from, dir, length, false)->hits.empty();
 }
 
 // Inside the map (borders included) the destination stays on the map; from outside it is left alone.
 Vector<float> ClampToMap(const Entity* entity, Vector<float> destination) {
-    GameManager* game = GameManager::s_instance;
-    if (!game || !game->map)
+    EntityWorld* world = entity->World();
+    const Map* map = world ? world->GetMap() : nullptr;
+    if (!map)
         return destination;
-    float w = float(game->map->mapWidth);
-    float h = float(game->map->mapHeight);
+    float w = float(map->mapWidth);
+    float h = float(map->mapHeight);
     if (entity->x < 0 || entity->x > w || entity->y < 0 || entity->y > h)
         return destination;
     return Vector<float>(std::clamp(destination.x, 0.0f, w), std::clamp(destination.y, 0.0f, h));
@@ -66,7 +68,7 @@ float Seek::RollLength() const {
 }
 
 Vector<float> Seek::PickTarget(Entity* entity) {
-    if (Entity* player = LivingPlayer())
+    if (Entity* player = LivingPlayer(entity))
         return Position(player);
     float angle = (float(RandShort()) * 360.0f / 32768.0f - 180.0f) * kDegrees;
     float radius = 100.0f + float(RandShort()) * 100.0f / 32768.0f;
@@ -97,16 +99,16 @@ void SeekAndBypass::Update(Entity* entity, StateMachine* machine, unsigned elaps
     float length = RollLength();
     Vector<float> destination;
     // The dash is L long even when the target is nearer: the squeezer rolls through and past the player.
-    if (IsClear(position, dir, std::min(distance, length))) {
+    if (IsClear(entity, position, dir, std::min(distance, length))) {
         destination = position + dir * length;
-    } else if (!FindDetour(position, dir, &destination)) {
+    } else if (!FindDetour(entity, position, dir, &destination)) {
         remaining = NewWait();
         return;
     }
     SetOff(entity, machine, destination);
 }
 
-bool SeekAndBypass::FindDetour(const Vector<float>& position, const Vector<float>& dir,
+bool SeekAndBypass::FindDetour(const Entity* entity, const Vector<float>& position, const Vector<float>& dir,
                                Vector<float>* destination) const {
     static const float kWidths[3] = {15.0f, 45.0f, 75.0f};
     for (float width : kWidths) {
@@ -115,7 +117,7 @@ bool SeekAndBypass::FindDetour(const Vector<float>& position, const Vector<float
         float angle = sign > 0 ? theta : sign < 0 ? -theta : 0.0f;
         Vector<float> d = Rotate(dir, angle);
         float length = RollLength();
-        if (IsClear(position, d, length)) {
+        if (IsClear(entity, position, d, length)) {
             *destination = position + d * length;
             return true;
         }
@@ -129,7 +131,7 @@ void MoveStraight::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStri
 }
 
 void MoveStraight::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = LivingPlayer();
+    Entity* player = LivingPlayer(entity);
     if (player && DistanceSquared(entity, player) < kReach2) {
         machine->ChangeState("SqueezerAttack");
         return;
@@ -146,7 +148,7 @@ void MoveAndTurn::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStrin
 }
 
 void MoveAndTurn::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {
-    Entity* player = LivingPlayer();
+    Entity* player = LivingPlayer(entity);
     if (player && DistanceSquared(entity, player) < kBiteStart2) {
         machine->ChangeState("SqueezerAttack");
         return;
@@ -158,7 +160,7 @@ void MoveAndTurn::Update(Entity* entity, StateMachine* machine, unsigned elapsed
 }
 
 void AttackRolling::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
-    Entity* player = LivingPlayer();
+    Entity* player = LivingPlayer(entity);
     if (!player)
         return;
     PlayEntitySound(Sfx::PLAYER_HIT1 + int(Vorn::g_rng.GetInt() % 6u), Position(entity));
@@ -174,7 +176,7 @@ void AttackRolling::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStr
 }
 
 void AttackRolling::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = LivingPlayer();
+    Entity* player = LivingPlayer(entity);
     if (!player)
         machine->ChangeState("SqueezerSeek");
     else if (DistanceSquared(entity, player) > kReach2)
@@ -186,7 +188,7 @@ void AttackWalking::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStr
 }
 
 void AttackWalking::Update(Entity* entity, StateMachine* machine, unsigned) {
-    Entity* player = LivingPlayer();
+    Entity* player = LivingPlayer(entity);
     if (player && DistanceSquared(entity, player) <= kBiteKeep2) {
         entity->slowDownTimer = 2.0f;
         if (RandFloat() < 0.01f)
@@ -224,8 +226,8 @@ void Shocked::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) 
     AnimationSet* set = entity->GetAnimation().Get();
     lastFrame = (set ? set->GetFrameCount() : 1) - 1;
     remaining = 500u + unsigned(float(RandShort()) * 1000.0f / 32768.0f);
-    GameManager* game = GameManager::s_instance;
-    Vorn::AnimatedSurface* stars = game ? game->effects.stunStars.animation.Get() : nullptr;
+    EntityWorld* world = entity->World();
+    Vorn::AnimatedSurface* stars = world ? world->GetStunStars() : nullptr;
     entity->AddEffect(new EffectStun(entity, stars, Renderable::s_gameScale));
 }
 

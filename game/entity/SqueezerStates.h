@@ -39,8 +39,9 @@ public:
 class SeekAndBypass : public Seek {
 public:
     void Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) override;
-    // Up to three tries at 45 degrees and more off dir; false when each is blocked.
-    bool FindDetour(const Vector<float>& position, const Vector<float>& dir, Vector<float>* destination) const;
+    // Up to three tries at 45 degrees and more off dir; false when each is blocked by the entity's world.
+    bool FindDetour(const Entity* entity, const Vector<float>& position, const Vector<float>& dir,
+                    Vector<float>* destination) const;
 };
 
 class MoveStraight : public EntityState {

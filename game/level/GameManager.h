@@ -22,6 +22,7 @@
 #include "game/interface/GameplayInterface.h"
 #include "game/interface/PlayLevel.h"
 #include "game/level/PlayGuide.h"
+#include "game/entity/EntityWorld.h"
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/shot/EntityRef.h"
@@ -66,8 +67,29 @@ class TriggerManager;
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
                     public KrellixAI::LevelEffects::Hooks, public KrellixAI::PlayLevel,
                     public KrellixAI::SoundListener, public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
-                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevelHooks {
+                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevelHooks,
+                    public KrellixAI::EntityWorld {
 public:
+    // The entities' world (EntityWorld.h; GameManagerEntityWorld.cpp), handed to the entity manager it builds;
+    // the rest of EntityWorld is the level's own hooks below.
+    // Also the player interface's view of the player and the map (PlayLevel), which reads them as const.
+    KrellixAI::Entity* GetPlayer() const override { return player; }
+    ObstacleManager* GetObstacles() const override { return obstacleManager; }
+    KrellixAI::Map* GetMap() const override { return map; }
+    const float* GetWorldBounds() const override { return worldBounds; }
+    KrellixAI::AnimationSet* GetAnimationSet(int type, int slot) const override;
+    Vorn::AnimatedSurface* GetStunStars() const override;
+    KrellixAI::RenderableManager* GetRenderables() const override { return renderables; }
+    ParticleSystem* GetParticles() const override { return particleSystem; }
+    ParticleFunctor* GetGibFunctor() const override;
+    bool IsWeaponBoostRunning() const override { return weaponBoostTimer > 0; }
+    float GetRollingHitFactor() const override { return rollingHitFactor; }
+    void OnEntityRemoved(KrellixAI::Entity* entity) override;
+    void OnEntityManagerGone(KrellixAI::EntityManager* manager) override;
+    void AddSelfExplosion(const Vector<float>& position, const float (&params)[6]) override;
+    void DropOrb(float x, float y, float lifetime) override;
+    void DropCash(float x, float y, float lifetime, int value) override;
+
     static constexpr int kEntityTypes = 13;
     static constexpr int kAnimationSlots = 4;
 
@@ -263,9 +285,7 @@ public:
     bool IsPlayerHurt() const override;
     bool IsShieldUp() const override;
     bool IsPerkPickPending() const override;
-    const KrellixAI::Entity* GetPlayer() const override;
     const KrellixAI::EntityManager* GetEntities() const override;
-    const KrellixAI::Map* GetMap() const override;
     std::optional<double> GetBoughtWeaponCount() const override;
     std::optional<double> GetAmmo() const override;
     void EnableTouchInput() override;

@@ -120,9 +120,7 @@ bool GameManager::IsPlayerHurt() const {
 
 bool GameManager::IsShieldUp() const { return IsShieldActive(); }
 bool GameManager::IsPerkPickPending() const { return GetStats() && GetStats()->pendingPerkPicks != 0; }
-const KrellixAI::Entity* GameManager::GetPlayer() const { return player; }
 const KrellixAI::EntityManager* GameManager::GetEntities() const { return entityManager; }
-const KrellixAI::Map* GameManager::GetMap() const { return map; }
 
 std::optional<double> GameManager::GetBoughtWeaponCount() const {
     return ScriptNumber(lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons);

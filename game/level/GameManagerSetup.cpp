@@ -153,7 +153,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     for (unsigned library : {Vorn::Lua::kLibBase, Vorn::Lua::kLibTable, Vorn::Lua::kLibString, Vorn::Lua::kLibMath})
         lua->OpenLibs(library);
 
-    owned.entities = new KrellixAI::EntityManager(lua);
+    owned.entities = new KrellixAI::EntityManager(lua, this);
     owned.entities->playerInput = &input;
     owned.shots = new KrellixAI::ShotManager(lua);
     owned.obstacles = new ObstacleManager(lua);
@@ -312,6 +312,11 @@ GameManager::~GameManager() {
     TakeBackLevel(this);
     if (stats && stats->GetPlayedIn() == this)
         stats->SetPlayedIn(nullptr);
+    // A manager that outlives its world must not call back into it.
+    if (entityManager && entityManager->GetWorld() == this)
+        entityManager->SetWorld(nullptr);
+    if (owned.entities && owned.entities->GetWorld() == this)
+        owned.entities->SetWorld(nullptr);
     if (ownsLevel) {
         if (KrellixAI::Shell* app = services->shell)
             app->Save();

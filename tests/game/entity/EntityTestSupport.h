@@ -118,7 +118,7 @@ protected:
         game->pickupManager = &pickups;
         game->explosionManager = &explosions;
         game->particleSystem = &particles;
-        manager = new EntityManager(game->lua);
+        manager = new EntityManager(game->lua, game.Get());
         game->entityManager = manager.Get();
         manager->playerInput = &game->input;
         game->lua->OpenLibs(Vorn::Lua::kLibString);

@@ -66,7 +66,7 @@ TEST_F(GameManagerDraw, NukeBombFallsOntoItsTargetThenTheFlashFades) {
 TEST_F(GameManagerDraw, HealthBarsOnlyWithTheMonsterVisionPerkAndNeverForThePlayer) {
     Vorn::g_registry = new Vorn::Registry();
     game->lua = new Vorn::Lua();
-    Vorn::SmartPtr<KrellixAI::EntityManager> entities = new KrellixAI::EntityManager(game->lua);
+    Vorn::SmartPtr<KrellixAI::EntityManager> entities = new KrellixAI::EntityManager(game->lua, game.Get());
     game->entityManager = entities.Get();
     KrellixAI::EntityTypeData row;
     row.hitPoints = 10;

@@ -55,7 +55,7 @@ protected:
         game->lua = new Vorn::Lua();
         game->lua->OpenLibs(luaLibraries);
         game->stats = new KrellixAI::Stats();
-        entities = new KrellixAI::EntityManager(game->lua);
+        entities = new KrellixAI::EntityManager(game->lua, game.Get());
         game->entityManager = entities.Get();
         KrellixAI::EntityTypeData row;
         row.hitPoints = 100;
