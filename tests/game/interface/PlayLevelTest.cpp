@@ -56,16 +56,7 @@ protected:
     }
     // Evaluates an expression in the menu's state as a string ("error: ..." when it raises).
     static std::string Eval(MenuInGame& menu, const std::string& expression) {
-        lua_State* L = menu.GetLua()->GetState();
-        int top = lua_gettop(L);
-        std::string code = "return tostring((" + expression + "))";
-        std::string result;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-            result = std::string("error: ") + lua_tostring(L, -1);
-        else
-            result = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return result;
+        return InterfaceTest::RunForText(menu.GetLua()->GetState(), "return tostring((" + expression + "))");
     }
     // The console lines of the HUD's layout dump that name the part.
     static int DumpedLines(const Hud& hud, const std::string& part) {
