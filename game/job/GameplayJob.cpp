@@ -14,7 +14,6 @@
 #include "game/world/Renderable.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
-#include "game/interface/InterfaceLayout.h"
 #include "game/interface/MenuInGame.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/LayoutDump.h"
