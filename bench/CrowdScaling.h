@@ -2,7 +2,8 @@
 // Crowd sizes measured side by side: one sample of each size per benchmark iteration, taken in a rotating order,
 // as CPU time of the calling thread, so that the ratios between sizes come from the same run under the same load.
 // The counters are each size's median and minimum in microseconds (us_med_<n>, us_min_<n>) and the ratios of
-// neighbouring sizes (ratio_med_<b>_<a>, ratio_min_<b>_<a>: size b over size a). Header only; one thread.
+// neighbouring sizes (ratio_med_<b>_<a>, ratio_min_<b>_<a>: size b over size a). Contenders can also be named
+// (a crowd measured two ways); the caller then forms its own ratios from Spread. Header only; one thread.
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +22,24 @@ inline double ThreadCpuSeconds() {
 
 class CrowdScaling {
 public:
-    explicit CrowdScaling(std::vector<int> sizes) : counts(std::move(sizes)), samples(counts.size()) {}
+    // A contender's samples in microseconds.
+    struct Spread {
+        double median = 0;
+        double minimum = 0;
+    };
+
+    explicit CrowdScaling(const std::vector<int>& sizes) : samples(sizes.size()) {
+        for (int size : sizes)
+            names.push_back(std::to_string(size));
+    }
+    explicit CrowdScaling(std::vector<std::string> contenders)
+        : names(std::move(contenders)), samples(names.size()) {}
 
     // Runs measure(i) for every size i once, in an order that rotates with each call; prepare(i) runs before it,
     // outside the measure.
     template <class Prepare, class Measure>
     void Round(benchmark::State& state, Prepare prepare, Measure measure) {
-        const std::size_t n = counts.size();
+        const std::size_t n = names.size();
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t i = (k + rounds) % n;
             state.PauseTiming();
@@ -40,27 +52,40 @@ public:
         ++rounds;
     }
 
-    void Report(benchmark::State& state) {
-        std::vector<double> medians(counts.size()), minima(counts.size());
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            std::vector<double>& s = samples[i];
-            if (s.empty())
-                return;
-            std::sort(s.begin(), s.end());
-            medians[i] = s[s.size() / 2] * 1e6;
-            minima[i] = s.front() * 1e6;
-            state.counters["us_med_" + std::to_string(counts[i])] = medians[i];
-            state.counters["us_min_" + std::to_string(counts[i])] = minima[i];
+    // us_med_<name> and us_min_<name> of every contender, and the ratios of neighbours; false without samples.
+    bool Report(benchmark::State& state) {
+        if (!ReportEach(state))
+            return false;
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            const Spread larger = Of(i), smaller = Of(i - 1);
+            const std::string pair = names[i] + "_" + names[i - 1];
+            state.counters["ratio_med_" + pair] = larger.median / smaller.median;
+            state.counters["ratio_min_" + pair] = larger.minimum / smaller.minimum;
         }
-        for (std::size_t i = 1; i < counts.size(); ++i) {
-            const std::string pair = std::to_string(counts[i]) + "_" + std::to_string(counts[i - 1]);
-            state.counters["ratio_med_" + pair] = medians[i] / medians[i - 1];
-            state.counters["ratio_min_" + pair] = minima[i] / minima[i - 1];
-        }
+        return true;
     }
+    // us_med_<name> and us_min_<name> of every contender; false without samples.
+    bool ReportEach(benchmark::State& state) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (samples[i].empty())
+                return false;
+            const Spread spread = Of(i);
+            state.counters["us_med_" + names[i]] = spread.median;
+            state.counters["us_min_" + names[i]] = spread.minimum;
+        }
+        return true;
+    }
+    Spread Of(std::size_t i) {
+        std::vector<double>& s = samples[i];
+        if (s.empty())
+            return Spread{};
+        std::sort(s.begin(), s.end());
+        return Spread{s[s.size() / 2] * 1e6, s.front() * 1e6};
+    }
+    std::size_t RoundsRun() const { return rounds; }
 
 private:
-    std::vector<int> counts;
+    std::vector<std::string> names;
     std::vector<std::vector<double>> samples;
     std::size_t rounds = 0;
 };

@@ -406,55 +406,45 @@ void BM_GameFrameBlastScaling(benchmark::State& state) {
     };
     const Contender contenders[] = {{"walk_500", 500, false}, {"grid_500", 500, true},
                                     {"walk_2000", 2000, false}, {"grid_2000", 2000, true}};
-    constexpr std::size_t kContenders = std::size(contenders);
     std::vector<std::unique_ptr<FrameLevel>> levels;
-    std::vector<PassTimes> passes(kContenders);
-    std::vector<std::vector<double>> samples(kContenders);
+    std::vector<std::string> names;
     for (const Contender& c : contenders) {
         levels.push_back(std::make_unique<FrameLevel>(c.count, true));
         levels.back()->explosions->gridQueries = c.grid;
+        names.emplace_back(c.name);
     }
-    std::vector<int> frames(kContenders, 0);
+    std::vector<PassTimes> passes(levels.size());
+    std::vector<int> frames(levels.size(), 0);
     Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
-    std::size_t round = 0;
+    VornBench::CrowdScaling scaling(names);
     for (auto _ : state) {
-        for (std::size_t k = 0; k < kContenders; ++k) {
-            const std::size_t i = (k + round) % kContenders;
-            FrameLevel& level = *levels[i];
-            state.PauseTiming();
-            GameManager::s_instance = level.game.Get();
-            level.Feed();
-            if (++frames[i] % 60 == 0)
-                level.Reset();
-            g_passTimes = &passes[i];
-            state.ResumeTiming();
-            const double start = VornBench::ThreadCpuSeconds();
-            level.game->Update(kFrame);
-            level.game->Render(screen);
-            level.game->RenderOverlay(screen);
-            Vorn::g_batcher->Flush();
-            samples[i].push_back(VornBench::ThreadCpuSeconds() - start);
-            g_passTimes = nullptr;
-        }
-        ++round;
+        scaling.Round(
+            state,
+            [&](std::size_t i) {
+                FrameLevel& level = *levels[i];
+                GameManager::s_instance = level.game.Get();
+                level.Feed();
+                if (++frames[i] % 60 == 0)
+                    level.Reset();
+                g_passTimes = &passes[i];
+            },
+            [&](std::size_t i) {
+                FrameLevel& level = *levels[i];
+                level.game->Update(kFrame);
+                level.game->Render(screen);
+                level.game->RenderOverlay(screen);
+                Vorn::g_batcher->Flush();
+            });
     }
-    std::vector<double> medians(kContenders), minima(kContenders);
-    for (std::size_t i = 0; i < kContenders; ++i) {
-        std::vector<double>& s = samples[i];
-        if (s.empty())
-            return;
-        std::sort(s.begin(), s.end());
-        medians[i] = s[s.size() / 2] * 1e6;
-        minima[i] = s.front() * 1e6;
-        const std::string name = contenders[i].name;
-        state.counters["us_med_" + name] = medians[i];
-        state.counters["us_min_" + name] = minima[i];
-        state.counters["us_shots_" + name] = passes[i].seconds[5] * 1e6 / double(s.size());
+    g_passTimes = nullptr;
+    if (scaling.ReportEach(state)) {
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            state.counters["us_shots_" + names[i]] = passes[i].seconds[5] * 1e6 / double(scaling.RoundsRun());
+        state.counters["ratio_med_walk_2000_500"] = scaling.Of(2).median / scaling.Of(0).median;
+        state.counters["ratio_min_walk_2000_500"] = scaling.Of(2).minimum / scaling.Of(0).minimum;
+        state.counters["ratio_med_grid_2000_500"] = scaling.Of(3).median / scaling.Of(1).median;
+        state.counters["ratio_min_grid_2000_500"] = scaling.Of(3).minimum / scaling.Of(1).minimum;
     }
-    state.counters["ratio_med_walk_2000_500"] = medians[2] / medians[0];
-    state.counters["ratio_min_walk_2000_500"] = minima[2] / minima[0];
-    state.counters["ratio_med_grid_2000_500"] = medians[3] / medians[1];
-    state.counters["ratio_min_grid_2000_500"] = minima[3] / minima[1];
     while (!levels.empty()) {
         GameManager::s_instance = levels.back()->game.Get();
         levels.pop_back();

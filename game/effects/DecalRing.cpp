@@ -1,6 +1,14 @@
 #include "game/effects/DecalRing.h"
 
+#include "engine/graphics/surface/TriangleEngine.h"
+
 namespace KrellixAI {
+
+void Decal::Turn(float radians, float factor) {
+    angle = radians;
+    scale = factor;
+    Vorn::TriangleEngine::MakeMatrix(turn, radians, Vector<float>(factor, factor));
+}
 
 Decal& DecalRing::Recycle() {
     Decal& slot = slots[std::size_t(cursor)];
@@ -15,11 +23,10 @@ void DecalRing::Add(float scaledX, float scaledY, Vorn::Surface* picture) {
         return;
     Decal& slot = Recycle();
     slot.picture = picture;
-    slot.angle = 0;
+    slot.Turn(0, 1.0f);
     slot.variant = 0;
     slot.x = scaledX;
     slot.y = scaledY;
-    slot.scale = 1.0f;
     Advance();
 }
 

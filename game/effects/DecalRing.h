@@ -5,6 +5,7 @@
 // the first empty slot. Positions are stored already multiplied by the game scale. Main thread only.
 
 #include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Matrix2.h"
 #include "engine/graphics/surface/Surface.h"
 
 #include <array>
@@ -13,11 +14,16 @@
 namespace KrellixAI {
 
 struct Decal {
+    // Sets angle and scale with the matrix they make. A mark keeps its turn for life and a bloody blast lays
+    // thousands of marks, so the sine and cosine are taken once here rather than at every frame's drawing.
+    void Turn(float radians, float factor);
+
     Vorn::SmartPtr<Vorn::Surface> picture;   // null: empty slot
     float x = 0;
     float y = 0;
-    float scale = 1.0f;
+    float scale = 1.0f;   // angle and scale: read them; set them through Turn
     float angle = 0;      // radians
+    Vorn::Matrix2 turn{1.0f, -0.0f, 0.0f, 1.0f};   // of angle and scale, exactly as the rotated blit makes it
     int variant = 0;      // the rotated blit's mirror argument
     float fadeTime = 1.0f;   // in the fading list: the time left
     float fadeFactor = 1.0f;

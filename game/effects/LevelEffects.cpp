@@ -61,11 +61,11 @@ void LevelEffects::AddSplats(const Vector<float>& position, int count) {
         slot.x = float((position.x + (16.0 * Random() - 8.0) * spread) * g);
         slot.y = float((position.y + (16.0 * Random() - 8.0) * spread) * g);
         double scale = (0.65 + 0.5 * Random()) * size;
-        slot.angle = float(kTwoPi * Random());
+        const float angle = float(kTwoPi * Random());
         slot.variant = int(Vorn::g_rng.GetInt() % 3u);
         if (count == 1)
             scale *= 0.33;
-        slot.scale = float(scale);
+        slot.Turn(angle, float(scale));
         level.decals.Advance();
     }
 }
@@ -96,8 +96,8 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
     spot.picture = level.effectPictures[kGlopSpot + int(Vorn::g_rng.GetInt() & 1u)];
     spot.x = (position.x - 3.0f * g + 6.0f * g * float(Random())) * g;
     spot.y = (position.y - 3.0f * g + 6.0f * g * float(Random())) * g;
-    spot.scale = 0.36f + 0.48f * float(Random());
-    spot.angle = float(kTwoPi * Random());
+    const float scale = 0.36f + 0.48f * float(Random());
+    spot.Turn(float(kTwoPi * Random()), scale);
     spot.variant = int(Vorn::g_rng.GetInt() % 3u);
     // Glop spots skip the ring: each fades from full to nothing over 6 x its scale seconds.
     spot.fadeTime = 6.0f * spot.scale;
@@ -147,9 +147,9 @@ void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
             top + picture->clip.h < decalView[1] || top > int64_t(decalView[1]) + decalView[3])
             return;
         picture->alpha = alpha;
-        target->BlitRotated(picture, decal.x - float(camera[0]), decal.y - float(camera[1]), decal.angle,
-                            Vector<float>(decal.scale, decal.scale), Vector<float>(float(halfWidth), float(halfHeight)),
-                            uint8_t(decal.variant), WholePicture(picture));
+        target->BlitTransformed(picture, decal.x - float(camera[0]), decal.y - float(camera[1]), decal.turn,
+                                Vector<float>(float(halfWidth), float(halfHeight)), uint8_t(decal.variant),
+                                WholePicture(picture));
     };
     for (const KrellixAI::Decal& decal : level.decals.GetFading()) {
         if (decal.picture)
@@ -206,8 +206,7 @@ void LevelEffects::UpdateAnimations(float dt) {
             slot.picture = frame;
             slot.x = float(frameX - frame->offsetX) + scale * it->wrap->x + float(frame->width / 2);
             slot.y = float(frameY - frame->offsetY) + scale * it->wrap->y + float(frame->height / 2);
-            slot.scale = 1.0f;
-            slot.angle = it->oriented ? 2.0f * kPi * float(Vorn::g_rng.GetFloat()) : 0.0f;
+            slot.Turn(it->oriented ? 2.0f * kPi * float(Vorn::g_rng.GetFloat()) : 0.0f, 1.0f);
             slot.variant = 0;
             level.decals.Advance();
         }

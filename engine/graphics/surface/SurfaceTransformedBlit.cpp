@@ -21,14 +21,15 @@ void Surface::Transformed(Surface* src, float x, float y, const Matrix2& m, cons
         return;
     const PixelData* data = src->pixelData.Get();
     const float tw = data->texelWidth, th = data->texelHeight;
-    const uint8_t a = src->alpha;
+    const uint32_t colour = PackColour(c.r, c.g, c.b, src->alpha);
     float corners[4][2];
-    auto emit = [&](const float uv[4][2]) {
+    // Inlined: a floor mark or particle is one quad, and the call cost as much as the quad.
+    auto emit = [&](const float uv[4][2]) __attribute__((always_inline)) {
         Vertex v[4];
         for (int i = 0; i < 4; ++i)
             v[i] = MakeVertex(m.m00 * corners[i][0] + m.m01 * corners[i][1] + x,
-                              m.m10 * corners[i][0] + m.m11 * corners[i][1] + y, uv[i][0] * tw, uv[i][1] * th, c.r,
-                              c.g, c.b, a);
+                              m.m10 * corners[i][0] + m.m11 * corners[i][1] + y, uv[i][0] * tw, uv[i][1] * th,
+                              colour);
         b->AddQuad(v[0], v[1], v[2], v[3]);
     };
 

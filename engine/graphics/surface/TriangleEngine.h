@@ -18,8 +18,37 @@ public:
     // Corners (top-left, top-right, bottom-right, bottom-left of the unmirrored image) of the visible rectangle
     // (vx, vy, vw, vh) of srcRect, relative to the pivot, with the draw offset (ox, oy) and the mirror extents
     // d (width) and e (height). mirror: bit 0 flips vertically, bit 1 horizontally; higher bits are ignored.
+    // Inline: every rotated sprite, particle and floor mark runs it.
     static void ComputeCorners(float corners[4][2], int vx, int vy, int vw, int vh, const Rect& srcRect, int d, int e,
                                int ox, int oy, const Vector<float>& pivot, uint8_t mirror);
 };
+
+inline void TriangleEngine::ComputeCorners(float corners[4][2], int vx, int vy, int vw, int vh, const Rect& srcRect,
+                                           int d, int e, int ox, int oy, const Vector<float>& pivot, uint8_t mirror) {
+    int dx = vx - srcRect.x, dy = vy - srcRect.y;
+    float left, right, top, bottom;
+    if (mirror & 2) {
+        left = float(ox + (d - dx)) - pivot.x;
+        right = float(ox + (d - dx - vw)) - pivot.x;
+    } else {
+        left = float(ox + dx) - pivot.x;
+        right = float(ox + dx + vw) - pivot.x;
+    }
+    if (mirror & 1) {
+        top = float(oy + (e - dy)) - pivot.y;
+        bottom = float(oy + (e - dy - vh)) - pivot.y;
+    } else {
+        top = float(oy + dy) - pivot.y;
+        bottom = float(oy + dy + vh) - pivot.y;
+    }
+    corners[0][0] = left;
+    corners[0][1] = top;
+    corners[1][0] = right;
+    corners[1][1] = top;
+    corners[2][0] = right;
+    corners[2][1] = bottom;
+    corners[3][0] = left;
+    corners[3][1] = bottom;
+}
 
 } // namespace Vorn

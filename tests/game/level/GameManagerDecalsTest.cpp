@@ -1,6 +1,7 @@
 // Floor marks: splats by count and perk, the explosion hole, the 256-slot ring that pushes its oldest mark into
 // the fading list, fading and leaving the view, the glop trail of a slowed player, a weak device, and the decal
 // pass's view and opacity.
+#include "engine/graphics/surface/TriangleEngine.h"
 #include "tests/game/level/FrameTestSupport.h"
 
 #include <cmath>
@@ -21,6 +22,15 @@ protected:
         game->effectPictures[1] = Picture(0);
         game->effectPictures[2] = Picture(0);
         game->effectPictures[3] = Picture(2);
+    }
+    // A mark is drawn with its stored matrix: it must be the one the rotated blit makes of its angle and scale.
+    static void ExpectTurnedBy(const KrellixAI::Decal& mark) {
+        Vorn::Matrix2 expected;
+        Vorn::TriangleEngine::MakeMatrix(expected, mark.angle, Vector<float>(mark.scale, mark.scale));
+        EXPECT_EQ(mark.turn.m00, expected.m00);
+        EXPECT_EQ(mark.turn.m01, expected.m01);
+        EXPECT_EQ(mark.turn.m10, expected.m10);
+        EXPECT_EQ(mark.turn.m11, expected.m11);
     }
     // The marks in the ring, in slot order up to the first empty slot.
     int RingCount() const {
@@ -72,6 +82,7 @@ TEST_F(GameManagerDecals, SplatsScatterBySizeOfBurstAndPerk) {
             EXPECT_LE(mark.variant, 2);
             EXPECT_GE(mark.angle, 0.0f);
             EXPECT_LT(mark.angle, 6.2832f);
+            ExpectTurnedBy(mark);
         }
         EXPECT_GT(maxReach, c.reach * 0.5f) << "the spread is used, not just its centre";
     }
@@ -156,6 +167,7 @@ TEST_F(GameManagerDecals, SlowedPlayerDropsGlopSpotsAlongTheWay) {
     EXPECT_GE(spot.fadeTime, 2.16f - 1e-5f);
     EXPECT_LE(spot.fadeTime, 5.04f + 1e-5f);
     EXPECT_NEAR(spot.fadeTime * spot.fadeFactor, 1.0f, 1e-6f) << "from full opacity";
+    ExpectTurnedBy(spot);
     EXPECT_EQ(RingCount(), 0) << "glop never enters the ring";
     EXPECT_GE(game->effects.trailStep, 80.0f);
     EXPECT_LE(game->effects.trailStep, 140.0f);
