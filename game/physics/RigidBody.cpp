@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace KrellixAI {
+
 RigidBody::RigidBody() : flags(RESTING), inverseMass(1.0f), friction(std::sqrt(50.0f)) {}
 
 RigidBody::RigidBody(float mass, float frictionArgument) : friction(std::sqrt(frictionArgument)) {
@@ -50,3 +52,5 @@ void RigidBody::Integrate(float dt) {
         velocity *= kMaxSpeed / std::sqrt(q);
     }
 }
+
+} // namespace KrellixAI

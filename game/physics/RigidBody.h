@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace KrellixAI {
+
 class RigidBody {
 public:
     static constexpr uint8_t STATIC = 1;    // immovable: nothing may push it
@@ -35,3 +37,5 @@ public:
     float inverseMass;
     float friction;
 };
+
+} // namespace KrellixAI

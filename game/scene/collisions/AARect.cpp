@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 const Vector<float> AARect::AXIS_X(1.0f, 0.0f);
 const Vector<float> AARect::AXIS_Y(0.0f, 1.0f);
@@ -132,4 +132,4 @@ void AARect::DebugDraw(unsigned colour, Vorn::Surface* surface) const {
     DebugDrawBox(centre, Vector<float>(halfSize.x, 0.0f), Vector<float>(0.0f, halfSize.y), colour, surface);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -5,7 +5,7 @@
 
 #include "game/scene/collisions/BoundingArea.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class AARect : public BoundingArea {
 public:
@@ -46,4 +46,4 @@ private:
     void Refit();   // halfSize from baseHalfSize, scale and rotation
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 std::unique_ptr<BoundingArea> BoundingArea::Create(int kind) {
     switch (kind) {
@@ -48,4 +48,4 @@ bool HasFiniteBounds(const BoundingArea& area) {
            std::isfinite(max.y);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

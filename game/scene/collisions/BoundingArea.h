@@ -13,7 +13,7 @@ namespace Vorn {
 class Surface;
 }
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 enum AreaKind {
     AREA_AARECT = 0,
@@ -61,4 +61,4 @@ bool GetBoundingRect(const BoundingArea& area, Vector<float>& min, Vector<float>
 // Whether area has a bounding rectangle with finite corners (false for NaN or infinite parts, or an unknown kind).
 bool HasFiniteBounds(const BoundingArea& area);
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

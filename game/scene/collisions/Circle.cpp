@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -138,4 +138,4 @@ void Circle::DebugDraw(unsigned colour, Vorn::Surface* surface) const {
     DebugDrawCircle(centre, radius, colour, surface);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -4,7 +4,7 @@
 
 #include "game/scene/collisions/BoundingArea.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class Circle : public BoundingArea {
 public:
@@ -36,4 +36,4 @@ public:
     float radius;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -2,7 +2,7 @@
 
 #include "engine/graphics/surface/Surface.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -70,4 +70,4 @@ void DebugDrawBox(const Vector<float>& centre, const Vector<float>& a, const Vec
     Line(p3, p0, c, surface);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -12,7 +12,7 @@ namespace Vorn {
 class Surface;
 }
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 // The view the debug drawing maps through: camera offset in screen pixels and world-to-screen scale.
 void SetDebugView(int cameraX, int cameraY, float scale);
@@ -28,4 +28,4 @@ void DebugDrawCircle(const Vector<float>& centre, float radius, unsigned colour,
 void DebugDrawBox(const Vector<float>& centre, const Vector<float>& a, const Vector<float>& b, unsigned colour,
                   Vorn::Surface* surface);
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -132,4 +132,4 @@ bool Line2::IntersectCircle(const Vector<float>& origin, const Vector<float>& di
     return count > 0;
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

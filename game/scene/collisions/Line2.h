@@ -6,7 +6,7 @@
 
 #include "engine/graphics/surface/Vector.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class AARect;
 class Circle;
@@ -41,4 +41,4 @@ public:
     Vector<float> direction;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

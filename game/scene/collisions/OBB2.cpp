@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 const Vector<float> OBB2::UNIT_X(1.0f, 0.0f);
 const Vector<float> OBB2::UNIT_Y(0.0f, 1.0f);
@@ -120,4 +120,4 @@ void OBB2::DebugDraw(unsigned colour, Vorn::Surface* surface) const {
     DebugDrawBox(centre, axis * baseHalfSize.x, SecondAxis() * baseHalfSize.y, colour, surface);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

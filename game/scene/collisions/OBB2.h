@@ -6,7 +6,7 @@
 
 #include "game/scene/collisions/BoundingArea.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class OBB2 : public BoundingArea {
 public:
@@ -43,4 +43,4 @@ public:
     Vector<float> axis;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool OverlapBoxRect(const OBB2& box, const AARect& rect) {
                          rect.halfSize / rect.scale);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

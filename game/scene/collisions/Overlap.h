@@ -6,7 +6,7 @@
 
 #include "engine/graphics/surface/Vector.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class AARect;
 class Circle;
@@ -26,4 +26,4 @@ bool OverlapBoxRect(const OBB2& box, const AARect& rect);
 inline float Dot(const Vector<float>& a, const Vector<float>& b) { return a.x * b.x + a.y * b.y; }
 inline float LengthSquared(const Vector<float>& a) { return a.x * a.x + a.y * a.y; }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -10,7 +10,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -173,4 +173,4 @@ void Ray2::DebugDraw(unsigned colour, Vorn::Surface* surface) const {
     DebugDrawVector(origin - n * 5.0f, n * 10.0f, colour, surface);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

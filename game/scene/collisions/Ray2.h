@@ -11,7 +11,7 @@ namespace Vorn {
 class Surface;
 }
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class BoundingArea;
 class Segment2;
@@ -48,4 +48,4 @@ protected:
     void CircleNormals(const Circle& circle, const float* t, int count, Vector<float> normals[2]) const;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

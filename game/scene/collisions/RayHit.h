@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 struct RayHit {
     Vector<float> point;
@@ -22,4 +22,4 @@ struct RayHitList {
     std::vector<RayHit> records;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 bool Segment2::Intersect(const BoundingArea& area, RayHitList* hits) const {
     switch (area.kind) {
@@ -84,4 +84,4 @@ void Segment2::DebugDraw(unsigned colour, Vorn::Surface* surface) const {
     DebugDrawVector(origin - n * 4.0f, n * 8.0f, colour, surface);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

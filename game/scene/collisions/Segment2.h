@@ -4,7 +4,7 @@
 
 #include "game/scene/collisions/Ray2.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class Segment2 : public Ray2 {
 public:
@@ -29,4 +29,4 @@ private:
     bool Crosses(const Vector<float>& centre, const Vector<float>& u, const Vector<float>& half) const;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

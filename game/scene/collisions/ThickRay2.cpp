@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 bool ThickRay2::IntersectThick(const BoundingArea& area) const {
     float n = std::sqrt(LengthSquared(direction));
@@ -36,4 +36,4 @@ void ThickRay2::DebugDraw(unsigned colour, Vorn::Surface* surface) const {
     DebugDrawVector(origin - side * 0.5f, side, colour, surface);
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -4,7 +4,7 @@
 
 #include "game/scene/collisions/Ray2.h"
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 class ThickRay2 : public Ray2 {
 public:
@@ -19,4 +19,4 @@ public:
     float thickness = 0.0f;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -104,4 +104,4 @@ void QuadTreeNode::LayOutFromLog() {
     shared->flatValid = false;
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

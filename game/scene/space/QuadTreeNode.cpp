@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -363,4 +363,4 @@ void QuadTreeNode::DebugDraw(Vorn::Surface* surface, bool recursive) const {
     }
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -47,7 +47,7 @@ namespace Vorn {
 class Surface;
 }
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 struct QuadTreeFlat;
 
@@ -160,4 +160,4 @@ private:
     Entry* outliers = nullptr;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -12,7 +12,7 @@
 #endif
 #include <cmath>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 namespace {
 
@@ -375,4 +375,4 @@ bool QuadTreeNode::RayTraceCallback(QuadTreeNode* node, void* query) {
     return false;
 }
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

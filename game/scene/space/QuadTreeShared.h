@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 // The quadrant of a node (by its centre and half size) that holds the box, or -1 for none; sets the quadrant's
 // centre and half size. A box touching the quadrant's edge is held; with two candidates the lower index wins.
@@ -139,4 +139,4 @@ struct QuadTreeNode::Shared {
     uint64_t reinsertions = 0;
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 template <class Object, class Area>
 struct CollisionQuery {
@@ -24,4 +24,4 @@ struct RayTraceQuery {
     unsigned recordMode = 0;            // the records' RayHitList mode
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

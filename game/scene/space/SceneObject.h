@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace Scene {
+namespace KrellixAI::Scene {
 
 template <class Area>
 class RenderObject {
@@ -33,4 +33,4 @@ public:
     virtual RenderObject<Area>* GetRenderObject() = 0;         // the render side, or null
 };
 
-} // namespace Scene
+} // namespace KrellixAI::Scene

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using KrellixAI::RigidBody;
+
 namespace {
 
 const float kStep = 1.0f / 60.0f;

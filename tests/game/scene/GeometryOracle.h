@@ -35,20 +35,20 @@ inline P ToP(const Vector<float>& v) { return {v.x, v.y}; }
 
 // Kept out of line: inlined at a call with a circle, GCC follows the box branch too and warns of reads past the
 // circle, a branch the area's kind never takes.
-[[gnu::noinline]] inline Shape FromArea(const Scene::BoundingArea& area) {
+[[gnu::noinline]] inline Shape FromArea(const KrellixAI::Scene::BoundingArea& area) {
     Shape s;
     s.centre = ToP(area.centre);
-    if (area.kind == Scene::AREA_CIRCLE) {
+    if (area.kind == KrellixAI::Scene::AREA_CIRCLE) {
         s.isCircle = true;
-        s.radius = static_cast<const Scene::Circle&>(area).radius;
+        s.radius = static_cast<const KrellixAI::Scene::Circle&>(area).radius;
         return s;
     }
     P u{1, 0}, half;
-    if (area.kind == Scene::AREA_AARECT) {
-        half = ToP(static_cast<const Scene::AARect&>(area).halfSize);
+    if (area.kind == KrellixAI::Scene::AREA_AARECT) {
+        half = ToP(static_cast<const KrellixAI::Scene::AARect&>(area).halfSize);
     } else {
         // The tests of boxes use the unscaled base half sizes.
-        const auto& box = static_cast<const Scene::OBB2&>(area);
+        const auto& box = static_cast<const KrellixAI::Scene::OBB2&>(area);
         half = ToP(box.baseHalfSize);
         u = ToP(box.axis);
     }
@@ -152,10 +152,14 @@ struct Generator {
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
     Vector<float> Point(float range) { return Vector<float>(Uniform(-range, range), Uniform(-range, range)); }
 
-    Scene::AARect Rect(float range = 50) { return Scene::AARect(Point(range), Vector<float>(Uniform(0.5f, 20), Uniform(0.5f, 20))); }
-    Scene::Circle Circle(float range = 50) { return Scene::Circle(Point(range), Uniform(0.5f, 20)); }
-    Scene::OBB2 Box(float range = 50) {
-        Scene::OBB2 box;
+    KrellixAI::Scene::AARect Rect(float range = 50) {
+        return KrellixAI::Scene::AARect(Point(range), Vector<float>(Uniform(0.5f, 20), Uniform(0.5f, 20)));
+    }
+    KrellixAI::Scene::Circle Circle(float range = 50) {
+        return KrellixAI::Scene::Circle(Point(range), Uniform(0.5f, 20));
+    }
+    KrellixAI::Scene::OBB2 Box(float range = 50) {
+        KrellixAI::Scene::OBB2 box;
         box.centre = Point(range);
         box.scale = 1;
         box.baseHalfSize = Vector<float>(Uniform(0.5f, 20), Uniform(0.5f, 20));

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-using namespace Scene;
+using namespace KrellixAI::Scene;
 
 namespace {
 

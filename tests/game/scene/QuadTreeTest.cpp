@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-using namespace Scene;
+using namespace KrellixAI::Scene;
 
 namespace {
 
@@ -22,7 +22,7 @@ using SceneTest::Thing;
 
 class QuadTree : public ::testing::Test {
 protected:
-    ::Scene::QuadTreeNode tree{1};
+    KrellixAI::Scene::QuadTreeNode tree{1};
     std::vector<std::unique_ptr<Thing>> things;
     Oracle::Generator gen{2024};
 

@@ -10,38 +10,39 @@
 
 namespace SceneTest {
 
-using namespace Scene;
+// The shared pieces spell the scene's names as the game does; the alias stays inside this namespace.
+namespace Scene = KrellixAI::Scene;
 
-class Thing : public SceneObject<BoundingArea> {
+class Thing : public Scene::SceneObject<Scene::BoundingArea> {
 public:
-    explicit Thing(std::unique_ptr<BoundingArea> shape) : area(std::move(shape)) {}
-    const BoundingArea* GetArea() const override { return area.get(); }
-    CollisionObject<BoundingArea>* GetCollisionObject() override { return this; }
-    RenderObject<BoundingArea>* GetRenderObject() override { return nullptr; }
-    std::unique_ptr<BoundingArea> area;
+    explicit Thing(std::unique_ptr<Scene::BoundingArea> shape) : area(std::move(shape)) {}
+    const Scene::BoundingArea* GetArea() const override { return area.get(); }
+    Scene::CollisionObject<Scene::BoundingArea>* GetCollisionObject() override { return this; }
+    Scene::RenderObject<Scene::BoundingArea>* GetRenderObject() override { return nullptr; }
+    std::unique_ptr<Scene::BoundingArea> area;
 };
 
-using Found = std::vector<CollisionObject<BoundingArea>*>;
+using Found = std::vector<Scene::CollisionObject<Scene::BoundingArea>*>;
 
-inline void AddTo(QuadTreeNode& tree, Thing* thing) {
+inline void AddTo(Scene::QuadTreeNode& tree, Thing* thing) {
     if (!tree.InsertRoot(thing))
-        tree.Insert(new QuadTreeNode::Entry{thing, nullptr});
+        tree.Insert(new Scene::QuadTreeNode::Entry{thing, nullptr});
 }
 
 // The objects whose shapes meet the area, in the tree's order.
-inline Found AreaQuery(QuadTreeNode& tree, const BoundingArea& area) {
-    ObjectCollisionQuery query;
+inline Found AreaQuery(Scene::QuadTreeNode& tree, const Scene::BoundingArea& area) {
+    Scene::ObjectCollisionQuery query;
     query.area = &area;
-    QuadTreeNode::Traverse(&tree, QuadTreeNode::CollisionCallback, &query);
+    Scene::QuadTreeNode::Traverse(&tree, Scene::QuadTreeNode::CollisionCallback, &query);
     return query.results;
 }
 
 // The objects the ray meets, with the records of each hit when asked for.
-inline ObjectRayTraceQuery TraceQuery(QuadTreeNode& tree, const Ray2& ray, bool records) {
-    ObjectRayTraceQuery query;
+inline Scene::ObjectRayTraceQuery TraceQuery(Scene::QuadTreeNode& tree, const Scene::Ray2& ray, bool records) {
+    Scene::ObjectRayTraceQuery query;
     query.ray = &ray;
     query.wantRecords = records;
-    QuadTreeNode::Traverse(&tree, QuadTreeNode::RayTraceCallback, &query);
+    Scene::QuadTreeNode::Traverse(&tree, Scene::QuadTreeNode::RayTraceCallback, &query);
     return query;
 }
 

@@ -10,7 +10,7 @@
 #include <cfloat>
 #include <cmath>
 
-using namespace Scene;
+using namespace KrellixAI::Scene;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-using namespace Scene;
+using namespace KrellixAI::Scene;
 
 namespace {
 
