@@ -133,8 +133,9 @@ void Hud::SetLevelUpPending(bool pending) {
     if (!pending) {
         levelUpArrowCycle = 0;
         levelUpFlashTimer = 0;
-    } else if (!levelUpPending && AudioManager::s_instance) {
-        AudioManager::s_instance->PlaySound(SFX_LEVELUP);
+    } else if (!levelUpPending) {
+        if (AudioManager* audio = level ? level->GetServices().audio : nullptr)
+            audio->PlaySound(SFX_LEVELUP);
     }
     levelUpPending = pending;
 }

@@ -8,7 +8,8 @@
 // SetItemCounts, SetLevelUpPending) and calls Update; the gameplay job writes the weapon values and the reload
 // progress; the missions queue banners; the in-game menu's script switches three panels through the Lua class
 // "Hud". What it shows of the level itself (the pause, the nuke, the camera, the enemies for the arrow) it reads
-// from the level view handed in (PlayLevel.h). One per level; GetInstance answers the current one.
+// from the level view handed in (PlayLevel.h), and through it the level's services (the level-up sound, the
+// missions a banner names); nothing of them without a level. One per level; GetInstance answers the current one.
 //
 // Layout is in scale-1 pixels times s (GameManager's game scale at construction), measured from the edges of the
 // target surface. On a screen too narrow for the score panel in the middle, it moves right, clear of the health

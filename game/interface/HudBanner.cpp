@@ -111,7 +111,8 @@ void Hud::BuildBannerText() {
     // A mission banner asks the in-game menu's script for its icon and text. A failed call leaves no results on
     // the stack (the catalogue pops what it pushed) and the banner shows the armory icon without a text.
     int slot = bannerKind - 2;
-    int type = Mission::s_instance ? Mission::s_instance->GetSlotType(slot - 1) : 0;
+    Mission* missions = level ? level->GetServices().missions : nullptr;
+    int type = missions ? missions->GetSlotType(slot - 1) : 0;
     missionIcon = 0;
     texts[BannerText] = nullptr;
     Vorn::Lua* lua = menuScript.Get();

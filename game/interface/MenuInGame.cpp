@@ -53,11 +53,12 @@ MenuInGame::MenuInGame(const char* script, Shell* shell, PlayLevel* level) : she
     for (int i = 0; i < PerkCount; ++i)
         Vorn::Lua::EnumAdd(perks, kPerkNames[i], i);
     lua->EnumEnd(perks);
-    AudioManager::RegisterLua(AudioManager::s_instance, lua);
-    VibraController::RegisterLua(VibraController::GetInstance(), lua);
-    Shop::RegisterLua(Shop::s_instance, lua);
-    GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), lua);
-    Mission::RegisterLua(Mission::s_instance, lua);
+    const Services& services = GetServices();
+    AudioManager::RegisterLua(services.audio, lua);
+    VibraController::RegisterLua(services.vibration, lua);
+    Shop::RegisterLua(services.shop, lua);
+    GameCenterManager::RegisterLua(services.scores, lua);
+    Mission::RegisterLua(services.missions, lua);
     Hud::RegisterLua(lua);
     lua->RunFile(script);
 }
@@ -68,6 +69,8 @@ MenuInGame::~MenuInGame() {
 }
 
 Vorn::Lua* MenuInGame::GetLua() const { return screen ? screen->GetLua() : nullptr; }
+
+const Services& MenuInGame::GetServices() const { return level ? level->GetServices() : Services::None(); }
 
 void MenuInGame::Update(float dt) {
     Vorn::Lua* lua = GetLua();
@@ -87,8 +90,8 @@ void MenuInGame::OnTouchUp(int x, int y, int id) { screen->OnTouchUp(x, y, id); 
 bool MenuInGame::OnKeyDown(int key) { return screen->OnKeyDown(unsigned(key)); }
 
 void MenuInGame::PauseLoops() {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PauseLoopedSounds(true);
+    if (AudioManager* audio = GetServices().audio)
+        audio->PauseLoopedSounds(true);
 }
 
 void MenuInGame::StartPauseMenu() {
@@ -114,8 +117,8 @@ void MenuInGame::StartStoryTutorial(const char* name) {
 }
 
 void MenuInGame::StartSummary(int level, int seconds, int kills, int bestMultiplier, int score, bool died) {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->StopAllLoopedSounds();
+    if (AudioManager* audio = GetServices().audio)
+        audio->StopAllLoopedSounds();
     lua_State* L = GetLua()->GetState();
     for (int value : {level, seconds, kills, bestMultiplier, score})
         lua_pushnumber(L, value);

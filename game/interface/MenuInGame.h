@@ -9,7 +9,8 @@
 //
 // The job switches and saves the script asks for go to the application handed in (nothing without one); what it
 // shows of the level and asks of it (perks, the nuke, the weapons) goes through the level handed in (PlayLevel.h;
-// nothing without one).
+// nothing without one), and so do the services the script reaches as globals ("AudioManager", "Shop", "Mission",
+// "VibraController", "GameCenterManager") and the menu pauses the sounds of: the level's, none without a level.
 //
 // Constructed with the game manager on the gameplay job's loader thread; everything else on the main thread.
 
@@ -99,6 +100,8 @@ public:
 
 private:
     void PauseLoops();
+    // The level's services (the sounds, the shop, the missions, the scores the script reaches); none without one.
+    const Services& GetServices() const;
 
     Shell* shell;
     PlayLevel* level;

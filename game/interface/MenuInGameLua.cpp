@@ -18,9 +18,9 @@ namespace KrellixAI {
 
 namespace {
 
-void StopLoops() {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->StopAllLoopedSounds();
+void StopLoops(AudioManager* audio) {
+    if (audio)
+        audio->StopAllLoopedSounds();
 }
 
 } // namespace
@@ -60,22 +60,22 @@ int MenuInGame::PerkSelected(lua_State* L) {
 }
 
 int MenuInGame::StopPerkMenu(lua_State*) {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PauseLoopedSounds(false);
+    if (AudioManager* audio = GetServices().audio)
+        audio->PauseLoopedSounds(false);
     if (level)
         level->ShowPerkMenu(false);
     return 0;
 }
 
 int MenuInGame::StopSummary(lua_State*) {
-    StopLoops();
+    StopLoops(GetServices().audio);
     if (shell)
         shell->EnterMainMenu();
     return 0;
 }
 
 int MenuInGame::RestartLevel(lua_State*) {
-    StopLoops();
+    StopLoops(GetServices().audio);
     const char* level = Settings::Get(RegistryKeys::kLevelFile);
     if (level && shell)
         shell->EnterNextLevel(Vorn::NarrowString(level));
@@ -84,14 +84,14 @@ int MenuInGame::RestartLevel(lua_State*) {
 
 int MenuInGame::NextLevel(lua_State* L) {
     Vorn::NarrowString map(luaL_checkstring(L, 1));
-    StopLoops();
+    StopLoops(GetServices().audio);
     if (shell)
         shell->EnterNextLevel(map);
     return 0;
 }
 
 int MenuInGame::EndGame(lua_State*) {
-    StopLoops();
+    StopLoops(GetServices().audio);
     if (shell)
         shell->EnterEndOfStory();
     return 0;

@@ -9,6 +9,8 @@
 // per frame, never per entity. Main thread, except that a part built on the gameplay job's loading thread may ask
 // from its constructor there (the pads read the auto-aim setting and switch touch input on).
 
+#include "game/services/Services.h"
+
 #include <optional>
 
 namespace KrellixAI {
@@ -42,6 +44,9 @@ public:
     // The gameplay script's answers the menu shows; empty when the script gives no number.
     virtual std::optional<double> GetBoughtWeaponCount() const { return std::nullopt; }
     virtual std::optional<double> GetAmmo() const { return std::nullopt; }
+    // The run's services the parts reach (the shop's stock, the missions, the sounds): the level's own, handed to
+    // it by its job; none by default.
+    virtual const Services& GetServices() const { return Services::None(); }
 };
 
 class LevelCommands {

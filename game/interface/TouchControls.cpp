@@ -56,7 +56,8 @@ TouchControls::TouchControls(int width, int height, Shell* shell, PlayLevel* lev
     // How far above the bottom edge the health kit over a fixed move pad would reach.
     float reach = edgeInset + float(Height(pictures[Background]) / 2) + float(Height(pictures[HealthKit]));
     compact = reach > 0.4f * float(height);
-    missionTracked = Mission::s_instance && Mission::s_instance->IsTypeActive(kPlayWithBothVPad);
+    Mission* missions = Missions();
+    missionTracked = missions && missions->IsTypeActive(kPlayWithBothVPad);
     if (level)
         level->EnableTouchInput();
     if (Vorn::g_registry) {
@@ -118,7 +119,12 @@ Vector<float> TouchControls::Clamp(Vector<float> offset) const {
     return offset;
 }
 
-int TouchControls::Stock(int item) { return Shop::s_instance ? Shop::s_instance->GetItemCount(item) : 0; }
+int TouchControls::Stock(int item) const {
+    Shop* shop = level ? level->GetServices().shop : nullptr;
+    return shop ? shop->GetItemCount(item) : 0;
+}
+
+Mission* TouchControls::Missions() const { return level ? level->GetServices().missions : nullptr; }
 
 bool TouchControls::IsPlayerHurt() const { return level && level->IsPlayerHurt(); }
 
@@ -329,8 +335,8 @@ void TouchControls::UpdateMission() {
     if (mine)
         return;
     if (other) {
-        if (Mission::s_instance)
-            Mission::s_instance->Accomplish(kPlayWithBothVPad);
+        if (Mission* missions = Missions())
+            missions->Accomplish(kPlayWithBothVPad);
         missionTracked = false;
         return;
     }

@@ -2,7 +2,8 @@
 // TouchControls: the two virtual pads of play (move on the left, aim and fire on the right) and the four item
 // buttons around them (health kit and shield by the move pad, grenade and mine by the aim pad). Fingers become
 // the move and aim vectors the game manager reads after every update; a button press asks the level handed in to
-// use the item (PlayLevel.h), whose view also says whether the player is hurt, the shield up and a menu page open.
+// use the item (PlayLevel.h), whose view also says whether the player is hurt, the shield up and a menu page open,
+// and gives the services whose shop holds the items and whose missions count playing with both pad modes.
 // Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
 // corners, as "/krellix/settings/fixedvpad" says; a registry watch applies a change at once.
 //
@@ -34,6 +35,7 @@ class Surface;
 
 namespace KrellixAI {
 
+class Mission;
 class Shell;
 
 class TouchControls : public Vorn::RefCounter, public GameplayPads {
@@ -143,7 +145,9 @@ private:
     bool GetCountCorner(int which, Vector<float>& corner) const;
     // Whether a button is drawn now: its pad is shown and its item is in stock (the shield while it is off).
     bool IsButtonShown(int button) const;
-    static int Stock(int item);
+    // The shop's stock of item and the missions, as the level's services hold them (none without a level).
+    int Stock(int item) const;
+    Mission* Missions() const;
 
     Shell* shell;
     PlayLevel* level;

@@ -158,7 +158,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     owned.shots = new KrellixAI::ShotManager(lua);
     owned.obstacles = new ObstacleManager(lua);
     owned.triggers = new TriggerManager(lua);
-    owned.pickups = new PickupManager(lua);
+    owned.pickups = new PickupManager(lua, *services);
     owned.explosions = new ExplosionManager(lua);
     owned.renderables = new KrellixAI::RenderableManager();
     owned.map = new KrellixAI::Map(lua);

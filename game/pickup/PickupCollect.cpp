@@ -26,11 +26,6 @@ namespace KrellixAI {
 
 namespace {
 
-void PlaySound(int id) {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySound(id);
-}
-
 // Counters of cash collected are held at the ends of the int range rather than wrapped.
 void AddToRegistry(const KrellixAI::IntKey& counter, int amount) {
     if (!Vorn::g_registry)
@@ -39,12 +34,17 @@ void AddToRegistry(const KrellixAI::IntKey& counter, int amount) {
     KrellixAI::Settings::Set(counter, sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum)));
 }
 
-void AddCash(int amount) {
-    if (KrellixAI::Shop* shop = KrellixAI::Shop::s_instance)
-        shop->AddCash(amount);
+} // namespace
+
+void PickupManager::PlaySound(int id) const {
+    if (AudioManager* audio = services->audio)
+        audio->PlaySound(id);
 }
 
-} // namespace
+void PickupManager::AddCash(int amount) const {
+    if (KrellixAI::Shop* shop = services->shop)
+        shop->AddCash(amount);
+}
 
 void PickupManager::CountMission(MissionSlot slot, const KrellixAI::IntKey& counter, int step, int target) {
     if (!missionFlags[slot])
@@ -55,15 +55,15 @@ void PickupManager::CountMission(MissionSlot slot, const KrellixAI::IntKey& coun
         KrellixAI::Settings::Set(counter, static_cast<int>(reached));
         return;
     }
-    if (KrellixAI::Mission::s_instance)
-        KrellixAI::Mission::s_instance->Accomplish(kMissionTypes[slot]);
+    if (KrellixAI::Mission* missions = services->missions)
+        missions->Accomplish(kMissionTypes[slot]);
     missionFlags[slot] = false;
 }
 
 int PickupManager::CashAmount(const Pickup* pickup) const {
     const long long amount = pickup->value ? *pickup->value : 10;
-    const bool doubled =
-        KrellixAI::Shop::s_instance && KrellixAI::Shop::s_instance->GetItemCount(KrellixAI::DoubleCash) >= 1;
+    const KrellixAI::Shop* shop = services->shop;
+    const bool doubled = shop && shop->GetItemCount(KrellixAI::DoubleCash) >= 1;
     return KrellixAI::CashBalance::Clamp(doubled ? 2 * amount : amount);
 }
 
@@ -140,8 +140,8 @@ void PickupManager::ApplyWeaponBoost() {
     PlaySound(SFX_QUAD);
     KrellixAI::CallScriptFunction0(lua, KrellixAI::ScriptFunction::StopReload);
     // Asked at every boost, not taken at level start.
-    if (KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->IsTypeActive(14))
-        KrellixAI::Mission::s_instance->Accomplish(14);
+    if (KrellixAI::Mission* missions = services->missions; missions && missions->IsTypeActive(14))
+        missions->Accomplish(14);
     CountMission(CollectVengeance3, RegistryKeys::kMissionVengeance3, 1, 3);
     CountMission(CollectVengeance10, RegistryKeys::kMissionVengeance10, 1, 10);
 }

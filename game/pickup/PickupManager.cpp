@@ -43,12 +43,12 @@ Vorn::SmartPtr<Vorn::AnimatedSurface> Animation(const char* name) {
 
 PickupManager::PickupManager() = default;
 
-PickupManager::PickupManager(Vorn::Lua* luaState) : lua(luaState) {
+PickupManager::PickupManager(Vorn::Lua* luaState, const Services& handedIn) : lua(luaState), services(&handedIn) {
     LoadArt();
     textFunctor = new TextParticleFunctor();
+    KrellixAI::Mission* missions = services->missions;
     for (int slot = 0; slot < MissionSlotCount; ++slot)
-        missionFlags[slot] = KrellixAI::Mission::s_instance &&
-                             KrellixAI::Mission::s_instance->IsTypeActive(kMissionTypes[slot]);
+        missionFlags[slot] = missions && missions->IsTypeActive(kMissionTypes[slot]);
     RegisterLua();
     if (missionFlags[CollectMonsterCash])
         Settings::Set(RegistryKeys::kMissionMonsterCash, 0);
@@ -94,8 +94,8 @@ Pickup* PickupManager::AddPickup(float x, float y, int type, float lifetime, int
     }
     if (type == MagicOrb)
         return pickups.Append(std::make_unique<PickupOrb>(x, y, lifetime, value, &art));
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySoundAt(SFX_PICKUP_APPEAR, Vector<float>(x, y));
+    if (AudioManager* audio = services->audio)
+        audio->PlaySoundAt(SFX_PICKUP_APPEAR, Vector<float>(x, y));
     Vorn::AnimatedSurface* appear = IsWeapon(type) ? weaponAppear.Get() : itemAppear.Get();
     return pickups.Append(std::make_unique<Pickup>(x, y, type, lifetime, value, appear, &art));
 }
@@ -106,8 +106,8 @@ void PickupManager::Update(float dt) {
     art.clock += dt;
     if (missionFlags[Collect20Orbs5Sec] && orbChainCount != 0) {
         if (orbChainCount > 19) {
-            if (KrellixAI::Mission::s_instance)
-                KrellixAI::Mission::s_instance->Accomplish(kMissionTypes[Collect20Orbs5Sec]);
+            if (KrellixAI::Mission* missions = services->missions)
+                missions->Accomplish(kMissionTypes[Collect20Orbs5Sec]);
             missionFlags[Collect20Orbs5Sec] = false;
         }
         orbChainTimer += dt;
@@ -125,8 +125,8 @@ void PickupManager::Update(float dt) {
         if (!pickup->Update(dt)) {
             if (pickup->type != MagicOrb) {
                 const Vector<float> at(pickup->x, pickup->y);
-                if (AudioManager::s_instance)
-                    AudioManager::s_instance->PlaySoundAt(SFX_PICKUP_DISAPPEAR, at);
+                if (AudioManager* audio = services->audio)
+                    audio->PlaySoundAt(SFX_PICKUP_DISAPPEAR, at);
                 level->AddAnimation(IsWeapon(pickup->type) ? weaponVanish.Get() : itemVanish.Get(), at, false);
             }
             return false;

@@ -11,7 +11,7 @@
 //
 // Lua: "Pickup", "PickupIterator" and "PickupManager" (Add, Remove, GetIterator, CollectCash); the global
 // "PickupManager" is this manager, borrowed; the table "PickupType". The bare constructor builds none of it (tests
-// and stand-ins). What the pickups reach of the level comes through the PickupLevel handed in (SetLevel);
+// and stand-ins) and reaches no services. What the pickups reach of the level comes through the PickupLevel handed in (SetLevel);
 // without one they neither age nor draw nor are collected. Built on the gameplay job's loading thread; every later
 // call on the main thread.
 
@@ -26,6 +26,7 @@
 #include "game/pickup/PickupArt.h"
 #include "game/pickup/PickupLevel.h"
 #include "game/pickup/PickupType.h"
+#include "game/services/Services.h"
 #include "game/settings/RegistryKeys.h"
 
 namespace KrellixAI {
@@ -42,7 +43,8 @@ public:
     static const int kMissionTypes[MissionSlotCount];
 
     PickupManager();
-    explicit PickupManager(Vorn::Lua* lua);
+    // The services (the level's: the shop the cash goes to, the missions counted, the sounds) outlive the manager.
+    explicit PickupManager(Vorn::Lua* lua, const Services& services = Services::None());
     ~PickupManager() override;
     PickupManager(const PickupManager&) = delete;
     PickupManager& operator=(const PickupManager&) = delete;
@@ -101,8 +103,13 @@ private:
 
     LiveList<Pickup> pickups;
     PickupArt art;
+    // Plays id through the services' sounds (nothing without them).
+    void PlaySound(int id) const;
+    void AddCash(int amount) const;
+
     Vorn::SmartPtr<Vorn::Lua> lua;
     PickupLevel* level = nullptr;
+    const Services* services = &Services::None();
 };
 
 // A Lua-side cursor over the pickups (owned by Lua); nothing at the end or once the manager is gone.

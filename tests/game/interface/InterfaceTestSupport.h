@@ -56,6 +56,8 @@ inline void MountContent() {
 // The hooks as the gameplay core would see them.
 class RecordingGame : public GameManager {
 public:
+    // The services (none by default) outlive the game.
+    explicit RecordingGame(const Services& services = Services::None()) : GameManager(services) {}
     void UseMedkit() override { actions.push_back("medkit"); }
     void ActivateShield() override {
         actions.push_back("shield");
@@ -90,7 +92,8 @@ inline Vorn::SmartPtr<Vorn::Surface> Picture(int w, int h) {
     return new Vorn::Surface(pixels.Get());
 }
 
-// The globals the interface reaches: registry, asset dictionary, shop, missions and a recording game manager.
+// The globals the interface reaches (registry, asset dictionary), a shop and missions, and a recording game manager
+// whose services hold that shop and those missions.
 struct InterfaceWorld {
     void Create() {
         KrellixAI::Renderable::s_gameScale = 1.0f;
@@ -98,12 +101,15 @@ struct InterfaceWorld {
         Vorn::g_assetDict = new Vorn::AssetDict();
         shop = new KrellixAI::Shop();
         missions = new KrellixAI::Mission();
-        game = new RecordingGame();
+        services.shop = shop.Get();
+        services.missions = missions.Get();
+        game = new RecordingGame(services);
     }
     void Destroy() {
         game = nullptr;
         missions = nullptr;
         shop = nullptr;
+        services = KrellixAI::Services();
         Vorn::g_assetDict = nullptr;
         Vorn::g_registry = nullptr;
         KrellixAI::Renderable::s_gameScale = 1.0f;
@@ -112,6 +118,7 @@ struct InterfaceWorld {
 
     Vorn::SmartPtr<KrellixAI::Shop> shop;
     Vorn::SmartPtr<KrellixAI::Mission> missions;
+    KrellixAI::Services services;   // outlives every game made from it
     Vorn::SmartPtr<RecordingGame> game;
 };
 

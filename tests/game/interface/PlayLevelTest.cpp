@@ -28,6 +28,7 @@ public:
     bool IsPerkPickPending() const override { return perkPending; }
     std::optional<double> GetBoughtWeaponCount() const override { return weapons; }
     std::optional<double> GetAmmo() const override { return ammo; }
+    const Services& GetServices() const override { return services; }
 
     void EnableTouchInput() override { asked.push_back("touch input"); }
     void UseItem(Item item) override {
@@ -44,6 +45,7 @@ public:
 
     bool paused = false, menuPageOpen = false, nukeReady = false, playerHurt = false, perkPending = false;
     std::optional<double> weapons, ammo;
+    Services services;
     std::vector<std::string> asked;
 };
 
@@ -53,10 +55,21 @@ protected:
         InterfaceFixture::SetUp();
         game = nullptr;   // nothing may reach a game manager
         ASSERT_EQ(GameManager::s_instance, nullptr);
+        level.services = services;   // the fixture's shop and missions
     }
     // Evaluates an expression in the menu's state as a string ("error: ..." when it raises).
     static std::string Eval(MenuInGame& menu, const std::string& expression) {
         return InterfaceTest::RunForText(menu.GetLua()->GetState(), "return tostring((" + expression + "))");
+    }
+    // Pictures for the fixed pads and their item buttons: at s = 1 the health kit's centre is at (35, 475), the
+    // grenade's at (989, 475).
+    void HoldPadPictures() {
+        Hold("gfx/hud/controller_bg.png@linear", 100, 100);
+        for (const char* name : {"gfx/hud/controller_move.png@linear", "gfx/hud/controller_shot.png@linear"})
+            Hold(name, 50, 50);
+        for (const char* name : {"health", "grenade", "mine", "shield"})
+            Hold(std::string("gfx/hud/") + name + "_button.png@linear", 40, 40);
+        Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, true);
     }
     // The console lines of the HUD's layout dump that name the part.
     static int DumpedLines(const Hud& hud, const std::string& part) {
@@ -145,14 +158,9 @@ TEST_F(PlayLevelTest, TheHudHoldsTheCashBannerWhileTheLevelIsPausedAndShowsItsNu
 }
 
 TEST_F(PlayLevelTest, ThePadsAskTheLevelForItemsAndHideUnderItsMenuPage) {
-    Hold("gfx/hud/controller_bg.png@linear", 100, 100);
-    for (const char* name : {"gfx/hud/controller_move.png@linear", "gfx/hud/controller_shot.png@linear"})
-        Hold(name, 50, 50);
-    for (const char* name : {"health", "grenade", "mine", "shield"})
-        Hold(std::string("gfx/hud/") + name + "_button.png@linear", 40, 40);
+    HoldPadPictures();
     Stock(KrellixAI::HealthKit, 1);
     Stock(KrellixAI::Grenade, 1);
-    Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, true);
     Vorn::SmartPtr<TouchControls> pads = new TouchControls(1024, 600, nullptr, &level);
     EXPECT_EQ(level.asked, std::vector<std::string>{"touch input"});
 
@@ -174,6 +182,36 @@ TEST_F(PlayLevelTest, ThePadsAskTheLevelForItemsAndHideUnderItsMenuPage) {
     EXPECT_GT(padLines(), 0u);
     level.menuPageOpen = true;
     EXPECT_EQ(padLines(), 0u);
+}
+
+// The parts reach the run's services through the level handed in, never through the services' globals: a shop and
+// missions made after the level's (the globals now) are not what they see, and a level without services gives
+// them none.
+TEST_F(PlayLevelTest, ThePartsReachTheServicesOfTheLevelNotTheGlobals) {
+    MountTestData();
+    MountGameContent();
+    HoldPadPictures();
+    Stock(KrellixAI::HealthKit, 1);
+    shop->SetCashValue(123);
+    Vorn::SmartPtr<Shop> newestShop = new Shop();
+    Vorn::SmartPtr<Mission> newestMissions = new Mission();
+    ASSERT_EQ(Shop::s_instance, newestShop.Get());
+    ASSERT_EQ(Mission::s_instance, newestMissions.Get());
+    StandInLevel bare;
+    for (StandInLevel* standIn : {&level, &bare}) {
+        const bool served = standIn == &level;
+        const char* which = served ? "the level's services" : "no services";
+        standIn->playerHurt = true;
+        Vorn::SmartPtr<TouchControls> pads = new TouchControls(1024, 600, nullptr, standIn);
+        standIn->asked.clear();
+        pads->OnTouchDown(35, 475, 1);   // the health kit's button, shown only with a kit in the shop
+        EXPECT_EQ(standIn->asked, served ? std::vector<std::string>{"health kit"} : std::vector<std::string>{})
+            << which;
+
+        Vorn::SmartPtr<MenuInGame> menu = new MenuInGame("ingamefixture/ingame.lua", nullptr, standIn);
+        EXPECT_EQ(Eval(*menu, "Shop and Shop:GetCash()"), served ? "123" : "nil") << which;
+        EXPECT_EQ(Eval(*menu, "Mission ~= nil"), served ? "true" : "false") << which;
+    }
 }
 
 } // namespace

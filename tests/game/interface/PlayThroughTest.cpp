@@ -22,6 +22,7 @@ namespace {
 
 class PlayingGame : public InterfaceTest::RecordingGame {
 public:
+    using RecordingGame::RecordingGame;
     // The game manager opens the perk page itself; the record only notes the call.
     void SetPerkMenu(bool open) override {
         actions.push_back(open ? "perkmenu" : "perkmenu closed");
@@ -42,7 +43,7 @@ protected:
         MountTestData();
         MountGameContent();
         game = nullptr;
-        playing = new PlayingGame();
+        playing = new PlayingGame(services);
         playing->stats = new KrellixAI::Stats();
         playing->stats->maxHitPoints = 100;
         player = std::make_unique<KrellixAI::Entity>();

@@ -46,7 +46,9 @@ protected:
         Vorn::g_registry->SetInt("/krellix/mission/3", 51);   // Collect1000Cash
         missions = new KrellixAI::Mission();
         missions->Load();
-        manager = new PickupManager(game->lua);
+        services.shop = shop.Get();
+        services.missions = missions.Get();
+        manager = new PickupManager(game->lua, services);
         manager->SetLevel(game.Get());
         game->pickupManager = manager.Get();
         for (auto* slot : {&manager->itemCollect, &manager->weaponCollect, &manager->itemVanish,
@@ -68,6 +70,7 @@ protected:
 
     Vorn::SmartPtr<KrellixAI::Shop> shop;
     Vorn::SmartPtr<KrellixAI::Mission> missions;
+    KrellixAI::Services services;   // the manager's: the shop and missions above
     Vorn::SmartPtr<PickupManager> manager;
 };
 
@@ -264,6 +267,38 @@ TEST_F(Pickups, CollectCashGathersEveryCashPickupWithoutMissions) {
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/mission/money"), 0);
     EXPECT_EQ(game->cashTutorials, 0);
     EXPECT_EQ(game->animations.size(), 2u);
+}
+
+// The cash goes to the shop and the missions counted are those of the services handed in, never the newest
+// globals; a manager handed no services still collects, but credits no cash and counts no mission.
+TEST_F(Pickups, CashAndMissionsGoToTheServicesHandedInNotTheGlobals) {
+    Player(0, 0);
+    const int start = shop->GetCash();
+    Vorn::SmartPtr<KrellixAI::Shop> newestShop = new KrellixAI::Shop();
+    const int newestStart = newestShop->GetCash();
+    Vorn::SmartPtr<KrellixAI::Mission> newestMissions = new KrellixAI::Mission();
+    newestMissions->Load();   // the same three missions, active in the globals too
+    ASSERT_EQ(KrellixAI::Shop::s_instance, newestShop.Get());
+    ASSERT_EQ(KrellixAI::Mission::s_instance, newestMissions.Get());
+    for (int i = 0; i < 10; ++i)
+        manager->AddPickup(1, 1, PickupManager::Cash, 10, nullptr);
+    manager->Update(0.016f);
+    EXPECT_EQ(shop->GetCash(), start + 100);
+    EXPECT_EQ(newestShop->GetCash(), newestStart);
+    EXPECT_FALSE(missions->IsTypeActive(0));   // the tenth cash pickup: CollectMonsterCash
+    EXPECT_TRUE(newestMissions->IsTypeActive(0));
+
+    game->pickupManager = nullptr;
+    manager = new PickupManager(game->lua);
+    manager->SetLevel(game.Get());
+    game->pickupManager = manager.Get();
+    for (bool flag : manager->missionFlags)
+        EXPECT_FALSE(flag);
+    manager->AddPickup(1, 1, PickupManager::Cash, 10, nullptr);
+    manager->Update(0.016f);
+    EXPECT_EQ(manager->GetPickups().Size(), 0u);   // collected all the same
+    EXPECT_EQ(shop->GetCash(), start + 100);
+    EXPECT_EQ(newestShop->GetCash(), newestStart);
 }
 
 TEST_F(Pickups, TwentyOrbsWithinFiveSecondsAccomplishTheChain) {
