@@ -111,7 +111,7 @@ public:
 
     Vorn::Lua* GetLua() const { return lua.Get(); }
     KrellixAI::Stats* GetStats() const { return stats.Get(); }
-    const Services& GetServices() const { return *services; }
+    const Services& GetServices() const override { return *services; }
     // Where the player stands; false while there is no player.
     bool GetPlayerPosition(Vector<float>* position) const;
     // The ear of placed sounds is the player.
