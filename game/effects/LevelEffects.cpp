@@ -12,6 +12,7 @@
 #include "game/effects/DecalRing.h"
 #include "game/effects/EffectDraw.h"
 #include "game/entity/Entity.h"
+#include "game/services/Services.h"
 #include "game/world/AnimSurfWrap.h"
 #include "game/world/Renderable.h"
 #include "game/world/RenderableManager.h"
@@ -75,8 +76,8 @@ void LevelEffects::AddExplosionMark(const Vector<float>& position) {
     if (!level.lowEnd && level.effectPictures[kExplosionHole])
         level.decals.Add(position.x * g, position.y * g, level.effectPictures[kExplosionHole].Get());
     hooks.AddAnimation(level.effectPictures[kExplosionAnimation].Get(), position, false);
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySoundAt(kSfxExplosion, position);
+    if (AudioManager* audio = hooks.GetServices().audio)
+        audio->PlaySoundAt(kSfxExplosion, position);
 }
 
 void LevelEffects::UpdateTrail() {
@@ -224,8 +225,8 @@ void LevelEffects::StartTeleport() {
     // Without a corpse there is nothing to beam away; the sound and the flash still come.
     if (AnimSurfWrap* corpse = deathFlash.corpse.Get())
         hooks.AddAnimation(level.effectPictures[kTeleport].Get(), Vector<float>(corpse->x, corpse->y + 0.2f), false);
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySound(kSfxTeleport);
+    if (AudioManager* audio = hooks.GetServices().audio)
+        audio->PlaySound(kSfxTeleport);
     deathFlash.Start();
 }
 

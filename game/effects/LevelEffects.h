@@ -29,6 +29,7 @@ class AnimSurfWrap;
 class DecalRing;
 class Entity;
 class RenderableManager;
+struct Services;
 
 // One animation playing in the world.
 struct TimedAnimation {
@@ -45,6 +46,8 @@ public:
         virtual ~Hooks() = default;
         virtual Vorn::SmartPtr<AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
                                                           bool keepAsDecal) = 0;
+        // The run-wide services the level was handed: the explosion's and the teleport's sounds (null: silent).
+        virtual const Services& GetServices() const = 0;
     };
     struct Level {
         DecalRing& decals;

@@ -1,5 +1,6 @@
 #include "game/entity/CloseRangeStates.h"
 
+#include "game/entity/EntitySound.h"
 #include "game/entity/MonsterDraws.h"
 #include "game/entity/MonsterStateSupport.h"
 
@@ -29,7 +30,7 @@ void CloseAttack::Update(Entity* entity, StateMachine* machine, unsigned) {
     if (DistanceSquared(entity, player) > kAttackRange2)
         machine->ChangeState(moveName);
     else
-        throttle->Play(Position(entity));
+        throttle->Play(LevelAudio(entity->World()), Position(entity));
 }
 
 } // namespace CloseRangeStates

@@ -2,6 +2,7 @@
 
 #include "engine/system/Registry.h"
 #include "game/entity/AnimationCursor.h"
+#include "game/entity/Entity.h"
 #include "game/entity/EntitySound.h"
 #include "game/settings/Settings.h"
 
@@ -27,7 +28,7 @@ EffectShield::EffectShield(Entity* entity, Vorn::AnimatedSurface* shieldAnimatio
 
 EffectShield::~EffectShield() {
     if (active)
-        StopLoopedEntitySound(loopingSound);
+        StopLoopedEntitySound(loopingAudio, loopingSound);
 }
 
 void EffectShield::SetActive(bool on) {
@@ -38,11 +39,13 @@ void EffectShield::SetActive(bool on) {
     if (on) {
         if (animation)
             animation->SetFrame(0);
-        PlayLoopedEntitySound(sound);
+        // The owner's level may be gone by the time the shield stops: keep the audio the loop runs on.
+        loopingAudio = LevelAudio(owner ? owner->World() : nullptr);
+        PlayLoopedEntitySound(loopingAudio, sound);
         loopingSound = sound;
     } else {
         // The sound that was started, even if the level changed since.
-        StopLoopedEntitySound(loopingSound >= 0 ? loopingSound : sound);
+        StopLoopedEntitySound(loopingAudio, loopingSound >= 0 ? loopingSound : sound);
         fading = true;
         clock = 0;
     }

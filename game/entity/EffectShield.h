@@ -10,6 +10,8 @@
 
 namespace KrellixAI {
 
+class AudioManager;
+
 class EffectShield : public EntityEffect {
 public:
     static constexpr float kFadeTime = 1.0f;
@@ -37,6 +39,7 @@ private:
     bool active = false;
     bool fading = false;
     int loopingSound = -1;   // the sound started when switched on
+    AudioManager* loopingAudio = nullptr;   // what it loops on: the services outlive the level and the shield
 };
 
 } // namespace KrellixAI

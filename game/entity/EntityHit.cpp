@@ -8,6 +8,7 @@
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntitySound.h"
 #include "game/entity/EntityWorld.h"
+#include "game/services/Services.h"
 #include "game/settings/Settings.h"
 
 #include <algorithm>
@@ -26,16 +27,17 @@ bool AllowHurtSound(const Entity* entity) {
     return manager && manager->AllowHurtSound();
 }
 
-bool IsMissionActive(int missionType) {
-    return Mission::s_instance && Mission::s_instance->IsTypeActive(missionType);
+bool IsMissionActive(const Mission* missions, int missionType) {
+    return missions && missions->IsTypeActive(missionType);
 }
 
-void CountPhlegmHit() {
+// Only once IsMissionActive said yes: the missions are there.
+void CountPhlegmHit(Mission* missions) {
     if (!Vorn::g_registry)
         return;
     int count = Settings::Get(RegistryKeys::kMissionPhlegm) + 1;
     if (count > kPhlegmTarget)
-        Mission::s_instance->Accomplish(kMissionPhlegm);
+        missions->Accomplish(kMissionPhlegm);
     else
         Settings::Set(RegistryKeys::kMissionPhlegm, count);
 }
@@ -44,7 +46,7 @@ void CountPhlegmHit() {
 
 void Entity::PlayHurtSound(int firstSfx, int choices) const {
     int sfx = firstSfx + int(Vorn::g_rng.GetInt() % unsigned(choices));
-    PlayEntitySound(sfx, Vector<float>(x, y));
+    PlayEntitySound(LevelAudio(World()), sfx, Vector<float>(x, y));
 }
 
 void Entity::Hit(int kind, float amount) {
@@ -53,8 +55,9 @@ void Entity::Hit(int kind, float amount) {
     if (kind == kDamageFishGlop) {
         glopTimer = 0.5f;
         slowDownTimer = 4.0f;
-        if (world && world->GetPlayer() == this && IsMissionActive(kMissionPhlegm))
-            CountPhlegmHit();
+        Mission* missions = world ? world->GetServices().missions : nullptr;
+        if (world && world->GetPlayer() == this && IsMissionActive(missions, kMissionPhlegm))
+            CountPhlegmHit(missions);
     }
     if (amount == 0)
         return;

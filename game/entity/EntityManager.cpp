@@ -7,6 +7,7 @@
 #include "game/world/RenderableManager.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntitySound.h"
+#include "game/services/Services.h"
 
 #include <cmath>
 
@@ -68,8 +69,8 @@ void EntityManager::Update(float dt) {
         for (int i = 0; i < kNoKillMissions; ++i) {
             if (armedNoKill[i] && timeSinceKill > noKill[i].seconds) {
                 armedNoKill[i] = false;
-                if (Mission::s_instance)
-                    Mission::s_instance->Accomplish(noKill[i].mission);
+                if (Mission* missions = Missions())
+                    missions->Accomplish(noKill[i].mission);
             }
         }
     }
@@ -167,32 +168,33 @@ void EntityManager::RemoveEntity(Entity* entity) {
 
 void EntityManager::PlayDeathSound(const Entity* entity) const {
     Vector<float> at(entity->x, entity->y);
+    AudioManager* audio = LevelAudio(world);
     switch (entity->type) {
     case Entity::SqueezerSimple:
     case Entity::SqueezerTurning:
-        PlayEntitySound(Sfx::ROLLER_DEATH, at);
+        PlayEntitySound(audio, Sfx::ROLLER_DEATH, at);
         break;
     case Entity::FishSimple:
-        PlayEntitySound(Sfx::FISH_EXPLOSION, at);
-        PlayEntitySound(Sfx::FISH_DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
+        PlayEntitySound(audio, Sfx::FISH_EXPLOSION, at);
+        PlayEntitySound(audio, Sfx::FISH_DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
         break;
     case Entity::FishThrowing:
-        PlayEntitySound(Sfx::FISH_DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
+        PlayEntitySound(audio, Sfx::FISH_DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
         break;
     case Entity::FloaterSimple:
-        PlayEntitySound(Sfx::FLOATER_DIE1 + int(Vorn::g_rng.GetInt() & 1u), at);
+        PlayEntitySound(audio, Sfx::FLOATER_DIE1 + int(Vorn::g_rng.GetInt() & 1u), at);
         break;
     case Entity::FloaterElectric:
-        PlayEntitySound(Sfx::FLOATER_ELECTRIC_DIE, at);
+        PlayEntitySound(audio, Sfx::FLOATER_ELECTRIC_DIE, at);
         break;
     case Entity::HoundSimple:
-        PlayEntitySound(Sfx::HOUND_DIE1 + int(Vorn::g_rng.GetInt() & 1u), at);
+        PlayEntitySound(audio, Sfx::HOUND_DIE1 + int(Vorn::g_rng.GetInt() & 1u), at);
         break;
     case Entity::HoundShooting:
-        PlayEntitySound(Sfx::HOUND_SHOOTING_DIE, at);
+        PlayEntitySound(audio, Sfx::HOUND_SHOOTING_DIE, at);
         break;
     default:
-        PlayEntitySound(Sfx::DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
+        PlayEntitySound(audio, Sfx::DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
         break;
     }
 }

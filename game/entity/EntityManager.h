@@ -35,6 +35,8 @@
 
 namespace KrellixAI {
 
+class Mission;
+
 struct SpawnEntry {
     float x;
     float y;
@@ -154,6 +156,8 @@ public:
 private:
     void RegisterLua();
     void ArmMissions();
+    // The missions of the level's services; null without a world or without missions.
+    Mission* Missions() const;
     void PlayDeathSound(const Entity* entity) const;
     void DrawShadowsAndMarkers(Vorn::Surface* target, const int* camera);
     // The death of an entity found at 0 hit points or below (the reaper's step 2).

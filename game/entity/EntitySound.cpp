@@ -1,6 +1,8 @@
 #include "game/entity/EntitySound.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/entity/EntityWorld.h"
+#include "game/services/Services.h"
 
 namespace KrellixAI {
 
@@ -12,32 +14,36 @@ void SetEntitySoundProbe(SoundProbe probe) {
     g_probe = probe;
 }
 
-void PlayEntitySound(int sfx, const Vector<float>& at) {
+AudioManager* LevelAudio(const EntityWorld* world) {
+    return world ? world->GetServices().audio : nullptr;
+}
+
+void PlayEntitySound(AudioManager* audio, int sfx, const Vector<float>& at) {
     if (g_probe)
         g_probe(SoundRequest::Once, sfx, at);
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySoundAt(sfx, at);
+    if (audio)
+        audio->PlaySoundAt(sfx, at);
 }
 
-void PlayUnplacedEntitySound(int sfx) {
+void PlayUnplacedEntitySound(AudioManager* audio, int sfx) {
     if (g_probe)
         g_probe(SoundRequest::Once, sfx, Vector<float>());
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySound(sfx);
+    if (audio)
+        audio->PlaySound(sfx);
 }
 
-void PlayLoopedEntitySound(int sfx) {
+void PlayLoopedEntitySound(AudioManager* audio, int sfx) {
     if (g_probe)
         g_probe(SoundRequest::LoopStart, sfx, Vector<float>());
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlayLoopedSound(sfx);
+    if (audio)
+        audio->PlayLoopedSound(sfx);
 }
 
-void StopLoopedEntitySound(int sfx) {
+void StopLoopedEntitySound(AudioManager* audio, int sfx) {
     if (g_probe)
         g_probe(SoundRequest::LoopStop, sfx, Vector<float>());
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->StopLoopedSound(sfx);
+    if (audio)
+        audio->StopLoopedSound(sfx);
 }
 
 } // namespace KrellixAI

@@ -1,6 +1,7 @@
 #pragma once
-// The sounds entities and their effects play, through the game's audio manager (nothing without one). A probe
-// may watch every request (tests read the choices of sound this way). Main thread only.
+// The sounds entities and their effects play, through the audio manager of the services their level was handed
+// (nothing without one). A probe may watch every request, with or without audio (tests read the choices of sound
+// this way). Main thread only.
 
 #include "engine/graphics/surface/Vector.h"
 
@@ -26,14 +27,20 @@ constexpr int HOUND_DIE1 = 80;
 constexpr int HOUND_SHOOTING_DIE = 82;
 } // namespace Sfx
 
+class AudioManager;
+class EntityWorld;
+
 enum class SoundRequest { Once, LoopStart, LoopStop };
 using SoundProbe = void (*)(SoundRequest request, int sfx, const Vector<float>& at);
 
-void PlayEntitySound(int sfx, const Vector<float>& at);
+// The audio manager of the level's services; null without a level (a detached manager) or without audio.
+AudioManager* LevelAudio(const EntityWorld* world);
+
+void PlayEntitySound(AudioManager* audio, int sfx, const Vector<float>& at);
 // Not placed in the world (the probe sees the point (0, 0)).
-void PlayUnplacedEntitySound(int sfx);
-void PlayLoopedEntitySound(int sfx);
-void StopLoopedEntitySound(int sfx);
+void PlayUnplacedEntitySound(AudioManager* audio, int sfx);
+void PlayLoopedEntitySound(AudioManager* audio, int sfx);
+void StopLoopedEntitySound(AudioManager* audio, int sfx);
 void SetEntitySoundProbe(SoundProbe probe);
 
 } // namespace KrellixAI

@@ -28,6 +28,7 @@ class ParticleFunctor;
 class ParticleSystem;
 class RenderableManager;
 class Stats;
+struct Services;
 
 class EntityWorld {
 public:
@@ -52,6 +53,8 @@ public:
     virtual float GetContactDamageFactor(int rammerType, int rammedType) = 0;
     virtual bool IsBlockedByObstacle(const Vector<float>& position) const = 0;
     virtual Vector<float> GetLineOfSightAvoidance(const Entity* entity, float coneCosine, float strength) const = 0;
+    // The run-wide services the level was handed (sounds, missions); any of them may be null.
+    virtual const Services& GetServices() const = 0;
 
     // What the entities do to the level.
     virtual void OnEntityRemoved(Entity* entity) = 0;            // no player pointer or grid cell keeps it

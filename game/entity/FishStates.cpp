@@ -71,7 +71,7 @@ void Attack::Update(Entity* entity, StateMachine* machine, unsigned) {
         return;
     }
     if (RandFloat() < 0.01f)
-        PlayEntitySound(Sfx::OCTOPUS_ATTACK1 + int(Vorn::g_rng.GetInt() % 6u), Position(entity));
+        PlayEntitySound(LevelAudio(entity->World()), Sfx::OCTOPUS_ATTACK1 + int(Vorn::g_rng.GetInt() % 6u), Position(entity));
 }
 
 void Rage::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
@@ -96,7 +96,7 @@ void RageAndThrow::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStri
     remaining = ThrowWait();
     throwing = false;
     attemptsLeft = int8_t(1 + RandShort() / 16384);
-    PlayUnplacedEntitySound(Sfx::SPIT_PREP);
+    PlayUnplacedEntitySound(LevelAudio(entity->World()), Sfx::SPIT_PREP);
 }
 
 void RageAndThrow::Update(Entity* entity, StateMachine* machine, unsigned elapsedMs) {

@@ -5,6 +5,7 @@
 #include "engine/system/Registry.h"
 #include "game/progression/Mission.h"
 #include "game/progression/Stats.h"
+#include "game/services/Services.h"
 #include "game/core/SaturatingCount.h"
 #include "game/entity/KillMissions.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -27,8 +28,12 @@ bool HasPerk(const EntityWorld* world, int perk) {
 
 } // namespace
 
+Mission* EntityManager::Missions() const {
+    return world ? world->GetServices().missions : nullptr;
+}
+
 void EntityManager::ArmMissions() {
-    Mission* missions = Mission::s_instance;
+    Mission* missions = Missions();
     auto active = [&](int type) { return missions && missions->IsTypeActive(type); };
     armedNoKill[0] = active(4);
     armedNoKill[1] = active(5);
@@ -119,8 +124,8 @@ void EntityManager::CountKillMissions(const Entity* entity) {
         if (count >= m.target) {
             // The counter stays one below its target; the mission is done for this level.
             armedKills[i] = false;
-            if (Mission::s_instance)
-                Mission::s_instance->Accomplish(m.mission);
+            if (Mission* missions = Missions())
+                missions->Accomplish(m.mission);
         } else {
             Vorn::g_registry->SetInt(m.key, count);
         }

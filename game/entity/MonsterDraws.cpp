@@ -21,11 +21,11 @@ AttackSoundThrottle g_octopusAttackSound;
 AttackSoundThrottle g_floaterAttackSound;
 AttackSoundThrottle g_houndAttackSound;
 
-void AttackSoundThrottle::Play(const Vector<float>& at) {
+void AttackSoundThrottle::Play(AudioManager* audio, const Vector<float>& at) {
     uint64_t now = s_clock();
     if (now <= nextAllowedMs)
         return;
-    PlayEntitySound(Sfx::OCTOPUS_ATTACK1 + int(Vorn::g_rng.GetInt() % 6u), at);
+    PlayEntitySound(audio, Sfx::OCTOPUS_ATTACK1 + int(Vorn::g_rng.GetInt() % 6u), at);
     nextAllowedMs = now + 300u + Vorn::g_rng.GetInt() % 150u;
 }
 

@@ -10,6 +10,8 @@
 
 namespace KrellixAI {
 
+class AudioManager;
+
 // 0 to 32767, evenly.
 inline int RandShort() {
     return int(Vorn::g_rng.GetInt() >> 17);
@@ -25,8 +27,9 @@ class AttackSoundThrottle {
 public:
     using Clock = uint64_t (*)();   // milliseconds of a monotonic clock
 
-    // Plays one of the six attack sounds at the position when the time allows.
-    void Play(const Vector<float>& at);
+    // Plays one of the six attack sounds at the position when the time allows (on the audio given; null: only
+    // the sound probe hears it).
+    void Play(AudioManager* audio, const Vector<float>& at);
 
     uint64_t nextAllowedMs = 0;
     // The clock every throttle reads; tests set their own.

@@ -80,7 +80,7 @@ void EAttack::Update(Entity* entity, StateMachine* machine, unsigned) {
                        false, true);
     if (!soundPlayed) {
         soundPlayed = true;
-        PlayEntitySound(Sfx::ELECTRICITY_START, Position(entity));
+        PlayEntitySound(LevelAudio(entity->World()), Sfx::ELECTRICITY_START, Position(entity));
     }
 }
 

@@ -163,7 +163,7 @@ void AttackRolling::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowStr
     Entity* player = LivingPlayer(entity);
     if (!player)
         return;
-    PlayEntitySound(Sfx::PLAYER_HIT1 + int(Vorn::g_rng.GetInt() % 6u), Position(entity));
+    PlayEntitySound(LevelAudio(entity->World()), Sfx::PLAYER_HIT1 + int(Vorn::g_rng.GetInt() % 6u), Position(entity));
     if (player->IsStatic())
         return;
     Vector<float> d = Position(player) - Position(entity);
@@ -192,7 +192,7 @@ void AttackWalking::Update(Entity* entity, StateMachine* machine, unsigned) {
     if (player && DistanceSquared(entity, player) <= kBiteKeep2) {
         entity->slowDownTimer = 2.0f;
         if (RandFloat() < 0.01f)
-            PlayEntitySound(Sfx::BITE1 + int(Vorn::g_rng.GetInt() & 1u), Position(entity));
+            PlayEntitySound(LevelAudio(entity->World()), Sfx::BITE1 + int(Vorn::g_rng.GetInt() & 1u), Position(entity));
         return;
     }
     entity->slowDownTimer = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "game/audio/AudioManager.h"
+#include "game/services/Services.h"
 #include "game/shot/ShotExplosion.h"
 
 #include <cmath>
@@ -21,9 +22,10 @@ Vorn::Surface* OwnCopy(Vorn::Surface* animation) {
     return animation;
 }
 
-void PlayAt(int sfx, const Vector<float>& at) {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySoundAt(sfx, at);
+// On the audio of the level's services; a mine outside a level is silent.
+void PlayAt(const ShotLevelHooks* level, int sfx, const Vector<float>& at) {
+    if (AudioManager* audio = level ? level->GetServices().audio : nullptr)
+        audio->PlaySoundAt(sfx, at);
 }
 
 } // namespace
@@ -41,7 +43,7 @@ void Mine::Update(float dt) {
         if (stateTimer > 0.5f) {
             state = Armed;
             stateTimer = 0;
-            PlayAt(kSfxArm, GetPosition());
+            PlayAt(level, kSfxArm, GetPosition());
         }
     } else if (state == Triggered && stateTimer > 0.4f) {
         Explode();
@@ -55,7 +57,7 @@ void Mine::Trigger() {
         return;
     state = Triggered;
     stateTimer = 0;
-    PlayAt(kSfxDetect, GetPosition());
+    PlayAt(level, kSfxDetect, GetPosition());
 }
 
 void Mine::Explode() {

@@ -4,6 +4,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/entity/EntitySound.h"
 #include "game/obstacle/Obstacle.h"
+#include "game/services/Services.h"
 
 #include <cmath>
 
@@ -69,8 +70,8 @@ bool RipperShot::Bounce(Entity* entity) {
 bool RipperShot::OnHit(Obstacle* obstacle) {
     if (level && level->CanPlayRicochetSound()) {
         int sfx = Sfx::RICOCHET1 + int(Vorn::g_rng.GetInt() & 3u);
-        if (AudioManager::s_instance)
-            AudioManager::s_instance->PlaySoundAt(sfx, GetPosition());
+        if (AudioManager* audio = level->GetServices().audio)
+            audio->PlaySoundAt(sfx, GetPosition());
     }
     SetLastHit(nullptr);
     Vector<float> axis(0, 0);

@@ -1,9 +1,10 @@
 #pragma once
 // ShotLevelHooks: what the shots and their manager reach of their level: the player and the steering grid a bolt of
-// electricity searches, the obstacles a grenade lands among, where shots are drawn and leave smoke, and the marks,
-// flashes and blasts they leave (muzzle flashes, the saw's decal, explosion marks and blasts). The level implements
-// it and hands it to its shot manager when it builds it, which hands it on to every shot it makes; tests hand in a
-// stand-in. Asked per shot and step (a bolt per grid cell it searches), main thread only.
+// electricity searches, the obstacles a grenade lands among, where shots are drawn and leave smoke, the marks,
+// flashes and blasts they leave (muzzle flashes, the saw's decal, explosion marks and blasts), and the services the
+// level was handed (the sounds of mines and saws, the railgun missions). The level implements it and hands it to
+// its shot manager when it builds it, which hands it on to every shot it makes; tests hand in a stand-in. Asked per
+// shot and step (a bolt per grid cell it searches), main thread only.
 
 #include "engine/graphics/surface/Vector.h"
 
@@ -19,6 +20,7 @@ class ExplosionManager;
 class ObstacleManager;
 class ParticleSystem;
 class RenderableManager;
+struct Services;
 
 class ShotLevelHooks {
 public:
@@ -36,6 +38,8 @@ public:
     // Seconds left of the player's shield and of the weapon boost (0 or less: not running).
     virtual float GetShieldTime() = 0;
     virtual float GetWeaponBoostTime() = 0;
+    // The run-wide services the level was handed (sounds, missions); any of them may be null.
+    virtual const Services& GetServices() const = 0;
 
     // --- what the shots leave --------------------------------------------------------------------------------
     // Offset from a shooter's position to its muzzle for a look direction.

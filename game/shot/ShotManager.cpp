@@ -4,6 +4,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/RNG.h"
 #include "game/progression/Mission.h"
+#include "game/services/Services.h"
 #include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
@@ -67,10 +68,6 @@ float Random() { return float(Vorn::g_rng.GetFloat()); }
 ShotManager::ShotManager(Vorn::Lua* gameLua) : lua(gameLua) {
     mineImages[0] = LoadSprite("gfx/projectiles/mine_07.png.pivot@linear");
     mineImages[1] = LoadSprite("gfx/projectiles/mine_08.png.pivot@linear");
-    if (Mission::s_instance) {
-        killGauss3Armed = Mission::s_instance->IsTypeActive(kMissionKillGauss3);
-        killGauss5Armed = Mission::s_instance->IsTypeActive(kMissionKillGauss5);
-    }
     smokeFunctor.image = LoadSurface("gfx/fx/geiser.png@linear");
     RegisterLua();
     LoadAssets();
@@ -227,10 +224,17 @@ bool ShotManager::AddShot(Entity* owner, const Vector<float>& position, const Ve
     return true;
 }
 
+void ShotManager::SetLevel(ShotLevelHooks* handedIn) {
+    level = handedIn;
+    const Mission* missions = level ? level->GetServices().missions : nullptr;
+    killGauss3Armed = missions && missions->IsTypeActive(kMissionKillGauss3);
+    killGauss5Armed = missions && missions->IsTypeActive(kMissionKillGauss5);
+}
+
 void ShotManager::ReportRailgunMissions(const Shot& shot) {
     if (shot.kind != ShotType::Railgun)
         return;
-    Mission* missions = Mission::s_instance;
+    Mission* missions = level ? level->GetServices().missions : nullptr;
     if (killGauss3Armed && shot.hitCount > 2) {
         killGauss3Armed = false;
         if (missions)

@@ -62,15 +62,16 @@ public:
     static constexpr int kMissionKillGauss3 = 49;
     static constexpr int kMissionKillGauss5 = 50;
 
-    // Loads every image (a missing one leaves its slot null), arms the railgun missions and registers the Lua
-    // class and the table in lua (nothing is registered without a valid state).
+    // Loads every image (a missing one leaves its slot null) and registers the Lua class and the table in lua
+    // (nothing is registered without a valid state).
     explicit ShotManager(Vorn::Lua* lua);
     ~ShotManager() override;
     ShotManager(const ShotManager&) = delete;
     ShotManager& operator=(const ShotManager&) = delete;
 
-    // The level the shots fly in (null: none); it outlives the manager and its shots.
-    void SetLevel(ShotLevelHooks* handedIn) { level = handedIn; }
+    // The level the shots fly in (null: none); it outlives the manager and its shots. Arms the railgun missions
+    // that are active in the missions of the level's services (none without a level or missions).
+    void SetLevel(ShotLevelHooks* handedIn);
     ShotLevelHooks* GetLevel() const { return level; }
 
     // Creates the projectile(s) of a kind; false, adding nothing, for a kind outside 0 to 14. Kind 7 with

@@ -72,9 +72,9 @@ Vector<float> UnitOrZero(const Vector<float>& v) {
     return length > 0 ? v * (1.0f / length) : Vector<float>();
 }
 
-void PlayAt(int sound, const Vector<float>& at) {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySoundAt(sound, at);
+void PlayAt(AudioManager* audio, int sound, const Vector<float>& at) {
+    if (audio)
+        audio->PlaySoundAt(sound, at);
 }
 
 } // namespace
@@ -184,13 +184,13 @@ bool ShotResolver::HitsWall(Shot* shot, const Vector<float>& start) {
         case ShotType::Railgun:
             if (level.ricochetSoundTimer <= 0) {
                 level.ricochetSoundTimer = 0.1f + 0.05f * Draw();
-                PlayAt(SFX_RICOCHET1 + int(Vorn::g_rng.GetInt() & 3u), shot->GetPosition());
+                PlayAt(level.services->audio, SFX_RICOCHET1 + int(Vorn::g_rng.GetInt() & 3u), shot->GetPosition());
             }
             break;
         case ShotType::FishGlop:
             if (level.ricochetSoundTimer <= 0) {
                 level.ricochetSoundTimer = 0.1f + 0.05f * Draw();
-                PlayAt(SFX_PLASMA, shot->GetPosition());
+                PlayAt(level.services->audio, SFX_PLASMA, shot->GetPosition());
             }
             break;
         case ShotType::Saw:
@@ -287,8 +287,8 @@ void ShotResolver::CountRipperKill() {
     kills = KrellixAI::SaturatingAdd(kills, 1);
     if (kills >= kRipperKillsForMission) {
         level.missions.ripperBounce = false;
-        if (KrellixAI::Mission::s_instance)
-            KrellixAI::Mission::s_instance->Accomplish(kMissionRipperBounce);
+        if (Mission* missions = level.services->missions)
+            missions->Accomplish(kMissionRipperBounce);
     } else {
         Vorn::g_registry->SetInt(RegistryKeys::kMissionRipper.path, kills);
     }
@@ -407,10 +407,10 @@ void ShotResolver::Bite(Entity* bitten, const Entity* monster) {
     }
     if (level.biteSoundTimer <= 0) {
         if (level.shieldTimer > 0) {
-            PlayAt(SFX_SHIELD_HIT1 + int(Vorn::g_rng.GetInt() & 1u), from);
+            PlayAt(level.services->audio, SFX_SHIELD_HIT1 + int(Vorn::g_rng.GetInt() & 1u), from);
         } else {
             hooks.AddSplats(Vector<float>(bitten->x, bitten->y), 1);
-            PlayAt(SFX_PLAYER_HIT1 + int(Vorn::g_rng.GetInt() % 7u), from);
+            PlayAt(level.services->audio, SFX_PLAYER_HIT1 + int(Vorn::g_rng.GetInt() % 7u), from);
         }
         if (VibraController* vibra = level.services->vibration)
             vibra->PlayVfx(2);

@@ -1,15 +1,24 @@
 // Entities in a stand-in world and in none: what the states, the reaper and the manager ask of the level reaches
-// the world handed to the manager, with no game manager anywhere; a bare manager's entities live and die alone.
+// the world handed to the manager, with no game manager anywhere, and so do the missions and the audio of the
+// services the world was handed; a bare manager's entities live and die alone.
 #include "engine/base/RNG.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lua.h"
+#include "engine/system/Registry.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/SoundTable.h"
+#include "game/entity/EffectShield.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntityWorld.h"
 #include "game/progression/Stats.h"
+#include "game/services/Services.h"
 #include "game/world/AnimSurfWrap.h"
+#include "tests/game/audio/AudioTestSupport.h"
+#include "tests/game/support/HandedMissions.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +48,7 @@ public:
     float GetContactDamageFactor(int, int) override { return 1.0f; }
     bool IsBlockedByObstacle(const Vector<float>&) const override { return false; }
     Vector<float> GetLineOfSightAvoidance(const Entity*, float, float) const override { return Vector<float>(); }
+    const Services& GetServices() const override { return services; }
 
     void OnEntityRemoved(Entity* entity) override {
         removed.push_back(entity);
@@ -80,6 +90,7 @@ public:
     };
     Entity* player = nullptr;
     Stats* stats = nullptr;
+    Services services;
     float damageFactor = 1.0f;
     float bounds[4] = {-1e9f, -1e9f, 1e9f, 1e9f};
     std::vector<std::string> log;
@@ -98,6 +109,16 @@ protected:
         Vorn::g_rng.Seed(7);
         world.stats = &stats;
         stats.SetPlayerHP(100);
+        MakeManager();
+    }
+    void TearDown() override {
+        manager = nullptr;
+        Vorn::g_registry = nullptr;
+    }
+
+    // A fresh manager in the world: it arms its missions from the world's services as it is made.
+    void MakeManager() {
+        manager = nullptr;
         manager = new EntityManager(lua.Get(), &world);
         EntityTypeData row;
         row.hitPoints = 10;
@@ -108,7 +129,6 @@ protected:
         for (int type = 0; type < Entity::kTypeCount; ++type)
             manager->SetEntityData(type, row);
     }
-    void TearDown() override { manager = nullptr; }
 
     Entity* AddPlayer(float x, float y) {
         world.player = manager->AddEntity(x, y, Entity::Player);
@@ -215,6 +235,47 @@ TEST_F(WorldOfEntities, TheManagersEndTellsTheWorldOfEveryEntityAndOfItself) {
     EXPECT_EQ(world.log, (std::vector<std::string>{"manager gone"}));
 }
 
+// The kill clocks, the kill counters and the fish glop report to the missions of the world's services, never to
+// the global instance (active for the same type here); a world without missions reports to none.
+TEST_F(WorldOfEntities, MissionsReportToTheMissionsOfTheWorldsServicesOnly) {
+    struct Case {
+        const char* name;
+        int type;
+        std::function<void()> play;
+    } cases[] = {
+        {"20 s without a kill", 4, [this] { StepUntil([] { return false; }, 21 * 60); }},
+        {"the hundredth kill", 18,
+         [this] {
+             Vorn::g_registry->SetInt("/krellix/mission/kill100", 99);
+             manager->AddEntity(500, 500, Entity::OctopusSimple)->Hit(0, 11);
+             manager->GrimReaper();
+         }},
+        {"the tenth glop on the player", 94,
+         [this] {
+             Vorn::g_registry->SetInt("/krellix/mission/phlegm", 9);
+             AddPlayer(100, 100)->Hit(Entity::kDamageFishGlop, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool handedIn : {true, false}) {
+            Vorn::g_registry = new Vorn::Registry();
+            Vorn::SmartPtr<Mission> handed = GameTest::HandedMissions(c.type);
+            Vorn::SmartPtr<Mission> global = new Mission();
+            global->Load();
+            ASSERT_EQ(Mission::s_instance, global.Get());
+            ASSERT_TRUE(global->IsTypeActive(c.type));
+            world.services.missions = handedIn ? handed.Get() : nullptr;
+            MakeManager();
+            c.play();
+            EXPECT_EQ(handed->IsTypeActive(c.type), !handedIn) << c.name << (handedIn ? "" : ", none handed in");
+            EXPECT_TRUE(global->IsTypeActive(c.type)) << c.name << ": the global instance is never reached";
+            manager = nullptr;
+            world.player = nullptr;
+            world.services.missions = nullptr;
+        }
+    }
+}
+
 // Without a world the entities still step, take hits at full strength and die, telling no one.
 TEST_F(WorldOfEntities, ABareManagersEntitiesLiveAndDieAlone) {
     Vorn::SmartPtr<EntityManager> bare = new EntityManager(lua.Get(), nullptr);
@@ -230,6 +291,56 @@ TEST_F(WorldOfEntities, ABareManagersEntitiesLiveAndDieAlone) {
     bare = nullptr;
     EXPECT_TRUE(world.log.empty());
     EXPECT_EQ(world.houndShots, 0);
+}
+
+// Entity sounds play on the audio manager of the world's services, which here is not the global instance.
+class EntitySoundsInAWorld : public AudioTest::AudioFixture {
+protected:
+    void SetUp() override {
+        AudioFixture::SetUp();
+        MakeMixer();
+        audio = new AudioManager();
+        AudioManager::s_instance = nullptr;
+        // Long enough to be still playing when the test looks.
+        for (int sfx : {int(SFX_HOUND_SHOOTING_DIE), int(SFX_SHIELD1)})
+            WriteSound(std::string("audioandroid/") + SoundTable::kRows[sfx].file, kValue, 44100);
+        audio->LoadSounds();
+        manager = new EntityManager(lua.Get(), &world);
+        manager->SetEntityData(Entity::HoundShooting, EntityTypeData());
+        manager->SetEntityData(Entity::Player, EntityTypeData());
+    }
+    void TearDown() override {
+        manager = nullptr;
+        audio = nullptr;
+        AudioFixture::TearDown();
+    }
+
+    Vorn::SmartPtr<Vorn::Lua> lua = new Vorn::Lua();
+    StandInWorld world;
+    Vorn::SmartPtr<AudioManager> audio;
+    Vorn::SmartPtr<EntityManager> manager;
+};
+
+TEST_F(EntitySoundsInAWorld, ADeathSoundPlaysOnTheWorldsAudioAndOnNoneWithoutIt) {
+    for (bool handedIn : {true, false}) {
+        world.services.audio = handedIn ? audio.Get() : nullptr;
+        manager->RemoveEntity(manager->AddEntity(100, 100, Entity::HoundShooting));
+        EXPECT_EQ(Vorn::g_mixer->GetChannelCount(), handedIn ? 1 : 0) << (handedIn ? "handed in" : "none");
+        WaitForSilence();
+    }
+}
+
+TEST_F(EntitySoundsInAWorld, TheShieldStopsItsLoopOnTheAudioItStartedOnAfterTheWorldHasGone) {
+    world.services.audio = audio.Get();
+    Entity* player = manager->AddEntity(100, 100, Entity::Player);
+    auto* shield = new EffectShield(player, nullptr, 1.0f);
+    player->AddEffect(shield);
+    shield->SetActive(true);
+    EXPECT_TRUE(audio->IsLooping(SFX_SHIELD1));
+    world.services.audio = nullptr;
+    manager->SetWorld(nullptr);
+    manager = nullptr;   // the player and its shield go, the shield still on
+    EXPECT_FALSE(audio->IsLooping(SFX_SHIELD1));
 }
 
 } // namespace

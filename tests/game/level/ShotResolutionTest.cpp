@@ -4,10 +4,13 @@
 #include "game/world/Map.h"
 #include "game/entity/EffectShield.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/progression/Mission.h"
 #include "game/progression/Perks.h"
+#include "game/services/Services.h"
 #include "game/shot/Mine.h"
 #include "game/shot/RipperShot.h"
 #include "tests/game/level/ShotResolutionSupport.h"
+#include "tests/game/support/HandedMissions.h"
 
 #include <climits>
 #include <cmath>
@@ -18,6 +21,8 @@ using namespace KrellixAI;
 using KrellixAI::ShotType;
 
 class ShotResolution : public ShotLevel {};
+
+constexpr int kRipperBounceMission = 76;   // MissionType.RipperBounce
 
 TEST_F(ShotResolution, DamageFactorByKindAndTargetType) {
     struct Case {
@@ -233,6 +238,13 @@ TEST_F(ShotResolution, ShotsLeavingThePlayingAreaOrTheirLifeEnd) {
 }
 
 TEST_F(ShotResolution, SawKillsCountTowardTheRipperMissionUntilItIsDone) {
+    // Accomplished in the missions the level was handed; the global instance, active for it too, is not reached.
+    Vorn::SmartPtr<KrellixAI::Mission> handed = GameTest::HandedMissions(kRipperBounceMission);
+    Vorn::SmartPtr<KrellixAI::Mission> global = new KrellixAI::Mission();
+    global->Load();
+    KrellixAI::Services services;
+    services.missions = handed.Get();
+    game->services = &services;
     game->missions.ripperBounce = true;
     Vorn::g_registry->SetInt("/krellix/mission/ripper", 48);
     // A saw into a monster with 5 hit points left, far from the earlier ones.
@@ -247,6 +259,9 @@ TEST_F(ShotResolution, SawKillsCountTowardTheRipperMissionUntilItIsDone) {
     }
     EXPECT_FALSE(game->missions.ripperBounce) << "the fiftieth kill accomplishes it and stops the count";
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/ripper"), 49);
+    EXPECT_FALSE(handed->IsTypeActive(kRipperBounceMission));
+    EXPECT_TRUE(global->IsTypeActive(kRipperBounceMission));
+    game->services = &KrellixAI::Services::None();
 }
 
 TEST_F(ShotResolution, NoShotDamageToThePlayerOnceTheSummaryIsOpen) {

@@ -11,6 +11,9 @@
 #include "game/shot/Mine.h"
 #include "game/shot/ShotLevelHooks.h"
 #include "game/shot/ShotManager.h"
+#include "game/progression/Mission.h"
+#include "game/services/Services.h"
+#include "tests/game/support/HandedMissions.h"
 #include "game/world/RenderableManager.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,7 @@ public:
     Entity* GetGridCell(int, int) const override { return nullptr; }
     float GetShieldTime() override { return 0; }
     float GetWeaponBoostTime() override { return 0; }
+    const Services& GetServices() const override { return services; }
     Vector<float> GetMuzzleOffset(const Vector<float>& look) override { return look * 20.0f; }
     void AddMovingAnimation(Vorn::Surface*, const Vector<float>&, const Vector<float>&, int) override {}
     void AddPlayerLaunchEffect() override { ++launches; }
@@ -56,6 +60,7 @@ public:
     void AddSplats(const Vector<float>&, int) override {}
 
     Entity* player = nullptr;
+    Services services;
     Vorn::SmartPtr<BlastRecorder> explosions = new BlastRecorder();
     RenderableManager drawList;
     int launches = 0;
@@ -122,6 +127,34 @@ TEST_F(ShotsInAStandInLevel, AMineAGrenadeAndAHoundShotBlowUpAgainstTheLevel) {
     }
     EXPECT_EQ(level.marks.size(), 3u);
     EXPECT_EQ(level.explosions->blasts.size(), 3u);
+}
+
+// A railgun shot's chain reports to the missions of the level's services, armed as the level is handed in; never
+// to the global instance (active for the same type here), and to none when the level was handed no missions.
+TEST_F(ShotsInAStandInLevel, RailgunChainsReportToTheMissionsOfTheLevelsServicesOnly) {
+    struct Case {
+        int type;
+        int hits;   // entities passed through that accomplish it
+    } cases[] = {{ShotManager::kMissionKillGauss3, 3}, {ShotManager::kMissionKillGauss5, 5}};
+    for (const Case& c : cases) {
+        for (bool handedIn : {true, false}) {
+            Vorn::SmartPtr<Mission> handed = GameTest::HandedMissions(c.type);
+            Vorn::SmartPtr<Mission> global = new Mission();
+            global->Load();
+            ASSERT_TRUE(global->IsTypeActive(c.type));
+            level.services.missions = handedIn ? handed.Get() : nullptr;
+            shots->SetLevel(&level);
+            Fire(ShotType::Railgun, Vector<float>(100, 100))->hitCount = c.hits - 1;
+            shots->RemoveShot(shots->GetShots().size() - 1);
+            EXPECT_TRUE(handed->IsTypeActive(c.type)) << c.type << ": one entity short";
+            Fire(ShotType::Railgun, Vector<float>(100, 100))->hitCount = c.hits;
+            shots->RemoveShot(shots->GetShots().size() - 1);
+            EXPECT_EQ(handed->IsTypeActive(c.type), !handedIn) << c.type << (handedIn ? "" : ", none handed in");
+            EXPECT_TRUE(global->IsTypeActive(c.type)) << c.type << ": the global instance is never reached";
+            shots->Sweep();
+            level.services.missions = nullptr;
+        }
+    }
 }
 
 TEST_F(ShotsInAStandInLevel, AShotMadeOnItsOwnReachesNoLevelAndLeavesNothing) {
