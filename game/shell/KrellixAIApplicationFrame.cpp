@@ -208,6 +208,11 @@ void KrellixAIApplication::RequestNetworkTime() {
         cashTimer->RequestNetworkTime();
 }
 
+void KrellixAIApplication::SetVibraController(VibraController* controller) {
+    vibraController = controller;
+    services.vibration = controller;
+}
+
 void KrellixAIApplication::SwitchJob(Job* job) {
     // The new reference is taken before the old one goes, so switching to the pending job keeps it alive.
     Vorn::SmartPtr<Job> next = job;
