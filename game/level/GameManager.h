@@ -98,8 +98,8 @@ public:
 
     // A bare world: no Lua state, no managers, no services; becomes the current instance.
     GameManager();
-    // A bare world that reaches the given services (tests' stand-ins).
-    explicit GameManager(const Services& standIns) : GameManager() { services = &standIns; }
+    // A bare world that reaches the given services (tests' stand-ins); their audio and missions hear of it.
+    explicit GameManager(const Services& standIns);
     // The level's world: the managers, the script's globals, the script file run, the pictures and animation sets
     // loaded, the per-level registry counters reset. Becomes the current instance before the script runs. The
     // services (the job's) are what the level and its managers reach; their owner keeps them alive longer.

@@ -50,9 +50,9 @@ const float kEnemyLaunchSide0[8][2] = {{6, -35}, {9, -39}, {5, -43}, {-1, -45},
 const Vector<float> kLaunchLift(0, 80);
 const Vector<float> kUp(0, -1);
 
-void PlaySound(int id) {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySound(id);
+void PlaySound(const Services& services, int id) {
+    if (AudioManager* audio = services.audio)
+        audio->PlaySound(id);
 }
 
 void CallPauseLevelTick(Vorn::Lua* lua, bool paused) {
@@ -152,10 +152,10 @@ void GameManager::LaunchNuke() {
     if (!player)
         return;
     nukeReady = false;
-    if (KrellixAI::Shop::s_instance)
-        KrellixAI::Shop::s_instance->UseItem(kShopNuke, false);
+    if (KrellixAI::Shop* shop = services->shop)
+        shop->UseItem(kShopNuke, false);
     effects.nuke.Launch(Vector<float>(player->x, player->y));
-    PlaySound(kSfxSiren);
+    PlaySound(*services, kSfxSiren);
     AddPlayerLaunchEffect();
 }
 
@@ -168,7 +168,7 @@ void GameManager::UpdateNuke(float dt) {
     case Nuke::Step::Running:
         break;
     case Nuke::Step::FlashStarted: {
-        PlaySound(kSfxNuke);
+        PlaySound(*services, kSfxNuke);
         int caught = 0;
         if (entityManager) {
             entityManager->Walk([&](Entity* entity) {
@@ -185,8 +185,8 @@ void GameManager::UpdateNuke(float dt) {
             int total = KrellixAI::SaturatingAdd(counted, caught);
             if (total < 500)
                 Vorn::g_registry->SetInt(RegistryKeys::kMissionNuke.path, total);
-            else if (KrellixAI::Mission::s_instance)
-                KrellixAI::Mission::s_instance->Accomplish(kNukeMission);
+            else if (KrellixAI::Mission* missionList = services->missions)
+                missionList->Accomplish(kNukeMission);
         }
         CallPauseLevelTick(lua.Get(), true);
         break;

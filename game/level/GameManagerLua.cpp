@@ -53,8 +53,8 @@ float CheckFloat(lua_State* L, int index) {
     return static_cast<float>(luaL_checknumber(L, index));
 }
 
-void StopVibration() {
-    if (VibraController* vibra = GameManager::s_instance ? GameManager::s_instance->GetServices().vibration : nullptr)
+void StopVibration(const Services& services) {
+    if (VibraController* vibra = services.vibration)
         vibra->StopVibration();
 }
 
@@ -151,7 +151,7 @@ void GameManager::SummaryScreen(bool died, float ticks) {
         char event[64];
         std::snprintf(event, sizeof event, died ? "Story %i death" : "Story %i won", storyLevel);
         AnalyticsManager::LogEvent(event);
-        KrellixAI::Mission* missionList = KrellixAI::Mission::s_instance;
+        KrellixAI::Mission* missionList = services->missions;
         if (!died && missionList && missionList->IsTypeActive(kMissionStoryWithoutOrb) && !orbCollected)
             missionList->Accomplish(kMissionStoryWithoutOrb);
     } else {
@@ -170,7 +170,7 @@ void GameManager::SummaryScreen(bool died, float ticks) {
     summaryPending = true;
     playerDead = died;
     paused = true;
-    StopVibration();
+    StopVibration(*services);
     input.move = Vector<float>();
     input.aim = Vector<float>();
 }

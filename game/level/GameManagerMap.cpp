@@ -81,10 +81,11 @@ Vorn::SmartPtr<Vorn::AnimatedSurface> LoadAnimation(const char* name) {
 
 // Hands the map what its type starts, on the main thread (Map::StartPendingMusic): the track through the game's
 // audio manager, and on survival maps the analytics timed event of the map.
-void ConnectMapServices(KrellixAI::Map& map) {
-    map.SetMusicPlayer([](const Vorn::NarrowString& track) {
-        if (AudioManager::s_instance)
-            AudioManager::s_instance->PlayMusicFile(track.c_str());
+void ConnectMapServices(KrellixAI::Map& map, const Services& services) {
+    // The level's services outlive the level and its map: the player keeps their address.
+    map.SetMusicPlayer([&services](const Vorn::NarrowString& track) {
+        if (AudioManager* audio = services.audio)
+            audio->PlayMusicFile(track.c_str());
     });
     map.SetTimedEventStarter([](const Vorn::NarrowString& name) { AnalyticsManager::StartTimedEvent(name.c_str()); });
 }
@@ -121,7 +122,7 @@ void ApplyMapData(GameManager& game, const KrellixAI::MapData& data) {
     int width = data.width, height = data.height;
     KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(width), float(height));
     if (map) {
-        ConnectMapServices(*map);
+        ConnectMapServices(*map, game.GetServices());
         map->SetMapSize(width, height);
         width = map->mapWidth;
         height = map->mapHeight;

@@ -33,8 +33,8 @@ constexpr int kHealthAnimation = 123;
 constexpr int kHealthGlow = 124;
 constexpr int kHealthPlus = 125;   // to 127
 
-bool InStock(int item) {
-    return KrellixAI::Shop::s_instance && KrellixAI::Shop::s_instance->GetItemCount(item) != 0;
+bool InStock(const Services& services, int item) {
+    return services.shop && services.shop->GetItemCount(item) != 0;
 }
 
 } // namespace
@@ -44,12 +44,12 @@ bool GameManager::CallScript(KrellixAI::ScriptFunction function) {
 }
 
 void GameManager::FireGrenade() {
-    if (InStock(KrellixAI::Grenade) && HasScript())
+    if (InStock(*services, KrellixAI::Grenade) && HasScript())
         CallScript(KrellixAI::ScriptFunction::FireGrenade);
 }
 
 void GameManager::PlaceMine() {
-    if (InStock(KrellixAI::Mine) && HasScript())
+    if (InStock(*services, KrellixAI::Mine) && HasScript())
         CallScript(KrellixAI::ScriptFunction::PlaceMine);
 }
 
@@ -59,14 +59,15 @@ void GameManager::AttachHealthEffect(float fraction) {
     player->AddEffect(new KrellixAI::EffectHealth(player, animation, effectPictures[kHealthGlow].Get(),
                                                   &effectPictures[kHealthPlus], KrellixAI::Renderable::s_gameScale,
                                                   cap, fraction));
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySound(SFX_HEALTH);
+    if (AudioManager* audio = services->audio)
+        audio->PlaySound(SFX_HEALTH);
 }
 
 void GameManager::UseMedkit() {
     if (!player || !stats || player->hitPoints == stats->GetPlayerHP())
         return;
-    if (!KrellixAI::Shop::s_instance || !KrellixAI::Shop::s_instance->UseItem(KrellixAI::HealthKit, false))
+    KrellixAI::Shop* shop = services->shop;
+    if (!shop || !shop->UseItem(KrellixAI::HealthKit, false))
         return;
     AttachHealthEffect(medkitHeal);
 }
@@ -77,7 +78,7 @@ void GameManager::AddHealthEffect(float amount) {
 }
 
 void GameManager::ActivateShield() {
-    if (!InStock(KrellixAI::Shield) || shieldActive)
+    if (!InStock(*services, KrellixAI::Shield) || shieldActive)
         return;
     shieldActive = true;
     int level = 0;

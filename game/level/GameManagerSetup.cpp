@@ -120,29 +120,33 @@ Vorn::SmartPtr<Vorn::Surface> LoadPicture(const char* name) {
     return Vorn::g_assetDict ? Vorn::g_assetDict->Get<Vorn::Surface>(name) : Vorn::SmartPtr<Vorn::Surface>();
 }
 
-bool MissionActive(int type) {
-    return KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->IsTypeActive(type);
+bool MissionActive(const Services& services, int type) {
+    return services.missions && services.missions->IsTypeActive(type);
 }
 
 // The run-wide audio and missions reach the current level through what it hands them, not through s_instance;
 // the level that stops being current takes itself back.
 void HandInLevel(GameManager* level) {
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->SetListener(level);
-    if (KrellixAI::Mission::s_instance)
-        KrellixAI::Mission::s_instance->SetBanner(level);
+    const Services& services = level->GetServices();
+    if (AudioManager* audio = services.audio)
+        audio->SetListener(level);
+    if (KrellixAI::Mission* missionList = services.missions)
+        missionList->SetBanner(level);
 }
 
 void TakeBackLevel(GameManager* level) {
-    if (AudioManager::s_instance && AudioManager::s_instance->GetListener() == level)
-        AudioManager::s_instance->SetListener(nullptr);
-    if (KrellixAI::Mission::s_instance && KrellixAI::Mission::s_instance->GetBanner() == level)
-        KrellixAI::Mission::s_instance->SetBanner(nullptr);
+    const Services& services = level->GetServices();
+    if (AudioManager* audio = services.audio; audio && audio->GetListener() == level)
+        audio->SetListener(nullptr);
+    if (KrellixAI::Mission* missionList = services.missions; missionList && missionList->GetBanner() == level)
+        missionList->SetBanner(nullptr);
 }
 
 } // namespace
 
-GameManager::GameManager() {
+GameManager::GameManager() : GameManager(Services::None()) {}
+
+GameManager::GameManager(const Services& standIns) : services(&standIns) {
     s_instance = this;
     HandInLevel(this);
 }
@@ -176,7 +180,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     map = owned.map.Get();
     timeController = owned.timeController.Get();
 
-    owned.audio = AudioManager::s_instance;
+    owned.audio = services->audio;
     player = nullptr;
     owned.hud = new KrellixAI::Hud(this);
     hud = owned.hud.Get();
@@ -190,7 +194,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     particleSystem = owned.particles.Get();
 
     // A nuke bought during the level waits for the next one.
-    nukeReady = KrellixAI::Shop::s_instance && KrellixAI::Shop::s_instance->GetItemCount(kShopNuke) != 0;
+    nukeReady = services->shop && services->shop->GetItemCount(kShopNuke) != 0;
     int storyLevel = 0;
     if (!Vorn::g_registry || !Vorn::g_registry->TryGetInt(RegistryKeys::kStoryLevel.path, &storyLevel))
         Vorn::ConsolePrint("GameManager: no %s; playing a survival map", RegistryKeys::kStoryLevel.path);
@@ -220,14 +224,14 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
         screenSize[0] = app->GetScreenSize()[0];
         screenSize[1] = app->GetScreenSize()[1];
     }
-    missions.nuke = MissionActive(26);
-    missions.survival4 = survival && MissionActive(68);
-    missions.survival7 = survival && MissionActive(69);
-    missions.survival10 = survival && MissionActive(70);
-    missions.kill10NoHit = survival && MissionActive(73);
-    missions.kill20NoHit = survival && MissionActive(74);
-    missions.kill30NoHit = survival && MissionActive(75);
-    missions.ripperBounce = MissionActive(76);
+    missions.nuke = MissionActive(*services, 26);
+    missions.survival4 = survival && MissionActive(*services, 68);
+    missions.survival7 = survival && MissionActive(*services, 69);
+    missions.survival10 = survival && MissionActive(*services, 70);
+    missions.kill10NoHit = survival && MissionActive(*services, 73);
+    missions.kill20NoHit = survival && MissionActive(*services, 74);
+    missions.kill30NoHit = survival && MissionActive(*services, 75);
+    missions.ripperBounce = MissionActive(*services, 76);
 
     char seed[48];
     std::snprintf(seed, sizeof seed, "math.randomseed(%i)", int32_t(Vorn::g_rng.GetInt()));
@@ -266,15 +270,15 @@ void GameManager::RegisterLua() {
         AudioManager::RegisterLua(owned.audio.Get(), lua);
     if (VibraController* vibra = services->vibration)
         VibraController::RegisterLua(vibra, lua);
-    if (KrellixAI::Shop::s_instance)
-        KrellixAI::Shop::RegisterLua(KrellixAI::Shop::s_instance, lua);
+    if (KrellixAI::Shop* shop = services->shop)
+        KrellixAI::Shop::RegisterLua(shop, lua);
     if (Vorn::g_registry) {
         Vorn::Lunar<Vorn::Registry>::Register(lua);
         Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get());
         lua->SetGlobal("registry");
     }
-    if (KrellixAI::Mission::s_instance)
-        KrellixAI::Mission::RegisterLua(KrellixAI::Mission::s_instance, lua);
+    if (KrellixAI::Mission* missionList = services->missions)
+        KrellixAI::Mission::RegisterLua(missionList, lua);
     KrellixAI::GameCenterManager::RegisterLua(services->scores, lua);
 }
 

@@ -42,8 +42,8 @@ bool TouchPadPresent(const GameManager& game) {
     return app && app->IsTouchPadPresent();
 }
 
-int ShopCount(int item) {
-    return KrellixAI::Shop::s_instance ? KrellixAI::Shop::s_instance->GetItemCount(item) : 0;
+int ShopCount(const KrellixAI::Shop* shop, int item) {
+    return shop ? shop->GetItemCount(item) : 0;
 }
 
 // The frame's passes, in the order Update runs them.
@@ -203,11 +203,12 @@ void GameManager::UpdateHud(float dt) {
         hudFeed.multiplierChanged = multiplier != hudFeed.multiplier;
         hudFeed.multiplier = multiplier;
     }
-    hudFeed.cash = KrellixAI::Shop::s_instance ? KrellixAI::Shop::s_instance->GetCash() : 0;
-    hudFeed.grenades = ShopCount(kShopGrenade);
-    hudFeed.healthKits = ShopCount(kShopHealthKit);
-    hudFeed.mines = ShopCount(kShopMine);
-    hudFeed.shieldUsable = ShopCount(kShopShield) != 0 && !shieldActive;
+    const KrellixAI::Shop* shop = services->shop;
+    hudFeed.cash = shop ? shop->GetCash() : 0;
+    hudFeed.grenades = ShopCount(shop, kShopGrenade);
+    hudFeed.healthKits = ShopCount(shop, kShopHealthKit);
+    hudFeed.mines = ShopCount(shop, kShopMine);
+    hudFeed.shieldUsable = ShopCount(shop, kShopShield) != 0 && !shieldActive;
     UpdateHudWidgets(dt);
 }
 

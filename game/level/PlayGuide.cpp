@@ -72,8 +72,8 @@ void PlayGuide::UpdateTutorials() {
 void PlayGuide::UpdateMissions() {
     for (const SurvivalMission& mission : kSurvivalMissions) {
         if (game.missions.*mission.armed && game.gameTime >= mission.seconds) {
-            if (Mission::s_instance)
-                Mission::s_instance->Accomplish(mission.type);
+            if (Mission* missionList = game.GetServices().missions)
+                missionList->Accomplish(mission.type);
             game.missions.*mission.armed = false;
         }
     }

@@ -96,8 +96,8 @@ void Achievements::Show(const Vorn::NarrowString& newTitle, int newIcon) {
     timer = 0.0f;
     icon = newIcon;
     state = SlidingIn;
-    if (AudioManager::s_instance)
-        AudioManager::s_instance->PlaySound(kSfxMenuRotate);
+    if (audio)
+        audio->PlaySound(kSfxMenuRotate);
 }
 
 void Achievements::Update(float dt) {

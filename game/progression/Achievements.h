@@ -5,7 +5,8 @@
 // starts again. The main-menu and gameplay jobs update it first in their frame and draw it last.
 //
 // The constructor makes the one banner of the run (GetInstance); it is made on the start-up loader thread, which
-// loads its fonts and icons, and used on the main thread only afterwards.
+// loads its fonts and icons, and used on the main thread only afterwards. Its sound plays through the audio
+// manager the application hands it (SetAudio) when it takes the banner; without one the banner is silent.
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/RefCounter.h"
@@ -22,6 +23,8 @@ class FontSet;
 } // namespace Vorn
 
 namespace KrellixAI {
+
+class AudioManager;
 
 class Achievements : public Vorn::RefCounter {
 public:
@@ -44,6 +47,8 @@ public:
     ~Achievements() override;
 
     static Achievements* GetInstance();
+    // Where the banner's sound plays (null: nowhere); the application's manager, which outlives the banner's use.
+    void SetAudio(AudioManager* sounds) { audio = sounds; }
     // Shows title (UTF-8) with icon 0..4 (another index draws no icon) and plays the banner sound.
     void Show(const Vorn::NarrowString& title, int icon);
     void Update(float dt);
@@ -60,6 +65,7 @@ private:
                                             Vorn::Text::Format& format);
 
     float gameScale = 1.0f;
+    AudioManager* audio = nullptr;
     Vorn::SmartPtr<Vorn::Surface> icons[kIconCount];
     Vorn::SmartPtr<Vorn::FontEx> captionFont;
     Vorn::SmartPtr<Vorn::FontEx> titleFont;

@@ -3,12 +3,22 @@
 #include "engine/base/Console.h"
 #include "game/progression/Mission.h"
 #include "game/script/ScriptCatalogue.h"
+#include "game/services/Services.h"
 
 #include <algorithm>
 
 namespace KrellixAI {
 
-Stats::Stats() { railgunMissionArmed = Mission::s_instance && Mission::s_instance->IsTypeActive(kRailgunMission); }
+Stats::Stats() = default;
+
+void Stats::SetPlayedIn(StatsLevel* handedIn) {
+    playedIn = handedIn;
+    // The level's missions arm the railgun multikill as the numbers are handed in, before the first kill.
+    if (handedIn) {
+        const Mission* missionList = handedIn->GetServices().missions;
+        railgunMissionArmed = missionList && missionList->IsTypeActive(kRailgunMission);
+    }
+}
 
 float Stats::DecayRate(int entityCount) {
     if (entityCount <= 30)
@@ -38,8 +48,8 @@ void Stats::AddPoints(int points) {
     if (railgunMissionArmed && chainCounter > kRailgunChain &&
         CallScriptForBool(playedIn ? playedIn->GetLevelScript() : nullptr, ScriptFunction::IsRailgun)) {
         railgunMissionArmed = false;
-        if (Mission::s_instance)
-            Mission::s_instance->Accomplish(kRailgunMission);
+        if (Mission* missionList = playedIn->GetServices().missions)
+            missionList->Accomplish(kRailgunMission);
     }
 }
 

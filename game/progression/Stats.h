@@ -8,7 +8,8 @@
 // always starts at 0 and ends at the sentinel 1000000000); each one passed is a level and a pending perk pick.
 //
 // The level it is handed to hands itself in (SetPlayedIn): the perks' and the railgun chain's script calls and the
-// perks that change the level go there; without a level only the numbers and flags change.
+// perks that change the level go there, and the level's missions arm the railgun multikill then; without a level
+// only the numbers and flags change.
 //
 // Made on the gameplay job's loader thread; everything else on the main thread.
 
@@ -70,8 +71,9 @@ public:
     float playerHitPoints = 0.0f;
     bool railgunMissionArmed = false;
 
-    // The level these numbers are of (null: none); it outlives its time here.
-    void SetPlayedIn(StatsLevel* handedIn) { playedIn = handedIn; }
+    // The level these numbers are of (null: none); it outlives its time here. A level arms the railgun multikill
+    // when its missions have it active (null leaves the flag as it is).
+    void SetPlayedIn(StatsLevel* handedIn);
     StatsLevel* GetPlayedIn() const { return playedIn; }
 
 private:

@@ -176,6 +176,8 @@ void KrellixAIApplication::OnStartupLoaded(int saveSlot, const Vorn::NarrowStrin
     launchHookPending = true;
     achievements = banner;
     services.achievements = banner;
+    if (banner)
+        banner->SetAudio(services.audio);
     if (services.scores)
         services.scores->SetBanner(banner);
 }

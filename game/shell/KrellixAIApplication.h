@@ -111,6 +111,9 @@ public:
     Shop* GetShop() const { return shop.Get(); }
     CashTimer* GetCashTimer() const { return cashTimer.Get(); }
     AudioManager* GetAudioManager() const { return audioManager.Get(); }
+    // The vibration the frame steps and the jobs reach: Initialize makes the application's own; a test without
+    // the start-up hands one in.
+    void SetVibraController(VibraController* controller);
     bool IsTouchPadPresent() const override { return touchPadPresent; }
     // The analytics placement the next update hands on (the menus' Lua method "Playhaven").
     void SetPlacement(const Vorn::NarrowString& text) override { placement = text; }

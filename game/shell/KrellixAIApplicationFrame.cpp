@@ -89,8 +89,8 @@ void KrellixAIApplication::Update(float dt) {
     if (cashTimer)
         cashTimer->Update(dt);
     // Each frame steps the vibration loop; without it a loop would give its first pulse only and never end.
-    if (VibraController* vibra = VibraController::GetInstance())
-        vibra->Update(dt);
+    if (vibraController)
+        vibraController->Update(dt);
     std::uint64_t start = Vorn::GetTimeMs();
     // Queued console Lua waits for a game manager the main thread may touch: never one a preload is building (the
     // preload thread sets the current instance and runs its Lua state meanwhile).
@@ -206,6 +206,11 @@ void KrellixAIApplication::RequestNetworkTime() {
     networkTimeRequested = true;
     if (cashTimer)
         cashTimer->RequestNetworkTime();
+}
+
+void KrellixAIApplication::SetVibraController(VibraController* controller) {
+    vibraController = controller;
+    services.vibration = controller;
 }
 
 void KrellixAIApplication::SwitchJob(Job* job) {

@@ -100,6 +100,7 @@ TEST_F(VibraControllerTest, EffectsAndExplosionsReachTheDeviceWithTheGain) {
 }
 
 TEST_F(VibraControllerTest, TheApplicationsFrameStepsALoopToItsEnd) {
+    app->SetVibraController(controller.Get());   // the application's own, as Initialize makes it
     Enable(true);
     controller->StartVibrationLoop(0.25f, 0.25f, 3);
     EXPECT_EQ(Recorded(), Lines{"vibrate 0.25 s at 1"}) << "the first pulse at once";

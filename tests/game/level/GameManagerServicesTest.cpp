@@ -14,6 +14,8 @@ protected:
     void SetUp() override {
         ShotLevel::SetUp();
         shop = new KrellixAI::Shop();
+        services.shop = shop.Get();
+        game->services = &services;   // the level counts and uses this shop's stock
         game->lua->OpenLibs(Vorn::Lua::kLibBase);
         game->lua->RunString("calls = '' "
                              "function FireGrenade() calls = calls .. 'G' end "
@@ -35,6 +37,7 @@ protected:
     void Stock(int item, int count) { GameTest::Stock(*shop, item, count); }
 
     Vorn::SmartPtr<KrellixAI::Shop> shop;
+    KrellixAI::Services services;
 };
 
 TEST_F(GameManagerServices, GrenadesAndMinesNeedStock) {

@@ -1,12 +1,18 @@
 // The level reaches its services through the object it was built with: the level's pauses stop the vibration
-// handed in, never the controller VibraController::GetInstance() returns, and a world built without services
-// reaches none.
+// handed in, never the controller VibraController::GetInstance() returns; the audio, missions and shop it hears,
+// announces and counts through are the handed-in ones, never a newer global instance; and a world built without
+// services reaches none.
 #include "game/level/GameManager.h"
 
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Registry.h"
+#include "game/audio/AudioManager.h"
 #include "game/audio/VibraController.h"
+#include "game/progression/Mission.h"
 #include "game/services/Services.h"
+#include "game/store/Shop.h"
+#include "game/store/ShopItem.h"
+#include "tests/game/support/ShopStock.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +80,73 @@ TEST_F(HandedServicesTest, AWorldWithoutServicesReachesNone) {
         standIn->StopVibration();
         newest->StopVibration();
     }
+}
+
+// A handed-in audio manager, mission list and shop, and a newer one of each: the global instance from then on.
+class HandedLevelServices : public ::testing::Test {
+protected:
+    static constexpr int kSurvival4Minutes = 68;
+
+    struct Set {
+        Vorn::SmartPtr<Shop> shop;
+        Vorn::SmartPtr<Mission> missions;
+        Vorn::SmartPtr<AudioManager> audio;
+    };
+
+    void SetUp() override {
+        Vorn::g_registry = new Vorn::Registry();
+        Vorn::g_registry->SetInt("/krellix/mission/1", kSurvival4Minutes);
+        for (Set* set : {&handed, &newest}) {
+            set->shop = new Shop();
+            set->missions = new Mission();
+            set->missions->Load();
+            set->audio = new AudioManager();
+        }
+        services.shop = handed.shop.Get();
+        services.missions = handed.missions.Get();
+        services.audio = handed.audio.Get();
+    }
+    void TearDown() override {
+        handed = Set();
+        newest = Set();
+        Vorn::g_registry = nullptr;
+    }
+
+    Set handed;
+    Set newest;
+    Services services;
+};
+
+TEST_F(HandedLevelServices, TheLevelIsHeardAndAnnouncedThroughTheHandedInServicesOnly) {
+    ASSERT_EQ(AudioManager::s_instance, newest.audio.Get());
+    ASSERT_EQ(Mission::s_instance, newest.missions.Get());
+    {
+        Vorn::SmartPtr<GameManager> game = new GameManager(services);
+        EXPECT_EQ(handed.audio->GetListener(), game.Get());
+        EXPECT_EQ(handed.missions->GetBanner(), game.Get());
+        EXPECT_EQ(newest.audio->GetListener(), nullptr);
+        EXPECT_EQ(newest.missions->GetBanner(), nullptr);
+    }
+    EXPECT_EQ(handed.audio->GetListener(), nullptr) << "the level takes itself back";
+    EXPECT_EQ(handed.missions->GetBanner(), nullptr);
+}
+
+TEST_F(HandedLevelServices, TheHudCountsAndTheSurvivalMissionsAreTheHandedInOnes) {
+    GameTest::Stock(*handed.shop, Grenade, 2);
+    handed.shop->SetCashValue(120);
+    GameTest::Stock(*newest.shop, Grenade, 5);
+    newest.shop->SetCashValue(999);
+    Vorn::SmartPtr<GameManager> game = new GameManager(services);
+    game->UpdateHud(0);
+    EXPECT_EQ(game->hudFeed.cash, 120);
+    EXPECT_EQ(game->hudFeed.grenades, 2);
+
+    game->missions.survival4 = true;
+    game->guide.shown[6] = true;   // page 7 is not this test's
+    game->gameTime = 241.0f;
+    game->guide.UpdateMissions();
+    EXPECT_FALSE(handed.missions->IsTypeActive(kSurvival4Minutes));
+    EXPECT_TRUE(newest.missions->IsTypeActive(kSurvival4Minutes));
 }
 
 } // namespace

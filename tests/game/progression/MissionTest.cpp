@@ -83,7 +83,9 @@ TEST_F(MissionTest, AccomplishingShowsTheSlotsBannerOnlyDuringPlay) {
     missions->Load();
     missions->Accomplish(kPlayWithBothVPad);
     EXPECT_TRUE(missions->IsSlotDone(2));
-    Vorn::SmartPtr<GameManager> game = new GameManager();
+    Services services;
+    services.missions = missions.Get();
+    Vorn::SmartPtr<GameManager> game = new GameManager(services);
     missions->Accomplish(kPlayWithBothVPad);
     EXPECT_EQ(game->missionBannersShown, 1);
     EXPECT_EQ(game->lastMissionBannerSlot, 3);

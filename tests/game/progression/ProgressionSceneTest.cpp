@@ -40,7 +40,10 @@ protected:
         shop->Load();
         missions = new Mission();
         missions->Load();   // CollectMonsterCash, PlayWithBothAimings, PlayWithBothVPad
-        game = new GameManager();
+        services.shop = shop.Get();
+        services.missions = missions.Get();
+        services.achievements = banner.Get();
+        game = new GameManager(services);
         game->lua = NewScriptState();
         GameCenterManager::GetInstance()->SetBanner(banner.Get());
         GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), game->lua.Get());
@@ -89,6 +92,7 @@ protected:
     Vorn::SmartPtr<Achievements> banner;
     Vorn::SmartPtr<Shop> shop;
     Vorn::SmartPtr<Mission> missions;
+    Services services;   // the level's: the shop, missions and banner above
     Vorn::SmartPtr<GameManager> game;
     bool cashMissionArmed = false;
 };

@@ -104,7 +104,8 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         missions = new KrellixAI::Mission();
-        game = new GameManager();
+        services.missions = missions.Get();
+        game = new GameManager(services);
         game->lua = NewScriptState();
         Run(game->lua.Get(), R"(
             railgun = true
@@ -128,6 +129,7 @@ protected:
     }
 
     Vorn::SmartPtr<KrellixAI::Mission> missions;
+    Services services;   // the level's: its missions are the ones above
     Vorn::SmartPtr<GameManager> game;
 };
 
@@ -148,6 +150,32 @@ TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission
     EXPECT_EQ(game->lastMissionBannerSlot, 1);
     stats->AddPoints(5);
     EXPECT_TRUE(TakeCalls(game->lua.Get()).empty());
+}
+
+TEST_F(StatsInLevel, TheMultikillIsArmedAndAccomplishedInTheLevelsMissionsOnly) {
+    ArmRailgunMission();
+    Vorn::SmartPtr<KrellixAI::Mission> newest = new KrellixAI::Mission();   // the global instance from here on
+    newest->Load();
+    ASSERT_EQ(KrellixAI::Mission::s_instance, newest.Get());
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    EXPECT_FALSE(stats->railgunMissionArmed) << "armed by a level's missions, not by the global list";
+    stats->SetPlayedIn(game.Get());
+    ASSERT_TRUE(stats->railgunMissionArmed);
+    for (int kill = 0; kill < 4; ++kill)
+        stats->AddPoints(5);
+    EXPECT_FALSE(missions->IsTypeActive(Stats::kRailgunMission));
+    EXPECT_TRUE(newest->IsTypeActive(Stats::kRailgunMission));
+
+    // A level without missions arms nothing, and handing the numbers back (null) leaves the flag alone.
+    Vorn::SmartPtr<GameManager> bare = new GameManager();
+    Vorn::SmartPtr<Stats> unarmed = new Stats();
+    unarmed->SetPlayedIn(bare.Get());
+    EXPECT_FALSE(unarmed->railgunMissionArmed);
+    Vorn::SmartPtr<Stats> kept = new Stats();
+    ArmRailgunMission();
+    kept->SetPlayedIn(game.Get());
+    kept->SetPlayedIn(nullptr);
+    EXPECT_TRUE(kept->railgunMissionArmed);
 }
 
 TEST_F(StatsInLevel, AGapInTheChainOrAnotherWeaponKeepsTheMultikillMissionOpen) {
