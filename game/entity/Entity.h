@@ -148,6 +148,7 @@ public:
     Entity* prevInGridCell = nullptr;   // back link of that chain, so leaving it takes constant time
     unsigned gridFill = 0;              // which fill of the grid linked it; the links of an older one are stale
     int gridCell = -1;                  // the cell whose chain holds this entity; -1 when in none
+    int gridOrdinal = 0;                // its place among that fill's insertions (read while gridFill holds)
     int type = 0;
     int behavior = 0;                   // index of the steering behaviour that moves this entity
     Vector<float> look;

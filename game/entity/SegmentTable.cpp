@@ -2,7 +2,6 @@
 
 #include "game/entity/Entity.h"
 
-#include <cstdint>
 
 namespace KrellixAI {
 
@@ -23,7 +22,6 @@ void SegmentTable::Insert(Entity* entity) {
     if (fill == 0)
         Clear();   // a table that was never cleared starts its first fill here
     Splice(entity->gridCell, entity);   // in one chain at most, should a caller insert it twice
-    RecordOrdinal(entity);
     ++linked;
     settled = Unknown;
     int cell = CellOf(entity->y) * kCells + CellOf(entity->x);
@@ -34,6 +32,7 @@ void SegmentTable::Insert(Entity* entity) {
         head->prevInGridCell = entity;
     entity->gridCell = cell;
     entity->gridFill = fill;
+    entity->gridOrdinal = inserted++;
     head = entity;
 }
 
@@ -80,34 +79,8 @@ Entity* SegmentTable::NextInChain(const Entity* entity) {
     return entity->nextInGridCell;
 }
 
-std::size_t SegmentTable::Find(const Entity* entity) const {
-    const std::size_t mask = slots.size() - 1;
-    // Fibonacci hashing of the address; entities are at least 16 bytes apart, so the low bits carry nothing.
-    std::size_t at = std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(entity)) >> 4) *
-                                 0x9E3779B97F4A7C15ull >> 32) & mask;
-    while (slots[at].fill == fill && slots[at].entity != entity)
-        at = (at + 1) & mask;
-    return at;
-}
-
-void SegmentTable::RecordOrdinal(const Entity* entity) {
-    if (std::size_t(inserted + 1) * 2 > slots.size()) {
-        // Grows only when the crowd outgrows every earlier fill; this fill's slots move along.
-        std::vector<Slot> old(std::max<std::size_t>(slots.size() * 2, 1024));
-        old.swap(slots);
-        for (const Slot& slot : old) {
-            if (slot.fill == fill)
-                slots[Find(slot.entity)] = slot;
-        }
-    }
-    slots[Find(entity)] = Slot{entity, fill, inserted++};
-}
-
 int SegmentTable::Ordinal(const Entity* entity) const {
-    if (slots.empty() || fill == 0 || entity->gridFill != fill)
-        return -1;
-    const Slot& slot = slots[Find(entity)];
-    return slot.fill == fill ? slot.ordinal : -1;
+    return fill != 0 && entity->gridFill == fill ? entity->gridOrdinal : -1;
 }
 
 void SegmentTable::Forget(Entity* entity) {

@@ -16,15 +16,14 @@
 //
 // Blasts read the grid in place of the whole entity list only when it answers exactly as the list would (Exact):
 // inside a still stretch (HoldStill: its caller vouches that no entity moves), with every live entity linked and
-// none moved across a border since the fill. Each linked entity's insertion ordinal (the list order, as
-// FillSegmentTable inserts) lets a reader put what it found back into list order. Main thread only; allocates
-// nothing once the ordinal table has grown to the crowd.
+// none moved across a border since the fill. Each linked entity's insertion ordinal (Entity::gridOrdinal: the
+// list order, as FillSegmentTable inserts) lets a reader put what it found back into list order. Main thread
+// only; allocates nothing.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <vector>
 
 namespace KrellixAI {
 
@@ -104,24 +103,15 @@ public:
 
 private:
     enum Settledness { Unknown, Yes, No };
-    struct Slot {
-        const Entity* entity = nullptr;
-        unsigned fill = 0;   // the fill that wrote the slot; slots of an older one are empty
-        int ordinal = 0;
-    };
 
     // Splices the entity out of the chain of cell when this fill linked it there.
     void Splice(int cell, Entity* entity);
     static Entity* NextInChain(const Entity* entity);
-    // The slot of entity in the ordinal table: its own, or the empty one where it would go.
-    std::size_t Find(const Entity* entity) const;
-    void RecordOrdinal(const Entity* entity);
 
     std::array<Entity*, kCells * kCells> heads{};
     unsigned fill = 0;   // this table's current fill, unique among all tables (see Clear)
     std::size_t linked = 0;
     int inserted = 0;            // insertions of this fill, the next ordinal
-    std::vector<Slot> slots;     // open addressing on the entity's address; a power of two long, at most half full
     int still = 0;               // depth of HoldStill
     Settledness settled = Unknown;   // Settled's answer in the current still stretch
 };
