@@ -9,6 +9,7 @@
 #include "engine/graphics/surface/Surface.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace KrellixAI {
@@ -32,6 +33,12 @@ struct Decal {
 class DecalRing {
 public:
     static constexpr int kSlots = 256;
+    // Room for the marks a busy level has fading at once, taken when the level starts: a list that outgrows its
+    // room copies itself into a new one twice the size, whose pages then stay resident for the rest of the level.
+    // Room not yet written costs address space only.
+    static constexpr std::size_t kFadingRoom = 4096;
+
+    DecalRing() { fading.reserve(kFadingRoom); }
 
     // The slot written next, after moving a picture still in it to the fading list; the caller fills it and
     // calls Advance. Fade time and factor keep what the slot had.
@@ -42,7 +49,7 @@ public:
 
     const std::array<Decal, kSlots>& GetSlots() const { return slots; }
     // Kept in the order the marks left the ring; its capacity is kept, so fading allocates only while the list
-    // grows past its largest size so far.
+    // grows past its room and its largest size so far.
     std::vector<Decal>& GetFading() { return fading; }
     int GetCursor() const { return cursor; }
 

@@ -111,6 +111,19 @@ TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
     EXPECT_TRUE(game->decals.GetFading().empty());
 }
 
+// A busy level fades thousands of marks at once: the list fills the room it took at the start and never copies
+// itself into a bigger one on the way, which would leave the copy's pages resident for the rest of the level.
+TEST_F(GameManagerDecals, ThousandsOfFadingMarksStayInTheRoomTakenAtTheStart) {
+    KrellixAI::DecalRing& ring = game->decals;
+    const KrellixAI::Decal* room = ring.GetFading().data();
+    const std::size_t marks = KrellixAI::DecalRing::kSlots + KrellixAI::DecalRing::kFadingRoom;
+    for (std::size_t i = 0; i < marks; ++i)
+        ring.Add(float(i), 0, Picture(0));
+    ASSERT_EQ(ring.GetFading().size(), KrellixAI::DecalRing::kFadingRoom);
+    EXPECT_EQ(ring.GetFading().data(), room);
+    EXPECT_EQ(ring.GetFading().front().x, 0) << "the first mark left the ring first";
+}
+
 TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
     KrellixAI::Decal inside, outside, edge;
     inside.picture = outside.picture = edge.picture = Picture(0);
