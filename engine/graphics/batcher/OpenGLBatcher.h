@@ -108,14 +108,20 @@ public:
     void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) override;
     // Inline: the hot path of every sprite (a room check, four vertex copies, six indices, no allocation).
     void AddQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) override {
-        if (indexCount + 6 >= kMaxIndices || vertexCount + 4 > kMaxVertices)
-            Flush();
-        uint16_t n = uint16_t(vertexCount);
-        Vertex* out = vertices + vertexCount;
+        Vertex* out = AddQuadRoom();
         out[0] = a;
         out[1] = b;
         out[2] = c;
         out[3] = d;
+    }
+    // The room of one quad, its six indices written: the caller writes the four vertices, in the order AddQuad
+    // takes them, before it calls the batcher again. A primitive that takes its room before working out the
+    // vertices keeps them in registers, where a full batch's flush in between would have them saved and restored.
+    Vertex* AddQuadRoom() {
+        if (indexCount + 6 >= kMaxIndices || vertexCount + 4 > kMaxVertices) [[unlikely]]
+            Flush();
+        uint16_t n = uint16_t(vertexCount);
+        Vertex* out = vertices + vertexCount;
         vertexCount += 4;
         uint16_t* idx = indices + indexCount;
         idx[0] = n;
@@ -125,6 +131,7 @@ public:
         idx[4] = uint16_t(n + 2);
         idx[5] = uint16_t(n + 3);
         indexCount += 6;
+        return out;
     }
     void SetScale(float scale) override;
 

@@ -33,6 +33,7 @@ float MaxF(float a, float b) { return b > a ? b : a; }
 // instructions instead of compare-and-move chains, and which the coordinates need as floats anyway.
 [[gnu::always_inline]] inline void AddRectangle(OpenGLBatcher* b, float x, float y, const Surface* src,
                                                 const Rect& srcRect, uint8_t r, uint8_t g, uint8_t bl) {
+    Vertex* out = b->AddQuadRoom();
     const PixelData* data = src->pixelData.Get();
     const float tw = data->texelWidth, th = data->texelHeight;
     const float W = float(data->width), H = float(data->height);
@@ -44,8 +45,10 @@ float MaxF(float a, float b) { return b > a ? b : a; }
     const float ua = (x0 + float(src->texelX)) * tw, va = (y0 + float(src->texelY)) * th;
     const float ub = ua + w * tw, vb = va + h * th;
     const uint32_t colour = PackColour(r, g, bl, src->alpha);
-    b->AddQuad(MakeVertex(X, Y, ua, va, colour), MakeVertex(X + w, Y, ub, va, colour),
-               MakeVertex(X + w, Y + h, ub, vb, colour), MakeVertex(X, Y + h, ua, vb, colour));
+    out[0] = MakeVertex(X, Y, ua, va, colour);
+    out[1] = MakeVertex(X + w, Y, ub, va, colour);
+    out[2] = MakeVertex(X + w, Y + h, ub, vb, colour);
+    out[3] = MakeVertex(X, Y + h, ua, vb, colour);
 }
 
 } // namespace

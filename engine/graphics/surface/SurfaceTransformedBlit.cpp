@@ -25,12 +25,11 @@ void Surface::Transformed(Surface* src, float x, float y, const Matrix2& m, cons
     float corners[4][2];
     // Inlined: a floor mark or particle is one quad, and the call cost as much as the quad.
     auto emit = [&](const float uv[4][2]) __attribute__((always_inline)) {
-        Vertex v[4];
+        Vertex* out = b->AddQuadRoom();
         for (int i = 0; i < 4; ++i)
-            v[i] = MakeVertex(m.m00 * corners[i][0] + m.m01 * corners[i][1] + x,
-                              m.m10 * corners[i][0] + m.m11 * corners[i][1] + y, uv[i][0] * tw, uv[i][1] * th,
-                              colour);
-        b->AddQuad(v[0], v[1], v[2], v[3]);
+            out[i] = MakeVertex(m.m00 * corners[i][0] + m.m01 * corners[i][1] + x,
+                                m.m10 * corners[i][0] + m.m11 * corners[i][1] + y, uv[i][0] * tw, uv[i][1] * th,
+                                colour);
     };
 
     if (!src->pieces) {
