@@ -248,6 +248,19 @@ struct FrameLevel {
         for (int i = 0; i < int(crowd.monsters.size()) / 250 + 1; ++i)
             game->AddImpactAnimation(near, Vector<float>(0, 1), false, true);
     }
+    // Before each frame, outside the measure: what play adds, and every second the crowd's return to its start.
+    void Prepare() {
+        Feed();
+        if (++frames % 60 == 0)
+            Reset();
+    }
+    // One whole frame: the update, the world, the overlay and the batch's flush.
+    void Frame(Vorn::Surface* screen) {
+        game->Update(kFrame);
+        game->Render(screen);
+        game->RenderOverlay(screen);
+        Vorn::g_batcher->Flush();
+    }
     // Back to the start: the crowd and the player, whom blasts and bites push.
     void Reset() {
         crowd.Reset();
@@ -279,6 +292,7 @@ struct FrameLevel {
     int pickupCount = 0;
     int explosionsAdded = 0;
     int pickupsAdded = 0;
+    int frames = 0;   // prepared so far
 };
 
 enum Half { kUpdate = 1, kRender = 2, kBoth = 3 };
@@ -290,16 +304,13 @@ void RunFrames(benchmark::State& state, int halves, PassTimes* passes = nullptr)
     VornBench::NullGLScope nullGL;
     FrameLevel level(int(state.range(0)));
     Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
-    int frames = 0;
     double particleSum = 0;
     double updateSeconds = 0, worldSeconds = 0, overlaySeconds = 0;
     using Clock = std::chrono::steady_clock;
     g_passTimes = passes;
     for (auto _ : state) {
         state.PauseTiming();
-        level.Feed();
-        if (++frames % 60 == 0)
-            level.Reset();
+        level.Prepare();
         if (!(halves & kUpdate))
             level.game->Update(kFrame);
         particleSum += double(level.particles->GetParticles().size());
@@ -324,7 +335,7 @@ void RunFrames(benchmark::State& state, int halves, PassTimes* passes = nullptr)
     state.counters["shots"] = double(level.shots->GetLiveShotCount());
     state.counters["explosions"] = double(level.explosions->GetExplosions().Size());
     state.counters["pickups"] = double(level.pickups->GetPickups().Size());
-    state.counters["particles"] = frames ? particleSum / frames : 0.0;
+    state.counters["particles"] = level.frames ? particleSum / level.frames : 0.0;
     if (!passes)
         return;
     auto perFrame = [&](const char* name, double seconds) {
@@ -363,26 +374,16 @@ void BM_GameFrameScaling(benchmark::State& state) {
     std::vector<std::unique_ptr<FrameLevel>> levels;
     for (int count : sizes)
         levels.push_back(std::make_unique<FrameLevel>(count));
-    std::vector<int> frames(sizes.size(), 0);
     Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
     VornBench::CrowdScaling scaling(sizes);
     for (auto _ : state) {
         scaling.Round(
             state,
             [&](std::size_t i) {
-                FrameLevel& level = *levels[i];
-                GameManager::s_instance = level.game.Get();
-                level.Feed();
-                if (++frames[i] % 60 == 0)
-                    level.Reset();
+                GameManager::s_instance = levels[i]->game.Get();
+                levels[i]->Prepare();
             },
-            [&](std::size_t i) {
-                FrameLevel& level = *levels[i];
-                level.game->Update(kFrame);
-                level.game->Render(screen);
-                level.game->RenderOverlay(screen);
-                Vorn::g_batcher->Flush();
-            });
+            [&](std::size_t i) { levels[i]->Frame(screen); });
     }
     scaling.Report(state);
     // The last made goes first, as its art set the asset dictionary the others now share.
@@ -414,27 +415,17 @@ void BM_GameFrameBlastScaling(benchmark::State& state) {
         names.emplace_back(c.name);
     }
     std::vector<PassTimes> passes(levels.size());
-    std::vector<int> frames(levels.size(), 0);
     Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
     VornBench::CrowdScaling scaling(names);
     for (auto _ : state) {
         scaling.Round(
             state,
             [&](std::size_t i) {
-                FrameLevel& level = *levels[i];
-                GameManager::s_instance = level.game.Get();
-                level.Feed();
-                if (++frames[i] % 60 == 0)
-                    level.Reset();
+                GameManager::s_instance = levels[i]->game.Get();
+                levels[i]->Prepare();
                 g_passTimes = &passes[i];
             },
-            [&](std::size_t i) {
-                FrameLevel& level = *levels[i];
-                level.game->Update(kFrame);
-                level.game->Render(screen);
-                level.game->RenderOverlay(screen);
-                Vorn::g_batcher->Flush();
-            });
+            [&](std::size_t i) { levels[i]->Frame(screen); });
     }
     g_passTimes = nullptr;
     if (scaling.ReportEach(state)) {
@@ -473,13 +464,8 @@ void BM_GameFrameLongRun(benchmark::State& state) {
     double firstMinutePeak = 0, laterPeak = 0, end = 0;
     for (auto _ : state) {
         for (long frame = 1; frame <= frames; ++frame) {
-            level.Feed();
-            if (frame % 60 == 0)
-                level.Reset();
-            level.game->Update(kFrame);
-            level.game->Render(screen);
-            level.game->RenderOverlay(screen);
-            Vorn::g_batcher->Flush();
+            level.Prepare();
+            level.Frame(screen);
             if (frame % 600 == 0) {
                 const double now = ResidentMegabytes();
                 double& peak = frame <= 3600 ? firstMinutePeak : laterPeak;
