@@ -167,20 +167,8 @@ void ExplosionManager::Render(Vorn::Surface* target, const int* camera) {
     });
 }
 
-int ExplosionManager::GetBlastCount() const {
-    int count = 0;
-    explosions.ForEach([&](const Explosion*) { ++count; });
-    return count;
-}
-
-void ExplosionManager::GetBlast(int index, Vector<float>* position, float* radius) const {
-    int at = 0;
-    explosions.ForEach([&](const Explosion* explosion) {
-        if (at++ != index)
-            return;
-        *position = explosion->position;
-        *radius = explosion->radius;
-    });
+void ExplosionManager::ForEachBlast(const std::function<void(const Vector<float>&, float)>& visit) const {
+    explosions.ForEach([&](const Explosion* explosion) { visit(explosion->position, explosion->radius); });
 }
 
 } // namespace KrellixAI

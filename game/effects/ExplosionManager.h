@@ -21,6 +21,7 @@
 #include "game/particle/GibParticle.h"
 #include "game/particle/ParticleFunctor.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -99,10 +100,9 @@ public:
     virtual void Render(Vorn::Surface* target, const int* camera);
 
     LiveList<Explosion>& GetExplosions() { return explosions; }
-    // The running explosions in list order, for the game manager's blood pass: their count, and the centre and
-    // current radius of one (left alone past the end). Virtual so that tests can stand in.
-    virtual int GetBlastCount() const;
-    virtual void GetBlast(int index, Vector<float>* position, float* radius) const;
+    // The centre and current radius of each running explosion in list order, for the game manager's blood pass.
+    // Virtual so that tests can stand in.
+    virtual void ForEachBlast(const std::function<void(const Vector<float>& centre, float radius)>& visit) const;
     bool IsLowEnd() const { return lowEnd; }
 
     // Lua methods.

@@ -355,20 +355,18 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
 void ShotResolver::ProcessExplosions() {
     if (!level.explosions || !level.entities)
         return;
-    const int blasts = level.explosions->GetBlastCount();
-    if (blasts == 0)
-        return;
-    // Nothing moves while the blood is laid, so the entities are bucketed once and each blast reads only the cells
-    // it reaches; the splats come in the order of a scan of the whole list, blast by blast.
-    blastReach.Clear();
-    level.entities->Walk([&](const Entity* e) { blastReach.Add(e); });
-    blastReach.Seal();
-    for (int index = 0; index < blasts; ++index) {
-        Vector<float> centre;
-        float radius = 0;
-        level.explosions->GetBlast(index, &centre, &radius);
+    // Nothing moves while the blood is laid, so the entities are bucketed once, by the first blast, and each blast
+    // reads only the cells it reaches; the splats come in the order of a scan of the whole list, blast by blast.
+    bool bucketed = false;
+    level.explosions->ForEachBlast([&](const Vector<float>& centre, float radius) {
+        if (!bucketed) {
+            blastReach.Clear();
+            level.entities->Walk([&](const Entity* e) { blastReach.Add(e); });
+            blastReach.Seal();
+            bucketed = true;
+        }
         blastReach.ForEachInCircle(centre, radius, [&](const Vector<float>& at) { hooks.AddSplats(at, 1); });
-    }
+    });
 }
 
 void ShotResolver::MonstersEatPlayer(float radius) {

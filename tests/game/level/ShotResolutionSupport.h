@@ -54,10 +54,9 @@ public:
         if (onExplosion)
             onExplosion();
     }
-    int GetBlastCount() const override { return int(blasts.size()); }
-    void GetBlast(int index, Vector<float>* position, float* radius) const override {
-        *position = blasts[std::size_t(index)].first;
-        *radius = blasts[std::size_t(index)].second;
+    void ForEachBlast(const std::function<void(const Vector<float>&, float)>& visit) const override {
+        for (const auto& [centre, radius] : blasts)
+            visit(centre, radius);
     }
     std::function<void()> onExplosion;   // a script reacting from inside the shot pass
     std::vector<std::pair<Vector<float>, float>> blasts;
