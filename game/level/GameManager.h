@@ -109,8 +109,8 @@ public:
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
-    Vorn::Lua* GetLua() const { return lua.Get(); }
-    KrellixAI::Stats* GetStats() const { return stats.Get(); }
+    Vorn::Lua* GetLua() const override { return lua.Get(); }
+    KrellixAI::Stats* GetStats() const override { return stats.Get(); }
     const Services& GetServices() const override { return *services; }
     // Where the player stands; false while there is no player.
     bool GetPlayerPosition(Vector<float>* position) const;
@@ -136,12 +136,12 @@ public:
     void SwitchOnPerk(int perk) override;
 
     // Damage factor of a kind on an entity type (the shot resolution's answer).
-    virtual float GetDamageFactor(int kind, int entityType);
+    float GetDamageFactor(int kind, int entityType) override;
     // 1 when the rammed entity is the player, else 0.1.
-    virtual float GetContactDamageFactor(int rammerType, int rammedType);
+    float GetContactDamageFactor(int rammerType, int rammedType) override;
     // One of four impact animations turned along the orientation: sparks or blood, or only blood.
-    virtual void AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation, bool bloodOnly,
-                                    bool leaveDecal);
+    void AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation, bool bloodOnly,
+                                    bool leaveDecal) override;
     // One playing of an animation at a world position (its last frame left as a decal with the flag); null, and
     // nothing played, when the picture is missing or not an animation.
     Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
@@ -157,34 +157,35 @@ public:
     void AddDamageFlash(float damage) override;
     // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
     // Offset from a shooter's position to its muzzle for a look direction.
-    virtual Vector<float> GetMuzzleOffset(const Vector<float>& look);
+    Vector<float> GetMuzzleOffset(const Vector<float>& look) override;
     // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
-    virtual void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                                    const Vector<float>& velocity, int flags);
+    void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                    const Vector<float>& velocity, int flags) override;
     // The launch flash of a thrown grenade at the player's hand; nothing without a player.
-    virtual void AddPlayerLaunchEffect();
+    void AddPlayerLaunchEffect() override;
     // The ricochet-sound throttle: true when a ricochet may sound now.
-    virtual bool CanPlayRicochetSound();
+    bool CanPlayRicochetSound() override;
     // A picture left on the floor at a world position (nothing on a low-end device or without a picture).
-    virtual void AddDecal(const Vector<float>& position, Vorn::Surface* picture);
+    void AddDecal(const Vector<float>& position, Vorn::Surface* picture) override;
     // The map type was chosen; nothing to do.
     void OnMapTypeSet() {}
     // The single death animation of a monster type; null for the player and unknown types.
     Vorn::SmartPtr<Vorn::Surface> GetTypeDeathAnimation(int entityType) const;
     bool IsPlayerAtFullHealth() const;
     // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
-    virtual KrellixAI::Entity* GetGridCell(int column, int row) const { return segmentTable.Head(column, row); }
+    KrellixAI::Entity* GetGridCell(int column, int row) const override { return segmentTable.Head(column, row); }
     // The player's death: Entity::Die and no player from then on.
-    virtual void KillPlayer(KrellixAI::Entity* entity);
+    void KillPlayer(KrellixAI::Entity* entity) override;
     // A credited monster death: Entity::Die, then the script's "MonsterKilled".
-    virtual void KillMonster(KrellixAI::Entity* entity);
+    void KillMonster(KrellixAI::Entity* entity) override;
     // A death without credit: death state 2.
-    virtual void AddDirectionalDeath(KrellixAI::Entity* entity);
+    void AddDirectionalDeath(KrellixAI::Entity* entity) override;
     // A push away from the player's line of fire: (strength / s) x (l.y, -l.x) inside the player's forward cone,
     // s the signed distance from that line (0.001 when nearer than that); (0, 0) outside or without a player.
-    Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine, float strength) const;
+    Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine,
+                                          float strength) const override;
     // Whether an obstacle overlaps the entity-sized circle at the position.
-    bool IsBlockedByObstacle(const Vector<float>& position) const;
+    bool IsBlockedByObstacle(const Vector<float>& position) const override;
 
     // Steering support, once per fixed step from the script, in the script's order. FillSegmentTable rebuilds
     // the grid and clears the friend, obstacle and extra-movement vectors; CalculateAvoidanceAndRam pushes
@@ -204,18 +205,18 @@ public:
     bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
                            const KrellixAI::Entity* entity) const;
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
-    virtual void HoundShot();
-    virtual void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side);
+    void HoundShot() override;
+    void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) override;
     // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
     // appearance and deferred flags).
-    virtual void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
-                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred);
+    void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
+                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred) override;
     // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
     // flash the nuke then fills the whole buffer with fading noise from a random start, which it answers (0
     // otherwise).
     int RenderHeatNoise(int8_t* buffer, const int size[2]);
     // Paused with the in-game menu open (kill timers stand still).
-    bool IsPausedInMenu() const { return paused && inGameMenu; }
+    bool IsPausedInMenu() const override { return paused && inGameMenu; }
 
     // Whether the player's shield runs (the touch pads' shield button).
     virtual bool IsShieldActive() const { return shieldActive; }
@@ -415,7 +416,7 @@ public:
     virtual void SetPerkMenu(bool flag);
     // Focus change: a loss saves; either pauses a running game.
     void SetActive(bool active);
-    virtual void ShowTutorial3();
+    void ShowTutorial3() override;
 
     // Item and effect services of the touch pads' buttons and the pickups (virtual so that tests can record them).
     virtual void FireGrenade();
@@ -424,8 +425,8 @@ public:
     virtual void UseMedkit();
     // Once per level, with a shield in stock: the shield runs for the duration of the upgrade level.
     virtual void ActivateShield();
-    virtual void AddHealthEffect(float amount);
-    virtual float StartWeaponBoost();
+    void AddHealthEffect(float amount) override;
+    float StartWeaponBoost() override;
     // Saves the game through the application (pauses and focus loss); a hook for tests.
     virtual void SaveGame();
     // Calls a function of the game script (its arguments pushed) through the script catalogue, dropping its
