@@ -23,7 +23,6 @@ using KrellixAI::SegmentTable;
 namespace {
 
 constexpr int kPlayerBehavior = 1;
-constexpr float kPi = 3.14159265358979f;
 
 bool IsCharging(const Entity* entity) {
     return entity->behavior == 6 || entity->behavior == 7;
