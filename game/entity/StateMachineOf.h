@@ -12,9 +12,9 @@
 
 #include "game/entity/State.h"
 
-#include <deque>
 #include <list>
 #include <map>
+#include <vector>
 
 namespace KrellixAI {
 
@@ -154,7 +154,7 @@ private:
     }
 
     std::map<Name, StateType*> states;
-    std::deque<StateType*> stack;
+    std::vector<StateType*> stack;   // a vector: its top is one load away, read by every entity every step
     Name currentName;
     Name initialName;
     std::list<Command> commands;
