@@ -25,22 +25,18 @@ public:
 
 inline void TriangleEngine::ComputeCorners(float corners[4][2], int vx, int vy, int vw, int vh, const Rect& srcRect,
                                            int d, int e, int ox, int oy, const Vector<float>& pivot, uint8_t mirror) {
-    int dx = vx - srcRect.x, dy = vy - srcRect.y;
+    // One axis: the visible span's first and last edge from the offset into the picture, or, mirrored, from the
+    // far extent back.
+    auto span = [](int offset, int into, int size, int extent, bool mirrored, float pivotAt, float& first,
+                   float& last) {
+        const int start = mirrored ? extent - into : into;
+        const int end = mirrored ? start - size : start + size;
+        first = float(offset + start) - pivotAt;
+        last = float(offset + end) - pivotAt;
+    };
     float left, right, top, bottom;
-    if (mirror & 2) {
-        left = float(ox + (d - dx)) - pivot.x;
-        right = float(ox + (d - dx - vw)) - pivot.x;
-    } else {
-        left = float(ox + dx) - pivot.x;
-        right = float(ox + dx + vw) - pivot.x;
-    }
-    if (mirror & 1) {
-        top = float(oy + (e - dy)) - pivot.y;
-        bottom = float(oy + (e - dy - vh)) - pivot.y;
-    } else {
-        top = float(oy + dy) - pivot.y;
-        bottom = float(oy + dy + vh) - pivot.y;
-    }
+    span(ox, vx - srcRect.x, vw, d, (mirror & 2) != 0, pivot.x, left, right);
+    span(oy, vy - srcRect.y, vh, e, (mirror & 1) != 0, pivot.y, top, bottom);
     corners[0][0] = left;
     corners[0][1] = top;
     corners[1][0] = right;
