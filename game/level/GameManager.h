@@ -141,7 +141,7 @@ public:
     float GetContactDamageFactor(int rammerType, int rammedType) override;
     // One of four impact animations turned along the orientation: sparks or blood, or only blood.
     void AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation, bool bloodOnly,
-                                    bool leaveDecal) override;
+                            bool leaveDecal) override;
     // One playing of an animation at a world position (its last frame left as a decal with the flag); null, and
     // nothing played, when the picture is missing or not an animation.
     Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
@@ -160,7 +160,7 @@ public:
     Vector<float> GetMuzzleOffset(const Vector<float>& look) override;
     // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
     void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                                    const Vector<float>& velocity, int flags) override;
+                            const Vector<float>& velocity, int flags) override;
     // The launch flash of a thrown grenade at the player's hand; nothing without a player.
     void AddPlayerLaunchEffect() override;
     // The ricochet-sound throttle: true when a ricochet may sound now.
@@ -210,7 +210,7 @@ public:
     // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
     // appearance and deferred flags).
     void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
-                         float f3, int shotType, int i1, int i2, bool appearance, bool deferred) override;
+                 float f3, int shotType, int i1, int i2, bool appearance, bool deferred) override;
     // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
     // flash the nuke then fills the whole buffer with fading noise from a random start, which it answers (0
     // otherwise).
