@@ -38,6 +38,13 @@ bool Thread::Start(void (*entry)(void*), void* arg, std::size_t stackBytes) {
     return true;
 }
 
+void Thread::Detach() {
+    if (!started)
+        return;
+    pthread_detach(handle);
+    started = false;
+}
+
 void Thread::Join() {
     if (!started)
         return;

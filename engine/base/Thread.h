@@ -20,6 +20,9 @@ public:
     bool Start(void (*entry)(void*), void* arg, std::size_t stackBytes = kMinStackBytes);
     // Waits for the thread to end; nothing when none was started.
     void Join();
+    // Lets the thread run on alone: nobody joins it, and it frees its own resources when it ends (for a worker
+    // blocked in a call that cannot be interrupted, which the process's end must not wait for).
+    void Detach();
     bool IsStarted() const { return started; }
 
 private:

@@ -5,14 +5,18 @@
 #include "engine/network/Network.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace Vorn {
 namespace {
 
 constexpr int kReadAllChunk = 1024;
+// How often a name look-up in progress is looked at (for its end, the deadline and Cancel).
+constexpr int kLookupPollMs = 10;
 // The body buffer's first size; it doubles from there as bytes arrive.
 constexpr int kFirstBodyCapacity = 64 * 1024;
 
@@ -63,6 +67,12 @@ bool ParsePort(const NarrowString& text, std::uint16_t& port) {
     return true;
 }
 
+// A dotted IPv4 address needs no look-up thread; 0 for anything else.
+std::uint32_t LiteralAddress(const NarrowString& host) {
+    in_addr parsed{};
+    return inet_pton(AF_INET, host.c_str(), &parsed) == 1 ? ntohl(parsed.s_addr) : 0;
+}
+
 } // namespace
 
 HttpRequest::HttpRequest(const Uri& uri_) : uri(uri_) {}
@@ -77,6 +87,41 @@ void HttpRequest::SetTimeouts(int connectMs, int ioMs) {
 void HttpRequest::SetMaxContentLength(int bytes) { maxContentLength = std::max(bytes, 0); }
 
 void HttpRequest::SetDeadline(int totalMs) { deadlineMs = std::max(totalMs, 0); }
+
+void HttpRequest::Cancel() {
+    cancelled.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(socketMutex);
+    if (socket)
+        socket->Interrupt();
+}
+
+void HttpRequest::HoldSocket(StreamSocket* made) {
+    std::lock_guard<std::mutex> lock(socketMutex);
+    socket = made;
+}
+
+std::uint32_t HttpRequest::Resolve(Network& network, const char*& why) {
+    if (std::uint32_t literal = LiteralAddress(uri.host))
+        return literal;
+    // The look-up counts against the deadline and the connection's time-out, whichever ends first.
+    long long limitMs = deadlineMs;
+    if (connectTimeoutMs > 0 && (limitMs == 0 || connectTimeoutMs < limitMs))
+        limitMs = connectTimeoutMs;
+    network.ResolveAsync(uri.host);
+    std::uint32_t address = 0;
+    while (!network.PollResolve(uri.host, address)) {
+        long long spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                started).count();
+        if (IsCancelled() || (limitMs > 0 && spent >= limitMs)) {
+            network.CancelResolve(uri.host);
+            why = IsCancelled() ? "cancelled" : "host name not resolved in time";
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLookupPollMs));
+    }
+    why = "host name not resolved";
+    return address;
+}
 
 bool HttpRequest::Fail(const char* why) {
     failed = true;
@@ -112,15 +157,19 @@ bool HttpRequest::Connect() {
     std::uint16_t port = kDefaultPort;
     if (!ParsePort(uri.port, port))
         return Fail("invalid port");
-    auto started = std::chrono::steady_clock::now();
-    std::uint32_t address = network->Resolve(uri.host);
+    started = std::chrono::steady_clock::now();
+    const char* why = nullptr;
+    std::uint32_t address = Resolve(*network, why);
     if (address == 0)
-        return Fail("host name not resolved");
+        return Fail(why);
 
     state = kConnecting;
-    socket = network->CreateStreamSocket(true);
+    HoldSocket(network->CreateStreamSocket(true));
     if (!socket)
         return Fail("no socket");
+    // A Cancel before the socket was held found nothing to interrupt.
+    if (IsCancelled())
+        socket->Interrupt();
     socket->SetTimeouts(connectTimeoutMs, ioTimeoutMs);
     if (deadlineMs > 0) {
         // The look-up's time counts against the deadline; at least a moment is left for the connection.
@@ -129,19 +178,19 @@ bool HttpRequest::Connect() {
         socket->SetDeadline(static_cast<int>(std::max<long long>(1, deadlineMs - spent)));
     }
     if (socket->Connect(address, port) == StreamSocket::kFailed)
-        return Fail("cannot connect");
+        return Fail(IsCancelled() ? "cancelled" : "cannot connect");
 
     state = kSending;
     NarrowString request = BuildRequest(uri, port);
     if (!socket->WriteString(request) || socket->GetState() == StreamSocket::kFailed)
-        return Fail("cannot send the request");
+        return Fail(IsCancelled() ? "cancelled" : "cannot send the request");
 
     state = kReading;
     HttpResponseHeader header;
     bool headerOk = header.Read(*socket, maxContentLength);
     statusCode = header.GetStatusCode();
     if (socket->GetState() == StreamSocket::kFailed)
-        return Fail("connection broken or timed out before the response header ended");
+        return Fail(IsCancelled() ? "cancelled" : "connection broken or timed out before the response header ended");
     if (!headerOk)
         return Fail(header.GetError().c_str());
     if (!header.IsSuccess()) {
@@ -153,6 +202,13 @@ bool HttpRequest::Connect() {
         return Fail("no Content-Length");
     contentLength = header.GetContentLength();
     return true;
+}
+
+const char* HttpRequest::BodyFailure() {
+    if (IsCancelled())
+        return "cancelled";
+    return socket->GetState() == StreamSocket::kFailed ? "body not received in time or broken"
+                                                       : "connection closed before the body's end";
 }
 
 void HttpRequest::CountBodyBytes(int bytes) {
@@ -180,12 +236,11 @@ bool HttpRequest::ReadAll() {
             CountBodyBytes(got);
         }
         if (got < chunk || socket->GetState() == StreamSocket::kFailed)
-            return Fail(socket->GetState() == StreamSocket::kFailed ? "body not received in time or broken"
-                                                                     : "connection closed before the body's end");
+            return Fail(BodyFailure());
     }
     state = kDone;
     percent = 100;
-    socket.Reset();
+    HoldSocket(nullptr);
     return true;
 }
 
@@ -217,13 +272,12 @@ int HttpRequest::Read(void* buffer, int n) {
     if (bytesRead == contentLength) {
         state = kDone;
         percent = 100;
-        socket.Reset();
+        HoldSocket(nullptr);
         return got;
     }
     if (got < ask) {
-        Fail(socket->GetState() == StreamSocket::kFailed ? "body not received in time or broken"
-                                                         : "connection closed before the body's end");
-        socket.Reset();
+        Fail(BodyFailure());
+        HoldSocket(nullptr);
     }
     return got;
 }

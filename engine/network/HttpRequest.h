@@ -1,6 +1,7 @@
 #pragma once
 // One blocking HTTP/1.1 GET over plain TCP that delivers a body of known length with a progress percentage.
-// A request belongs to the thread that runs it (a worker thread: every call blocks); it is used once.
+// A request belongs to the thread that runs it (a worker thread: every call blocks); it is used once. Cancel alone
+// may come from another thread: the owner of the worker stops the transfer with it (at once, whatever it waits for).
 //
 // Use: construct from a parsed Uri, Connect, and when that succeeded either ReadAll and take GetData with
 // GetContentLength bytes, or Read repeatedly until it returns less than asked. Only http URIs are fetched (any
@@ -15,10 +16,15 @@
 #include "engine/network/StreamSocket.h"
 #include "engine/network/Uri.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Vorn {
+
+class Network;
 
 class HttpRequest : public RefCounter {
 public:
@@ -42,8 +48,12 @@ public:
     void SetTimeouts(int connectMs, int ioMs);
     void SetMaxContentLength(int bytes);
     // Before Connect: the longest the whole request may take from Connect to the body's last byte
-    // (milliseconds, 0 = no overall limit; the name look-up is not bounded by it).
+    // (milliseconds, 0 = no overall limit).
     void SetDeadline(int totalMs);
+    // Any thread: the request fails at once wherever it is (looking up, connecting, reading) and every later call
+    // fails. The caller holds its own reference to the request meanwhile.
+    void Cancel();
+    bool IsCancelled() const { return cancelled.load(std::memory_order_acquire); }
 
     // Resolves, connects, sends the request and reads the response header. True when the body can be read.
     bool Connect();
@@ -65,6 +75,13 @@ public:
 
 private:
     bool Fail(const char* why);
+    // The host's address, looked up on the network's look-up thread while the deadline and Cancel are watched; 0
+    // when it failed, ran out of time or was cancelled (why tells which).
+    std::uint32_t Resolve(Network& network, const char*& why);
+    // The worker's socket, set and dropped under socketMutex so that Cancel can reach it.
+    void HoldSocket(StreamSocket* made);
+    // Why the body stopped short: cancelled, the socket failed (time-out or error) or the peer closed.
+    const char* BodyFailure();
     void CountBodyBytes(int bytes);
     // Makes room for at least needed body bytes, growing geometrically up to the content length.
     bool ReserveBody(int needed);
@@ -82,7 +99,10 @@ private:
     int ioTimeoutMs = kDefaultIoTimeoutMs;
     int maxContentLength = kDefaultMaxContentLength;
     int deadlineMs = kDefaultDeadlineMs;
+    std::chrono::steady_clock::time_point started;
     SmartPtr<StreamSocket> socket;
+    std::mutex socketMutex;
+    std::atomic<bool> cancelled{false};
 };
 
 } // namespace Vorn

@@ -1,6 +1,7 @@
 #pragma once
 // A TCP or UDP socket as a byte stream. Made by Network; used by one thread at a time, and every call may block
-// that thread, so sockets live on worker threads.
+// that thread, so sockets live on worker threads. Interrupt alone may come from any other thread, so that the
+// owner of a worker (leaving the game) need not wait for the network.
 //
 // Read discipline: a blocking socket's Read returns when all bytes arrived, the peer closed (state 0) or an error
 // occurred (state 2); a non-blocking one gives up after each 0.1 s without data and returns -2 when nothing came.
@@ -30,6 +31,9 @@ public:
     // An overall limit, totalMs from now, on every later wait of this socket: a peer that sends a byte just
     // inside each time-out cannot hold the caller longer. Running out is an error (state 2); 0 removes it.
     virtual void SetDeadline(int totalMs) = 0;
+    // Any thread: the wait under way ends at once and every later call fails (state 2). For the thread that owns a
+    // worker, which holds its own reference to the socket while it calls this.
+    virtual void Interrupt() = 0;
 
     bool IsOpen() override { return GetState() == kConnected; }
     int GetStatus() override { return GetState() == kFailed ? kStatusFailed : kStatusOk; }

@@ -17,8 +17,10 @@
 #include "platform/Folders.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace KrellixAI {
@@ -70,7 +72,16 @@ DownloadJob::DownloadJob(Shell* app, Config settings)
     : app(app), config(std::move(settings)), gameScale(Shell::GameScaleOf(app)),
       screen(new Mivo::Screen(0, nullptr)), fileCount(int(config.files.size())) {}
 
-DownloadJob::~DownloadJob() { JoinThread(); }
+DownloadJob::~DownloadJob() {
+    transfer.Stop();
+    JoinThread();
+}
+
+int DownloadJob::DeadlineFor(int fileBytes) {
+    long long bytes = fileBytes > 0 ? fileBytes : 0;
+    long long ms = kDeadlineBaseMs + bytes * 1000 / kSlowestBytesPerSecond;
+    return static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
+}
 
 void DownloadJob::Initialize() {
     Vorn::Lua* lua = screen->GetLua();
@@ -149,7 +160,7 @@ void DownloadJob::Download() {
             Vorn::ConsolePrint("DownloadJob: not downloading '%s': not a plain file name", entry.name.c_str());
         } else {
             int attempt = 0;
-            while (attempt < kAttempts && !FetchFile(entry, buffer.data()))
+            while (attempt < kAttempts && !transfer.IsStopped() && !FetchFile(entry, buffer.data()))
                 ++attempt;
             if (attempt == kAttempts)
                 Vorn::ConsolePrint("DownloadJob: %s could not be downloaded in %d attempts", entry.name.c_str(),
@@ -166,8 +177,16 @@ bool DownloadJob::FetchFile(const Entry& entry, char* buffer) {
     }
     percent.store(0, std::memory_order_relaxed);
     Vorn::SmartPtr<Vorn::HttpRequest> request = new Vorn::HttpRequest(Vorn::Uri(config.server + entry.name));
-    if (!request->Connect())
-        return false;
+    request->SetTimeouts(kNetworkTimeoutMs, kNetworkTimeoutMs);
+    request->SetDeadline(DeadlineFor(entry.size));
+    // The table knows the size: a longer body is not the file (and a larger one than the default cap may be).
+    request->SetMaxContentLength(entry.size);
+    bool stored = transfer.Begin(request) && request->Connect() && StoreBody(entry, *request, buffer);
+    transfer.End();
+    return stored;
+}
+
+bool DownloadJob::StoreBody(const Entry& entry, Vorn::HttpRequest& request, char* buffer) {
     std::string final = config.movieFolder + entry.name.c_str();
     std::string part = final + ".part";
     int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -179,18 +198,18 @@ bool DownloadJob::FetchFile(const Entry& entry, char* buffer) {
     long long total = 0;
     bool written = true;
     for (;;) {
-        int got = request->Read(buffer, kBuffer);
+        int got = request.Read(buffer, kBuffer);
         if (got > 0) {
             written = written && WriteAll(fd, buffer, got);
             crc.Update(buffer, got);
             total += got;
         }
-        percent.store(request->GetProgress() < 0 ? 0 : request->GetProgress(), std::memory_order_relaxed);
+        percent.store(request.GetProgress() < 0 ? 0 : request.GetProgress(), std::memory_order_relaxed);
         if (got < kBuffer)
             break;
     }
     // A short body, a write error or other bytes than the table's never take the file's place.
-    bool whole = written && !request->IsFailed() && total == entry.size && crc.GetValue() == entry.crc;
+    bool whole = written && !request.IsFailed() && total == entry.size && crc.GetValue() == entry.crc;
     whole = whole && fsync(fd) == 0;
     whole = close(fd) == 0 && whole;
     if (!whole || std::rename(part.c_str(), final.c_str()) != 0) {

@@ -8,7 +8,8 @@
 // off, by default. Downloads are careful with what the server sends: each file is written under a temporary
 // name beside its final one and renamed only once its size and CRC-32 match the table, a short or broken body is
 // a failed attempt (retried up to kAttempts times, then reported on the console), and a name that could leave
-// the movie folder is never used.
+// the movie folder is never used. Each attempt has time-outs and a deadline for the whole file (DeadlineFor), and
+// the job's end cancels a download under way, so leaving the game never waits for the server.
 //
 // Main thread, except Verify and Download, which run on the job's one worker thread; the thread writes the
 // current index (last) and the percent, and the main thread reads the missing list only after joining it.
@@ -16,6 +17,7 @@
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
+#include "engine/network/TransferStop.h"
 #include "engine/system/Lunar.h"
 #include "game/job/Job.h"
 #include "game/settings/RegistryKeys.h"
@@ -28,6 +30,9 @@
 
 namespace Mivo {
 class Screen;
+}
+namespace Vorn {
+class HttpRequest;
 }
 
 namespace KrellixAI {
@@ -54,6 +59,11 @@ public:
     static constexpr int kAttempts = 3;
     static constexpr int kChunk = 32768;
     static constexpr int kBuffer = 8192;
+    static constexpr int kNetworkTimeoutMs = 15000;
+    // The deadline of one file: a fixed allowance plus its size at the slowest rate still worth waiting for.
+    static constexpr int kDeadlineBaseMs = 30000;
+    static constexpr int kSlowestBytesPerSecond = 16 * 1024;
+    static int DeadlineFor(int fileBytes);
 
     // The table and server from the settings; the movie folder beside the application folder.
     static Config ConfigFromSettings();
@@ -95,6 +105,8 @@ private:
     void JoinThread();
     // One attempt at one file: true when it arrived whole, matched the table and took its place.
     bool FetchFile(const Entry& entry, char* buffer);
+    // Writes the body of a connected request beside the entry's file and puts it in place when it is whole.
+    bool StoreBody(const Entry& entry, Vorn::HttpRequest& request, char* buffer);
     // Calls "SetStrings" with the progress of the entry numbered tableIndex.
     void ShowProgress(int index, int count, int tableIndex);
 
@@ -104,6 +116,7 @@ private:
     Vorn::SmartPtr<Mivo::Screen> screen;
     std::unique_ptr<Vorn::Thread> thread;
     bool passRunning = false;   // a check or download pass started and not yet joined (it may have run inline)
+    Vorn::TransferStop transfer;
     int fileCount = 0;
     std::atomic<int> currentIndex{0};
     std::atomic<int> percent{0};

@@ -69,6 +69,7 @@ Loading::Loading(int mode, const Services& services)
 Loading::~Loading() {
     if (offers)
         offers->RemoveObserver(this);
+    iconTransfer.Stop();
     JoinDownload();
 }
 

@@ -7,7 +7,8 @@
 // job's loader thread, which then waits at the gate until the question's script calls "Release". The offer
 // screen ("menu/featureapp.lua") belongs to the offer flow (LoadingOffer.cpp): it asks the offer wall for a
 // featured app, fetches its icon on a worker thread and shows the offer; on the desktop the offer wall never
-// answers, so the flow stays dormant unless state 1 is entered.
+// answers, so the flow stays dormant unless state 1 is entered. The icon's fetch has time-outs and a deadline,
+// and the screen's end cancels it, so closing the screen never waits for the server.
 //
 // Threads: the main thread constructs, updates, draws, forwards input and destroys. The owner's loader thread
 // may call SetContinueState (before the main thread looks at the state), CreateAutoAimScreen, WaitAtGate and
@@ -18,6 +19,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
 #include "engine/graphics/surface/Rect.h"
+#include "engine/network/TransferStop.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/graphics/text/Format.h"
 #include "engine/system/Lunar.h"
@@ -70,6 +72,9 @@ public:
     static const char kPrompt[];
     static constexpr const char* kAutoAimScript = "menu/autoaim.lua";
     static constexpr const char* kOfferScript = "menu/featureapp.lua";
+    // The icon's fetch: each network wait, and the whole of it.
+    static constexpr int kIconTimeoutMs = 10000;
+    static constexpr int kIconDeadlineMs = 20000;
     // String setting: the game's web site, the end of one hint.
     static constexpr const char* kWebsiteSetting = RegistryKeys::kWebsite.path;
     // The hint numbered index (0 to 35), the web site's address completing hint 23.
@@ -104,6 +109,8 @@ public:
         gate.Open();
     }
     bool IsGateOpen() const { return gate.IsOpen(); }
+    // Before the offer flow fetches the icon: the limit of the whole fetch (kIconDeadlineMs unless set, 0: none).
+    void SetIconDeadline(int ms) { iconDeadlineMs = ms; }
     void SetState(unsigned newState);
     unsigned GetState() const { return state; }
 
@@ -186,6 +193,8 @@ private:
     void CheckQuestionCanRelease();
 
     std::unique_ptr<Vorn::Thread> downloadThread;
+    Vorn::TransferStop iconTransfer;
+    int iconDeadlineMs = kIconDeadlineMs;
     Vorn::SmartPtr<Vorn::Surface> plate;
     Vorn::SmartPtr<Vorn::Surface> litDot;
     Vorn::SmartPtr<Vorn::Surface> darkDot;

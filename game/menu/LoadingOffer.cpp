@@ -97,8 +97,12 @@ void Loading::Download() {
     iconFile = IconFileFor(offer.appId, offer.iconAddress);
     if (!iconFile.empty() && !Vorn::SmartPtr<Vorn::File>(Vorn::OpenFile(iconFile.c_str()))) {
         Vorn::SmartPtr<Vorn::HttpRequest> request = new Vorn::HttpRequest(Vorn::Uri(offer.iconAddress));
+        request->SetTimeouts(kIconTimeoutMs, kIconTimeoutMs);
+        request->SetDeadline(iconDeadlineMs);
+        bool fetched = iconTransfer.Begin(request) && request->Connect() && request->ReadAll();
+        iconTransfer.End();
         Vorn::SmartPtr<Vorn::File> out;
-        if (!request->Connect() || !request->ReadAll())
+        if (!fetched)
             iconFile.clear();
         else if (!(out = Vorn::OpenFileForWrite(iconFile.c_str())) ||
                  out->Write(request->GetData(), request->GetContentLength()) != request->GetContentLength())

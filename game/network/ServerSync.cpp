@@ -40,7 +40,7 @@ void ServerSync::Destroy() {
 }
 
 ServerSync::~ServerSync() {
-    stopDownload.store(true, std::memory_order_relaxed);
+    transfer.Stop();
     WaitForDownload();
 }
 
@@ -80,7 +80,7 @@ void ServerSync::Sync() {
         return;
     Vorn::g_registry->SetInt(kLastSyncTimePath, now);
     WaitForDownload();
-    stopDownload.store(false, std::memory_order_relaxed);
+    transfer.Reset();
     downloadRunning.store(true, std::memory_order_release);
     thread = std::make_unique<Vorn::Thread>();
     if (!thread->Start(&ServerSync::DownloadEntry, this)) {
@@ -110,26 +110,28 @@ void ServerSync::Download() {
 bool ServerSync::Fetch(std::vector<std::uint8_t>& body) {
     Vorn::SmartPtr<Vorn::HttpRequest> request = new Vorn::HttpRequest(Vorn::Uri(url));
     request->SetTimeouts(networkTimeoutMs, networkTimeoutMs);
+    request->SetDeadline(transferDeadlineMs);
     request->SetMaxContentLength(kMaxScriptBytes);
-    if (stopDownload.load(std::memory_order_relaxed) || !request->Connect())
+    bool whole = transfer.Begin(request) && FetchBody(*request, body);
+    transfer.End();
+    return whole;
+}
+
+bool ServerSync::FetchBody(Vorn::HttpRequest& request, std::vector<std::uint8_t>& body) {
+    if (!request.Connect())
         return false;
-    int length = request->GetContentLength();
+    int length = request.GetContentLength();
     body.resize(static_cast<std::size_t>(length));
     int got = 0;
-    // In pieces, so a stop at exit waits at most for one piece.
     while (got < length) {
-        if (stopDownload.load(std::memory_order_relaxed)) {
-            Vorn::ConsolePrint("server sync: download stopped");
-            return false;
-        }
         int want = std::min(kPieceBytes, length - got);
-        int n = request->Read(body.data() + got, want);
+        int n = request.Read(body.data() + got, want);
         if (n > 0)
             got += n;
         if (n < want)
             break;
     }
-    if (got != length || request->IsFailed()) {
+    if (got != length || request.IsFailed()) {
         Vorn::ConsolePrint("server sync: the download ended after %d of %d bytes", got, length);
         return false;
     }

@@ -9,9 +9,10 @@
 // check) to the backup path. A failed or short write leaves the old copy. The update operations run the local
 // copy, or else the backup, only in the restricted environment of SyncScriptSandbox (a state of its own, under a
 // wall-clock deadline), then call one function of it. A copy that fails there (an error, the deadline, a budget)
-// is set aside on disk and not run again until a new download replaces it. Destroy stops a running download:
-// every network wait is bounded by a time-out (kNetworkTimeoutMs) and the thread checks a stop flag between
-// pieces of the body.
+// is set aside on disk and not run again until a new download replaces it, and what it left in the registry
+// branch is cleared. Every network wait is bounded by a
+// time-out (kNetworkTimeoutMs) and the whole transfer by kTransferDeadlineMs, so a trickling server cannot keep
+// the download for long; Destroy cancels a running download at once, so leaving the game never waits for it.
 //
 // Threads: Init and Destroy on the main thread; Sync on the start-up loader thread or the main thread (one at a
 // time, with the registry); the Update* operations on the thread that owns the given Lua state. The files and the
@@ -20,6 +21,7 @@
 #include "engine/base/NarrowString.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
+#include "engine/network/TransferStop.h"
 #include "game/settings/RegistryKeys.h"
 
 #include <atomic>
@@ -30,6 +32,7 @@
 
 namespace Vorn {
 class File;
+class HttpRequest;
 class Lua;
 }
 
@@ -40,6 +43,8 @@ public:
     static constexpr const char* kLastSyncTimePath = RegistryKeys::kLastSyncTime.path;
     static constexpr int kSyncInterval = 28800;
     static constexpr int kNetworkTimeoutMs = 5000;
+    // The whole download, the name look-up included: far more than a script of kMaxScriptBytes needs.
+    static constexpr int kTransferDeadlineMs = 60000;
     static constexpr int kMaxScriptBytes = 4 * 1024 * 1024;
 
     static ServerSync* GetInstance();
@@ -67,8 +72,10 @@ public:
     const Vorn::NarrowString& GetLocalPath() const { return localPath; }
     const Vorn::NarrowString& GetBackupPath() const { return backupPath; }
     int GetSyncRequests() const { return syncRequests; }
-    // Before Sync: the bound of every network wait (kNetworkTimeoutMs unless set).
+    // Before Sync: the bound of every network wait (kNetworkTimeoutMs unless set) and of the whole transfer
+    // (kTransferDeadlineMs unless set).
     void SetNetworkTimeout(int ms) { networkTimeoutMs = ms; }
+    void SetTransferDeadline(int ms) { transferDeadlineMs = ms; }
     // Waits for a running download to end (tests and Destroy).
     void WaitForDownload();
 
@@ -79,8 +86,9 @@ private:
     ~ServerSync();
 
     void Download();
-    // The body of the answer, or false (the reason printed); stops early when asked to.
+    // The body of the answer, or false (the reason printed); a stop cancels it wherever it is.
     bool Fetch(std::vector<std::uint8_t>& body);
+    bool FetchBody(Vorn::HttpRequest& request, std::vector<std::uint8_t>& body);
     // Whether body is an encrypted Lua source text under the key.
     bool IsUsableScript(const std::vector<std::uint8_t>& body) const;
     void Store(const std::vector<std::uint8_t>& body);
@@ -99,10 +107,11 @@ private:
     Vorn::NarrowString key;
     bool initialised = false;
     std::atomic<bool> downloadRunning{false};
-    std::atomic<bool> stopDownload{false};
+    Vorn::TransferStop transfer;
     std::unique_ptr<Vorn::Thread> thread;
     std::mutex fileMutex;
     int networkTimeoutMs = kNetworkTimeoutMs;
+    int transferDeadlineMs = kTransferDeadlineMs;
     int syncRequests = 0;
 };
 

@@ -6,15 +6,18 @@
 
 namespace Vorn {
 
-WaitResult WaitForSocket(int fd, short events, int timeoutMs) {
+WaitResult WaitForSocket(int fd, short events, int timeoutMs, int wakeFd) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     int wait = timeoutMs;
     for (;;) {
-        pollfd entry{fd, events, 0};
-        int r = poll(&entry, 1, wait);
-        if (r > 0)
-            return (entry.revents & POLLNVAL) ? WaitResult::Error : WaitResult::Ready;
+        pollfd entries[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+        int r = poll(entries, wakeFd >= 0 ? 2 : 1, wait);
+        if (r > 0) {
+            if (wakeFd >= 0 && entries[1].revents != 0)
+                return WaitResult::Interrupted;
+            return (entries[0].revents & POLLNVAL) ? WaitResult::Error : WaitResult::Ready;
+        }
         if (r == 0)
             return WaitResult::TimedOut;
         if (errno != EINTR)

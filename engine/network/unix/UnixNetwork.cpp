@@ -17,10 +17,16 @@
 namespace Vorn {
 
 struct UnixNetwork::Lookup {
+    static constexpr int kRunning = 0;
+    static constexpr int kDone = 1;
+    static constexpr int kOrphaned = 2;   // the network went first: the thread frees the record
+
+    bool IsDone() const { return stage.load(std::memory_order_acquire) == kDone; }
+
     NarrowString host;
     Thread thread;
     std::uint32_t address = 0;
-    std::atomic<bool> done{false};
+    std::atomic<int> stage{kRunning};
 };
 
 namespace {
@@ -42,16 +48,15 @@ StreamSocket* MakeSocket(int type, int kind, bool blocking) {
 } // namespace
 
 UnixNetwork::~UnixNetwork() {
-    // Look-ups still running are waited for: their threads use the records freed here.
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto& entry : pending) {
-        entry.second->thread.Join();
-        delete entry.second;
-    }
+    for (auto& entry : pending)
+        abandoned.push_back(entry.second);
     pending.clear();
     for (Lookup* lookup : abandoned) {
-        lookup->thread.Join();
-        delete lookup;
+        // Detached first, so that a thread that frees its own record never finds itself still to be joined.
+        lookup->thread.Detach();
+        if (lookup->stage.exchange(Lookup::kOrphaned, std::memory_order_acq_rel) == Lookup::kDone)
+            delete lookup;
     }
     abandoned.clear();
 }
@@ -104,13 +109,15 @@ std::uint32_t UnixNetwork::Resolve(const NarrowString& host) { return ResolveNam
 void UnixNetwork::LookupEntry(void* record) {
     Lookup* lookup = static_cast<Lookup*>(record);
     lookup->address = ResolveName(lookup->host);
-    lookup->done.store(true, std::memory_order_release);
+    int running = Lookup::kRunning;
+    if (!lookup->stage.compare_exchange_strong(running, Lookup::kDone, std::memory_order_acq_rel))
+        delete lookup;   // orphaned: nobody else will
 }
 
 void UnixNetwork::ReapAbandoned() {
     for (std::size_t i = 0; i < abandoned.size();) {
         Lookup* lookup = abandoned[i];
-        if (lookup->done.load(std::memory_order_acquire)) {
+        if (lookup->IsDone()) {
             lookup->thread.Join();
             delete lookup;
             abandoned[i] = abandoned.back();
@@ -130,7 +137,7 @@ void UnixNetwork::ResolveAsync(const NarrowString& host) {
     lookup->host = host;
     if (!lookup->thread.Start(&UnixNetwork::LookupEntry, lookup, Thread::kMinStackBytes)) {
         // No thread: the look-up is over at once and reports failure at the next poll.
-        lookup->done.store(true, std::memory_order_release);
+        lookup->stage.store(Lookup::kDone, std::memory_order_release);
     }
     pending[host] = lookup;
 }
@@ -142,7 +149,7 @@ bool UnixNetwork::PollResolve(const NarrowString& host, std::uint32_t& address) 
     if (found == pending.end())
         return false;
     Lookup* lookup = found->second;
-    if (!lookup->done.load(std::memory_order_acquire))
+    if (!lookup->IsDone())
         return false;
     address = lookup->address;
     lookup->thread.Join();

@@ -2,9 +2,10 @@
 // The BSD-socket Network over IPv4. Made by Network::Init; see Network for which thread may call what.
 //
 // Each asynchronous look-up runs getaddrinfo on a thread of its own. Its record is shared with that thread only
-// through the address and an atomic done flag (address written before done is published). The network object
-// alone joins and frees look-up threads: an abandoned look-up is kept aside until its thread has ended, so no
-// thread is ever left detached and destroying the object waits for look-ups still running.
+// through the address and an atomic stage (address written before the done stage is published). The network
+// object joins and frees look-up threads that have ended: an abandoned look-up is kept aside until then. A look-up
+// still running when the object goes is left to itself (its thread detached frees its record when it ends): the
+// system's resolver may wait many seconds for a silent name server, and leaving the game must not.
 
 #include "engine/network/Network.h"
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,11 +21,35 @@ constexpr int kNonBlockingWaitMs = 100;
 } // namespace
 
 UnixStreamSocket::UnixStreamSocket(int descriptor_, int kind_, bool blocking_, int state_)
-    : state(descriptor_ < 0 ? kFailed : state_), descriptor(descriptor_), kind(kind_), blocking(blocking_) {}
+    : state(descriptor_ < 0 ? kFailed : state_), descriptor(descriptor_), kind(kind_), blocking(blocking_) {
+    if (descriptor >= 0)
+        wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
 
 UnixStreamSocket::~UnixStreamSocket() {
     if (descriptor >= 0)
         close(descriptor);
+    if (wake >= 0)
+        close(wake);
+}
+
+void UnixStreamSocket::Interrupt() {
+    interrupted.store(true, std::memory_order_release);
+    if (wake >= 0) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = write(wake, &one, sizeof one);
+    }
+    // A plain blocking receive or send polls nothing; shutting the connection down ends it as well. The descriptor
+    // stays open (only its owner closes it), so this is safe beside the owner's calls.
+    if (descriptor >= 0)
+        shutdown(descriptor, SHUT_RDWR);
+}
+
+bool UnixStreamSocket::CheckInterrupted() {
+    if (!interrupted.load(std::memory_order_acquire))
+        return false;
+    state = kFailed;
+    return true;
 }
 
 void UnixStreamSocket::SetTimeouts(int connectMs, int ioMs) {
@@ -51,7 +76,7 @@ int UnixStreamSocket::WaitMs(int timeoutMs) const {
 
 int UnixStreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
     NoteNetAccess();
-    if (descriptor < 0)
+    if (descriptor < 0 || CheckInterrupted())
         return state = kFailed;
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
@@ -65,13 +90,14 @@ int UnixStreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
         return state = kFailed;
     bool ok = connect(descriptor, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
     if (!ok && (errno == EINPROGRESS || errno == EINTR)) {
-        if (!PastDeadline() && WaitForSocket(descriptor, POLLOUT, WaitMs(connectTimeoutMs)) == WaitResult::Ready) {
+        if (!PastDeadline() &&
+            WaitForSocket(descriptor, POLLOUT, WaitMs(connectTimeoutMs), wake) == WaitResult::Ready) {
             int error = 0;
             socklen_t length = sizeof error;
             ok = getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
         }
     }
-    if (fcntl(descriptor, F_SETFL, flags) < 0)
+    if (fcntl(descriptor, F_SETFL, flags) < 0 || interrupted.load(std::memory_order_acquire))
         ok = false;
     return state = ok ? kConnected : kFailed;
 }
@@ -87,14 +113,17 @@ int UnixStreamSocket::Read(void* buffer, int count) {
     int got = 0;
     while (got < count) {
         NoteNetAccess();
+        if (CheckInterrupted())
+            return got;
         bool waited = false;
-        if (!blocking || ioTimeoutMs > 0 || hasDeadline) {
+        if (!blocking || ioTimeoutMs > 0 || hasDeadline || wake >= 0) {
             if (PastDeadline()) {
                 state = kFailed;
                 return got;
             }
-            WaitResult wait = WaitForSocket(descriptor, POLLIN, WaitMs(blocking ? ioTimeoutMs : kNonBlockingWaitMs));
-            if (wait == WaitResult::Error) {
+            WaitResult wait =
+                WaitForSocket(descriptor, POLLIN, WaitMs(blocking ? ioTimeoutMs : kNonBlockingWaitMs), wake);
+            if (wait == WaitResult::Error || wait == WaitResult::Interrupted) {
                 state = kFailed;
                 return got;
             }
@@ -139,9 +168,11 @@ int UnixStreamSocket::Write(const void* data, int count) {
     int sent = 0;
     // send() may take only part of the data: the rest follows until all of it went or the socket failed.
     while (sent < count) {
+        if (CheckInterrupted())
+            return sent;
         int flags = MSG_NOSIGNAL;
-        if (ioTimeoutMs > 0 || hasDeadline) {
-            if (PastDeadline() || WaitForSocket(descriptor, POLLOUT, WaitMs(ioTimeoutMs)) != WaitResult::Ready) {
+        if (ioTimeoutMs > 0 || hasDeadline || wake >= 0) {
+            if (PastDeadline() || WaitForSocket(descriptor, POLLOUT, WaitMs(ioTimeoutMs), wake) != WaitResult::Ready) {
                 state = kFailed;
                 return sent;
             }

@@ -1,8 +1,10 @@
 #pragma once
 // The BSD-socket StreamSocket (TCP or UDP over IPv4). One thread at a time; see StreamSocket for the rules.
+// Every wait polls an event descriptor beside the socket as well, which Interrupt signals.
 
 #include "engine/network/StreamSocket.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace Vorn {
@@ -24,10 +26,16 @@ public:
     int GetState() override { return state; }
     void SetTimeouts(int connectMs, int ioMs) override;
     void SetDeadline(int totalMs) override;
+    void Interrupt() override;
 
 private:
+    // Marks the socket failed when it was interrupted; true then.
+    bool CheckInterrupted();
+
     int state;
     int descriptor;
+    int wake = -1;   // the event descriptor Interrupt signals; -1 when none could be made
+    std::atomic<bool> interrupted{false};
     int kind;
     bool blocking;
     // How long the next wait may last given its own time-out (0 = none) and the deadline: -1 for ever, 0 when

@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "TrickleServer.h"
 
 #include "engine/base/SmartPtr.h"
 #include "engine/network/HttpRequest.h"
@@ -358,6 +359,45 @@ TEST_F(Http, RefusedConnectionFailsWhileConnecting) {
     EXPECT_FALSE(request->Connect());
     EXPECT_EQ(request->GetState(), HttpRequest::kConnecting);
     EXPECT_FALSE(request->ReadAll());
+}
+
+// The owner of a worker stops its transfer from its own thread: the request fails at once wherever it waits, long
+// before the server would have finished (each server trickles for a minute, and the request has no overall limit).
+TEST_F(Http, CancelFromAnotherThreadEndsTheRequestWhereverItWaits) {
+    const struct {
+        const char* where;
+        std::string head;
+    } cases[] = {
+        {"in the header", "HTTP/1.1 200 OK\r\n"},
+        {"in the body", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        NetTest::TrickleServer server(c.head, std::chrono::milliseconds(100), 600);
+        SmartPtr<HttpRequest> request = new HttpRequest(LoopbackUri(server.Port(), "/"));
+        request->SetTimeouts(5000, 5000);
+        request->SetDeadline(0);
+        bool completed = true;
+        std::thread worker([&] { completed = request->Connect() && request->ReadAll(); });
+        ASSERT_TRUE(server.WaitForRequest(std::chrono::seconds(30)));
+        request->Cancel();
+        worker.join();
+        EXPECT_FALSE(completed);
+        EXPECT_TRUE(request->IsFailed());
+        EXPECT_TRUE(request->IsCancelled());
+        ASSERT_TRUE(server.WaitForEnds(std::chrono::seconds(90)));
+        EXPECT_EQ(server.ClosedByClient(), 1) << "the request went before the server ran out";
+    }
+}
+
+TEST_F(Http, ACancelledRequestNeverConnects) {
+    NetTest::TrickleServer server("HTTP/1.1 200 OK\r\n", std::chrono::milliseconds(100), 10);
+    SmartPtr<HttpRequest> request = new HttpRequest(LoopbackUri(server.Port(), "/"));
+    request->Cancel();
+    EXPECT_FALSE(request->Connect());
+    EXPECT_TRUE(request->IsFailed());
+    EXPECT_EQ(request->GetState(), HttpRequest::kConnecting);
+    EXPECT_EQ(server.Requests(), 0);
 }
 
 TEST(HttpWithoutNetwork, FailsCleanly) {

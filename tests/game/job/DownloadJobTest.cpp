@@ -6,6 +6,7 @@
 #include "game/job/DownloadJob.h"
 #include "game/job/MainMenuJob.h"
 #include "gui/Screen.h"
+#include "tests/engine/network/TrickleServer.h"
 #include "tests/game/menu/LoopbackHttpServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
@@ -208,6 +209,27 @@ TEST_F(Download, ProceedToGameLeavesForTheMenuWithoutDownloading) {
     ASSERT_TRUE(StartUntilThePrompt());
     job->GetScreen()->GetLua()->RunString("callback:PerformDownload() callback:ProceedToGame()");
     EXPECT_TRUE(GoesToTheMenu());
+}
+
+// Leaving the game while a file downloads from a server that sends a byte just inside every time-out: the job's
+// end cancels the download at once, long before the server would have finished (the file is so large that its
+// deadline is days away), and tries no other attempt.
+TEST_F(Download, TheJobsEndCancelsADownloadUnderWay) {
+    const int huge = 2000000000;
+    NetTest::TrickleServer trickle("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(huge) + "\r\n\r\n",
+                                   std::chrono::milliseconds(100), 600);
+    config.files = {{"first.iso", huge, 0}};
+    config.server = ("http://" + trickle.Address() + "/files/").c_str();
+    ASSERT_TRUE(StartUntilThePrompt());
+    job->GetScreen()->GetLua()->RunString("callback:PerformDownload()");
+    ASSERT_TRUE(trickle.WaitForRequest(std::chrono::seconds(30)));
+    job = nullptr;
+    app = nullptr;   // the end of the program
+    ASSERT_TRUE(trickle.WaitForEnds(std::chrono::seconds(90)));
+    EXPECT_EQ(trickle.ClosedByClient(), 1) << "the download went before the server ran out";
+    EXPECT_EQ(trickle.Requests(), 1);
+    EXPECT_FALSE(std::filesystem::exists(movie + "first.iso.part"));
+    EXPECT_FALSE(std::filesystem::exists(movie + "first.iso"));
 }
 
 } // namespace

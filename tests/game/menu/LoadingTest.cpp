@@ -7,6 +7,7 @@
 #include "game/menu/Loading.h"
 #include "game/services/Services.h"
 #include "gui/Screen.h"
+#include "tests/engine/network/TrickleServer.h"
 #include "tests/game/menu/LoopbackHttpServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
 #include "tests/game/support/RecordingOfferWall.h"
@@ -321,6 +322,26 @@ TEST_F(OfferFlow, AnOfferIsFetchedFilledAndShownOnceLoaded) {
               "cash 250;title Gloop;price PRICE: 0.99;icon save/gloop7.png;show;");
     EXPECT_EQ(SystemTest::ReadHostFile(SystemTest::UseTestFolders().data + "save_gloop7.png"), "PNGDATA");
     EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/icons/gloop.png"}));
+}
+
+// The screen's end (leaving the game during loading) cancels an icon fetch under way at once: here no deadline
+// would end it, and the screen goes long before a server that sends a byte just inside every time-out would have
+// finished.
+TEST_F(OfferFlow, TheScreensEndCancelsAnIconFetchUnderWay) {
+    NetTest::TrickleServer trickle("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", std::chrono::milliseconds(100),
+                                   600);
+    Vorn::SmartPtr<Loading> loading = new Loading(0, Services::None());
+    loading->SetIconDeadline(0);
+    loading->SetState(Loading::State::AwaitOffer);
+    loading->OnFeaturedApp(Offer("gloop7", "http://" + trickle.Address() + "/icons/gloop.png"));
+    loading->SetLoaded(true);
+    loading->Update(0.01f);
+    ASSERT_EQ(loading->GetState(), Loading::State::DownloadIcon);
+    ASSERT_TRUE(trickle.WaitForRequest(std::chrono::seconds(30)));
+    loading = nullptr;
+    ASSERT_TRUE(trickle.WaitForEnds(std::chrono::seconds(90)));
+    EXPECT_EQ(trickle.ClosedByClient(), 1) << "the fetch went before the server ran out";
+    EXPECT_TRUE(DataFiles().empty());
 }
 
 TEST_F(OfferFlow, AnIconAlreadyThereIsUsedWithoutARequest) {

@@ -13,6 +13,7 @@
 #include "game/network/ServerSync.h"
 #include "platform/EngineClock.h"
 #include "tests/engine/network/LoopbackServer.h"
+#include "tests/engine/network/TrickleServer.h"
 #include "tests/engine/system/SystemTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,37 @@ TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << c.what;
         EXPECT_EQ(server.Requests() - before, 1) << c.what;
         EXPECT_FALSE(ReadSaveFile(kLocalPath)) << c.what;
+    }
+    sync = ServerSync::GetInstance();
+}
+
+// A server that sends a byte just inside every time-out keeps no download for long: the whole transfer has a
+// deadline, and the sync's end cancels a download under way at once (here without a deadline that would end it).
+// Each server would trickle for a minute; the download leaves first either way.
+TEST_F(Sync, ATricklingDownloadEndsAtItsDeadlineOrAtOnceWhenTheSyncGoes) {
+    for (bool byDeadline : {true, false}) {
+        SCOPED_TRACE(byDeadline ? "the deadline" : "the end of the sync");
+        NetTest::TrickleServer trickle("HTTP/1.1 200 OK\r\n", std::chrono::milliseconds(100), 600);
+        ServerSync::Destroy();
+        sync = ServerSync::GetInstance();
+        sync->Init(kLocalPath, "http://" + trickle.Address() + kServerPath, kKey);
+        sync->SetNetworkTimeout(1000);
+        sync->SetTransferDeadline(byDeadline ? 500 : 0);
+        Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, 0);
+        SystemTest::ConsoleCapture console;
+        sync->Sync();
+        ASSERT_TRUE(trickle.WaitForRequest(std::chrono::seconds(30)));
+        if (byDeadline) {
+            sync->WaitForDownload();
+            EXPECT_FALSE(sync->IsDownloadRunning());
+            EXPECT_TRUE(console.Contains("timed out")) << "the download ends by itself";
+        } else {
+            ServerSync::Destroy();
+            sync = nullptr;
+        }
+        ASSERT_TRUE(trickle.WaitForEnds(std::chrono::seconds(90)));
+        EXPECT_EQ(trickle.ClosedByClient(), 1) << "the download went before the server ran out";
+        EXPECT_FALSE(ReadSaveFile(kLocalPath));
     }
     sync = ServerSync::GetInstance();
 }
