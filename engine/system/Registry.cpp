@@ -97,6 +97,17 @@ RegistryKey* Registry::FindKey(const char* path, bool create) {
     return node->keys.emplace(std::string(name), std::make_unique<RegistryKey>()).first->second.get();
 }
 
+bool Registry::ClearBranch(const char* path) {
+    if (!IsValidPath(path) || IsMachinePath(path))
+        return false;
+    Node* node = Resolve(path, false, false);
+    if (!node || node == &root)
+        return false;
+    node->children.clear();
+    node->keys.clear();
+    return true;
+}
+
 RegistryKey* Registry::FindTyped(const char* path, int type) {
     RegistryKey* key = FindKey(path, false);
     return key && key->GetType() == type ? key : nullptr;

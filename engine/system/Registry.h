@@ -6,7 +6,8 @@
 // each '/' ends a component ("//" makes a component with an empty name; a trailing '/' adds nothing); a key
 // path is a node path, '/', and a non-empty key name, and never names a key directly under the root.
 // Setters create missing nodes and keys; typed getters of a missing key, or of a key of another type, give 0,
-// false or null (the Try forms give false and leave the output alone). Keys are never removed.
+// false or null (the Try forms give false and leave the output alone). Keys are removed only with a whole branch
+// (ClearBranch), for scratch data that has turned out useless.
 //
 // "/machine" holds read-only live facts about the device (MachineKeys.h); nothing new can be created there.
 //
@@ -70,6 +71,9 @@ public:
     Node* Resolve(const char* path, bool stripLast, bool create);
     RegistryKey* FindKey(const char* path, bool create);
     const Node& GetRoot() const { return root; }
+    // Removes every node and key below the node at path (which stays, empty); false when there is no such node, or
+    // for the root and "/machine". Pointers to the removed keys (GetString's text) die with them.
+    bool ClearBranch(const char* path);
 
     bool GetBool(const char* path);
     int GetInt(const char* path);

@@ -10,6 +10,7 @@
 #include "engine/vfs/RawCrypto.h"
 #include "engine/vfs/Vfs.h"
 #include "game/settings/Settings.h"
+#include "game/network/SyncScriptRegistry.h"
 #include "game/network/SyncScriptSandbox.h"
 #include "game/script/ScriptCatalogue.h"
 #include "platform/EngineClock.h"
@@ -223,6 +224,7 @@ bool ServerSync::RunThenCall(Vorn::Lua* lua, const char* function, bool mustExis
 }
 
 void ServerSync::SetAside(const Vorn::NarrowString& path) {
+    SyncScriptRegistry::Clear();
     // An empty file fails the format check, so neither a run nor the next backup takes it; a new download
     // replaces it. It is set aside at once, on disk, so that a copy that holds the game is not run at every start.
     Vorn::SmartPtr<Vorn::File> file = Vorn::OpenFileForWrite(path.c_str());

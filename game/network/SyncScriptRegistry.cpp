@@ -12,13 +12,23 @@ namespace KrellixAI {
 namespace SyncScriptRegistry {
 namespace {
 
-// What a registry key costs beyond its path and value: the node entries and the key object.
-constexpr long long kKeyOverhead = 64;
+// What the registry really holds for an entry of a node's map beyond its name: the tree node (links and colour),
+// the name's string object and the owning pointer, and the allocator's headers of the entry and of the object it
+// owns. A node's entry owns a Node (two maps), a key's entry a RegistryKey.
+constexpr long long kEntryOverhead = 32 + sizeof(std::string) + sizeof(void*) + 2 * 16;
+constexpr long long kNodeCost = kEntryOverhead + sizeof(Vorn::Registry::Node);
+constexpr long long kKeyCost = kEntryOverhead + sizeof(Vorn::RegistryKey);
 
 SyncScriptSandbox::Limits* LimitsOf(lua_State* L) {
     void* user = nullptr;
     lua_getallocf(L, &user);
     return static_cast<SyncScriptSandbox::Limits*>(user);
+}
+
+// The branch's path without its closing '/'.
+std::string BranchPath() {
+    std::string_view prefix(SyncScriptSandbox::kRegistryPrefix);
+    return std::string(prefix.substr(0, prefix.size() - 1));
 }
 
 // The key argument of a registry function, called either as registry.F(key, ...) or registry:F(key, ...);
@@ -36,6 +46,8 @@ const char* CheckKey(lua_State* L, int& index) {
     return key;
 }
 
+long long NameCost(std::size_t size) { return static_cast<long long>(size) + 1; }
+
 long long ValueCost(const Vorn::RegistryKey* key) {
     if (!key || key->GetType() != Vorn::RegistryKey::kString)
         return 8;
@@ -45,14 +57,35 @@ long long ValueCost(const Vorn::RegistryKey* key) {
 
 using Limits = SyncScriptSandbox::Limits;
 
-void CountNode(const Vorn::Registry::Node& node, std::size_t pathLength, Limits& limits) {
+void CountNode(const Vorn::Registry::Node& node, Limits& limits) {
     for (const auto& [name, key] : node.keys) {
-        limits.registryBytes += kKeyOverhead + static_cast<long long>(pathLength + 1 + name.size()) +
-                                ValueCost(key.get());
+        limits.registryBytes += kKeyCost + NameCost(name.size()) + ValueCost(key.get());
         ++limits.registryKeys;
     }
-    for (const auto& [name, child] : node.children)
-        CountNode(*child, pathLength + 1 + name.size(), limits);
+    for (const auto& [name, child] : node.children) {
+        limits.registryBytes += kNodeCost + NameCost(name.size());
+        CountNode(*child, limits);
+    }
+}
+
+// What the nodes cost that a write of key would create: every component of its node path from the first one that
+// does not exist yet.
+long long NewNodesCost(std::string_view key) {
+    const Vorn::Registry::Node* node = &Vorn::g_registry->GetRoot();
+    std::string_view rest = key.substr(1, key.rfind('/') - 1);
+    long long cost = 0;
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view name = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (node) {
+            auto found = node->children.find(name);
+            node = found != node->children.end() ? found->second.get() : nullptr;
+        }
+        if (!node)
+            cost += kNodeCost + NameCost(name.size());
+    }
+    return cost;
 }
 
 // Charges a write of valueBytes under key against the branch's budget, or raises an error; call Commit after a
@@ -66,17 +99,20 @@ Charge ChargeWrite(lua_State* L, const char* key, long long valueBytes) {
     Limits* limits = LimitsOf(L);
     if (!limits->registryCounted) {
         // What is there already (earlier runs, the host scripts) counts too.
-        std::string_view prefix(SyncScriptSandbox::kRegistryPrefix);
-        std::string branch(prefix.substr(0, prefix.size() - 1));
+        std::string branch = BranchPath();
         if (const Vorn::Registry::Node* node = Vorn::g_registry->Resolve(branch.c_str(), false, false))
-            CountNode(*node, branch.size(), *limits);
+            CountNode(*node, *limits);
         limits->registryCounted = true;
     }
     const Vorn::RegistryKey* existing = Vorn::g_registry->FindKey(key, false);
-    long long pathBytes = static_cast<long long>(std::strlen(key));
-    long long oldCost = existing ? kKeyOverhead + pathBytes + ValueCost(existing) : 0;
-    Charge charge{limits->registryBytes - oldCost + kKeyOverhead + pathBytes + valueBytes,
-                  limits->registryKeys + (existing ? 0 : 1)};
+    std::string_view path(key);
+    Charge charge{limits->registryBytes + valueBytes, limits->registryKeys};
+    if (existing) {
+        charge.bytes -= ValueCost(existing);
+    } else {
+        charge.bytes += kKeyCost + NameCost(path.size() - path.rfind('/') - 1) + NewNodesCost(path);
+        ++charge.keys;
+    }
     if (charge.keys > SyncScriptSandbox::kRegistryKeys || charge.bytes > SyncScriptSandbox::kRegistryBytes)
         luaL_error(L, "the data script's registry data would pass %d keys or %d bytes under %s",
                    SyncScriptSandbox::kRegistryKeys, int(SyncScriptSandbox::kRegistryBytes),
@@ -166,6 +202,11 @@ constexpr luaL_Reg kRegistryFunctions[] = {
 };
 
 } // namespace
+
+void Clear() {
+    if (Vorn::g_registry)
+        Vorn::g_registry->ClearBranch(BranchPath().c_str());
+}
 
 void Push(lua_State* L) {
     lua_newtable(L);

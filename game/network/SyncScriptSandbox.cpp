@@ -8,8 +8,10 @@
 #include "game/network/SyncScriptRegistry.h"
 #include "platform/EngineClock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace KrellixAI {
 
@@ -232,7 +234,24 @@ SyncScriptSandbox::~SyncScriptSandbox() {
         lua_close(L);
 }
 
-void SyncScriptSandbox::Report(const char* chunkName, const char* message) {
+namespace {
+
+// At most kReportBytes of a script's text, on one line: control characters become '?', and a longer text ends in
+// a note of its whole length.
+std::string Bounded(const char* text, std::size_t length) {
+    std::size_t kept = std::min(length, SyncScriptSandbox::kReportBytes);
+    std::string line(text, kept);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    if (kept < length)
+        line += "... (" + std::to_string(length) + " bytes)";
+    return line;
+}
+
+} // namespace
+
+void SyncScriptSandbox::Report(const char* chunkName, const char* message, std::size_t length) {
     // After a stop the state refuses memory, so the error may read "not enough memory"; the stop is the cause.
     if (limits.timedOut)
         Vorn::ConsolePrint("data script %s: %s (more than %d ms)", chunkName, kStopMessage, timeLimitMs);
@@ -240,7 +259,7 @@ void SyncScriptSandbox::Report(const char* chunkName, const char* message) {
         Vorn::ConsolePrint("data script %s: %s (more than %d instructions)", chunkName, kStopMessage,
                            kInstructionBudget);
     else
-        Vorn::ConsolePrint("data script %s: %s", chunkName, message);
+        Vorn::ConsolePrint("data script %s: %s", chunkName, Bounded(message, length).c_str());
 }
 
 bool SyncScriptSandbox::Protected(lua_CFunction step, void* task, const char* chunkName) {
@@ -248,7 +267,10 @@ bool SyncScriptSandbox::Protected(lua_CFunction step, void* task, const char* ch
     int status = lua_cpcall(L, step, task);
     if (status != 0) {
         // A number raised as an error would need memory to become text.
-        Report(chunkName, lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(an error value that is not text)");
+        static const char kNotText[] = "(an error value that is not text)";
+        std::size_t length = sizeof kNotText - 1;
+        const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : kNotText;
+        Report(chunkName, message, length);
     }
     lua_settop(L, top);
     return status == 0;

@@ -22,10 +22,13 @@
 //   of huge tables, which do not, are bounded as well);
 // - kInstructionBudget virtual-machine instructions;
 // - kMemoryBudget bytes for the whole state;
-// - kRegistryBytes and kRegistryKeys for everything under kRegistryPrefix (keys, paths and values counted, also
-//   what earlier runs left there): a write past them fails with a Lua error.
-// Errors go to the developer console's log as lines only: the console is not opened (it would cover the menu and
-// take its touches).
+// - kRegistryBytes and kRegistryKeys for everything under kRegistryPrefix (the nodes and keys as the registry
+//   holds them, their names and the values, also what earlier runs left there): a write past them fails with a
+//   Lua error;
+// - kReportBytes of an error's text in the log, so that a huge error neither fills the log nor stalls the thread
+//   that prints it.
+// Errors go to the developer console's log as one line each, control characters shown as '?': the console is
+// not opened (it would cover the menu and take its touches).
 //
 // RunAndCall makes a sandbox on a thread of its own with a large stack, since a hostile script may nest C calls
 // (the parser, gsub with a function, sort with a comparator) as deep as Lua allows, more than a loader thread's
@@ -53,6 +56,7 @@ public:
     static constexpr int kRegistryKeys = 4096;
     static constexpr int kMaxSortLength = 100000;
     static constexpr std::size_t kStackBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t kReportBytes = 512;
 
     // What became of one run and call.
     struct Outcome {
@@ -99,7 +103,7 @@ public:
 private:
     // Runs step with task under lua_cpcall; a failure is reported.
     bool Protected(lua_CFunction step, void* task, const char* chunkName);
-    void Report(const char* chunkName, const char* message);
+    void Report(const char* chunkName, const char* message, std::size_t length);
 
     int timeLimitMs;
     Limits limits;

@@ -400,7 +400,7 @@ TEST_F(Sync, ACopyThatHoldsTheStartIsStoppedAndNotRunAgain) {
         EXPECT_EQ(ran, start == 0) << "start " << start;
         EXPECT_EQ(console.Contains("ran too long"), start == 0) << "start " << start;
     }
-    EXPECT_EQ(Key("/internal/serversync/runs"), "1");
+    EXPECT_EQ(Key("/internal/serversync/runs"), "0") << "what the copy that failed wrote goes with it";
     EXPECT_FALSE(sync->UpdateVersion(Host()));
 
     std::string good = Encrypt("function UpdateMenuDB() registry:SetInt('/internal/serversync/menu', 1) end");
@@ -408,10 +408,10 @@ TEST_F(Sync, ACopyThatHoldsTheStartIsStoppedAndNotRunAgain) {
     WriteSaveFile(kBackupPath, good);
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     EXPECT_EQ(Key("/internal/serversync/menu"), "0");
-    EXPECT_EQ(Key("/internal/serversync/runs"), "2");
+    EXPECT_EQ(Key("/internal/serversync/runs"), "0");
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     EXPECT_EQ(Key("/internal/serversync/menu"), "1") << "the backup runs";
-    EXPECT_EQ(Key("/internal/serversync/runs"), "2");
+    EXPECT_EQ(Key("/internal/serversync/runs"), "0");
 
     server.Set(Answer(Encrypt("function UpdateMenuDB() registry:SetInt('/internal/serversync/menu', 2) end")));
     SyncAndWait();
@@ -443,26 +443,25 @@ TEST_F(Sync, AScriptErrorIsLoggedWithoutOpeningTheConsole) {
 }
 
 // The script's registry writes are memory that no Lua budget sees: values under many keys are refused once the
-// branch holds its budget (the first few fit), and the copy that tried is set aside.
+// branch holds its budget, and the copy that tried is set aside with what it wrote (and what the copy wrote
+// before: the data of a copy that failed is not data to keep).
 TEST_F(Sync, TheScriptsRegistryDataIsCapped) {
     Configure();
     // A quarter of a megabyte made by doubling, which is quick even under a sanitizer.
-    WriteSaveFile(kLocalPath, Encrypt("function UpdateMenuDB() local big = 'x' for i = 1, 18 do big = big .. big end "
+    WriteSaveFile(kLocalPath, Encrypt("registry:SetInt('/internal/serversync/nested/version', 3) "
+                                      "function UpdateMenuDB() local big = 'x' for i = 1, 18 do big = big .. big end "
                                       "for i = 1, 16 do registry:SetString('/internal/serversync/big' .. i, big) end "
                                       "end"));
+    Vorn::g_registry->SetInt("/internal/storylevel", 4);
     SystemTest::ConsoleCapture console;
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
-    long long bytes = 0;
-    if (const Vorn::Registry::Node* branch = Vorn::g_registry->Resolve("/internal/serversync", false, false)) {
-        for (const auto& [name, key] : branch->keys) {
-            if (key->GetType() == Vorn::RegistryKey::kString && key->GetRaw().s)
-                bytes += static_cast<long long>(std::strlen(key->GetRaw().s));
-        }
-    }
-    EXPECT_GE(bytes, 3 * 256 * 1024);
-    EXPECT_LE(bytes, 1024 * 1024);
     EXPECT_TRUE(console.Contains("registry data would pass"));
     EXPECT_TRUE(console.Contains("not run again until a new copy arrives"));
+    const Vorn::Registry::Node* branch = Vorn::g_registry->Resolve("/internal/serversync", false, false);
+    ASSERT_NE(branch, nullptr);
+    EXPECT_TRUE(branch->keys.empty());
+    EXPECT_TRUE(branch->children.empty());
+    EXPECT_EQ(Key("/internal/storylevel"), "4") << "beside the branch nothing goes";
 }
 
 TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {

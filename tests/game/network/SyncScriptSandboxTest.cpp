@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,53 @@ TEST_F(Sandbox, WhatTheScriptKeepsInTheRegistryIsCapped) {
     outcome = RunInSandbox("registry:SetString('/internal/serversync/other', string.rep('z', 600000))", 10000);
     EXPECT_TRUE(outcome.Failed());
     EXPECT_TRUE(Vorn::g_registry->GetBool("/internal/serversync/flag"));
+}
+
+// What the budget counts is what the registry holds: a key under a deep path makes a node for every component,
+// each a map entry and two maps of its own. Deep paths of one-letter names fill the budget with nodes long before
+// they hold a megabyte of names.
+TEST_F(Sandbox, DeepPathsAreChargedForEveryNodeTheyMake) {
+    std::string deep;
+    for (int i = 0; i < 110; ++i)
+        deep += "a/";
+    SyncScriptSandbox::Outcome outcome = RunInSandbox(
+        "for i = 1, 100000 do registry:SetInt('/internal/serversync/' .. i .. '/" + deep + "k', i) end", 20000);
+    EXPECT_TRUE(outcome.Failed());
+    long long nodes = 0;
+    std::function<void(const Vorn::Registry::Node&)> count = [&](const Vorn::Registry::Node& node) {
+        for (const auto& [name, child] : node.children) {
+            ++nodes;
+            count(*child);
+        }
+    };
+    const Vorn::Registry::Node* branch = Vorn::g_registry->Resolve("/internal/serversync", false, false);
+    ASSERT_NE(branch, nullptr);
+    count(*branch);
+    EXPECT_GT(nodes, 1000) << "the first keys fit";
+    long long leastHeld = nodes * static_cast<long long>(sizeof(Vorn::Registry::Node) + sizeof(std::string));
+    EXPECT_LE(leastHeld, SyncScriptSandbox::kRegistryBytes) << nodes << " nodes";
+}
+
+// An error of any size is one short line in the log: its start, with control characters shown as '?', and its
+// length. A sixteen-megabyte error text would otherwise be printed whole, by the thread that waits for the script.
+TEST_F(Sandbox, AnErrorOfAnySizeIsOneShortLineInTheLog) {
+    const struct {
+        const char* script;
+        const char* shown;
+    } cases[] = {
+        {"error(string.rep('x', 16 * 1024 * 1024), 0)", "xxxxxxxx... (16777216 bytes)"},
+        {"error('first\\nsecond\\0third', 0)", "first?second?third"},
+        {"error('short', 0)", "test.lua: short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        SystemTest::ConsoleCapture console;
+        EXPECT_TRUE(RunInSandbox(c.script, 10000).Failed());
+        std::vector<std::string> lines = console.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.shown), std::string::npos) << lines[0].substr(0, 200);
+        EXPECT_LE(lines[0].size(), SyncScriptSandbox::kReportBytes + 100);
+    }
 }
 
 } // namespace
