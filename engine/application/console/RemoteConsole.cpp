@@ -1,5 +1,6 @@
 #include "engine/application/console/RemoteConsole.h"
 
+#include "engine/application/console/HttpLines.h"
 #include "engine/base/Console.h"
 #include "engine/network/ListenSocket.h"
 #include "engine/network/Network.h"
@@ -65,6 +66,7 @@ void DebugOverlay::Connection::Run() {
     // socket reports such a time-out as a failed read; a real failure returns at once, which tells them apart.
     stream->SetTimeouts(0, kPollMs);
     NarrowString line;
+    bool firstLine = true;
     while (Flush() && !stop.load(std::memory_order_acquire)) {
         {
             std::unique_lock<std::mutex> guard(mutex);
@@ -78,6 +80,15 @@ void DebugOverlay::Connection::Run() {
         char c = 0;
         if (stream->Read(&c, 1) == 1) {
             if (c == '\n') {
+                if (HttpLines::Refused(line, firstLine)) {
+                    {
+                        std::lock_guard<std::mutex> guard(mutex);
+                        inbox.clear();   // nothing of it runs
+                    }
+                    ConsolePrint("Remote console: a client spoke HTTP; its connection is closed");
+                    break;
+                }
+                firstLine = false;
                 std::lock_guard<std::mutex> guard(mutex);
                 inbox.push_back(std::move(line));
                 line.clear();

@@ -9,7 +9,8 @@
 // Off unless the registry's kRemoteEnabledPath is true; listens on 127.0.0.1 only, at kRemotePortPath (1337).
 // Each client has a thread that owns its socket: it reads lines into a bounded queue and writes the queued
 // output. The commands themselves run on the main thread in Service (once per frame), never on connection
-// threads, so commands and the game need no locks. Lines, queues and the number of clients are bounded.
+// threads, so commands and the game need no locks. Lines, queues and the number of clients are bounded. A client
+// that speaks HTTP (HttpLines.h) is closed before any of its lines runs: a web page must not drive the console.
 //
 // Threads: Listen, Service and destruction on the main thread; Connection::Send from any thread.
 

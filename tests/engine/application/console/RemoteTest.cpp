@@ -3,6 +3,7 @@
 
 #include "tests/engine/application/console/ConsoleTestSupport.h"
 
+#include "engine/application/console/HttpLines.h"
 #include "engine/application/console/RemoteConsole.h"
 #include "engine/vfs/Version.h"
 
@@ -256,4 +257,89 @@ TEST_F(RemoteConsoleSession, ACommandMayStopTheRemoteConsoleItRunsIn) {
     while (client.Pump(10) && std::chrono::steady_clock::now() < end) {
     }
     EXPECT_EQ(client.received, "Application is shutting down. KTHXBAI\r\n");
+}
+
+namespace {
+// Counts the runs of a command that a web page must never reach.
+void CountRun(void* runs, const NarrowString&, DebugOverlay::Connection*) { ++*static_cast<int*>(runs); }
+} // namespace
+
+// A web page in a local browser can send a request to the loopback port; its lines must never run. The connection
+// is closed at the request line, or at a Host field, before anything of it runs; a developer's lines still run.
+TEST_F(RemoteConsoleSession, AConnectionThatSpeaksHttpIsClosedBeforeAnythingRuns) {
+    Enable();
+    int runs = 0;
+    console->AddCommand("bump", &CountRun, &runs, "");
+    console->Update(0.016f);
+    ASSERT_NE(console->GetRemote(), nullptr);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a form's POST", "POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                              "\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n\r\nbump\nbump\n"},
+        {"a GET", "GET /bump HTTP/1.0\r\n\r\nbump\n"},
+        {"a proxy's request", "PUT http://127.0.0.1/ HTTP/1.1\r\nbump\n"},
+        {"a request line without its version", "OPTIONS * \r\nbump\n"},
+        {"a Host field after a line", "bump x\r\nHost: 127.0.0.1\r\nbump\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = runs;
+        Client client(port);
+        ASSERT_TRUE(client.connected);
+        client.Until("connection\r\n", console);
+        client.Send(c.text);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool open = true;
+        while (open && std::chrono::steady_clock::now() < end) {
+            console->Update(0.016f);
+            open = client.Pump(10);
+        }
+        EXPECT_FALSE(open) << "closed by the console";
+        for (int frame = 0; frame < 5; ++frame)
+            console->Update(0.016f);
+        // The Host field comes second here: the line before it is no request and may have run.
+        EXPECT_LE(runs - before, c.text.rfind("bump x", 0) == 0 ? 1 : 0);
+    }
+
+    // Lines of a developer's terminal that merely look alike still run.
+    Client developer(port);
+    ASSERT_TRUE(developer.connected);
+    developer.Until("connection\r\n", console);
+    developer.received.clear();
+    int before = runs;
+    developer.Send("bump /krellix/cash 424242\nbump GET /x\nbump\n");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (runs - before < 3 && std::chrono::steady_clock::now() < end) {
+        console->Update(0.016f);
+        developer.Pump(10);
+    }
+    EXPECT_EQ(runs - before, 3);
+}
+
+// Which lines count as HTTP: the request line only as the first line, a Host field as any line.
+TEST(RemoteConsoleLines, HttpRequestLinesAndHostFieldsAreKnownConsoleLinesAreNot) {
+    const struct {
+        const char* line;
+        bool first, refused;
+    } cases[] = {
+        {"POST /x HTTP/1.1", true, true},
+        {"GET / HTTP/1.0", true, true},
+        {"DELETE /a", true, true},
+        {"CONNECT example.org:80 HTTP/1.1", true, true},
+        {"GET http://127.0.0.1:1337/ HTTP/1.1", true, true},
+        {"POST /x HTTP/1.1", false, false},
+        {"Host: 127.0.0.1", false, true},
+        {"host:x", true, true},
+        {"regset /krellix/cash 424242", true, false},
+        {"reglist", true, false},
+        {"exit", true, false},
+        {"", true, false},
+        {"GET", true, false},
+        {"Get / HTTP/1.1", true, false},
+        {"hostname", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HttpLines::Refused(c.line, c.first), c.refused) << c.line << (c.first ? " (first)" : "");
 }
