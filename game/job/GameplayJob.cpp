@@ -15,6 +15,7 @@
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/MenuInGame.h"
+#include "game/job/LevelLoadGuard.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/LayoutDump.h"
 #include "game/menu/Loading.h"
@@ -53,12 +54,14 @@ const char* GameplayJob::CutSceneOf(int storyLevel) {
 }
 
 GameplayJob::GameplayJob(const Services& services, const Vorn::NarrowString& mapFile)
-    : services(&services), mapFile(mapFile), loading(new Loading(1, services)) {}
+    : loadBudget(LevelLoadGuard::kInstructionBudget), services(&services), mapFile(mapFile),
+      loading(new Loading(1, services)) {}
 
 GameplayJob::~GameplayJob() {
     if (preload) {
-        // Only a job dropped during loading gets here (the console's "exit"): the preload may wait at the gate for
-        // an answer that will never come, so open it once and let the preload end without building the level.
+        // Only a job dropped during loading gets here (leaving the game): the preload may wait at the gate for an
+        // answer that will never come, so open it once and let the preload end without building the level; one
+        // that builds it stops at the level scripts' next instructions.
         abandoned.store(true, std::memory_order_release);
         if (loading)
             loading->ReleaseGate();
@@ -130,7 +133,12 @@ bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
         gameManager->SetViewSize(display->width, display->height);
     }
     gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
-    bool playable = gameManager->LoadMap(file.c_str()) && gameManager->OnLevelLoaded();
+    bool playable = false;
+    {
+        Vorn::Lua* lua = gameManager->GetLua();
+        LevelLoadGuard guard(lua && lua->IsValid() ? lua->GetState() : nullptr, abandoned, loadBudget);
+        playable = gameManager->LoadMap(file.c_str()) && gameManager->OnLevelLoaded() && !guard.Tripped();
+    }
     if (!playable)
         Vorn::ConsolePrint("GameplayJob: %s cannot be played; back to the menu", file.c_str());
     if (&file != &mapFile)

@@ -7,7 +7,8 @@
 // screen's gate until the question's script releases it, builds the game manager with "GameLogic.lua" and loads
 // the map. Once the level is built and the loading screen is done, the main thread joins the preload and from
 // then on runs the game manager every frame and asks the gameplay script five questions for the HUD. A map that
-// cannot be played (missing, damaged, without a player) sends the player back to the main menu.
+// cannot be played (missing, damaged, without a player, or whose scripts pass the budgets of LevelLoadGuard) sends
+// the player back to the main menu; a job that goes while its level is built stops the level's scripts at once.
 //
 // Input goes to the loading screen while the preload runs and to the game manager afterwards.
 // Threads: the main thread, except Preload (and the LoadLevel it runs), which runs on the preload thread and
@@ -44,7 +45,8 @@ public:
     // Opens the gameplay loading screen with its gate closed. The services are handed on to the level; the caller
     // keeps them alive longer than the job.
     GameplayJob(const Services& services, const Vorn::NarrowString& mapFile);
-    // Opens the gate of a preload still waiting for the question (once), joins it, then frees the level.
+    // Stops a preload still waiting for the question or building the level (its scripts stop at once), joins it,
+    // then frees the level.
     ~GameplayJob() override;
 
     void Initialize() override;
@@ -76,6 +78,9 @@ public:
     // The preload is past the gate: it builds the level (or has built it).
     bool IsBuildingLevel() const { return building.load(std::memory_order_acquire); }
     const Vorn::NarrowString& GetMapFile() const { return mapFile; }
+    // Before Initialize: the instruction budget of the level's scripts while it is built
+    // (LevelLoadGuard::kInstructionBudget unless set).
+    void SetLoadBudget(long long instructions) { loadBudget = instructions; }
     Loading* GetLoadingScreen() const { return loading.Get(); }
     GameManager* GetGameManager() const { return preloading ? nullptr : gameManager.Get(); }
     const HudFeed& GetHudFeed() const { return hud; }
@@ -94,8 +99,9 @@ private:
     std::unique_ptr<Vorn::Thread> preload;
     std::atomic<bool> levelLoaded{false};   // the preload's last write
     std::atomic<bool> levelRefused{false};
-    std::atomic<bool> abandoned{false};     // the job goes before the question was answered: build nothing
+    std::atomic<bool> abandoned{false};     // the job goes while loading: build nothing, stop the level's scripts
     std::atomic<bool> building{false};      // the preload passed the gate
+    long long loadBudget;
     const Services* services;
     Vorn::NarrowString mapFile;
     Vorn::SmartPtr<Loading> loading;

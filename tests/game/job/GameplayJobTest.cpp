@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace KrellixAI;
@@ -320,6 +321,65 @@ TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
     EXPECT_EQ(lua_tointeger(L, -1), 1) << "after the level's first tick";
     lua_pop(L, 1);
     std::filesystem::remove(question);
+}
+
+// A map script that would never let the level finish loading (a group of a thousand million monsters, a loop
+// without end, one that swallows the stop with pcall, a table that grows without end) is stopped by the budgets of
+// the level's scripts: a clear line on the console, and the player is back at the menu.
+TEST_F(GameplayJobTest, AMapScriptThatNeverFinishesLoadingReturnsToTheMenu) {
+    const std::string& folder = SystemTest::UseTestFolders().app;
+    const struct {
+        const char* name;
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"huge", "EntityManager:Add(400, 300, EntityType.Player)\n"
+                 "for i = 1, 1e9 do EntityManager:AddDelayed(400, 300, EntityType.OctopusSimple) end",
+         "ran too long"},
+        {"endless", "EntityManager:Add(400, 300, EntityType.Player)\nwhile true do end", "ran too long"},
+        {"swallowed", "EntityManager:Add(400, 300, EntityType.Player)\n"
+                      "while true do pcall(function() while true do end end) end",
+         "ran too long"},
+        {"growing", "EntityManager:Add(400, 300, EntityType.Player)\n"
+                    "local t = {} for i = 1, 1e9 do t[i] = {i} end",
+         "too much memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemTest::WriteHostFile(folder + "maps/" + c.name + ".xml", "<map width=\"800\" height=\"600\"/>");
+        SystemTest::WriteHostFile(folder + "maps/" + c.name + ".lua", c.script);
+        SystemTest::ConsoleCapture console;
+        Enter(new GameplayJob(app->GetServices(), std::string("maps/") + c.name + ".xml"));
+        auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!dynamic_cast<MainMenuJob*>(app->GetPendingJob()) && std::chrono::steady_clock::now() < guard) {
+            app->Update(0.016f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(dynamic_cast<MainMenuJob*>(app->GetPendingJob()), nullptr);
+        EXPECT_TRUE(console.Contains(c.why));
+        EXPECT_TRUE(console.Contains("cannot be played"));
+        EXPECT_EQ(Current()->GetGameManager(), nullptr) << "the broken world is gone";
+        app->SwitchJob(nullptr);
+        app->Update(0);
+    }
+}
+
+// Leaving the game while a map script runs on (here without a budget that would end it) stops the script at once:
+// the job's end returns, and no level stays.
+TEST_F(GameplayJobTest, LeavingWhileAMapScriptRunsOnStopsItAtOnce) {
+    const std::string& folder = SystemTest::UseTestFolders().app;
+    SystemTest::WriteHostFile(folder + "maps/endless.xml", "<map width=\"800\" height=\"600\"/>");
+    SystemTest::WriteHostFile(folder + "maps/endless.lua",
+                              "EntityManager:Add(400, 300, EntityType.Player)\nwhile true do end");
+    Vorn::SmartPtr<GameplayJob> job = new GameplayJob(app->GetServices(), "maps/endless.xml");
+    job->SetLoadBudget(std::numeric_limits<long long>::max());
+    Enter(job.Get());
+    ASSERT_TRUE(FramesUntil([&] { return job->IsBuildingLevel(); }));
+    SystemTest::ConsoleCapture console;
+    job = nullptr;
+    app = nullptr;   // the end of the program
+    EXPECT_TRUE(console.Contains("abandoned"));
+    EXPECT_EQ(GameManager::s_instance, nullptr);
 }
 
 // The job hands its services to the level it builds, so a test passes stand-ins and sets nothing global. The
