@@ -76,6 +76,7 @@ void CashTimer::RequestNetworkTime() {
     fraction = 0.0f;
     valid = false;
     resultReady.store(false, std::memory_order_relaxed);   // a result not yet taken is dropped
+    resultHeld = 0.0f;
 
     const char* setting = Settings::Get(RegistryKeys::kTimeServer);
     if (!setting || !*setting)
@@ -206,10 +207,18 @@ void CashTimer::TakeNetworkTime(std::uint32_t seconds) {
     valid = true;
 }
 
-void CashTimer::Update(float dt) {
+void CashTimer::Update(float dt, bool mayUseRegistry) {
     if (resultReady.load(std::memory_order_acquire)) {
-        resultReady.store(false, std::memory_order_relaxed);
-        TakeNetworkTime(receivedTime);
+        if (mayUseRegistry) {
+            resultReady.store(false, std::memory_order_relaxed);
+            TakeNetworkTime(receivedTime);
+            // The answer was the time when it came; the clock starts from there.
+            if (valid)
+                fraction += resultHeld;
+            resultHeld = 0.0f;
+        } else {
+            resultHeld += dt;
+        }
     }
     ReapQuery();
     if (!valid)

@@ -20,7 +20,9 @@
 // never holds its thread or a later join for long.
 //
 // Main thread only, except NetworkEntry (the query thread), which shares only the received time, the result-ready
-// and finished flags (atomics) and the request's cancel flag.
+// and finished flags (atomics) and the request's cancel flag. The registry is the main thread's only while no
+// loader thread owns it (the rule the saves keep): the owner of the timer says so at each Update, and an answer
+// that arrives during a load waits for its end (the time it waited is added to the clock).
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
@@ -73,8 +75,11 @@ public:
 
     // Drops the current clock and starts a new query (a running one is cancelled and joined first).
     void RequestNetworkTime();
-    // Once per frame with the capped frame time: takes a query's result, advances the clock.
-    void Update(float dt);
+    // Once per frame with the capped frame time: takes a query's result (only when mayUseRegistry: no loader thread
+    // owns the registry), advances the clock.
+    void Update(float dt, bool mayUseRegistry = true);
+    // A query's answer is waiting to be taken.
+    bool IsResultWaiting() const { return resultReady.load(std::memory_order_acquire); }
     bool IsCorrect() const { return valid; }
     std::uint32_t GetEpoch() const { return epoch; }
     // Next free-cash time minus the epoch; zero or less once the cash is due.
@@ -116,6 +121,7 @@ private:
     std::uint32_t epoch = 0;
     std::int32_t nextFreeCash = 0;
     float fraction = 0.0f;
+    float resultHeld = 0.0f;           // seconds an answer has waited for the registry
     std::unique_ptr<Vorn::Thread> thread;
     std::atomic<bool> queryFinished{false};
     std::int64_t queryStartedMs = 0;

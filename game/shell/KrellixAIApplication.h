@@ -156,6 +156,8 @@ private:
     };
 
     bool LoaderOwnsRegistry() const { return currentJob && currentJob->IsLoaderRunning(); }
+    // Starts a network-time query now, or at the first frame no loader owns the registry.
+    void AskNetworkTime();
     // Writes the save asked for, unless a loader owns the registry (it then stays asked for).
     void FlushSave();
     void WriteSave();
@@ -179,6 +181,7 @@ private:
     Vorn::SmartPtr<Achievements> achievements;
     Services services;
     bool networkTimeRequested = false;
+    bool networkTimeDue = false;   // asked for while a loader owned the registry: at the next frame without one
     int touchPadWidth = 0;
     int touchPadHeight = 0;
     bool touchPadPresent = false;

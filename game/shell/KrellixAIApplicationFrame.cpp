@@ -79,15 +79,22 @@ void KrellixAIApplication::Update(float dt) {
             audioManager->SetOtherAudioPlaying(AudioSession::IsOtherAudioPlaying());
     }
     if (pendingJob) {
-        services.sync->Sync();
+        // The job that goes joins its loader first: the sync's bookkeeping is in the registry.
         currentJob = pendingJob;
         pendingJob = nullptr;
+        services.sync->Sync();
         currentJob->Initialize();
     }
     if (dt > 0.1f)
         dt = 0.1f;
+    // While a loader owns the registry the network time waits, as the saves do.
+    bool registryFree = !LoaderOwnsRegistry();
+    if (networkTimeDue && registryFree && cashTimer) {
+        networkTimeDue = false;
+        cashTimer->RequestNetworkTime();
+    }
     if (cashTimer)
-        cashTimer->Update(dt);
+        cashTimer->Update(dt, registryFree);
     // Each frame steps the vibration loop; without it a loop would give its first pulse only and never end.
     if (vibraController)
         vibraController->Update(dt);
@@ -175,8 +182,8 @@ void KrellixAIApplication::OnFocusChanged(bool active) {
     if (!active)
         Save();
     if (active) {
-        if (networkTimeRequested && cashTimer)
-            cashTimer->RequestNetworkTime();
+        if (networkTimeRequested)
+            AskNetworkTime();
         if (audioManager)
             audioManager->SetOtherAudioPlaying(AudioSession::IsOtherAudioPlaying());
     }
@@ -204,7 +211,14 @@ void* KrellixAIApplication::OnAudioInterruption(void* data) {
 
 void KrellixAIApplication::RequestNetworkTime() {
     networkTimeRequested = true;
-    if (cashTimer)
+    AskNetworkTime();
+}
+
+void KrellixAIApplication::AskNetworkTime() {
+    // The query reads its server from the registry: during a load, at the first frame after it.
+    if (LoaderOwnsRegistry())
+        networkTimeDue = true;
+    else if (cashTimer)
         cashTimer->RequestNetworkTime();
 }
 

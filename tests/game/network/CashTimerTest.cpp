@@ -137,6 +137,32 @@ TEST_F(FreeCash, NoAnswerGrantsNothingAndHoldsNeitherTheNextRequestNorTheEnd) {
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
+// While a loader thread owns the registry the answer waits: nothing is read or written, the timer is not yet
+// correct. At the first frame the registry is free again it is taken, and the time it waited counts.
+TEST_F(FreeCash, AnAnswerWaitsForTheRegistryAndTheTimeItWaitedCounts) {
+    timer->RequestNetworkTime();
+    auto end = Clock::now() + std::chrono::seconds(30);
+    while (timer->IsQueryRunning() && Clock::now() < end) {
+        timer->Update(0.0f, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(timer->IsQueryRunning());
+    ASSERT_TRUE(timer->IsResultWaiting());
+    for (int frame = 0; frame < 12; ++frame)
+        timer->Update(0.25f, false);
+    EXPECT_FALSE(timer->IsCorrect());
+    EXPECT_FALSE(Vorn::g_registry->FindKey(CashTimer::kLastTrustedPath, false)) << "the registry is untouched";
+    EXPECT_FALSE(Vorn::g_registry->FindKey(CashTimer::kFreeCashPath, false));
+    EXPECT_EQ(saves, 0);
+
+    timer->Update(0.0f, true);
+    ASSERT_TRUE(timer->IsCorrect());
+    EXPECT_FALSE(timer->IsResultWaiting());
+    EXPECT_EQ(Key(CashTimer::kLastTrustedPath), int(kNow));
+    EXPECT_EQ(timer->GetEpoch(), kNow + 2) << "three seconds waited, the last second still under way";
+    EXPECT_EQ(saves, 1);
+}
+
 TEST_F(FreeCash, WithoutATimeServerNothingIsAsked) {
     Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, "");
     timer->RequestNetworkTime();

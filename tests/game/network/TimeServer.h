@@ -1,13 +1,16 @@
 #pragma once
 // A loopback SNTP server for the free-cash timer's tests: it answers every query as a time server does, with the
-// time and the kind of reply the test sets, or stays silent.
+// time and the kind of reply the test sets, or stays silent. A held server keeps its answer until Release (a slow
+// time server, whose answer comes when the test wants it).
 
 #include "engine/network/NtpRequest.h"
 #include "tests/engine/network/LoopbackServer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,9 +27,23 @@ public:
         : responder([this](const std::vector<std::uint8_t>& request, int socket, int,
                            const NetTest::UdpResponder::Client& client) { Answer(request, socket, client); }) {}
 
+    ~TimeServer() { Release(); }
+    TimeServer(const TimeServer&) = delete;
+    TimeServer& operator=(const TimeServer&) = delete;
+
     void Set(Reply kind, std::uint32_t unixTime) {
         reply.store(kind);
         time.store(unixTime);
+    }
+    // Answers wait from now until Release.
+    void Hold() {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        held = true;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        held = false;
+        released.notify_all();
     }
     // The setting that points the timer here.
     std::string Address() const { return "127.0.0.1:" + std::to_string(responder.Port()); }
@@ -39,6 +56,10 @@ private:
     }
 
     void Answer(const std::vector<std::uint8_t>& request, int socket, const NetTest::UdpResponder::Client& client) {
+        {
+            std::unique_lock<std::mutex> lock(holdMutex);
+            released.wait(lock, [this] { return !held; });
+        }
         Reply kind = reply.load();
         if (kind == Reply::Silent || request.size() < 48)
             return;
@@ -57,6 +78,9 @@ private:
         NetTest::UdpResponder::SendTo(socket, client, answer, 48);
     }
 
+    std::mutex holdMutex;
+    std::condition_variable released;
+    bool held = false;
     std::atomic<Reply> reply{Reply::Good};
     std::atomic<std::uint32_t> time{kNow};
     NetTest::UdpResponder responder;
