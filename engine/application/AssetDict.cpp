@@ -197,4 +197,13 @@ std::vector<AssetDict::EntryInfo> AssetDict::ListEntries() const {
     return list;
 }
 
+std::vector<SmartPtr<Surface>> AssetDict::LiveSurfaces() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<SmartPtr<Surface>> list;
+    for (const auto& entry : cache)
+        if (SmartPtr<Surface> surface = Lock<Surface>(entry.second))
+            list.push_back(surface);
+    return list;
+}
+
 } // namespace Vorn

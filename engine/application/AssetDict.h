@@ -95,6 +95,9 @@ public:
     };
     std::vector<EntryInfo> ListEntries() const;
     bool HasAtlas(const NarrowString& name) const;
+    // Every live surface of the cache (atlas entries among them), in name order: for work on all the images at
+    // once, such as sending their textures to the GPU before they are first drawn.
+    std::vector<SmartPtr<Surface>> LiveSurfaces() const;
 
 private:
     struct Entry {

@@ -1,5 +1,6 @@
 #include "game/job/GameplayJob.h"
 
+#include "engine/application/AssetDict.h"
 #include "engine/application/playbook/PlaybookApplication.h"
 #include "engine/base/Console.h"
 #include "engine/graphics/Display.h"
@@ -155,6 +156,14 @@ bool GameplayJob::FinishPreload() {
         preload->Join();
         preload.reset();
     }
+    if (!texturesGathered) {
+        texturesGathered = true;
+        if (!download && !levelRefused.load(std::memory_order_relaxed) && Vorn::g_assetDict)
+            textureUploads.Gather(*Vorn::g_assetDict);
+    }
+    // The loading screen stays up while the level's textures are made, a few each frame.
+    if (textureUploads.Step())
+        return false;
     preloading = false;
     loading = nullptr;
     if (download) {

@@ -5,8 +5,9 @@
 // Before story levels 1, 21 and 41 a cut-scene movie plays first (sounds paused, the screen black, input dropped).
 // Then a preload thread builds the level behind the loading screen: it shows the auto-aim question, waits at the
 // screen's gate until the question's script releases it, builds the game manager with "GameLogic.lua" and loads
-// the map. Once the level is built and the loading screen is done, the main thread joins the preload and from
-// then on runs the game manager every frame and asks the gameplay script five questions for the HUD. A map that
+// the map. Once the level is built and the loading screen is done, the main thread joins the preload, makes the
+// level's textures a few each frame while the loading screen is still drawn (TextureUploads), and from then on
+// runs the game manager every frame and asks the gameplay script five questions for the HUD. A map that
 // cannot be played (missing, damaged, without a player, or whose scripts pass the budgets of LevelLoadGuard) sends
 // the player back to the main menu; a job that goes while its level is built stops the level's scripts at once.
 //
@@ -18,6 +19,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/base/Thread.h"
 #include "game/job/Job.h"
+#include "game/job/TextureUploads.h"
 #include "game/services/Services.h"
 
 #include <atomic>
@@ -63,7 +65,7 @@ public:
     // The in-game menu's control tree and the places of the menu, HUD and pads to the console once the level
     // plays; the loading screen's places (with the question) while it loads.
     void DumpMenuState() override;
-    bool IsLoaderRunning() const override { return preloading; }
+    bool IsLoaderRunning() const override { return preload != nullptr; }
     // The in-game menu's popup, while the game is paused in that menu.
     bool ShowNotice(const Vorn::NarrowString& text) override;
 
@@ -71,7 +73,7 @@ public:
     // for the developer command "map". False when the map was refused; the next update then returns to the menu.
     bool LoadLevel(const Vorn::NarrowString& file);
 
-    // The level is up: built, the preload joined (the developer command "map" acts only then).
+    // The level is up: built, the preload joined, its textures made (the developer command "map" acts only then).
     bool IsLoaded() const { return levelLoaded.load(std::memory_order_acquire) && !preloading && !waitingForMovie; }
     bool IsWaitingForMovie() const { return waitingForMovie; }
     bool IsPreloading() const { return preloading; }
@@ -89,14 +91,17 @@ private:
     static void PreloadEntry(void* job);
     void StartPreload();
     void Preload();
-    // Joins the preload once the level is built and the loading screen done; false while it is not yet.
+    // Joins the preload once the level is built and the loading screen done, then makes the level's textures;
+    // false while it is not done yet.
     bool FinishPreload();
     void ReturnToMenu();
     void AskHudQuestions();
 
     bool waitingForMovie = false;
-    bool preloading = false;   // from the start of the preload to its join (main thread)
-    std::unique_ptr<Vorn::Thread> preload;
+    bool preloading = false;   // the loading screen is up: from the start of the preload to the level's first frame
+    std::unique_ptr<Vorn::Thread> preload;   // from the start of the preload to its join
+    TextureUploads textureUploads;
+    bool texturesGathered = false;
     std::atomic<bool> levelLoaded{false};   // the preload's last write
     std::atomic<bool> levelRefused{false};
     std::atomic<bool> abandoned{false};     // the job goes while loading: build nothing, stop the level's scripts
