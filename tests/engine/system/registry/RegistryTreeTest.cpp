@@ -119,6 +119,31 @@ TEST(RegistryTree, NothingNewAppearsUnderMachine) {
     EXPECT_TRUE(reg.SetInt("/machinery/x", 1));   // only the "machine" component itself is closed
 }
 
+// A branch goes whole, its node stays; nothing beside it goes, and neither the root nor the device's facts can be
+// cleared.
+TEST(RegistryTree, ClearBranchRemovesEverythingBelowItsNodeAndNothingElse) {
+    Registry reg;
+    reg.SetInt("/a/b/c/d", 1);
+    reg.SetString("/a/b/e", "text");
+    reg.SetInt("/a/bc", 2);
+    reg.SetInt("/a/f/g", 3);
+    ASSERT_TRUE(reg.ClearBranch("/a/b"));
+    const Registry::Node* branch = reg.Resolve("/a/b", false, false);
+    ASSERT_NE(branch, nullptr);
+    EXPECT_TRUE(branch->children.empty());
+    EXPECT_TRUE(branch->keys.empty());
+    EXPECT_EQ(reg.FindKey("/a/b/c/d", false), nullptr);
+    EXPECT_EQ(reg.GetInt("/a/bc"), 2);
+    EXPECT_EQ(reg.GetInt("/a/f/g"), 3);
+    EXPECT_TRUE(reg.SetInt("/a/b/c/d", 4)) << "the branch fills again";
+
+    const int machineKeys = int(reg.Resolve("/machine", false, false)->keys.size());
+    for (const char* refused : {"/", "/machine", "/machine/", "/missing", "", "no/slash"})
+        EXPECT_FALSE(reg.ClearBranch(refused)) << refused;
+    EXPECT_EQ(int(reg.Resolve("/machine", false, false)->keys.size()), machineKeys);
+    EXPECT_EQ(reg.GetInt("/a/f/g"), 3);
+}
+
 namespace {
 
 struct Heard {
