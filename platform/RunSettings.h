@@ -6,7 +6,8 @@
 //   VORN_FRAMES      stop after this many frames (an exit event arrives before frame N would run)
 //   VORN_SCREENSHOT  write the last frame to this PNG file
 //   VORN_INPUT       a file of timed events (InputScript.h)
-//   VORN_PACING      headless frames a second, paced like a display's swap (default 60; 0 runs unpaced)
+//   VORN_PACING      headless frames a second, paced like a display's swap (default 60; 0 runs unpaced, in a
+//                    window too)
 //   VORN_FRAME_TIMES write each presented frame's monotonic time to this file (FrameTimeLog.h)
 // Read once; a malformed value is reported on the console and the default used. Main thread.
 
