@@ -124,7 +124,6 @@ BlockReadAhead::~BlockReadAhead() {
 void BlockReadAhead::QueueLocked(int first, int last) {
     Pool& pool = Pool::Instance();
     int window = first - 1; // blocks from the one being taken to last are wanted; any other slot may be reused
-    bool queued = false;
     for (int block = first; block <= last && block < layout.blocks; ++block) {
         bool held = std::any_of(slots.begin(), slots.end(), [block](const std::unique_ptr<Slot>& s) {
             return s->state != Slot::Empty && s->block == block;
@@ -146,10 +145,27 @@ void BlockReadAhead::QueueLocked(int first, int last) {
         free->block = block;
         ++free->generation;
         pool.jobs.push_back({this, free, free->generation});
-        queued = true;
+        // One worker per job: waking them all for one block would only send the rest back to sleep, and on a
+        // busy machine every needless wake-up is time taken from the decoding threads.
+        pool.workQueued.notify_one();
     }
-    if (queued)
-        pool.workQueued.notify_all();
+}
+
+BlockReadAhead::Slot* BlockReadAhead::LastQueuedLocked() const {
+    Slot* last = nullptr;
+    for (const std::unique_ptr<Slot>& s : slots)
+        if (s->state == Slot::Queued && (!last || s->block > last->block))
+            last = s.get();
+    return last;
+}
+
+void BlockReadAhead::DecodeHereLocked(Slot* slot, std::unique_lock<std::mutex>& hold) {
+    slot->state = Slot::Busy;
+    const int block = slot->block;
+    hold.unlock();
+    const bool ok = readerDecoder.Decode(layout, block, slot->data.get());
+    hold.lock();
+    slot->state = ok ? Slot::Ready : Slot::Failed;
 }
 
 const unsigned char* BlockReadAhead::Take(int block, int queueThrough) {
@@ -181,12 +197,19 @@ const unsigned char* BlockReadAhead::Take(int block, int queueThrough) {
     served = slot; // keeps QueueLocked off it
     QueueLocked(block + 1, queueThrough);
     if (decodeHere) {
-        hold.unlock();
-        bool ok = readerDecoder.Decode(layout, block, slot->data.get());
-        hold.lock();
-        slot->state = ok ? Slot::Ready : Slot::Failed;
+        DecodeHereLocked(slot, hold);
     } else {
-        pool.blockDone.wait(hold, [slot] { return slot->state != Slot::Busy; });
+        // While a worker finishes this block, the reader decodes the next block still queued instead of sleeping:
+        // every thread keeps decoding, and the block it wants is usually done by the time it looks again.
+        while (slot->state == Slot::Busy) {
+            Slot* queued = LastQueuedLocked();
+            if (!queued) {
+                pool.blockDone.wait(hold, [slot] { return slot->state != Slot::Busy; });
+                break;
+            }
+            ++queued->generation; // its job, still in the queue, is skipped
+            DecodeHereLocked(queued, hold);
+        }
     }
     if (slot->state != Slot::Ready) {
         slot->state = Slot::Empty;
