@@ -293,7 +293,8 @@ bool XShmPresenter::ReadFrame(GLuint framebuffer, int width, int height) {
     // What the driver could not do on the read is done here: GL's bottom-up rows turned top-down, RGBA as BGRA.
     const std::size_t stride = std::size_t(width) * 4;
     if (!invertRead) {
-        std::vector<unsigned char> row(stride);
+        std::vector<unsigned char>& row = rowBuffer;
+        row.resize(stride); // the same size frame after frame: no allocation once the window has its size
         for (int y = 0; y < height / 2; ++y) {
             unsigned char* top = pixels + std::size_t(y) * stride;
             unsigned char* bottom = pixels + std::size_t(height - 1 - y) * stride;

@@ -13,6 +13,7 @@
 #include <GLES2/gl2.h>
 
 #include <memory>
+#include <vector>
 
 namespace Platform {
 
@@ -53,6 +54,7 @@ private:
     bool invertRead = false; // GL_MESA_pack_invert reads the rows top-down
     bool readBgra = false;   // GL_EXT_read_format_bgra reads the X server's byte order
     bool glChecked = false;
+    std::vector<unsigned char> rowBuffer; // one row, for turning the rows top-down
     // The scaled frame's framebuffer and its colour texture, in scaledContext.
     void* scaledContext = nullptr;
     GLuint scaledFramebuffer = 0;
