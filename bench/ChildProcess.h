@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -100,21 +102,33 @@ public:
     }
 
     // Waits for the program to end by its deadline, killing it (and its group) then; its exit status, or -1
-    // when it was killed or did not exit normally.
-    int Wait() {
+    // when it was killed or did not exit normally. usage, when given, receives what the program cost.
+    int Wait(rusage* usage = nullptr) {
         if (pid <= 0)
             return -1;
         int status = 0;
+        // The process's descriptor turns readable when it ends, so the wait neither spins nor oversleeps.
+        const int ended = int(syscall(SYS_pidfd_open, pid, 0));
         while (true) {
-            const pid_t done = waitpid(pid, &status, WNOHANG);
+            const pid_t done = wait4(pid, &status, WNOHANG, usage);
             if (done == pid)
                 break;
-            if (done < 0 || Clock::now() >= deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (done < 0 || left.count() <= 0) {
+                if (ended >= 0)
+                    close(ended);
                 Kill();
                 return -1;
             }
-            usleep(10000);
+            if (ended >= 0) {
+                pollfd readable{ended, POLLIN, 0};
+                poll(&readable, 1, int(left.count()));
+            } else {
+                usleep(1000);
+            }
         }
+        if (ended >= 0)
+            close(ended);
         kill(-pid, SIGKILL); // anything it left behind in its group
         pid = -1;
         CloseOutput();

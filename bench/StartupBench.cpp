@@ -39,14 +39,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ctime>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace KrellixAI;
 
@@ -303,23 +299,18 @@ struct SpawnCost {
     long faults = 0;
 };
 
-// Wall seconds of one run of the program to its end, with `extra` added to the environment; < 0 on failure.
+// Wall seconds of one run of the program to its end, with `extra` added to the environment; < 0 on failure,
+// or when it did not end within ten seconds (an old build that does not know VORN_EXIT_AT_MAIN would run on).
 double SpawnSeconds(const char* program, const char* extra, SpawnCost* cost = nullptr) {
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
-    std::string added = extra ? extra : "";
-    if (!added.empty())
-        env.push_back(added.data());
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<std::string> added;
+    if (extra && *extra)
+        added.push_back(extra);
     const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program, nullptr, nullptr, argv, env.data()) != 0)
+    VornBench::ChildProcess child;
+    if (!child.Start({program}, added, std::chrono::seconds(10)))
         return -1;
-    int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child.Wait(&usage) != 0)
         return -1;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (cost) {
