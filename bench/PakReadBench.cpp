@@ -6,7 +6,9 @@
 // - PakSequentialReadThreadsOverLiblzma: the engine's sequential read on all its threads (the reader and one
 //   worker per further processor it may use, at most 7) against liblzma on one thread, in alternating rounds of
 //   one run, so a loaded machine slows both alike. Counters: each side's MB/s (median, max) and their ratio,
-//   the threads, the cores the engine's threads really got (process CPU over wall time), the load average.
+//   the threads, the cores the engine's threads really got (process CPU over wall time), the load average, and
+//   spin_ceiling: the CPU as many threads that only spin get over what one gets, in the same rounds (on a busy
+//   machine the scheduler shares the processors between sessions, so no threaded work can beat that ratio).
 // - LiblzmaSameBlocks, LzmaSdkSameBlocks: the one-thread decoders alone; EngineRandom4K: 4 KiB reads anywhere.
 // Run it under taskset to choose the processors (the engine uses as many as it may).
 
@@ -22,6 +24,7 @@
 #include <lzma/LzmaDec.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,7 @@
 #include <functional>
 #include <random>
 #include <sched.h>
+#include <thread>
 #include <sys/resource.h>
 #include <string>
 #include <unistd.h>
@@ -277,6 +281,28 @@ int EngineThreads() {
     return 1 + std::min(processors - 1, 7);
 }
 
+// The CPU time `threads` threads that only spin get in `seconds` of wall time, in cores. On a loaded machine the
+// scheduler shares the processors out between sessions (autogroup) or control groups, not threads: several
+// threads of one process then get little more than one thread would, whatever they do. Spinning threads against
+// one, measured in the same round, show that ceiling for any threaded work of this process.
+double SpinningCores(int threads, double seconds) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinning;
+    const double cpu0 = ProcessCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < threads; ++i)
+        spinning.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    for (std::thread& t : spinning)
+        t.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return (ProcessCpuSeconds() - cpu0) / wall;
+}
+
 void PakSequentialReadThreadsOverLiblzma(benchmark::State& state) {
     Pak();
     const Blocks& blocks = ContainerBlocks();
@@ -286,7 +312,7 @@ void PakSequentialReadThreadsOverLiblzma(benchmark::State& state) {
     std::vector<unsigned char> out(static_cast<std::size_t>(blocks.blockSize));
     LiblzmaBlocks liblzma;
     VornBench::PairedRounds rounds;
-    std::vector<double> cores, loads;
+    std::vector<double> cores, loads, ceiling;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         loads.push_back(LoadAverage());
@@ -302,12 +328,14 @@ void PakSequentialReadThreadsOverLiblzma(benchmark::State& state) {
             state.SkipWithError("liblzma: a block was short or did not decode whole");
         wall = std::chrono::duration<double>(Clock::now() - t0).count();
         rounds.second.push_back(megabytes / wall);
+        ceiling.push_back(SpinningCores(EngineThreads(), 0.5) / SpinningCores(1, 0.5));
     }
     loads.push_back(LoadAverage());
     rounds.Report(state, "engine_MBps", "liblzma_MBps", true);
     state.counters["threads"] = EngineThreads();
     state.counters["engine_cores_used"] = VornBench::PairedRounds::Median(cores);
     state.counters["load_avg"] = VornBench::PairedRounds::Median(loads);
+    state.counters["spin_ceiling"] = VornBench::PairedRounds::Median(ceiling);
     state.SetLabel("engine on its threads over liblzma on one");
 }
 

@@ -151,23 +151,6 @@ void BlockReadAhead::QueueLocked(int first, int last) {
     }
 }
 
-BlockReadAhead::Slot* BlockReadAhead::LastQueuedLocked() const {
-    Slot* last = nullptr;
-    for (const std::unique_ptr<Slot>& s : slots)
-        if (s->state == Slot::Queued && (!last || s->block > last->block))
-            last = s.get();
-    return last;
-}
-
-void BlockReadAhead::DecodeHereLocked(Slot* slot, std::unique_lock<std::mutex>& hold) {
-    slot->state = Slot::Busy;
-    const int block = slot->block;
-    hold.unlock();
-    const bool ok = readerDecoder.Decode(layout, block, slot->data.get());
-    hold.lock();
-    slot->state = ok ? Slot::Ready : Slot::Failed;
-}
-
 const unsigned char* BlockReadAhead::Take(int block, int queueThrough) {
     Pool& pool = Pool::Instance();
     std::unique_lock<std::mutex> hold(pool.lock);
@@ -197,19 +180,12 @@ const unsigned char* BlockReadAhead::Take(int block, int queueThrough) {
     served = slot; // keeps QueueLocked off it
     QueueLocked(block + 1, queueThrough);
     if (decodeHere) {
-        DecodeHereLocked(slot, hold);
+        hold.unlock();
+        bool ok = readerDecoder.Decode(layout, block, slot->data.get());
+        hold.lock();
+        slot->state = ok ? Slot::Ready : Slot::Failed;
     } else {
-        // While a worker finishes this block, the reader decodes the next block still queued instead of sleeping:
-        // every thread keeps decoding, and the block it wants is usually done by the time it looks again.
-        while (slot->state == Slot::Busy) {
-            Slot* queued = LastQueuedLocked();
-            if (!queued) {
-                pool.blockDone.wait(hold, [slot] { return slot->state != Slot::Busy; });
-                break;
-            }
-            ++queued->generation; // its job, still in the queue, is skipped
-            DecodeHereLocked(queued, hold);
-        }
+        pool.blockDone.wait(hold, [slot] { return slot->state != Slot::Busy; });
     }
     if (slot->state != Slot::Ready) {
         slot->state = Slot::Empty;

@@ -5,14 +5,12 @@
 // when the reader first reads on sequentially.
 //
 // The owning container's reader (one thread at a time) asks for blocks with Take; a block still waiting for a
-// worker is decoded by the reader itself, so the reader never waits behind queued work, and while a worker
-// finishes the block it wants, the reader decodes the next queued one rather than sleep. Output is the same
+// worker is decoded by the reader itself, so the reader never waits behind queued work. Output is the same
 // block decode as the container's own, so the bytes are identical.
 
 #include "engine/vfs/BlockDecoder.h"
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace Vorn {
@@ -42,10 +40,6 @@ public:
 private:
     BlockReadAhead(const ContainerLayout& layout, int depth);
     void QueueLocked(int first, int last);
-    // The queued slot of the highest block, or null.
-    Slot* LastQueuedLocked() const;
-    // Decodes the slot's block on the reader's thread, the lock let go meanwhile.
-    void DecodeHereLocked(Slot* slot, std::unique_lock<std::mutex>& hold);
 
     ContainerLayout layout;
     int depth;
