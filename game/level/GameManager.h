@@ -337,21 +337,13 @@ public:
     // they are torn down.
     Vorn::SmartPtr<Vorn::Lua> lua;
     Vorn::SmartPtr<KrellixAI::Stats> stats;
-    // What perks switch on in the level (set by the statistics; the gameplay core reads them).
+    // What perks switch on in the level (set by the statistics; the gameplay core reads them). The rest of what a
+    // perk changes lives where it acts: the entity manager's unstoppable flag, the pickup manager's heal amount.
     bool slaughter = false;
     bool sniper = false;
-    bool unstoppable = false;
     float weaponBoostDuration = 5.0f;
-    float medkitHeal = 0.3f;
-    int weaponBoostsGiven = 0;
-    void ApplyWeaponBoost() { ++weaponBoostsGiven; }
-    // The HUD's mission banner for slot 1, 2 or 3 (the HUD comes with the player interface).
-    int missionBannersShown = 0;
-    int lastMissionBannerSlot = 0;
-    void ShowMissionAccomplished(int slot) override {
-        ++missionBannersShown;
-        lastMissionBannerSlot = slot;
-    }
+    // The HUD's banner of an accomplished mission, slot 1, 2 or 3 (nothing without a HUD).
+    void ShowMissionAccomplished(int slot) override;
     bool debugObstacles = false;
     bool debugQuadTree = false;
     bool debugTriggers = false;
@@ -421,7 +413,7 @@ public:
     // Item and effect services of the touch pads' buttons and the pickups (virtual so that tests can record them).
     virtual void FireGrenade();
     virtual void PlaceMine();
-    // Heals through a health effect when the player is hurt and a health kit is in stock.
+    // Heals through a health effect (0.3 of the maximum) when the player is hurt and a health kit is in stock.
     virtual void UseMedkit();
     // Once per level, with a shield in stock: the shield runs for the duration of the upgrade level.
     virtual void ActivateShield();
@@ -513,7 +505,6 @@ public:
     static const char* SubstituteStaticPicture(const char* asset);
     // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
     virtual void AddGeyserEmitter(float x, float y);
-    int geyserEmitters = 0;   // geysers added
     Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
     bool mapLoaded = false;
 
