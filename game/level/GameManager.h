@@ -155,7 +155,7 @@ public:
     void ShowTutorial2() override;
     // Adds a bite's damage to the HUD's red flash (nothing without a HUD).
     void AddDamageFlash(float damage) override;
-    // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
+    // Shot hooks (ShotLevelHooks.h: the shot manager, saws, electricity).
     // Offset from a shooter's position to its muzzle for a look direction.
     Vector<float> GetMuzzleOffset(const Vector<float>& look) override;
     // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
@@ -348,7 +348,7 @@ public:
     bool debugQuadTree = false;
     bool debugTriggers = false;
 
-    // Reached by the entities; owned by the gameplay core once it exists (raw until then).
+    // Reached by the entities and the passes; a level's own point into Owned below, a bare world's are the test's.
     KrellixAI::Entity* player = nullptr;   // cleared when the player dies or is removed
     KrellixAI::EntityManager* entityManager = nullptr;
     KrellixAI::RenderableManager* renderables = nullptr;
