@@ -13,13 +13,18 @@ namespace {
 
 class LevelInPlay : public ScriptLevel {
 protected:
-    // The first story level with its waves held back, so that nothing but the test touches the player.
-    void StartStory() {
+    static constexpr int kNoPerk = -1;
+
+    // The first story level with its waves held back, so that nothing but the test touches the player; the perk,
+    // unless kNoPerk, taken as the perk page takes it.
+    void StartStory(int perk = kNoPerk) {
         BuildGame(1);
         LoadLevel("maps/01_01.xml");
         ASSERT_EQ(g_console.Errors(), "");
         ASSERT_NE(game->player, nullptr) << "the level script made the player";
         ASSERT_EQ(Run("LevelPaused = true"), "");
+        if (perk != kNoPerk)
+            game->PickPerk(perk);
     }
     int BoostEffects() const {
         int count = 0;
@@ -52,14 +57,12 @@ TEST_F(LevelInPlay, ColdVengeanceBoostsTheWeaponAtOnceForTwiceTheTime) {
 // First aid doubles what a health kit picked up heals: 0.3 of the player's maximum becomes 0.6.
 TEST_F(LevelInPlay, FirstAidDoublesWhatAHealthPickupHeals) {
     struct Case {
-        bool firstAid;
+        int perk;
         float healed;
-    } cases[] = {{false, 30.0f}, {true, 60.0f}};
+    } cases[] = {{kNoPerk, 30.0f}, {KrellixAI::FirstAid, 60.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.firstAid ? "with first aid" : "without");
-        StartStory();
-        if (c.firstAid)
-            game->PickPerk(KrellixAI::FirstAid);
+        SCOPED_TRACE(c.perk);
+        StartStory(c.perk);
         game->player->hitPoints = 20.0f;
         DropUnderThePlayer("Health");
         game->pickupManager->Update(1.0f / 60.0f);
@@ -72,14 +75,12 @@ TEST_F(LevelInPlay, FirstAidDoublesWhatAHealthPickupHeals) {
 // A monster biting the player holds it back to 0.8 of its speed; the unstoppable player runs on at full speed.
 TEST_F(LevelInPlay, AnUnstoppablePlayerKeepsItsSpeedWhileBitten) {
     struct Case {
-        bool unstoppable;
+        int perk;
         float speedFactor;
-    } cases[] = {{false, 0.8f}, {true, 1.0f}};
+    } cases[] = {{kNoPerk, 0.8f}, {KrellixAI::Unstoppable, 1.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.unstoppable ? "unstoppable" : "without the perk");
-        StartStory();
-        if (c.unstoppable)
-            game->PickPerk(KrellixAI::Unstoppable);
+        SCOPED_TRACE(c.perk);
+        StartStory(c.perk);
         ASSERT_EQ(Run("local x, y = PlayerPosition() EntityManager:Add(x + 4, y, EntityType.OctopusSimple)"), "");
         const float before = game->player->hitPoints;
         ASSERT_EQ(Steps(5), "");
