@@ -492,6 +492,9 @@ UpdateFreeCash()
 function SetXperiaHelpVisible(visible)
 end
 
+-- The program calls this once per run after the synced data script defined "UpdateVersion". What that script
+-- leaves under '/internal/serversync/' is server data that no page of this menu shows, so nothing is announced
+-- (the README says what the sync leaves unchanged).
 function CheckUpdateAvailable(version)
 end
 

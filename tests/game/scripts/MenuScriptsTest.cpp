@@ -6,6 +6,7 @@
 
 #include "engine/application/AssetDict.h"
 #include "engine/system/Lunar.h"
+#include "game/interface/InGameRegistry.h"
 #include "gui/Screen.h"
 
 #include <filesystem>
@@ -251,6 +252,48 @@ TEST_F(MenuScripts, TheSummaryLeadsToTheNextLevelTheEndOfTheStoryOrTheMenu) {
         EXPECT_EQ(Text("screen:GetControl('btn_next'):GetVisibility()"), c.storyLevel && !c.died ? "true" : "false");
         EXPECT_EQ(TapAndLastCall(c.button), c.call);
         EXPECT_EQ(Vorn::g_registry->GetInt("/internal/storylevel"), c.nextStoryLevel);
+    }
+}
+
+// A survival run's timed event, started by the program under its map type's label, ends once when the run ends:
+// at the run's summary, or when the player restarts or quits from the pause page. Story levels and the ice world
+// start none, so end none.
+TEST_F(MenuScripts, ASurvivalRunEndsItsTimedEventOnceWhenTheRunEnds) {
+    struct Case {
+        int storyLevel;
+        int survivalWorld;
+        const char* end;   // "summary", or the pause page's button
+        const char* ended;
+    };
+    const Case cases[] = {
+        {0, 2, "summary", "EndEvent(Survival Mars)"},
+        {0, 1, "restart", "EndEvent(Survival Moon)"},
+        {0, 3, "quit", "EndEvent(Survival UFO)"},
+        {0, 4, "summary", ""},
+        {7, 2, "summary", ""},
+        {7, 2, "quit", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storyLevel) + " " + std::to_string(c.survivalWorld) + " " + c.end);
+        Open("menu/ingame.lua", kPerkTable);
+        // The menu reads the level's facts through the registry the program gives it, which reaches only some keys.
+        Vorn::SmartPtr<KrellixAI::InGameRegistry> menuRegistry = KrellixAI::InGameRegistry::Publish(screen->GetLua());
+        Vorn::g_registry->SetInt("/internal/storylevel", c.storyLevel);
+        Vorn::g_registry->SetInt("/internal/survivalworld", c.survivalWorld);
+        ASSERT_EQ(Run("StartPauseMenu() Tap('resume') Calls = {}"), "");
+        EXPECT_EQ(Text("#Calls"), "0") << "play goes on: the run has not ended";
+        if (std::string(c.end) == "summary") {
+            ASSERT_EQ(Run("StartSummary(3, 75, 40, 4, 1234, true)"), "");
+            ASSERT_EQ(Run("Tap('again')"), "");
+        } else {
+            ASSERT_EQ(Run("StartPauseMenu() Calls = {} Tap('" + std::string(c.end) + "')"), "");
+        }
+        EXPECT_EQ(Text("table.concat(Calls, ';'):match('EndEvent%b()') or ''"), c.ended);
+        EXPECT_EQ(Text("select(2, table.concat(Calls, ';'):gsub('EndEvent', ''))"), c.ended[0] ? "1" : "0")
+            << "once: " << Text("table.concat(Calls, ';')");
+        if (c.ended[0]) {
+            EXPECT_EQ(Text("Calls[1]"), c.ended) << "before the level is left";
+        }
     }
 }
 
