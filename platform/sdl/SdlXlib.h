@@ -1,7 +1,8 @@
 #pragma once
 // The window-system calls of the sdl window, taken with SDL's (SdlLibrary.h): the window finds its X11 window
-// through SDL, reads its visual and asks the X server whether a window manager runs. Included only where those
-// calls are made, since Xlib's macros (FocusIn, None, Bool, ...) clash with names elsewhere.
+// through SDL, reads its visual, asks the X server whether a window manager runs and hears the server's errors
+// about the window (SdlXErrors.h). Included only where those calls are made, since Xlib's macros (FocusIn, None,
+// Bool, ...) clash with names elsewhere.
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -14,7 +15,9 @@ namespace Platform {
     X(x11, XGetWindowProperty)                                                                                \
     X(x11, XFree)                                                                                             \
     X(x11, XGetWindowAttributes)                                                                              \
-    X(x11, XVisualIDFromVisual)
+    X(x11, XVisualIDFromVisual)                                                                               \
+    X(x11, XSetErrorHandler)                                                                                  \
+    X(x11, XSync)
 
 struct XlibFunctions {
 #define VORN_XLIB_POINTER(library, name) decltype(&::name) name = nullptr;
