@@ -150,8 +150,9 @@ local function UpdateOptionTexts()
     Control('lbl_pads'):SetText('PADS: ' .. (registry:Get('/krellix/settings/fixedvpad') == true and 'FIXED' or 'FLOATING'))
 end
 
+-- On is full volume, the default, at which music, effects and movies sound alike.
 local function ToggleVolume(path)
-    registry:Set(path, Volume(path) > 0 and 0 or 8)
+    registry:Set(path, Volume(path) > 0 and 0 or 10)
     UpdateOptionTexts()
 end
 
