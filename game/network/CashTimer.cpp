@@ -70,7 +70,6 @@ void CashTimer::StopQuery() {
 }
 
 void CashTimer::RequestNetworkTime() {
-    ++networkTimeRequests;
     StopQuery();
     epoch = 0;
     fraction = 0.0f;

@@ -88,7 +88,6 @@ public:
     void RequestNext();
     int GetCash() const;
     bool IsQueryRunning() const { return thread != nullptr; }
-    int GetNetworkTimeRequests() const { return networkTimeRequests; }
     // Registers the Lua class "CashTimer" in lua and publishes timer as its global "CashTimer".
     static void RegisterLua(CashTimer* timer, Vorn::Lua* lua);
 
@@ -134,7 +133,6 @@ private:
     DeviceClock deviceClock;
     SaveHook saveHook = nullptr;
     void* saveUser = nullptr;
-    int networkTimeRequests = 0;
 };
 
 } // namespace KrellixAI

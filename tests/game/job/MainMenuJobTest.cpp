@@ -1,13 +1,15 @@
 // The main-menu job: the preload and what follows it, input after it, and the Lua methods its script uses.
 
+#include "engine/network/Network.h"
 #include "engine/system/Registry.h"
-#include "game/network/CashTimer.h"
 #include "game/job/GameplayJob.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "game/progression/Mission.h"
+#include "game/settings/RegistryKeys.h"
 #include "game/store/Shop.h"
 #include "gui/Screen.h"
+#include "tests/game/network/TimeServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,14 +92,32 @@ TEST_F(MainMenu, ChairStepGivesTheChairAndItsSecondPoint) {
     EXPECT_EQ(Run(menu, "return callback:ChairStep(0, 0)"), "-65 85 -79 149");
 }
 
-TEST_F(MainMenu, EveryCompletedPreloadAsksForNetworkTimeWhileTheTimerHasNone) {
-    int before = app->GetCashTimer()->GetNetworkTimeRequests();
+// The timer asks a time server the test starts, which never answers: each request is one query it sees.
+class MainMenuWithTimeServer : public MainMenu {
+protected:
+    void SetUp() override {
+        MainMenu::SetUp();
+        Vorn::Network::Init();
+        server.Set(OnlineTest::Reply::Silent, OnlineTest::kNow);
+        Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, server.Address().c_str());
+    }
+    void TearDown() override {
+        app = nullptr;
+        Vorn::Network::ReleaseInstance();
+        MainMenu::TearDown();
+    }
+    OnlineTest::TimeServer server;
+};
+
+TEST_F(MainMenuWithTimeServer, EveryCompletedPreloadAsksForNetworkTimeWhileTheTimerHasNone) {
+    // A query cancelled before it was sent would not reach the server: each is waited for before the next.
     EnterMenu();
-    EXPECT_EQ(app->GetCashTimer()->GetNetworkTimeRequests(), before + 1);
+    EXPECT_TRUE(server.WaitForQueries(1));
     EnterMenu();
-    EXPECT_EQ(app->GetCashTimer()->GetNetworkTimeRequests(), before + 2);
+    EXPECT_TRUE(server.WaitForQueries(2));
     EXPECT_EQ(Run(static_cast<MainMenuJob*>(app->GetCurrentJob()), "callback:UpdateEpoch()"), "");
-    EXPECT_EQ(app->GetCashTimer()->GetNetworkTimeRequests(), before + 3);
+    EXPECT_TRUE(server.WaitForQueries(3));
+    EXPECT_EQ(server.Queries(), 3);
 }
 
 TEST_F(MainMenu, TheUpdateCheckRunsOncePerRunAndOnlyWhenTheDataScriptOffersIt) {

@@ -171,7 +171,6 @@ TEST_F(FreeCash, WithoutATimeServerNothingIsAsked) {
     timer->RequestNetworkTime();
     EXPECT_FALSE(timer->IsQueryRunning());
     EXPECT_EQ(server.Queries(), 0);
-    EXPECT_EQ(timer->GetNetworkTimeRequests(), 2);
 }
 
 // Which answers are trusted against the last trusted time kNow: one taken in this run (held against the real

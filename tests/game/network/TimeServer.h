@@ -7,11 +7,13 @@
 #include "tests/engine/network/LoopbackServer.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OnlineTest {
@@ -48,6 +50,13 @@ public:
     // The setting that points the timer here.
     std::string Address() const { return "127.0.0.1:" + std::to_string(responder.Port()); }
     int Queries() const { return responder.Received(); }
+    // Waits until the server has seen count queries (a long guard only against hanging); true once it has.
+    bool WaitForQueries(int count) const {
+        auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (Queries() < count && std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Queries() >= count;
+    }
 
 private:
     static void PutBigEndian(std::uint8_t* out, std::uint32_t value) {

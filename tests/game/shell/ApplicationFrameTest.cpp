@@ -1,10 +1,12 @@
 // The application's frame step, input routing, focus handling and developer commands.
 
-#include "game/network/CashTimer.h"
+#include "engine/network/Network.h"
+#include "game/settings/RegistryKeys.h"
 #include "game/level/GameManager.h"
 #include "game/store/Shop.h"
 #include "game/job/UnsupportedJob.h"
 #include "tests/game/support/RecordingShell.h"
+#include "tests/game/network/TimeServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +81,24 @@ TEST_F(ApplicationFrame, InputGoesToTheJobWithTouchMovesOfIds256To511AsMinusOne)
     EXPECT_FALSE(app->IsTouchPadPresent());
 }
 
-TEST_F(ApplicationFrame, FocusLossPausesTellsTheJobAndSavesAndFocusReturnRepeatsTheNetworkTimeRequest) {
+// The timer asks a time server the test starts, which never answers: each request is one query it sees.
+class ApplicationFrameWithTimeServer : public ApplicationFrame {
+protected:
+    void SetUp() override {
+        ApplicationFrame::SetUp();
+        Vorn::Network::Init();
+        server.Set(OnlineTest::Reply::Silent, OnlineTest::kNow);
+        Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, server.Address().c_str());
+    }
+    void TearDown() override {
+        app = nullptr;
+        Vorn::Network::ReleaseInstance();
+        ApplicationFrame::TearDown();
+    }
+    OnlineTest::TimeServer server;
+};
+
+TEST_F(ApplicationFrameWithTimeServer, FocusLossPausesTellsTheJobAndSavesAndFocusReturnRepeatsTheNetworkTimeRequest) {
     MarkDataLoaded();
     struct Step {
         const char* what;
@@ -103,7 +122,9 @@ TEST_F(ApplicationFrame, FocusLossPausesTellsTheJobAndSavesAndFocusReturnRepeats
         EXPECT_EQ(log, s.seen) << s.what;
         EXPECT_EQ(app->IsPaused(), s.paused) << s.what;
         EXPECT_EQ(SaveExists(0), s.saved) << s.what;
-        EXPECT_EQ(app->GetCashTimer()->GetNetworkTimeRequests(), s.networkTimeRequests) << s.what;
+        // A query cancelled before it was sent would not reach the server: wait for each before the next step.
+        EXPECT_TRUE(server.WaitForQueries(s.networkTimeRequests)) << s.what;
+        EXPECT_EQ(server.Queries(), s.networkTimeRequests) << s.what;
     }
     EXPECT_TRUE(SaveExists(1)) << "the second focus loss writes the next file";
 }
