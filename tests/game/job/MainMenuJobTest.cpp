@@ -1,12 +1,10 @@
 // The main-menu job: the preload and what follows it, input after it, and the Lua methods its script uses.
 
-#include "engine/network/Network.h"
 #include "engine/system/Registry.h"
 #include "game/job/GameplayJob.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "game/progression/Mission.h"
-#include "game/settings/RegistryKeys.h"
 #include "game/store/Shop.h"
 #include "gui/Screen.h"
 #include "tests/game/network/TimeServer.h"
@@ -92,22 +90,7 @@ TEST_F(MainMenu, ChairStepGivesTheChairAndItsSecondPoint) {
     EXPECT_EQ(Run(menu, "return callback:ChairStep(0, 0)"), "-65 85 -79 149");
 }
 
-// The timer asks a time server the test starts, which never answers: each request is one query it sees.
-class MainMenuWithTimeServer : public MainMenu {
-protected:
-    void SetUp() override {
-        MainMenu::SetUp();
-        Vorn::Network::Init();
-        server.Set(OnlineTest::Reply::Silent, OnlineTest::kNow);
-        Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, server.Address().c_str());
-    }
-    void TearDown() override {
-        app = nullptr;
-        Vorn::Network::ReleaseInstance();
-        MainMenu::TearDown();
-    }
-    OnlineTest::TimeServer server;
-};
+using MainMenuWithTimeServer = OnlineTest::WithSilentTimeServer<MainMenu>;
 
 TEST_F(MainMenuWithTimeServer, EveryCompletedPreloadAsksForNetworkTimeWhileTheTimerHasNone) {
     // A query cancelled before it was sent would not reach the server: each is waited for before the next.

@@ -3,7 +3,10 @@
 // time and the kind of reply the test sets, or stays silent. A held server keeps its answer until Release (a slow
 // time server, whose answer comes when the test wants it).
 
+#include "engine/network/Network.h"
 #include "engine/network/NtpRequest.h"
+#include "engine/system/Registry.h"
+#include "game/settings/RegistryKeys.h"
 #include "tests/engine/network/LoopbackServer.h"
 
 #include <atomic>
@@ -93,6 +96,25 @@ private:
     std::atomic<Reply> reply{Reply::Good};
     std::atomic<std::uint32_t> time{kNow};
     NetTest::UdpResponder responder;
+};
+
+// A fixture of the application (with its member app) whose free-cash timer asks a time server the test starts,
+// which never answers: each network-time request is one query the server sees.
+template <class Fixture>
+class WithSilentTimeServer : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        Vorn::Network::Init();
+        server.Set(Reply::Silent, kNow);
+        Vorn::g_registry->SetString(KrellixAI::RegistryKeys::kTimeServer.path, server.Address().c_str());
+    }
+    void TearDown() override {
+        this->app = nullptr;   // its timer's query ends before the network goes
+        Vorn::Network::ReleaseInstance();
+        Fixture::TearDown();
+    }
+    TimeServer server;
 };
 
 } // namespace OnlineTest

@@ -1,7 +1,5 @@
 // The application's frame step, input routing, focus handling and developer commands.
 
-#include "engine/network/Network.h"
-#include "game/settings/RegistryKeys.h"
 #include "game/level/GameManager.h"
 #include "game/store/Shop.h"
 #include "game/job/UnsupportedJob.h"
@@ -81,22 +79,7 @@ TEST_F(ApplicationFrame, InputGoesToTheJobWithTouchMovesOfIds256To511AsMinusOne)
     EXPECT_FALSE(app->IsTouchPadPresent());
 }
 
-// The timer asks a time server the test starts, which never answers: each request is one query it sees.
-class ApplicationFrameWithTimeServer : public ApplicationFrame {
-protected:
-    void SetUp() override {
-        ApplicationFrame::SetUp();
-        Vorn::Network::Init();
-        server.Set(OnlineTest::Reply::Silent, OnlineTest::kNow);
-        Vorn::g_registry->SetString(RegistryKeys::kTimeServer.path, server.Address().c_str());
-    }
-    void TearDown() override {
-        app = nullptr;
-        Vorn::Network::ReleaseInstance();
-        ApplicationFrame::TearDown();
-    }
-    OnlineTest::TimeServer server;
-};
+using ApplicationFrameWithTimeServer = OnlineTest::WithSilentTimeServer<ApplicationFrame>;
 
 TEST_F(ApplicationFrameWithTimeServer, FocusLossPausesTellsTheJobAndSavesAndFocusReturnRepeatsTheNetworkTimeRequest) {
     MarkDataLoaded();
