@@ -5,6 +5,8 @@
 // So a test can tell, by order alone, whether a client gave up (or was stopped) before the server would have
 // finished. Header-only and standalone, for any test program; one connection at a time.
 
+#include "tests/engine/network/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,17 +27,7 @@ class TrickleServer {
 public:
     TrickleServer(std::string head, std::chrono::milliseconds period, int lasting)
         : head(std::move(head)), period(period), lasting(lasting) {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-        listen(listener, 8);
+        listener = ListenOnLoopback(port);
         thread = std::thread([this] { Serve(); });
     }
     ~TrickleServer() {

@@ -4,12 +4,15 @@
 // closes the connection, and records every path asked for. Unknown paths get 404. Stop (or the destructor)
 // closes the socket, after which connections are refused: "the server is gone". One serving thread.
 
+#include "tests/engine/network/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,17 +30,7 @@ public:
     };
 
     LoopbackHttpServer() {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-        listen(listener, 8);
+        listener = NetTest::ListenOnLoopback(port);
         server = std::thread([this] { Serve(); });
     }
     ~LoopbackHttpServer() { Stop(); }
@@ -103,7 +96,7 @@ private:
     }
 
     int listener = -1;
-    int port = 0;
+    std::uint16_t port = 0;
     std::atomic<bool> stopping{false};
     std::mutex lock;
     std::map<std::string, Reply> replies;
