@@ -6,6 +6,7 @@
 // so a stand-in overrides only what it watches. What the parts read and ask of the level in turn is PlayLevel.h.
 // Main thread only.
 
+#include "engine/graphics/surface/Rect.h"
 #include "engine/graphics/surface/Vector.h"
 
 namespace Vorn {
@@ -50,6 +51,10 @@ public:
     // Seconds without a touch before the game pauses itself (a stand-in never idles).
     virtual float GetIdleCountdown() const { return 5.0f; }
     virtual void SetIdleCountdown(float seconds) {}
+    // The item buttons drawn now, as screen boxes (none while their pad is hidden or their item out of stock); the
+    // count written. A touch on one is the button's, never the centre box's pause, and other layers keep clear.
+    static constexpr int kMaxItemButtons = 4;
+    virtual int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const { return 0; }
 };
 
 class PlayLevel;

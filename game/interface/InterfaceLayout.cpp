@@ -141,8 +141,7 @@ void TouchControls::DumpLayout() const {
     for (int button = 0; button < ButtonCount; ++button) {
         if (!IsButtonShown(button))
             continue;
-        Vector<float> at = GetButtonCorner(button);
-        LayoutDump::Box(group, kButtonNames[button], true, At(pictures[kButtonPictures[button]].Get(), at.x, at.y));
+        LayoutDump::Box(group, kButtonNames[button], true, GetButtonBox(button));
     }
     static const char* const kCountNames[CountTextCount] = {"count_healthkit", "count_grenade", "count_mine"};
     static constexpr int kCountButtons[CountTextCount] = {HealthKitButton, GrenadeButton, MineButton};

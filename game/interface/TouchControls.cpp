@@ -204,12 +204,45 @@ Vector<float> TouchControls::GetButtonCorner(int button) const {
     }
 }
 
+Vorn::Rect TouchControls::GetButtonBox(int button) const {
+    const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
+    Vector<float> corner = GetButtonCorner(button);
+    return Vorn::Rect{int(std::floor(corner.x)), int(std::floor(corner.y)), Width(picture), Height(picture)};
+}
+
+int TouchControls::GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const {
+    if (level && level->IsMenuPageOpen())
+        return 0;   // not drawn under a page of the in-game menu
+    int count = 0;
+    for (int button = 0; button < ButtonCount && count < kMaxItemButtons; ++button)
+        if (IsButtonShown(button))
+            boxes[count++] = GetButtonBox(button);
+    return count;
+}
+
+bool TouchControls::IsOnButton(int button, float x, float y) const {
+    // The picture's own pixels: every one of them is the button's.
+    Vorn::Rect box = GetButtonBox(button);
+    return x >= float(box.x) && x < float(box.x + box.w) && y >= float(box.y) && y < float(box.y + box.h);
+}
+
 bool TouchControls::TryButton(int button, float x, float y) {
-    Vector<float> d = Vector<float>(x, y) - GetButtonCentre(button);
-    if (!(d.x * d.x + d.y * d.y < travelSquared))
+    if (!IsOnButton(button, x, y))
         return false;
     Press(button);
     return true;
+}
+
+bool TouchControls::TryShownButton(float x, float y) {
+    for (int button : {HealthKitButton, ShieldButton, GrenadeButton, MineButton}) {
+        if (!IsButtonShown(button) || !IsOnButton(button, x, y))
+            continue;
+        if (button == HealthKitButton && !IsPlayerHurt())
+            continue;   // a kit that cannot heal leaves the touch to the pads
+        Press(button);
+        return true;
+    }
+    return false;
 }
 
 void TouchControls::Press(int button) {
@@ -253,6 +286,8 @@ void TouchControls::CaptureFloating(Pad& pad, float x, float y, int id) {
 }
 
 void TouchControls::HandleTouchDown(float x, float y, int id) {
+    if (TryShownButton(x, y))
+        return;
     float half = float(viewWidth) / 2.0f, gap = 20.0f * scale;
     bool hurt = IsPlayerHurt();
     if (movePad.IsHeld() || x < half - gap) {

@@ -7,6 +7,10 @@
 // Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
 // corners, as "/krellix/settings/fixedvpad" says; a registry watch applies a change at once.
 //
+// A button takes a touch anywhere on its picture, and a shown button takes it before either pad does, wherever
+// it lies (a floating pad's buttons may reach across the middle of the view); the game manager leaves touches on
+// them to the pads rather than pausing (GameplayPads::GetShownItemButtons).
+//
 // Where the view is short for the pads (the health kit above a fixed move pad would reach above three fifths of
 // the height), the buttons stand beside the pads on their inner side instead, one over the other, so the pads
 // and their buttons keep to the lowest two fifths of the view.
@@ -111,10 +115,13 @@ public:
     const Vector<float>& GetMoveVector() const { return moveVector; }
     const Vector<float>& GetAimVector() const { return aimVector; }
     const Vorn::ScreenText* GetCountText(int which) const { return countTexts[which].Get(); }
-    // Where a button is hit, from the pad centres and the picture sizes.
+    // The middle of a button's picture, from the pad centres and the picture sizes.
     Vector<float> GetButtonCentre(int button) const;
     // Where a button is drawn: its top left corner, from the pad centres and the picture sizes.
     Vector<float> GetButtonCorner(int button) const;
+    // The whole picture of a button where it is drawn (and hit), in screen pixels.
+    Vorn::Rect GetButtonBox(int button) const;
+    int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const override;
     // The buttons stand beside the pads (see above).
     bool IsCompact() const { return compact; }
     // The pads, buttons and counts shown now, as console lines (LayoutDump.h, group "pads").
@@ -126,6 +133,10 @@ private:
     void OnTouchpadMove(int x, int y, int id);
     // Presses the button when the touch hits it; true when the touch was used up by the button.
     bool TryButton(int button, float x, float y);
+    // A shown button under the touch whose item can be used now (the health kit only for a hurt player) is
+    // pressed; true then.
+    bool TryShownButton(float x, float y);
+    bool IsOnButton(int button, float x, float y) const;
     void Press(int button);
     void CaptureFixed(Pad& pad, float x, float y, int id);
     void CaptureFloating(Pad& pad, float x, float y, int id);

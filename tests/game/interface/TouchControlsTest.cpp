@@ -165,6 +165,75 @@ TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
     }
 }
 
+// Every pixel of a shown button's picture uses its item: the corners as well as the middle, with fixed pads and
+// with a floating pad fading after its release; one pixel outside is not the button's. The same boxes are the ones
+// the pads report to the game manager (whose centre-box pause leaves them alone).
+TEST_F(TouchControlsTest, EveryPixelOfAShownButtonUsesItsItem) {
+    Stock(KrellixAI::HealthKit, 99);
+    Stock(KrellixAI::Shield, 99);
+    Stock(KrellixAI::Grenade, 99);
+    Stock(KrellixAI::Mine, 99);
+    player->hitPoints = 50;
+    const char* const actions[] = {"medkit", "grenade", "mine", "shield"};   // by button
+    // Places in a 40-pixel picture: its corners and middle are the button's, the pixels just outside are not.
+    struct Pixel {
+        int x, y;
+        bool hits;
+    };
+    const Pixel pixels[] = {{0, 0, true},   {39, 0, true},  {0, 39, true},  {39, 39, true}, {20, 20, true},
+                            {-1, 20, false}, {40, 20, false}, {20, -1, false}, {20, 40, false}};
+    for (bool fixed : {true, false}) {
+        for (int button = 0; button < TouchControls::ButtonCount; ++button) {
+            for (const Pixel& p : pixels) {
+                game->shieldActive = false;
+                Make(fixed);
+                if (!fixed) {
+                    // Floating pads where the thumbs left them, fading: their buttons stay up and usable meanwhile.
+                    controls->OnTouchDown(300, 450, 8);
+                    controls->OnTouchDown(724, 450, 9);
+                    controls->OnTouchUp(0, 0, 8);
+                    controls->OnTouchUp(0, 0, 9);
+                    Step(0.25f);
+                }
+                const Vorn::Rect box = controls->GetButtonBox(button);
+                Vorn::Rect shown[TouchControls::kMaxItemButtons];
+                ASSERT_EQ(controls->GetShownItemButtons(shown), 4);
+                EXPECT_EQ(shown[button], box) << "the pads report the box they draw and hit";
+                game->actions.clear();
+                controls->OnTouchDown(box.x + p.x, box.y + p.y, 0);
+                const bool used = game->actions == std::vector<std::string>{actions[button]};
+                EXPECT_EQ(used, p.hits) << actions[button] << (fixed ? ", fixed" : ", floating") << ", at " << p.x
+                                        << "," << p.y << " of the picture";
+            }
+        }
+    }
+}
+
+// A floating pad's buttons may reach across the middle of the view (here the compact arrangement of a short
+// view, beside the pad on its inner side): a touch there is still the button's, not a new aim pad's.
+TEST_F(TouchControlsTest, AButtonReachingAcrossTheMiddleTakesTheTouchBeforeThePads) {
+    Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, false);
+    controls = new TouchControls(480, 320, nullptr, game.Get());
+    ASSERT_TRUE(controls->IsCompact());
+    Stock(KrellixAI::HealthKit, 1);
+    Stock(KrellixAI::Shield, 1);
+    player->hitPoints = 50;
+    controls->OnTouchDown(200, 250, 0);
+    controls->OnTouchUp(0, 0, 0);
+    const Vorn::Rect kit = controls->GetButtonBox(TouchControls::HealthKitButton);
+    ASSERT_GT(kit.x + kit.w, 480 / 2 + 20) << "the kit reaches into the aim pad's half";
+    controls->OnTouchDown(kit.x + kit.w - 2, kit.y + 2, 1);
+    EXPECT_EQ(game->actions, std::vector<std::string>{"medkit"});
+    EXPECT_FALSE(controls->GetAimPad().IsHeld());
+    // A second finger while the move pad is held, on the shield below the kit.
+    controls->OnTouchDown(200, 250, 2);
+    const Vorn::Rect shield = controls->GetButtonBox(TouchControls::ShieldButton);
+    controls->OnTouchDown(shield.x + shield.w - 2, shield.y + shield.h - 2, 3);
+    EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield"}));
+    EXPECT_EQ(controls->GetMovePad().touchId, 2);
+    EXPECT_FALSE(controls->GetAimPad().IsHeld());
+}
+
 TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
     Make(true);
     // Without stock a touch on the health kit's place takes the pad instead (it is within the capture radius).
