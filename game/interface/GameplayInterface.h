@@ -15,6 +15,10 @@ class Surface;
 
 namespace KrellixAI {
 
+// How far the HUD's banners (cash, accomplished mission) rise from the bottom edge, in scale-1 pixels: the pads'
+// item buttons keep above it, so a banner never covers one.
+constexpr int kBannerBand = 35;
+
 class GameplayMenu {
 public:
     virtual ~GameplayMenu() = default;

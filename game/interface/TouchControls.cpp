@@ -164,26 +164,8 @@ void TouchControls::OnTouchUp(int, int, int id) {
 }
 
 Vector<float> TouchControls::GetButtonCentre(int button) const {
-    int halfBgW = Width(pictures[Background]) / 2, halfBgH = Height(pictures[Background]) / 2;
     const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
-    int halfW = Width(picture) / 2, halfH = Height(picture) / 2;
-    const Vector<float>& m = movePad.centre;
-    const Vector<float>& a = aimPad.centre;
-    if (compact) {
-        // Beside the pads, from the edges of their backgrounds: the health kit over the shield, the grenade over
-        // the mine.
-        bool upper = button == HealthKitButton || button == GrenadeButton;
-        bool left = button == HealthKitButton || button == ShieldButton;
-        float x = left ? m.x - float(halfBgW) + float(Width(pictures[Background])) + float(halfW)
-                       : a.x - float(halfBgW) - float(halfW);
-        return Vector<float>(x, (left ? m.y : a.y) + float(upper ? -halfH : halfH));
-    }
-    switch (button) {
-    case HealthKitButton: return Vector<float>(m.x - float(halfW), m.y - float(halfBgH) - float(halfH));
-    case ShieldButton: return Vector<float>(m.x + float(halfBgW) + float(halfW), m.y + float(halfH));
-    case GrenadeButton: return Vector<float>(a.x + float(halfW), a.y - float(halfBgH) - float(halfH));
-    default: return Vector<float>(a.x - float(halfBgW) - float(halfW), a.y + float(halfH));
-    }
+    return GetButtonCorner(button) + Vector<float>(float(Width(picture) / 2), float(Height(picture) / 2));
 }
 
 Vector<float> TouchControls::GetButtonCorner(int button) const {
@@ -194,14 +176,28 @@ Vector<float> TouchControls::GetButtonCorner(int button) const {
     const Vector<float>& a = aimPad.centre;
     // In the compact arrangement the move pad's buttons start at its background's right edge.
     float besideMove = m.x - float(halfBgW) + float(Width(pictures[Background]));
+    Vector<float> corner;
     switch (button) {
     case HealthKitButton:
-        return compact ? Vector<float>(besideMove, m.y - h) : Vector<float>(m.x - w, m.y - float(halfBgW) - h);
-    case ShieldButton: return Vector<float>(compact ? besideMove : m.x + float(halfBgW), m.y);
+        corner = compact ? Vector<float>(besideMove, m.y - h) : Vector<float>(m.x - w, m.y - float(halfBgW) - h);
+        break;
+    case ShieldButton: corner = Vector<float>(compact ? besideMove : m.x + float(halfBgW), m.y); break;
     case GrenadeButton:
-        return compact ? Vector<float>(a.x - float(halfBgW) - w, a.y - h) : Vector<float>(a.x, a.y - float(halfBgW) - h);
-    default: return Vector<float>(a.x - float(halfBgW) - w, a.y);
+        corner = compact ? Vector<float>(a.x - float(halfBgW) - w, a.y - h)
+                         : Vector<float>(a.x, a.y - float(halfBgW) - h);
+        break;
+    default: corner = Vector<float>(a.x - float(halfBgW) - w, a.y); break;
     }
+    // Clear of the band the HUD's banners rise into at the bottom edge: a button that stands at its pad's centre
+    // height is lifted out of it, and in the compact arrangement the one over it goes up with it.
+    bool upper = button == HealthKitButton || button == GrenadeButton;
+    int lower = !upper ? button : button == HealthKitButton ? ShieldButton : MineButton;
+    float lowest = std::floor(float(viewHeight) - float(kBannerBand) * scale);
+    float padY = lower == ShieldButton ? m.y : a.y;
+    float lift = upper && !compact ? 0.0f
+                                   : std::max(0.0f, padY + float(Height(pictures[kButtonPictures[lower]])) - lowest);
+    corner.y -= lift;
+    return corner;
 }
 
 Vorn::Rect TouchControls::GetButtonBox(int button) const {

@@ -12,8 +12,9 @@
 // them to the pads rather than pausing (GameplayPads::GetShownItemButtons).
 //
 // Where the view is short for the pads (the health kit above a fixed move pad would reach above three fifths of
-// the height), the buttons stand beside the pads on their inner side instead, one over the other, so the pads
-// and their buttons keep to the lowest two fifths of the view.
+// the height), the buttons stand beside the pads on their inner side instead, one over the other. No button
+// reaches into the band the HUD's banners rise into along the bottom edge (kBannerBand): one that would is lifted
+// just clear of it, with the button over it.
 //
 // Touch ids: 512 to 767 are contacts of a secondary touch surface (its own coordinates); -1 is a pointer move
 // without contact (ignored); -2 marks a free pad and is never a touch id; everything else is a screen contact.

@@ -118,7 +118,8 @@ bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
         switch (which) {
         case HealthKitCount: corner = Vector<float>(m.x, m.y + 4 * s - float(kitH) - float(halfBgW)); break;
         case GrenadeCount: corner = Vector<float>(a.x - tw, a.y + 4 * s - float(kitH) - float(halfBgW)); break;
-        default: corner = Vector<float>(a.x - 12 * s - tw - float(halfBgW), a.y - 15 * s); break;
+        // Ending 12 s short of the mine's right edge, 15 s above its top (the mine may be lifted off the bottom).
+        default: corner = Vector<float>(at.x + float(Width(picture)) - 12 * s - tw, at.y - 15 * s); break;
         }
     }
     corner = Vector<float>(float(int(corner.x)), float(int(corner.y)));

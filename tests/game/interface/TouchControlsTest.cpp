@@ -19,7 +19,8 @@ namespace {
 constexpr int W = 1024, H = 600;
 
 // Fixed pads at s = 1: move centre (55, 545), aim centre (969, 545). With a 100-pixel background and 40-pixel
-// buttons the button centres are: health kit (35, 475), shield (125, 565), grenade (989, 475), mine (899, 565).
+// buttons the button centres are: health kit (35, 475), shield (125, 545), grenade (989, 475), mine (899, 545) (the
+// shield and the mine lifted 20 pixels, out of the bottom 35 into which the HUD's banners rise).
 class TouchControlsTest : public InterfaceTest::InterfaceFixture {
 protected:
     void SetUp() override {
@@ -114,17 +115,18 @@ TEST_F(TouchControlsTest, ItemButtonsUseTheirItemsThroughTheGame) {
     Stock(KrellixAI::Mine, 1);
     player->hitPoints = 50;
     controls->OnTouchDown(35, 475, 0);    // health kit
-    controls->OnTouchDown(125, 565, 1);   // shield
+    controls->OnTouchDown(125, 545, 1);   // shield
     controls->OnTouchDown(989, 475, 2);   // grenade
-    controls->OnTouchDown(899, 565, 3);   // mine
+    controls->OnTouchDown(899, 545, 3);   // mine
     EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"}));
     EXPECT_FALSE(controls->GetMovePad().IsHeld());
     EXPECT_FALSE(controls->GetAimPad().IsHeld());
 }
 
 // A view too short for a button over each pad (the health kit's top would be above three fifths of the height):
-// the buttons stand beside the pads, one over the other, drawn and hit there, and every part of the controls
-// keeps to the lowest two fifths of the view. A taller view keeps the buttons over and beside the pads.
+// the buttons stand beside the pads, one over the other, drawn and hit there, lifted with the pads' centres out
+// of the bottom 35 pixels (the banners' band), and below three fifths of the height. A taller view keeps the
+// buttons over and beside the pads.
 TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
     struct Case {
         int w, h;
@@ -137,8 +139,9 @@ TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
         EXPECT_EQ(controls->IsCompact(), c.compact) << c.h;
         if (!c.compact)
             continue;
-        // Fixed pads: move centre (55, h - 55), aim centre (w - 55, h - 55), backgrounds 100 wide, buttons 40.
-        float top = float(c.h) - 55 - 40;
+        // Fixed pads: move centre (55, h - 55), aim centre (w - 55, h - 55), backgrounds 100 wide, buttons 40; the
+        // column of two ends 35 above the bottom.
+        float top = float(c.h) - 35 - 80;
         struct Place {
             int button;
             float x, y;
@@ -249,7 +252,7 @@ TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
 
     Stock(KrellixAI::Shield, 1);
     game->shieldActive = true;
-    controls->OnTouchDown(125, 565, 2);
+    controls->OnTouchDown(125, 545, 2);
     EXPECT_TRUE(game->actions.empty());
 }
 
