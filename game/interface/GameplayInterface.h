@@ -59,6 +59,9 @@ public:
     // count written. A touch on one is the button's, never the centre box's pause, and other layers keep clear.
     static constexpr int kMaxItemButtons = 4;
     virtual int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const { return 0; }
+    // The item counts drawn beside the buttons, likewise.
+    static constexpr int kMaxItemCounts = 3;
+    virtual int GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const { return 0; }
 };
 
 class PlayLevel;

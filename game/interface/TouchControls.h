@@ -123,6 +123,7 @@ public:
     // The whole picture of a button where it is drawn (and hit), in screen pixels.
     Vorn::Rect GetButtonBox(int button) const;
     int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const override;
+    int GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const override;
     // The buttons stand beside the pads (see above).
     bool IsCompact() const { return compact; }
     // The pads, buttons and counts shown now, as console lines (LayoutDump.h, group "pads").
@@ -155,6 +156,8 @@ private:
     void DrawCount(Vorn::Surface* target, int which, int x, int y, float alpha);
     // Where a count text is drawn (its top left corner), or false without the text.
     bool GetCountCorner(int which, Vector<float>& corner) const;
+    // The box of a count text drawn now (its button shown); false otherwise.
+    bool GetShownCountBox(int which, Vorn::Rect& box) const;
     // Whether a button is drawn now: its pad is shown and its item is in stock (the shield while it is off).
     bool IsButtonShown(int button) const;
     // The shop's stock of item and the missions, as the level's services hold them (none without a level).

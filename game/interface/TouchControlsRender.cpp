@@ -96,6 +96,26 @@ bool TouchControls::IsButtonShown(int button) const {
     }
 }
 
+bool TouchControls::GetShownCountBox(int which, Vorn::Rect& box) const {
+    static constexpr int kCountButtons[CountTextCount] = {HealthKitButton, GrenadeButton, MineButton};
+    Vector<float> at;
+    const Vorn::ScreenText* text = countTexts[which].Get();
+    if (!text || !IsButtonShown(kCountButtons[which]) || !GetCountCorner(which, at))
+        return false;
+    box = Vorn::Rect{int(at.x), int(at.y), text->width, text->height};
+    return true;
+}
+
+int TouchControls::GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const {
+    if (level && level->IsMenuPageOpen())
+        return 0;
+    int count = 0;
+    for (int which = 0; which < CountTextCount && count < kMaxItemCounts; ++which)
+        if (GetShownCountBox(which, boxes[count]))
+            ++count;
+    return count;
+}
+
 bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
     const Vorn::ScreenText* text = countTexts[which].Get();
     if (!text)
