@@ -85,7 +85,9 @@ Vorn::SmartPtr<Vorn::ScreenText> Achievements::LayOut(Vorn::FontEx* font, const 
         format.fontName.push_back('f');
     }
     format.align = Vorn::Text::Format::ALIGN_CENTER;
-    format.flags |= Vorn::Text::Format::FLAG_ALIGN | Vorn::Text::Format::FLAG_FONT_NAME;
+    // White, so the glyphs keep their own colours (a format without a colour draws them black).
+    format.color = Vorn::Color{255, 255, 255, 255};
+    format.flags |= Vorn::Text::Format::FLAG_ALIGN | Vorn::Text::Format::FLAG_FONT_NAME | Vorn::Text::Format::FLAG_COLOR;
     int box[2] = {int(240.0f * gameScale), 0};
     return new Vorn::ScreenText(format, Widen(text), box);
 }
