@@ -48,9 +48,10 @@ public:
     static constexpr int kWeapons = 11;
     static constexpr int kCashBanner = 1;
     static constexpr int kUnlimitedAmmo = -1;
-    // The depth of the panels along the top (health, score, weapon) in scale-1 pixels, with room for the soldier
-    // drawn at a point below them.
-    static constexpr int kTopBand = 50;
+    // How far the view may reach above the map's top edge, in scale-1 pixels, so that the soldier there is drawn
+    // below the panels along the top: the weapon's picture hangs 61 down, the soldier comes within 20 of the
+    // map's top edge and his picture reaches 16 above his point (61 - 20 + 16 = 57), and a pixel to spare.
+    static constexpr int kTopBand = 58;
 
     // A pickup or enemy the arrows may point to (world position; pickup type, or -1 for an enemy).
     struct ArrowTarget {
@@ -109,9 +110,10 @@ public:
     int padPartCount = 0;
 
     // Where the HUD's parts stand now on a target of width x height, in screen pixels; an empty box for a part
-    // not drawn. The panels are the unions of their pictures.
+    // not drawn. The panels are the unions of their pictures; the weapon panel is its bar and, below that, the
+    // weapon's picture with what is drawn round it.
     struct Places {
-        Vorn::Rect life, score, weapon, levelUp, nuke, banner;
+        Vorn::Rect life, score, weapon, weaponPicture, levelUp, nuke, banner;
         Vorn::Rect counters[4];   // mine, health kit, grenade, shield
     };
     Places GetPlaces(int width, int height) const;

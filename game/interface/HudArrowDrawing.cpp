@@ -71,7 +71,8 @@ int Hud::GetKeepClear(int width, int height, Vorn::Rect (&boxes)[kMaxKeepClear])
             boxes[count++] = box;
     };
     Places places = GetPlaces(width, height);
-    for (const Vorn::Rect* part : {&places.life, &places.score, &places.weapon, &places.levelUp, &places.nuke,
+    for (const Vorn::Rect* part : {&places.life, &places.score, &places.weapon, &places.weaponPicture,
+                                   &places.levelUp, &places.nuke,
                                    &places.banner, &places.counters[0], &places.counters[1], &places.counters[2],
                                    &places.counters[3]})
         add(*part);

@@ -85,9 +85,11 @@ Vector<float> Hud::LevelUpCorner(int width) const {
     Vorn::Rect soldier;
     if (!GetSoldierBox(soldier) || !HudMeet(soldier, LevelUpBox(left)))
         return left;
-    // Mirrored under the weapon panel, as far below its foot as the usual place is below the health panel's.
-    float drop = std::max(0.0f, WeaponFoot() - LifeFoot());
-    return Vector<float>(float(width) - 15 * s - float(HudWidth(Pic(LevelUpIcon))), 60 * s + drop);
+    // Mirrored, under the weapon panel: the indicator's top (where its arrow starts) at the panel's foot, which
+    // keeps it above the nuke's place at the right edge.
+    Vector<float> right(float(width) - 15 * s - float(HudWidth(Pic(LevelUpIcon))), 60 * s);
+    right.y += WeaponFoot() - float(LevelUpBox(right).y);
+    return right;
 }
 
 Vorn::Surface* Hud::NukePicture() const {
@@ -137,19 +139,32 @@ Hud::Places Hud::GetPlaces(int width, int height) const {
     bool known = weaponIndex >= 0 && weaponIndex < kWeapons;
     const Vorn::Surface* ammo = known ? ammoPictures[weaponIndex].Get() : nullptr;
     const Vorn::Surface* weapon = known ? weaponPictures[weaponIndex].Get() : nullptr;
-    Vorn::Rect panel = HudAt(Pic(AmmoBarBg), W - 126 * s, 8 * s);
+    // The bar with the ammunition, and under it the weapon with its switch arrows and reload gauge, which
+    // hang lower than the other panels but only over part of the bar's width.
+    Vorn::Rect bar = HudAt(Pic(AmmoBarBg), W - 126 * s, 8 * s);
     if (ammo)
-        panel = HudUnion(panel, HudAt(ammo, W - 126 * s - float(ammo->width / 2), 21 * s - float(ammo->height / 2)));
-    if (weapon)
-        panel = HudUnion(panel, HudAt(weapon, W - 70 * s - float(weapon->width / 2), 35 * s));
+        bar = HudUnion(bar, HudAt(ammo, W - 126 * s - float(ammo->width / 2), 21 * s - float(ammo->height / 2)));
+    places.weapon = bar;
+    Vorn::Rect picture = HudAt(weapon, W - 70 * s - float(HudWidth(weapon) / 2), 35 * s);
+    for (const Vorn::Surface* gauge : {static_cast<const Vorn::Surface*>(Pic(Reload)),
+                                       static_cast<const Vorn::Surface*>(animations[ReloadFill].Get()),
+                                       static_cast<const Vorn::Surface*>(animations[ReloadEnd].Get())})
+        if (gauge && (reloadProgress != 1.0f || reloadEnd))
+            picture = HudUnion(picture, HudAt(gauge, W - 70 * s - float(gauge->width / 2), 35 * s));
     if (boughtWeapons > 1) {
         const Vorn::Surface* left = animations[WeaponArrowLeft].Get();
         const Vorn::Surface* right = animations[WeaponArrowRight].Get();
         int weaponWidth = HudWidth(weapon);
-        panel = HudUnion(panel, HudAt(left, W - 70 * s - float(HudWidth(left)) - float(weaponWidth / 2), 40 * s));
-        panel = HudUnion(panel, HudAt(right, W - 70 * s + float(weaponWidth / 2), 40 * s));
+        picture = HudUnion(picture, HudAt(left, W - 70 * s - float(HudWidth(left)) - float(weaponWidth / 2), 40 * s));
+        picture = HudUnion(picture, HudAt(right, W - 70 * s + float(weaponWidth / 2), 40 * s));
     }
-    places.weapon = panel;
+    // What hangs below the bar (the rest lies over the bar, within its box).
+    int barFoot = bar.y + bar.h;
+    if (!HudEmpty(picture) && picture.y + picture.h > barFoot) {
+        picture.h = picture.y + picture.h - std::max(picture.y, barFoot);
+        picture.y = std::max(picture.y, barFoot);
+        places.weaponPicture = picture;
+    }
 
     if (levelUpPending)
         places.levelUp = LevelUpBox(LevelUpCorner(width));

@@ -22,7 +22,8 @@ void Hud::DumpLayout(int width, int height) const {
         const Vorn::Rect& box;
     };
     for (const Part& part : {Part{"hud_life", places.life}, Part{"hud_score", places.score},
-                             Part{"hud_weapon", places.weapon}, Part{"hud_levelup", places.levelUp},
+                             Part{"hud_weapon", places.weapon}, Part{"hud_weapon_picture", places.weaponPicture},
+                             Part{"hud_levelup", places.levelUp},
                              Part{"hud_nuke", places.nuke}, Part{"hud_banner", places.banner},
                              Part{"counter_mine", places.counters[0]}, Part{"counter_healthkit", places.counters[1]},
                              Part{"counter_grenade", places.counters[2]}, Part{"counter_shield", places.counters[3]}})

@@ -126,11 +126,12 @@ bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
     const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
     float s = scale, tw = float(text->width);
     if (compact) {
-        // Beside its button, on the side away from the pad, along its top: clear of the banners that rise from
-        // the bottom edge between the pads.
-        float y = at.y + 2 * s;
-        corner = which == HealthKitCount ? Vector<float>(at.x + float(Width(picture)) + 2 * s, y)
-                                         : Vector<float>(at.x - 2 * s - tw, y);
+        // The upper buttons' counts over them, in the middle; the mine's beside it, on the side away from the
+        // pad, along its top. So the two pads' counts never meet between the pads, however near they stand.
+        if (which == MineCount)
+            corner = Vector<float>(at.x - 2 * s - tw, at.y + 2 * s);
+        else
+            corner = Vector<float>(at.x + (float(Width(picture)) - tw) / 2, at.y - float(text->height));
     } else {
         int halfBgW = Width(pictures[Background]) / 2, kitH = Height(pictures[HealthKit]);
         const Vector<float>& m = movePad.centre;
