@@ -131,7 +131,8 @@ Hud::Places Hud::GetPlaces(int width, int height) const {
         float shift = ScorePanelShift(W);
         const Vorn::Surface* bar = Pic(ScoreBar);
         float L = (W - float(HudWidth(bar)) - float(HudWidth(Pic(ScoreIcon)))) / 2 + shift;
-        places.score = HudUnion(HudAt(bar, (W - float(HudWidth(bar))) / 2 + shift, 8 * s), HudAt(Pic(ScoreIcon), L, 3 * s));
+        places.score = HudUnion(HudAt(bar, (W - float(HudWidth(bar))) / 2 + shift, 8 * s),
+                                HudAt(Pic(ScoreIcon), L, 3 * s));
         if (levelProgressShown)
             places.score = HudUnion(places.score, HudAt(Pic(ProgressBg), L + 19 * s, 29 * s));
     }

@@ -226,7 +226,8 @@ void InitJob::Render(Vorn::Surface* target) {
         // centred): the movie takes over from it without a jump, and until its first picture is up (the movie
         // leaves the frame as it is till then) the plate stays rather than black.
         if (logo && logo->width > 0 && logo->height > 0) {
-            Platform::Letterbox box = Platform::Letterbox::Fit(logo->width, logo->height, target->width, target->height);
+            Platform::Letterbox box =
+                Platform::Letterbox::Fit(logo->width, logo->height, target->width, target->height);
             Vector<float> scale(float(box.width) / float(logo->width), float(box.height) / float(logo->height));
             target->BlitRotated(logo, float(box.x), float(box.y), 0, scale, Vector<float>(0, 0), 0,
                                 Vorn::Rect{0, 0, logo->width, logo->height});

@@ -87,7 +87,8 @@ void GameManager::RenderHud(Vorn::Surface* target) {
         if (touchControls && touchMode) {
             Vorn::Rect buttons[KrellixAI::GameplayPads::kMaxItemButtons];
             Vorn::Rect counts[KrellixAI::GameplayPads::kMaxItemCounts];
-            int shown = touchControls->GetShownItemButtons(buttons), numbers = touchControls->GetShownItemCounts(counts);
+            int shown = touchControls->GetShownItemButtons(buttons);
+            int numbers = touchControls->GetShownItemCounts(counts);
             for (int i = 0; i < shown; ++i)
                 panel->padParts[panel->padPartCount++] = buttons[i];
             for (int i = 0; i < numbers; ++i)

@@ -87,7 +87,8 @@ Vorn::SmartPtr<Vorn::ScreenText> Achievements::LayOut(Vorn::FontEx* font, const 
     format.align = Vorn::Text::Format::ALIGN_CENTER;
     // White, so the glyphs keep their own colours (a format without a colour draws them black).
     format.color = Vorn::Color{255, 255, 255, 255};
-    format.flags |= Vorn::Text::Format::FLAG_ALIGN | Vorn::Text::Format::FLAG_FONT_NAME | Vorn::Text::Format::FLAG_COLOR;
+    format.flags |=
+        Vorn::Text::Format::FLAG_ALIGN | Vorn::Text::Format::FLAG_FONT_NAME | Vorn::Text::Format::FLAG_COLOR;
     int box[2] = {int(240.0f * gameScale), 0};
     return new Vorn::ScreenText(format, Widen(text), box);
 }

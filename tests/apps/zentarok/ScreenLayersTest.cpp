@@ -110,7 +110,8 @@ protected:
         WriteFile("input.txt", input);
         std::vector<std::string> settings = {"VORN_PLATFORM=headless", screen.Setting(),
                                              "VORN_FRAMES=" + std::to_string(frames),
-                                             "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"};
+                                             "VORN_INPUT=" + dir + "/input.txt",
+                                             "VORN_SCREENSHOT=" + dir + "/last.png"};
         // These runs read places and pictures; the program's leaks are checked by the other whole-program runs
         // (the leak checker's own thread now and then crashes at exit while it stops the program's threads).
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
@@ -207,7 +208,8 @@ TEST_P(ScreenLayers, TheLayersThatMeetInPlayKeepClearOfEachOther) {
         for (auto i = solid.begin(); i != solid.end(); ++i) {
             arrows += Starts(i->first, "arrow_");
             if (i->first != "hud_banner") {
-                EXPECT_TRUE(i->second.Inside(W, H)) << where << ": " << i->first << " (" << i->second << ") off the screen";
+                EXPECT_TRUE(i->second.Inside(W, H))
+                    << where << ": " << i->first << " (" << i->second << ") off the screen";
             }
             EXPECT_FALSE(i->second.Overlaps(soldier)) << where << ": " << i->first << " (" << i->second
                                                       << ") covers the soldier (" << soldier << ")";
@@ -366,8 +368,8 @@ TEST_P(LogoAndIntro, TheLogoPlateAndTheIntroMeetWithoutAGapOrAJump) {
         EXPECT_GT(now.pixels, plate.pixels / 2) << "frame " << frame << " is black";
         const bool logoAlone = now.box.w <= plate.box.w * 8 / 5 && now.box.h <= plate.box.h * 8 / 5;
         if (logoAlone) {
-            EXPECT_NEAR(now.box.x, plate.box.x, 3) << "frame " << frame << ": the logo at " << now.box << ", the plate at "
-                                                   << plate.box;
+            EXPECT_NEAR(now.box.x, plate.box.x, 3)
+                << "frame " << frame << ": the logo at " << now.box << ", the plate at " << plate.box;
             EXPECT_NEAR(now.box.w, plate.box.w, 6) << "frame " << frame;
             EXPECT_NEAR(now.box.y, plate.box.y, 3) << "frame " << frame;
             EXPECT_NEAR(now.box.h, plate.box.h, 6) << "frame " << frame;

@@ -147,14 +147,16 @@ TEST_F(HudPlacesTest, TheLevelUpIconAndTheNukeStepAsideFromTheSoldier) {
             EXPECT_FALSE(Meet(places.nuke, *panel)) << c.where;
         }
         EXPECT_FALSE(Meet(places.levelUp, places.nuke)) << c.where;
-        const int levelUpX = places.levelUp.x + places.levelUp.w / 2, levelUpY = places.levelUp.y + places.levelUp.h / 2;
+        const int levelUpX = places.levelUp.x + places.levelUp.w / 2;
+        const int levelUpY = places.levelUp.y + places.levelUp.h / 2;
         const int nukeX = places.nuke.x + places.nuke.w / 2, nukeY = places.nuke.y + places.nuke.h / 2;
         EXPECT_TRUE(hud->IsOnLevelUpIcon(levelUpX, levelUpY, W, H)) << c.where;
         EXPECT_TRUE(hud->IsOnNukeIcon(nukeX, nukeY, W, H)) << c.where;
         EXPECT_FALSE(hud->IsOnLevelUpIcon(W - levelUpX, levelUpY, W, H)) << c.where << ": the other side";
         EXPECT_FALSE(hud->IsOnNukeIcon(W - nukeX, nukeY, W, H)) << c.where << ": the other side";
         char call[96];
-        std::snprintf(call, sizeof call, "return Hud:IsOnLevelUpIcon(%d, %d) and 'true' or 'false'", levelUpX, levelUpY);
+        std::snprintf(call, sizeof call, "return Hud:IsOnLevelUpIcon(%d, %d) and 'true' or 'false'", levelUpX,
+                      levelUpY);
         EXPECT_EQ(InterfaceTest::RunForText(lua->GetState(), call), "true") << c.where;
         std::snprintf(call, sizeof call, "return Hud:IsOnNukeIcon(%d, %d) and 'true' or 'false'", W - nukeX, nukeY);
         EXPECT_EQ(InterfaceTest::RunForText(lua->GetState(), call), "false") << c.where;
