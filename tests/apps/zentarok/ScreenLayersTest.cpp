@@ -2,9 +2,9 @@
 // and with both pad modes: the pads held where a thumb lands (a quarter of the width in from either side, three
 // quarters down; or the fixed pads in the bottom corners) with all four item buttons shown, the achievement and
 // cash banners up, a level-up waiting, a nuke ready, arrows to pickups and a monster off the view, and the
-// soldier in each corner of the map in turn. The developer console's "dump" says where each thing is drawn (the
-// LAYOUT lines of game/menu/LayoutDump.h: groups "hud", "pads" and "world"), and the run fails when one covers
-// another. A second run taps the item buttons where the first found them (the corner nearest the middle of the
+// soldier in each corner of the map in turn and half way down its east edge. The developer console's "dump" says
+// where each thing is drawn (the LAYOUT lines of game/menu/LayoutDump.h: groups "hud", "pads" and "world"), and
+// the run fails when one covers another. A second run taps the item buttons where the first found them (the corner nearest the middle of the
 // screen, where a tap would otherwise pause) with the first finger and with a second one, and each uses its item.
 //
 // Also here, as whole-program runs: a player whose hit points reach 0 gets the death's summary, not the
@@ -148,8 +148,10 @@ protected:
     }
 };
 
-// The soldier in the north-west, north-east, south-east and south-west corners of the map, in turn.
-const char* const kCorners[] = {"20,20", "MapW-20,20", "MapW-20,MapH-20", "20,MapH-20"};
+// The soldier in the north-west, north-east, south-east and south-west corners of the map in turn, and half way
+// down its east edge (where the nuke icon stands on the screen).
+const char* const kCorners[] = {"20,20", "MapW-20,20", "MapW-20,MapH-20", "20,MapH-20", "MapW-20,MapH/2"};
+constexpr int kPlaces = sizeof(kCorners) / sizeof(kCorners[0]);
 constexpr int kFirstCorner = 1200, kCornerFrames = 150;
 
 TEST_P(ScreenLayers, TheLayersThatMeetInPlayKeepClearOfEachOther) {
@@ -169,8 +171,8 @@ TEST_P(ScreenLayers, TheLayersThatMeetInPlayKeepClearOfEachOther) {
     for (int frame = 800; frame <= kFirstCorner; frame += 50)
         input += Touch(frame - 1, "touchup", 0, moveX, moveY) + Touch(frame, "touchdown", 0, moveX, moveY) +
                  Touch(frame - 1, "touchup", 1, aimX, aimY) + Touch(frame, "touchdown", 1, aimX, aimY);
-    // In each corner a new achievement and more cash, so that both banners are up when the dump comes.
-    for (int k = 0; k < 4; ++k) {
+    // In each place a new achievement and more cash, so that both banners are up when the dump comes.
+    for (int k = 0; k < kPlaces; ++k) {
         const int at = kFirstCorner + 20 + k * kCornerFrames;
         input += Lua(at, std::string("Player:SetPos(") + kCorners[k] + ") FollowPlayer() GameCenterManager:"
                      "Achievement('layers." + std::to_string(k) + "','corner " + std::to_string(k) + "',1,0,100)");
@@ -178,11 +180,11 @@ TEST_P(ScreenLayers, TheLayersThatMeetInPlayKeepClearOfEachOther) {
         input += Lua(at + 60, "print('CORNER', " + std::to_string(k) + ")");
         input += ConsoleLine(at + 66, "dump");
     }
-    const int frames = kFirstCorner + 20 + 3 * kCornerFrames + 90;
+    const int frames = kFirstCorner + 20 + (kPlaces - 1) * kCornerFrames + 90;
     ASSERT_EQ(RunWith(screen, ItemsSave(GetParam().fixed), input, frames), 0) << Output();
 
     std::vector<Snapshot> corners = ReadSnapshots(Output(), "CORNER");
-    ASSERT_EQ(corners.size(), 4u) << Output();
+    ASSERT_EQ(corners.size(), std::size_t(kPlaces)) << Output();
     const int W = screen.width, H = screen.height;
     const int bannerBand = int(35 * screen.scale);
     int arrows = 0;

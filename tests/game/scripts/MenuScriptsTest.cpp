@@ -266,7 +266,13 @@ TEST_F(MenuScripts, PagesResumeThePlayAndTakeTouchesOnlyWhileOpen) {
     EXPECT_EQ(Text("Calls[1]:match('^PerkSelected%(%d+%)$') ~= nil"), "true") << Text("Calls[1]");
     EXPECT_EQ(Text("LastCall()"), "StopPerkMenu()");
 
+    // The HUD says where its icons stand now (they step aside from the soldier); a stand-in here, with the
+    // level-up icon at the top left and the nuke at the right edge.
+    ASSERT_EQ(Run("Hud = { IsOnLevelUpIcon = function(_, x, y) return x < 140 and y > 80 and y < 200 end, "
+                  "IsOnNukeIcon = function(_, x, y) return x > 940 and y > 200 and y < 320 end }"),
+              "");
     ASSERT_EQ(Run("PM(true, false)"), "");
+    EXPECT_EQ(Text("Screen:OnTouchDown(40, 400, 0)"), "false") << "not where the HUD has the icon";
     EXPECT_EQ(Text("Screen:OnTouchDown(40, 140, 0)"), "true") << "the level-up icon";
     EXPECT_EQ(Text("LastCall()"), "PerkMenu()");
     ASSERT_EQ(Run("PM(false, true)"), "");
