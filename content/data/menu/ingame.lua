@@ -259,7 +259,14 @@ local actions = {
         registry:Set('/krellix/settings/fixedvpad', registry:Get('/krellix/settings/fixedvpad') ~= true)
         UpdatePauseTexts()
     end,
-    ammo = function() callback:BuyAmmo() end,
+    ammo = function()
+        callback:BuyAmmo()
+        local short = registry:Get('/internal/ammoshort')
+        if type(short) == 'number' and short > 0 then
+            ShowPopup('not enough monster cash: you need ' .. short .. ' more. survival mode is a good place to '
+                      .. 'earn it.')
+        end
+    end,
     perk_later = Resume,
     tutorial_ok = Resume,
     next = NextLevel,

@@ -246,6 +246,28 @@ TEST_F(MenuScripts, BuyingWithTooLittleCashSaysHowMuchIsMissing) {
     }
 }
 
+// BUY AMMO on the pause page with too little cash: the game's script leaves what is missing in the registry, and
+// the page answers with the shop's notice; OK leads back to the pause page. A pack bought says nothing.
+TEST_F(MenuScripts, BuyingAmmoInPlayWithTooLittleCashSaysHowMuchIsMissing) {
+    for (int missing : {0, 20}) {
+        SCOPED_TRACE(missing);
+        Open("menu/ingame.lua", kPerkTable);
+        ASSERT_EQ(Run("callback = setmetatable({ BuyAmmo = function() registry:Set('/internal/ammoshort', " +
+                      std::to_string(missing) + ") end }, { __index = callback }) StartPauseMenu() Tap('ammo')"),
+                  "");
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), missing ? "true" : "false");
+        EXPECT_EQ(Text("screen:GetControl('page_pause'):GetVisibility()"), missing ? "false" : "true");
+        if (!missing)
+            continue;
+        EXPECT_EQ(Text("Shown('page_popup_heading')"), "SHOP");
+        EXPECT_EQ(Text("Shown('page_popup_body')"),
+                  "not enough monster cash: you need 20 more. survival mode is a good place to earn it.");
+        ASSERT_EQ(Run("Tap('popup_ok')"), "");
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), "false");
+        EXPECT_EQ(Text("screen:GetControl('page_pause'):GetVisibility()"), "true");
+    }
+}
+
 // RESET DATA asks first, on a question over the options page that takes every tap until it is answered: NO (or
 // the back key) keeps everything; YES resets, saves and says it was done.
 TEST_F(MenuScripts, ResetDataAsksFirstAndSaysItWasDone) {
