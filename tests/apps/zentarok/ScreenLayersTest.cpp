@@ -171,18 +171,24 @@ TEST_P(ScreenLayers, TheLayersThatMeetInPlayKeepClearOfEachOther) {
     for (int frame = 800; frame <= kFirstCorner; frame += 50)
         input += Touch(frame - 1, "touchup", 0, moveX, moveY) + Touch(frame, "touchdown", 0, moveX, moveY) +
                  Touch(frame - 1, "touchup", 1, aimX, aimY) + Touch(frame, "touchdown", 1, aimX, aimY);
-    // In each place a new achievement and more cash, so that both banners are up when the dump comes.
+    // In each place a new achievement and more cash, so that both banners are up when the dump comes; in the last
+    // place a mission accomplished instead of the cash (the widest banner the bottom edge has).
     for (int k = 0; k < kPlaces; ++k) {
         const int at = kFirstCorner + 20 + k * kCornerFrames;
         input += Lua(at, std::string("Player:SetPos(") + kCorners[k] + ") FollowPlayer() GameCenterManager:"
                      "Achievement('layers." + std::to_string(k) + "','corner " + std::to_string(k) + "',1,0,100)");
-        input += ConsoleLine(at + 8, "addcash 5");
+        if (k + 1 < kPlaces)
+            input += ConsoleLine(at + 8, "addcash 5");
+        else
+            input += Lua(at + 8, "local done = false for t = 0, 100 do if not done and Mission:IsActive(t) then "
+                                 "Mission:Accomplished(t) done = true end end print('MISSIONBANNER', done)");
         input += Lua(at + 60, "print('CORNER', " + std::to_string(k) + ")");
         input += ConsoleLine(at + 66, "dump");
     }
     const int frames = kFirstCorner + 20 + (kPlaces - 1) * kCornerFrames + 90;
     ASSERT_EQ(RunWith(screen, ItemsSave(GetParam().fixed), input, frames), 0) << Output();
 
+    EXPECT_NE(Output().find("MISSIONBANNER\ttrue"), std::string::npos) << "no mission to accomplish\n" << Output();
     std::vector<Snapshot> corners = ReadSnapshots(Output(), "CORNER");
     ASSERT_EQ(corners.size(), std::size_t(kPlaces)) << Output();
     const int W = screen.width, H = screen.height;

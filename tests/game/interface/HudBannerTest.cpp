@@ -148,3 +148,13 @@ TEST_F(HudBannerTest, MissionBannersAskTheMenuScriptForIconAndText) {
 }
 
 } // namespace
+
+// A mission banner's tick is stamped on its icon's corner: it keeps left of the text (which starts 45 scale-1
+// pixels in) and within the banner's 35 pixels of height, so no word of the text lies under it. The normal art
+// set is drawn at scale 1.
+TEST_F(HudBannerTest, TheMissionBannersTickLeavesItsTextClear) {
+    Vorn::SmartPtr<Vorn::Surface> tick = Vorn::g_assetDict->Get<Vorn::Surface>("menu/gfx/complete.png@linear");
+    ASSERT_TRUE(tick);
+    EXPECT_LE(20 + tick->width, 45) << "the tick reaches under the text";
+    EXPECT_LE(17 + tick->height, 35) << "the tick hangs below the banner";
+}
