@@ -321,7 +321,7 @@ TEST_F(MenuScripts, EveryMissionHasAText) {
         for name, value in pairs(MissionType) do
             local icon, unused, text = CheckMissionData(value)
             assert(icon >= 0 and icon <= 2, name)
-            assert(#text > #'mission complete: ', 'no text for ' .. name)
+            assert(#text > #'mission done: ', 'no text for ' .. name)
         end)"),
               "");
 }
