@@ -40,15 +40,16 @@ def encode(inputs, video_graph, audio_graph, output):
 
 
 def intro(plates, output):
-    # The logo fades in and out over black, then the planet of the splash plate, slowly closing in.
-    video = (f"[0:v]pad=640:400:80:100:black,setsar=1,format=yuv420p,"
-             f"fade=t=in:st=0:d=0.6,fade=t=out:st=1.5:d=0.5[logo];"
+    # It opens on the start-up's logo plate itself, at full light (the start-up shows that plate until the
+    # movie's first picture is up, so nothing dips to black between them), holds it, then dissolves into the
+    # planet of the splash plate, slowly closing in, and fades out.
+    video = (f"[0:v]scale=640:400,setsar=1,format=yuv420p[logo];"
              f"[1:v]scale=640:400,zoompan=z='1+0.0015*on':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=1:s={SIZE}:fps={RATE},"
-             f"setsar=1,format=yuv420p,fade=t=in:st=0:d=0.5,fade=t=out:st=2.0:d=0.5[planet];"
-             f"[logo][planet]concat=n=2:v=1:a=0[v]")
+             f"setsar=1,format=yuv420p,fade=t=out:st=2.0:d=0.5[planet];"
+             f"[logo][planet]xfade=transition=fade:duration=0.5:offset=1.5[v]")
     inputs = ["-loop", "1", "-framerate", str(RATE), "-t", "2", "-i", os.path.join(plates, "logo.png"),
               "-loop", "1", "-framerate", str(RATE), "-t", "2.5", "-i", os.path.join(plates, "splash.png")]
-    encode(inputs, video, chord(110, 165, 4.5), output)
+    encode(inputs, video, chord(110, 165, 4), output)
 
 
 def cut_scene(plates, font, number, sector, hue, pan_x, output):

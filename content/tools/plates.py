@@ -61,17 +61,20 @@ def text_mask(text, scale):
 
 
 def draw_logo(path):
-    width, height = 480, 200
+    # The intro movie's frame (640 x 400): the movie opens on this very picture, and the start-up draws it as the
+    # movie is drawn (as large as fits the screen, centred), so the two meet without a jump. The logo itself is
+    # 480 x 200 in the middle.
+    width, height = 640, 400
     mask, tw, th = text_mask("ZENTAROK", 9)
-    ox, oy = (width - tw) // 2, 40
+    ox, oy = (width - tw) // 2, 140
     rows = []
     for y in range(height):
         row = bytearray()
         for x in range(width):
             r, g, b = 0, 0, 0
             # A thin orange bar under the name, fading out to the sides.
-            if 125 <= y <= 129:
-                k = max(0.0, 1.0 - abs(x - width / 2) / (width / 2))
+            if 225 <= y <= 229 and 80 <= x < 560:
+                k = max(0.0, 1.0 - abs(x - width / 2) / 240)
                 r, g, b = int(250 * k), int(140 * k), int(30 * k)
             if (x - ox, y - oy) in mask:
                 shade = 1.0 - 0.35 * (y - oy) / th
@@ -80,7 +83,7 @@ def draw_logo(path):
         rows.append(bytes(row))
     # "VORN" under the bar, small.
     small, sw, sh = text_mask("VORN", 3)
-    sx, sy = (width - sw) // 2, 145
+    sx, sy = (width - sw) // 2, 245
     for (px, py) in small:
         row = bytearray(rows[sy + py])
         i = (sx + px) * 3

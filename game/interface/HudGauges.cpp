@@ -153,21 +153,22 @@ void Hud::RenderLevelUp(Vorn::Surface* target) {
     if (!levelUpPending)
         return;
     float s = scale, c = levelUpArrowCycle, f = levelUpFlashTimer;
+    Vector<float> at = LevelUpCorner(target->width);
     Vorn::Surface* icon = Pic(LevelUpIcon);
     int iconW = HudWidth(icon), iconH = HudHeight(icon);
     if (Vorn::Surface* glow = Pic(LevelUpGlow))
-        target->BlitRotated(glow, float(iconW / 2) + 15 * s, float(iconH / 2) + 60 * s, clock, Vector<float>(1, 1),
+        target->BlitRotated(glow, float(iconW / 2) + at.x, float(iconH / 2) + at.y, clock, Vector<float>(1, 1),
                             Vector<float>(float(glow->width / 2), float(glow->height / 2)), 0, HudWhole(glow));
     if (Vorn::Surface* arrow = Pic(LevelUpArrow)) {
         arrow->alpha = uint8_t(std::min(int(512 * (0.5f - c)), 255));
-        HudBlit(target, arrow, 15 * s - float((arrow->width - iconW) / 2), (50 - 30 * c) * s);
+        HudBlit(target, arrow, at.x - float((arrow->width - iconW) / 2), at.y - (10 + 30 * c) * s);
     }
-    HudBlit(target, icon, 15 * s, 60 * s);
+    HudBlit(target, icon, at.x, at.y);
     Vorn::Surface* white = Pic(LevelUpIconWhite);
     if (white && (0.5f - f) * 2 > 0) {
         white->alpha = uint8_t(int((0.5f - f) * 2 * 255));
         float k = 1 + 20 * f;
-        target->BlitRotatedAdditive(white, float(white->width / 2) + 15 * s, float(white->height / 2) + 60 * s, 0,
+        target->BlitRotatedAdditive(white, float(white->width / 2) + at.x, float(white->height / 2) + at.y, 0,
                                     Vector<float>(k, k), Vector<float>(float(white->width / 2),
                                                                        float(white->height / 2)),
                                     0, HudWhole(white));
@@ -197,14 +198,11 @@ void Hud::RenderScorePanel(Vorn::Surface* target) {
 }
 
 void Hud::RenderNuke(Vorn::Surface* target) {
-    if (!level)
+    Vorn::Surface* picture = NukePicture();
+    if (!picture)
         return;
-    Vorn::Surface* picture = level->IsNukeReady()     ? Pic(NukeIcon)
-                             : level->IsNukeFalling() ? animations[NukeActive].Get()
-                                                      : nullptr;
-    if (picture)
-        HudBlit(target, picture, float(target->width - picture->width) - 10 * scale,
-                float((target->height - picture->height) / 2) - 20 * scale);
+    Vector<float> at = NukeCorner(picture, target->width, target->height);
+    HudBlit(target, picture, at.x, at.y);
 }
 
 void Hud::RenderTexts(Vorn::Surface* target) {

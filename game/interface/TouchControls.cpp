@@ -164,26 +164,8 @@ void TouchControls::OnTouchUp(int, int, int id) {
 }
 
 Vector<float> TouchControls::GetButtonCentre(int button) const {
-    int halfBgW = Width(pictures[Background]) / 2, halfBgH = Height(pictures[Background]) / 2;
     const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
-    int halfW = Width(picture) / 2, halfH = Height(picture) / 2;
-    const Vector<float>& m = movePad.centre;
-    const Vector<float>& a = aimPad.centre;
-    if (compact) {
-        // Beside the pads, from the edges of their backgrounds: the health kit over the shield, the grenade over
-        // the mine.
-        bool upper = button == HealthKitButton || button == GrenadeButton;
-        bool left = button == HealthKitButton || button == ShieldButton;
-        float x = left ? m.x - float(halfBgW) + float(Width(pictures[Background])) + float(halfW)
-                       : a.x - float(halfBgW) - float(halfW);
-        return Vector<float>(x, (left ? m.y : a.y) + float(upper ? -halfH : halfH));
-    }
-    switch (button) {
-    case HealthKitButton: return Vector<float>(m.x - float(halfW), m.y - float(halfBgH) - float(halfH));
-    case ShieldButton: return Vector<float>(m.x + float(halfBgW) + float(halfW), m.y + float(halfH));
-    case GrenadeButton: return Vector<float>(a.x + float(halfW), a.y - float(halfBgH) - float(halfH));
-    default: return Vector<float>(a.x - float(halfBgW) - float(halfW), a.y + float(halfH));
-    }
+    return GetButtonCorner(button) + Vector<float>(float(Width(picture) / 2), float(Height(picture) / 2));
 }
 
 Vector<float> TouchControls::GetButtonCorner(int button) const {
@@ -194,22 +176,69 @@ Vector<float> TouchControls::GetButtonCorner(int button) const {
     const Vector<float>& a = aimPad.centre;
     // In the compact arrangement the move pad's buttons start at its background's right edge.
     float besideMove = m.x - float(halfBgW) + float(Width(pictures[Background]));
+    Vector<float> corner;
     switch (button) {
     case HealthKitButton:
-        return compact ? Vector<float>(besideMove, m.y - h) : Vector<float>(m.x - w, m.y - float(halfBgW) - h);
-    case ShieldButton: return Vector<float>(compact ? besideMove : m.x + float(halfBgW), m.y);
+        corner = compact ? Vector<float>(besideMove, m.y - h) : Vector<float>(m.x - w, m.y - float(halfBgW) - h);
+        break;
+    case ShieldButton: corner = Vector<float>(compact ? besideMove : m.x + float(halfBgW), m.y); break;
     case GrenadeButton:
-        return compact ? Vector<float>(a.x - float(halfBgW) - w, a.y - h) : Vector<float>(a.x, a.y - float(halfBgW) - h);
-    default: return Vector<float>(a.x - float(halfBgW) - w, a.y);
+        corner = compact ? Vector<float>(a.x - float(halfBgW) - w, a.y - h)
+                         : Vector<float>(a.x, a.y - float(halfBgW) - h);
+        break;
+    default: corner = Vector<float>(a.x - float(halfBgW) - w, a.y); break;
     }
+    // Clear of the band the HUD's banners rise into at the bottom edge: a button that stands at its pad's centre
+    // height is lifted out of it, and in the compact arrangement the one over it goes up with it.
+    bool upper = button == HealthKitButton || button == GrenadeButton;
+    int lower = !upper ? button : button == HealthKitButton ? ShieldButton : MineButton;
+    float lowest = std::floor(float(viewHeight) - float(kBannerBand) * scale);
+    float padY = lower == ShieldButton ? m.y : a.y;
+    float lift = upper && !compact ? 0.0f
+                                   : std::max(0.0f, padY + float(Height(pictures[kButtonPictures[lower]])) - lowest);
+    corner.y -= lift;
+    return corner;
+}
+
+Vorn::Rect TouchControls::GetButtonBox(int button) const {
+    const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
+    Vector<float> corner = GetButtonCorner(button);
+    return Vorn::Rect{int(std::floor(corner.x)), int(std::floor(corner.y)), Width(picture), Height(picture)};
+}
+
+int TouchControls::GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const {
+    if (level && level->IsMenuPageOpen())
+        return 0;   // not drawn under a page of the in-game menu
+    int count = 0;
+    for (int button = 0; button < ButtonCount && count < kMaxItemButtons; ++button)
+        if (IsButtonShown(button))
+            boxes[count++] = GetButtonBox(button);
+    return count;
+}
+
+bool TouchControls::IsOnButton(int button, float x, float y) const {
+    // The picture's own pixels: every one of them is the button's.
+    Vorn::Rect box = GetButtonBox(button);
+    return x >= float(box.x) && x < float(box.x + box.w) && y >= float(box.y) && y < float(box.y + box.h);
 }
 
 bool TouchControls::TryButton(int button, float x, float y) {
-    Vector<float> d = Vector<float>(x, y) - GetButtonCentre(button);
-    if (!(d.x * d.x + d.y * d.y < travelSquared))
+    if (!IsOnButton(button, x, y))
         return false;
     Press(button);
     return true;
+}
+
+bool TouchControls::TryShownButton(float x, float y) {
+    for (int button : {HealthKitButton, ShieldButton, GrenadeButton, MineButton}) {
+        if (!IsButtonShown(button) || !IsOnButton(button, x, y))
+            continue;
+        if (button == HealthKitButton && !IsPlayerHurt())
+            continue;   // a kit that cannot heal leaves the touch to the pads
+        Press(button);
+        return true;
+    }
+    return false;
 }
 
 void TouchControls::Press(int button) {
@@ -253,6 +282,8 @@ void TouchControls::CaptureFloating(Pad& pad, float x, float y, int id) {
 }
 
 void TouchControls::HandleTouchDown(float x, float y, int id) {
+    if (TryShownButton(x, y))
+        return;
     float half = float(viewWidth) / 2.0f, gap = 20.0f * scale;
     bool hurt = IsPlayerHurt();
     if (movePad.IsHeld() || x < half - gap) {

@@ -7,9 +7,14 @@
 // Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
 // corners, as "/krellix/settings/fixedvpad" says; a registry watch applies a change at once.
 //
+// A button takes a touch anywhere on its picture, and a shown button takes it before either pad does, wherever
+// it lies (a floating pad's buttons may reach across the middle of the view); the game manager leaves touches on
+// them to the pads rather than pausing (GameplayPads::GetShownItemButtons).
+//
 // Where the view is short for the pads (the health kit above a fixed move pad would reach above three fifths of
-// the height), the buttons stand beside the pads on their inner side instead, one over the other, so the pads
-// and their buttons keep to the lowest two fifths of the view.
+// the height), the buttons stand beside the pads on their inner side instead, one over the other. No button
+// reaches into the band the HUD's banners rise into along the bottom edge (kBannerBand): one that would is lifted
+// just clear of it, with the button over it.
 //
 // Touch ids: 512 to 767 are contacts of a secondary touch surface (its own coordinates); -1 is a pointer move
 // without contact (ignored); -2 marks a free pad and is never a touch id; everything else is a screen contact.
@@ -111,10 +116,14 @@ public:
     const Vector<float>& GetMoveVector() const { return moveVector; }
     const Vector<float>& GetAimVector() const { return aimVector; }
     const Vorn::ScreenText* GetCountText(int which) const { return countTexts[which].Get(); }
-    // Where a button is hit, from the pad centres and the picture sizes.
+    // The middle of a button's picture, from the pad centres and the picture sizes.
     Vector<float> GetButtonCentre(int button) const;
     // Where a button is drawn: its top left corner, from the pad centres and the picture sizes.
     Vector<float> GetButtonCorner(int button) const;
+    // The whole picture of a button where it is drawn (and hit), in screen pixels.
+    Vorn::Rect GetButtonBox(int button) const;
+    int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const override;
+    int GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const override;
     // The buttons stand beside the pads (see above).
     bool IsCompact() const { return compact; }
     // The pads, buttons and counts shown now, as console lines (LayoutDump.h, group "pads").
@@ -126,6 +135,10 @@ private:
     void OnTouchpadMove(int x, int y, int id);
     // Presses the button when the touch hits it; true when the touch was used up by the button.
     bool TryButton(int button, float x, float y);
+    // A shown button under the touch whose item can be used now (the health kit only for a hurt player) is
+    // pressed; true then.
+    bool TryShownButton(float x, float y);
+    bool IsOnButton(int button, float x, float y) const;
     void Press(int button);
     void CaptureFixed(Pad& pad, float x, float y, int id);
     void CaptureFloating(Pad& pad, float x, float y, int id);
@@ -143,6 +156,8 @@ private:
     void DrawCount(Vorn::Surface* target, int which, int x, int y, float alpha);
     // Where a count text is drawn (its top left corner), or false without the text.
     bool GetCountCorner(int which, Vector<float>& corner) const;
+    // The box of a count text drawn now (its button shown); false otherwise.
+    bool GetShownCountBox(int which, Vorn::Rect& box) const;
     // Whether a button is drawn now: its pad is shown and its item is in stock (the shield while it is off).
     bool IsButtonShown(int button) const;
     // The shop's stock of item and the missions, as the level's services hold them (none without a level).

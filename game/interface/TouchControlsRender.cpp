@@ -96,6 +96,26 @@ bool TouchControls::IsButtonShown(int button) const {
     }
 }
 
+bool TouchControls::GetShownCountBox(int which, Vorn::Rect& box) const {
+    static constexpr int kCountButtons[CountTextCount] = {HealthKitButton, GrenadeButton, MineButton};
+    Vector<float> at;
+    const Vorn::ScreenText* text = countTexts[which].Get();
+    if (!text || !IsButtonShown(kCountButtons[which]) || !GetCountCorner(which, at))
+        return false;
+    box = Vorn::Rect{int(at.x), int(at.y), text->width, text->height};
+    return true;
+}
+
+int TouchControls::GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const {
+    if (level && level->IsMenuPageOpen())
+        return 0;
+    int count = 0;
+    for (int which = 0; which < CountTextCount && count < kMaxItemCounts; ++which)
+        if (GetShownCountBox(which, boxes[count]))
+            ++count;
+    return count;
+}
+
 bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
     const Vorn::ScreenText* text = countTexts[which].Get();
     if (!text)
@@ -106,11 +126,12 @@ bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
     const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
     float s = scale, tw = float(text->width);
     if (compact) {
-        // Beside its button, on the side away from the pad, along its top: clear of the banners that rise from
-        // the bottom edge between the pads.
-        float y = at.y + 2 * s;
-        corner = which == HealthKitCount ? Vector<float>(at.x + float(Width(picture)) + 2 * s, y)
-                                         : Vector<float>(at.x - 2 * s - tw, y);
+        // The upper buttons' counts over them, in the middle; the mine's beside it, on the side away from the
+        // pad, along its top. So the two pads' counts never meet between the pads, however near they stand.
+        if (which == MineCount)
+            corner = Vector<float>(at.x - 2 * s - tw, at.y + 2 * s);
+        else
+            corner = Vector<float>(at.x + (float(Width(picture)) - tw) / 2, at.y - float(text->height));
     } else {
         int halfBgW = Width(pictures[Background]) / 2, kitH = Height(pictures[HealthKit]);
         const Vector<float>& m = movePad.centre;
@@ -118,7 +139,8 @@ bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
         switch (which) {
         case HealthKitCount: corner = Vector<float>(m.x, m.y + 4 * s - float(kitH) - float(halfBgW)); break;
         case GrenadeCount: corner = Vector<float>(a.x - tw, a.y + 4 * s - float(kitH) - float(halfBgW)); break;
-        default: corner = Vector<float>(a.x - 12 * s - tw - float(halfBgW), a.y - 15 * s); break;
+        // Ending 12 s short of the mine's right edge, 15 s above its top (the mine may be lifted off the bottom).
+        default: corner = Vector<float>(at.x + float(Width(picture)) - 12 * s - tw, at.y - 15 * s); break;
         }
     }
     corner = Vector<float>(float(int(corner.x)), float(int(corner.y)));

@@ -263,8 +263,10 @@ void GameplayJob::Render(Vorn::Surface* target) {
         target->Clear(0);   // a refused level, for the frame before the menu
         return;
     }
+    // In play the achievement banner comes down below the HUD's panels, not over the score.
+    const KrellixAI::Hud* hud = gameManager ? gameManager->GetHud() : nullptr;
     if (KrellixAI::Achievements* banner = services->achievements)
-        banner->Render(target);
+        banner->Render(target, hud ? hud->GetPanelsFoot() : 0);
 }
 
 void GameplayJob::OnKeyDown(int key) {

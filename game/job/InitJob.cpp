@@ -18,6 +18,7 @@
 #include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
 #include "game/job/MainMenuJob.h"
+#include "platform/Letterbox.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +45,7 @@ InitJob::InitJob(Shell* application)
       resolutionClass(application ? application->GetResolutionClass() : -1) {
     if (Vorn::g_assetDict) {
         splash = Vorn::g_assetDict->Get<Vorn::Surface>("plate/splash.@linear");
-        logo = Vorn::g_assetDict->Get<Vorn::Surface>("plate/logo.");
+        logo = Vorn::g_assetDict->Get<Vorn::Surface>("plate/logo.@linear");   // drawn scaled
     }
 }
 
@@ -221,10 +222,15 @@ void InitJob::Update(float dt) {
 void InitJob::Render(Vorn::Surface* target) {
     if (movieStarted || elapsed < kLogoSeconds) {
         target->Clear(0);
-        if (!movieStarted && logo) {
-            Vorn::Rect whole{0, 0, logo->width, logo->height};
-            target->Blit(float((target->width - logo->width) / 2), float((target->height - logo->height) / 2),
-                         logo, whole);
+        // The logo plate is the intro movie's opening picture, drawn as the movie is drawn (as large as fits,
+        // centred): the movie takes over from it without a jump, and until its first picture is up (the movie
+        // leaves the frame as it is till then) the plate stays rather than black.
+        if (logo && logo->width > 0 && logo->height > 0) {
+            Platform::Letterbox box =
+                Platform::Letterbox::Fit(logo->width, logo->height, target->width, target->height);
+            Vector<float> scale(float(box.width) / float(logo->width), float(box.height) / float(logo->height));
+            target->BlitRotated(logo, float(box.x), float(box.y), 0, scale, Vector<float>(0, 0), 0,
+                                Vorn::Rect{0, 0, logo->width, logo->height});
         }
         return;
     }

@@ -391,7 +391,8 @@ public:
     // (arrows, W A S D) hold SetKey's four keys while pressed (not while paused).
     void OnKeyDown(int key);
     void OnKeyUp(int key);
-    // A tap in the centre box of the view pauses; otherwise the in-game menu has the first chance at screen
+    // A tap in the centre box of the view pauses (unless it lands on an item button the pads show there);
+    // otherwise the in-game menu has the first chance at screen
     // touches (ids below 256), then the pads. Without pads, pointer button 0 fires, 1 spawns a monster under the
     // pointer (debug), 2 throws a grenade, and id -1 (a move without a button) aims.
     void OnTouchDown(int x, int y, unsigned id);
@@ -402,6 +403,8 @@ public:
     using MenuTouch = bool (KrellixAI::GameplayMenu::*)(int, int, unsigned);
     using PadsTouch = void (KrellixAI::GameplayPads::*)(int, int, unsigned);
     bool RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch);
+    // An item button of the pads is drawn under the screen point.
+    bool IsOnItemButton(int x, int y) const;
     // Pause with the pause menu (saves first); the job's pause and resume; the perk page.
     void Pause();
     void SetPaused(bool flag);

@@ -1,6 +1,6 @@
 // Input, pause and focus during play: the view size and touch pads, the routing of touches (the centre box
-// pauses, the in-game menu has the first chance, then the pads; pointer buttons without pads), the keys, and the
-// pause, perk-menu and focus changes that freeze the world.
+// pauses unless an item button lies there, the in-game menu has the first chance, then the pads; pointer buttons
+// without pads), the keys, and the pause, perk-menu and focus changes that freeze the world.
 #include "game/level/GameManager.h"
 
 #include "engine/system/Registry.h"
@@ -60,6 +60,19 @@ bool InCentre(int coordinate, int span) {
 }
 
 } // namespace
+
+bool GameManager::IsOnItemButton(int x, int y) const {
+    if (!touchControls || !touchMode)
+        return false;   // the buttons are drawn only in touch mode
+    Vorn::Rect boxes[KrellixAI::GameplayPads::kMaxItemButtons];
+    int count = touchControls->GetShownItemButtons(boxes);
+    for (int i = 0; i < count; ++i) {
+        const Vorn::Rect& b = boxes[i];
+        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h)
+            return true;
+    }
+    return false;
+}
 
 void GameManager::SetViewSize(int width, int height) {
     viewWidth = width;
@@ -144,7 +157,8 @@ bool GameManager::RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTou
 }
 
 void GameManager::OnTouchDown(int x, int y, unsigned id) {
-    if (touchControls && !paused && InCentre(x, viewWidth) && InCentre(y, viewHeight)) {
+    // A tap in the middle of the view pauses, unless an item button drawn there takes it.
+    if (touchControls && !paused && InCentre(x, viewWidth) && InCentre(y, viewHeight) && !IsOnItemButton(x, y)) {
         if (Vorn::g_registry)
             Vorn::g_registry->SetBool(RegistryKeys::kPauseDone.path, true);
         Pause();

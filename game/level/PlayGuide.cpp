@@ -60,7 +60,8 @@ void PlayGuide::UpdateTutorials() {
         ShowPage(6);
         hintPending = true;
     }
-    if (!shown[7] && game.player && stats && stats->GetPlayerHP() > 0 &&
+    // A player with no hit points left is dying, not low on health: the death's summary comes, not this page.
+    if (!shown[7] && game.player && game.player->hitPoints > 0 && stats && stats->GetPlayerHP() > 0 &&
         game.player->hitPoints / stats->GetPlayerHP() < 0.5f)
         ShowPage(8);
     if (hintPending && !game.paused) {

@@ -18,7 +18,7 @@ public:
     PlayGuide& operator=(const PlayGuide&) = delete;
 
     // While the game runs: page 1 at once, page 4 with a perk to pick, page 6 once pages 1 to 5 were seen (its
-    // hint waits for the game to run again), page 8 below half health.
+    // hint waits for the game to run again), page 8 below half health while the player lives.
     void UpdateTutorials();
     // Each armed survival mission whose time has come is accomplished once; page 7 after 10 s of play.
     void UpdateMissions();

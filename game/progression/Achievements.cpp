@@ -85,7 +85,10 @@ Vorn::SmartPtr<Vorn::ScreenText> Achievements::LayOut(Vorn::FontEx* font, const 
         format.fontName.push_back('f');
     }
     format.align = Vorn::Text::Format::ALIGN_CENTER;
-    format.flags |= Vorn::Text::Format::FLAG_ALIGN | Vorn::Text::Format::FLAG_FONT_NAME;
+    // White, so the glyphs keep their own colours (a format without a colour draws them black).
+    format.color = Vorn::Color{255, 255, 255, 255};
+    format.flags |=
+        Vorn::Text::Format::FLAG_ALIGN | Vorn::Text::Format::FLAG_FONT_NAME | Vorn::Text::Format::FLAG_COLOR;
     int box[2] = {int(240.0f * gameScale), 0};
     return new Vorn::ScreenText(format, Widen(text), box);
 }
@@ -128,7 +131,19 @@ void Achievements::Update(float dt) {
     }
 }
 
-void Achievements::Render(Vorn::Surface* screen) {
+Vorn::Rect Achievements::GetBox(int screenWidth, int screenHeight, int top) const {
+    if (state == Hidden)
+        return Vorn::Rect{};
+    Layout layout = LayoutFor(screenWidth, screenHeight);
+    int y = top + int(float(layout.hiddenOffset) * (1.0f - slide));
+    int bottom = y + layout.height;
+    y = std::max(y, top);
+    if (bottom <= y)
+        return Vorn::Rect{};
+    return Vorn::Rect{(screenWidth - layout.width) / 2, y, layout.width, bottom - y};
+}
+
+void Achievements::Render(Vorn::Surface* screen, int top) {
     if (state == Hidden || !screen)
         return;
     // The fonts are shared, and other screens may have faded their sheets.
@@ -136,23 +151,28 @@ void Achievements::Render(Vorn::Surface* screen) {
         if (font && font->sheet)
             font->sheet->alpha = 255;
     Layout layout = LayoutFor(screen->width, screen->height);
-    float offset = float(layout.hiddenOffset) * (1.0f - slide);
+    float offset = float(top) + float(layout.hiddenOffset) * (1.0f - slide);
     int left = (screen->width - layout.width) / 2;
-    int top = int(offset);
-    screen->FillRectangle(float(left), float(top), float(left + layout.width), float(top + layout.height),
+    int y = int(offset);
+    // Nothing above the top: the strip slides out from under what stands there.
+    Vorn::Rect clip = screen->clip;
+    if (top > 0) {
+        int clipTop = std::max(clip.y, top);
+        screen->clip = Vorn::Rect{clip.x, clipTop, clip.w, std::max(0, clip.y + clip.h - clipTop)};
+    }
+    screen->FillRectangle(float(left), float(std::max(y, top)), float(left + layout.width), float(y + layout.height),
                           Vorn::Color{0, 0, 0, 165});
     if (icon >= 0 && icon < kIconCount && icons[icon]) {
         Vorn::Surface* picture = icons[icon].Get();
         screen->Blit(float(left + layout.iconX), float(layout.iconY) + offset, picture,
                      Vorn::Rect{0, 0, picture->width, picture->height});
     }
-    if (!titleText)
-        return;
     int x = left + layout.textX;
-    if (titleText->list)
+    if (titleText && titleText->list)
         titleText->Render(screen, x, int(float(layout.titleY) + offset), titleText->list);
-    if (captionText && captionText->list)
+    if (titleText && captionText && captionText->list)
         captionText->Render(screen, x, int(offset + float(layout.captionY)), captionText->list);
+    screen->clip = clip;
 }
 
 } // namespace KrellixAI

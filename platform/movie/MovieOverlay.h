@@ -1,6 +1,7 @@
 #pragma once
 // Draws a movie's current picture over the frame about to be shown: the whole buffer black, the picture
-// scaled to fill it as far as its aspect allows (letterboxed), with OpenGL ES 2. Every piece of GL state it
+// scaled to fill it as far as its aspect allows (letterboxed), with OpenGL ES 2; until the first picture is
+// decoded the frame is left as it is. Every piece of GL state it
 // changes is put back, so the engine's renderer, which remembers its state between frames, is not disturbed.
 //
 // Main thread only, with a GL context current. GL objects are made again when the current context is another
@@ -22,9 +23,9 @@ public:
 
     // Takes a new picture (uploaded at once); false when there is no GL context or the upload fails.
     bool SetPicture(const MovieVideoFrame& picture);
-    // Draws the last picture (or black before the first one) over a buffer of this size.
+    // Draws the last picture over a buffer of this size; before the first one, nothing (the frame stays).
     void Draw(int width, int height);
-    // Forgets the picture, so the next movie starts black rather than on this one's last picture.
+    // Forgets the picture, so the next movie does not start on this one's last picture.
     void Clear() { pictureWidth = pictureHeight = 0; }
 
     // Where a picture of this size goes in a buffer of that size: centred, as large as fits, aspect kept.

@@ -243,14 +243,17 @@ function Shot(fire)
     Arsenal.firing = fire and true or false
 end
 
--- One pack of the current weapon's ammunition, paid in cash during play.
+-- One pack of the current weapon's ammunition, paid in cash during play. The cash still missing goes to
+-- "/internal/ammoshort" (0 when nothing is missing) for the pause page, which says so as the shop does.
 function BuyAmmo()
+    registry:Set('/internal/ammoshort', 0)
     local w = CurrentWeapon()
     local sold = Catalogue.Weapon(w.id)
     local s = CurrentState()
     if not sold or not sold.ammoPrice or s.ammo < 0 then return end
     local cash = Shop:GetCash()
     if cash < sold.ammoPrice then
+        registry:Set('/internal/ammoshort', sold.ammoPrice - cash)
         PlaySound('SFX_NO_AMMO')
         return
     end

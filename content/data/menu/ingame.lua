@@ -17,6 +17,12 @@ require('menu/missions.lua')
 require('menu/perks.lua')
 screen:GetControl('root'):InsertFromXml('menu/ingame.xml')
 
+-- The pages keep below the HUD's panels and the achievement banner that comes down under them in play (a level's
+-- first win brings one with its summary).
+if Hud then
+    Layout.hudTop = Hud:GetTopBand(Layout.width, Layout.height)
+end
+
 local PAGES = { 'page_pause', 'page_perk', 'page_tutorial', 'page_summary', 'page_popup' }
 local BUTTONS = {
     page_pause = { 'resume', 'restart', 'sound', 'pads', 'ammo', 'quit' },
@@ -194,8 +200,9 @@ function StartSummary(level, seconds, kills, multiplier, score, died)
         heading = 'LEVEL COMPLETE'
     end
     Control('page_summary_heading'):SetText(heading)
-    SetBody('page_summary', string.format('time %d:%02d    kills %d    best multiplier x%d    score %d    level %d',
-                                          math.floor(seconds / 60), seconds % 60, kills, multiplier, score, level))
+    -- Two lines of their own, each short enough for the narrowest screen, so no figure is left alone on a line.
+    SetBody('page_summary', string.format('level %d    time %d:%02d    kills %d\nscore %d    best multiplier x%d',
+                                          level, math.floor(seconds / 60), seconds % 60, kills, score, multiplier))
     local goesOn = storyLevel ~= 0 and not died
     Control('btn_next'):SetVisibility(goesOn)
     Control('lbl_next'):SetVisibility(goesOn)
@@ -252,7 +259,14 @@ local actions = {
         registry:Set('/krellix/settings/fixedvpad', registry:Get('/krellix/settings/fixedvpad') ~= true)
         UpdatePauseTexts()
     end,
-    ammo = function() callback:BuyAmmo() end,
+    ammo = function()
+        callback:BuyAmmo()
+        local short = registry:Get('/internal/ammoshort')
+        if type(short) == 'number' and short > 0 then
+            ShowPopup('not enough monster cash: you need ' .. short .. ' more. survival mode is a good place to '
+                      .. 'earn it.')
+        end
+    end,
     perk_later = Resume,
     tutorial_ok = Resume,
     next = NextLevel,
@@ -271,13 +285,14 @@ for k = 0, 2 do
     end
 end
 
--- The icons the HUD draws, as places on the screen (the HUD lays itself out in pixels times the game scale).
+-- The icons the HUD draws, where it draws them now: each steps to the other side of the screen while the soldier
+-- stands under its usual place, so the HUD says where they are.
 local function OnLevelUpIcon(x, y)
-    return x < 70 * GAME_SCALE and y > 40 * GAME_SCALE and y < 100 * GAME_SCALE
+    return Hud ~= nil and Hud:IsOnLevelUpIcon(x, y)
 end
 
 local function OnNukeIcon(x, y)
-    return x > SCREEN_WIDTH - 70 * GAME_SCALE and math.abs(y - (SCREEN_HEIGHT / 2 - 20 * GAME_SCALE)) < 45 * GAME_SCALE
+    return Hud ~= nil and Hud:IsOnNukeIcon(x, y)
 end
 
 -- The weapon picture at the top right, with the switch arrows beside it when more than one weapon is carried:

@@ -133,8 +133,8 @@ function Missions.Accomplish(name)
     return false
 end
 
--- For the in-game banner: icon, an unused value, the text.
+-- For the in-game banner: icon, an unused value, the text (two lines at most within the banner on every screen).
 function CheckMissionData(missionType)
     local icon, text = Missions.Describe(missionType)
-    return icon, 0, 'mission complete: ' .. text
+    return icon, 0, 'mission done: ' .. text
 end

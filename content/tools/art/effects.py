@@ -380,9 +380,10 @@ def menu_picture(name):
         item_icon(cv, n, 1.2)
         return cv
     if n == "complete":
-        cv = Canvas(84, 22)
-        cv.rect(-42, -11, 41, 10, (40, 150, 60), radius=4)
-        text(cv, 0, 0, "COMPLETE", 11, (255, 255, 255))
+        # A tick stamped on the corner of a mission banner's icon: it keeps left of the banner's text.
+        cv = Canvas(22, 16)
+        cv.rect(-11, -8, 10, 7, (40, 150, 60), outline=(255, 255, 255), radius=4)
+        cv.line([(-5, 0), (-1, 4), (6, -4)], (255, 255, 255), width=2.5)
         return cv
     if n.startswith("ico_") or n.startswith("achiev_"):
         cv = Canvas(28, 28)

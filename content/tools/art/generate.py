@@ -61,7 +61,7 @@ INFINITY = 0x221E
 
 # Drawn by tools/plates.py into data.pak, which every art set falls through to. The splash is drawn again by each
 # set at its class's background size, so that it is not stretched from another aspect.
-PROVIDED_ELSEWHERE = {"plate/logo."}
+PROVIDED_ELSEWHERE = {"plate/logo.@linear"}
 
 
 def direction_names(count):

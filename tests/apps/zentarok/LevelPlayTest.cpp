@@ -39,12 +39,13 @@ std::string SeededSave(bool autoAim, bool chaingun) {
 }
 
 // The screen at 1024 x 600 (game scale 2): the fixed pads' centres and the item buttons beside them (the view is
-// too short for a button over each pad), the pause menu's buttons.
+// too short for a button over each pad; the pair is lifted clear of the strip along the bottom into which the
+// HUD's banners rise), the pause menu's buttons.
 constexpr int kMovePadX = 110, kMovePadY = 490, kAimPadX = 914, kAimPadY = 490;
-constexpr int kHealthKitX = 270, kHealthKitY = 440, kShieldX = 270, kShieldY = 540;
-constexpr int kGrenadeX = 754, kGrenadeY = 440, kMineX = 754, kMineY = 540;
-constexpr int kMiddleX = 512, kMiddleY = 300, kResumeX = 342, kResumeY = 244;
-constexpr int kFirstPerkX = 342, kFirstPerkY = 244;
+constexpr int kHealthKitX = 270, kHealthKitY = 380, kShieldX = 270, kShieldY = 480;
+constexpr int kGrenadeX = 754, kGrenadeY = 380, kMineX = 754, kMineY = 480;
+constexpr int kMiddleX = 512, kMiddleY = 300, kResumeX = 342, kResumeY = 317;
+constexpr int kFirstPerkX = 342, kFirstPerkY = 282;
 constexpr int kLevelUpIconX = 60, kLevelUpIconY = 140;
 
 // An input script in the making: touches and console lines at frames.
@@ -252,10 +253,10 @@ TEST_F(LevelPlay, WithAutoAimTheMouseAlonePlaysTheLevelChoosesAPerkAndWins) {
     // pages have their first row.
     Image image;
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
-    ExpectColor(image, 190, 360, 200, 80, 30, "NEXT LEVEL");
-    ExpectColor(image, 835, 360, 200, 80, 30, "RESTART");
-    ExpectColor(image, 360, 430, 70, 80, 120, "MAIN MENU");
-    const unsigned char* firstRow = image.At(190, 220);
+    ExpectColor(image, 190, 390, 200, 80, 30, "NEXT LEVEL");
+    ExpectColor(image, 835, 390, 200, 80, 30, "RESTART");
+    ExpectColor(image, 360, 460, 70, 80, 120, "MAIN MENU");
+    const unsigned char* firstRow = image.At(190, 300);
     EXPECT_FALSE(Near(firstRow, 200, 80, 30)) << "no first row of buttons";
 }
 

@@ -32,8 +32,8 @@ constexpr Point kCorner{5, 595};                          // skips a movie
 constexpr Point kAutoAimYes{130, 357};
 constexpr Point kGotIt{512, 448};                         // the first tutorial page's only button
 constexpr Point kPauseBox{512, 300};                      // the middle of the view pauses the game
-constexpr Point kResume{340, 244};
-constexpr Point kTryAgain{342, 374};                      // the death summary's TRY AGAIN
+constexpr Point kResume{340, 317};
+constexpr Point kTryAgain{342, 426};                      // the death summary's TRY AGAIN
 constexpr Point kMovePad{150, 450}, kAimPad{870, 450};
 
 // The timed input of one run.
@@ -186,7 +186,7 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
     EXPECT_GE(cashAfterTheLevel, 300 + 160) << "the start's cash and the level's reward";
     // The summary: NEXT LEVEL, RESTART and MAIN MENU under the numbers, over the dimmed level.
     VornTest::ExpectGoldenWithin("playthrough_level_won", screen, width, height,
-                                 {Plate(182, 311), Plate(522, 311), Plate(352, 381)});
+                                 {Plate(182, 363), Plate(522, 363), Plate(352, 433)});
 
     // 2. A second start finds the progress: the shop shows the cash the level left; the second tab's first item,
     // a grenade, is bought, and the save holds one more and the cash less its price.
@@ -219,7 +219,7 @@ TEST_F(PlayThrough, TheStoryFromTheFirstStartToADeathInTheNextLevelAndItsRestart
     // The pause page over the restarted level: RESUME, RESTART, SOUND, PADS and QUIT TO MENU (the ammunition
     // button's label depends on the weapon in hand).
     VornTest::ExpectGoldenWithin("playthrough_paused", screen, width, height,
-                                 {Plate(182, 237), Plate(522, 237), Plate(182, 307), Plate(522, 307), Plate(522, 377)});
+                                 {Plate(182, 289), Plate(522, 289), Plate(182, 359), Plate(522, 359), Plate(522, 429)});
 }
 
 // A first start that goes to a survival map (Mars): YES to auto-aim, and the player moves and fires at the

@@ -13,14 +13,15 @@ namespace {
 using namespace ZentarokTest;
 
 TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
-    // At frame 30 (half a second) the logo plate, 480 x 200, stands centred on black.
+    // At frame 30 (half a second) the logo plate, the intro's 640 x 400 opening picture, drawn as the movie is: as
+    // large as fits (960 x 600 here), centred, the logo's orange bar across its middle.
     int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=30",
                                  "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
     Image image;
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
     ExpectColor(image, 5, 5, 0, 0, 0, "black around the logo");
-    ExpectColor(image, 512, 327, 250, 140, 30, "the logo's bar");
+    ExpectColor(image, 512, 341, 250, 140, 30, "the logo's bar");
 
     // Later (about six seconds on a quiet machine) the intro movie, 16:10 in the 1024 x 600 screen: black bands
     // left and right, and the planet of the splash plate low in the middle.

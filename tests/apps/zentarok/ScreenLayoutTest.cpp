@@ -136,9 +136,12 @@ template <class Map>
 void ExpectApart(const Map& a, const Map& b, const std::string& what) {
     for (auto i = a.begin(); i != a.end(); ++i)
         for (auto j = &a == &b ? std::next(i) : b.begin(); j != b.end(); ++j)
-            EXPECT_FALSE(i->second.Overlaps(j->second))
-                << what << ": " << i->first << " (" << i->second << ") overlaps " << j->first << " (" << j->second
-                << ")";
+            // Two targets the same way share the place of their arrows.
+            if (!(Starts(i->first, "arrow_") && Starts(j->first, "arrow_"))) {
+                EXPECT_FALSE(i->second.Overlaps(j->second))
+                    << what << ": " << i->first << " (" << i->second << ") overlaps " << j->first << " ("
+                    << j->second << ")";
+            }
 }
 
 // Buttons on the screen and apart, each label on one line within its plate, texts on the screen and clear of the
@@ -493,10 +496,10 @@ TEST_P(Screens, TheHudAndPadsInPlayAndThePauseMenu) {
     for (const char* part : {"hud_life", "hud_score", "hud_weapon", "hud_levelup", "hud_nuke", "pad_move", "pad_aim",
                              "btn_healthkit", "btn_shield", "btn_grenade", "btn_mine"})
         EXPECT_EQ(parts.count(part), 1u) << Tag() << ": " << part << " not shown\n" << Output();
-    // The pads and their buttons keep to the lowest two fifths of the view, whatever its size.
+    // The pads' buttons keep above the strip along the bottom edge into which the HUD's banners rise.
     for (const auto& [name, box] : parts) {
-        if (Starts(name, "pad_") || Starts(name, "btn_")) {
-            EXPECT_GE(box.y, H() * 3 / 5 - 1) << Tag() << ": " << name << " (" << box << ")";
+        if (Starts(name, "btn_")) {
+            EXPECT_LE(box.y + box.h, H() - int(35 * S())) << Tag() << ": " << name << " (" << box << ")";
         }
     }
     // The HUD's panels and the pads let the ground through, and what stands on the ground when the dump comes
@@ -551,6 +554,10 @@ TEST_P(Screens, TheSummariesOfAWonLevelAndOfADeath) {
         std::vector<std::string> expected(ending.buttons.begin(), ending.buttons.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(shown, expected) << ending.screen;
+        // The figures stand on their lines as they are written, none wrapped onto a line of its own.
+        if (const Element* body = places.at("ingame").Find("page_summary_body")) {
+            EXPECT_LE(body->natural, body->box.w) << ending.screen << ": a line of the figures wraps";
+        }
         if (std::string(ending.screen) == "summary_dead") {
             // TRY AGAIN and MAIN MENU side by side, on one row.
             const Element again = Button(places, "ingame", "btn_again"), back = Button(places, "ingame", "btn_menu");

@@ -43,9 +43,9 @@ struct View {
     double mapW, mapH;
 };
 
-// The depth of the HUD's panels along the top of the screen, scale-1 pixels: the view may reach that far above the
-// map's top edge, so that a player there is drawn below the panels.
-constexpr float kHudBand = 50;
+// The band along the top of the screen that the HUD's panels take, scale-1 pixels (Hud::kTopBand): the view may
+// reach that far above the map's top edge, so that a player there is drawn below the panels.
+constexpr float kHudBand = 58;
 
 // The camera offset on one axis, as the map computes it from a centre: the centre scaled and put in the middle of
 // the view, but the view never reaching past the map's right or bottom edge (nor, on a map larger than the view,

@@ -3,11 +3,14 @@
 
 #include "tests/game/interface/InterfaceTestSupport.h"
 
+#include "engine/graphics/text/ScreenText.h"
 #include "engine/system/Lua.h"
 #include "game/interface/Hud.h"
 #include "game/progression/Mission.h"
+#include "game/progression/MissionCatalogue.h"
 
 #include <deque>
+#include <string>
 
 using namespace KrellixAI;
 
@@ -148,3 +151,35 @@ TEST_F(HudBannerTest, MissionBannersAskTheMenuScriptForIconAndText) {
 }
 
 } // namespace
+
+// A mission banner's tick is stamped on its icon's corner: it keeps left of the text (which starts 45 scale-1
+// pixels in) and within the banner's 35 pixels of height, so no word of the text lies under it. The normal art
+// set is drawn at scale 1.
+TEST_F(HudBannerTest, TheMissionBannersTickLeavesItsTextClear) {
+    Vorn::SmartPtr<Vorn::Surface> tick = Vorn::g_assetDict->Get<Vorn::Surface>("menu/gfx/complete.png@linear");
+    ASSERT_TRUE(tick);
+    EXPECT_LE(20 + tick->width, 45) << "the tick reaches under the text";
+    EXPECT_LE(17 + tick->height, 35) << "the tick hangs below the banner";
+}
+
+// Every mission's banner text, as the shipped menu script words it, stays within the banner's 35 scale-1 pixels
+// (it starts 4 in): at most two lines of the small font at the narrowest screens' scale.
+TEST_F(HudBannerTest, EveryMissionsBannerTextFitsItsBanner) {
+    Vorn::SmartPtr<Vorn::Lua> menu = new Vorn::Lua();
+    menu->OpenLibs(Vorn::Lua::kLibBase);
+    Mission::RegisterLua(missions.Get(), menu);
+    menu->RunFile("menu/missions.lua");
+    // Whatever slot the banner is for, the words of the type under test.
+    menu->RunString("local words = CheckMissionData function CheckMissionData() return words(Shown) end");
+    Hud::RegisterLua(menu);
+    missions->Generate();
+    for (int type = 0; type < MissionCatalogue::kTypeCount; ++type) {
+        menu->RunString(("Shown = " + std::to_string(type)).c_str());
+        hud->ShowMissionAccomplished(1);
+        hud->Update(0.05f);
+        const Vorn::ScreenText* text = hud->GetBannerText();
+        ASSERT_NE(text, nullptr) << type;
+        EXPECT_LE(4 + text->height, 35) << "mission type " << type << ": " << text->height << " pixels of text";
+        RunUntilIdle();
+    }
+}

@@ -19,7 +19,8 @@ namespace {
 constexpr int W = 1024, H = 600;
 
 // Fixed pads at s = 1: move centre (55, 545), aim centre (969, 545). With a 100-pixel background and 40-pixel
-// buttons the button centres are: health kit (35, 475), shield (125, 565), grenade (989, 475), mine (899, 565).
+// buttons the button centres are: health kit (35, 475), shield (125, 545), grenade (989, 475), mine (899, 545) (the
+// shield and the mine lifted 20 pixels, out of the bottom 35 into which the HUD's banners rise).
 class TouchControlsTest : public InterfaceTest::InterfaceFixture {
 protected:
     void SetUp() override {
@@ -114,17 +115,18 @@ TEST_F(TouchControlsTest, ItemButtonsUseTheirItemsThroughTheGame) {
     Stock(KrellixAI::Mine, 1);
     player->hitPoints = 50;
     controls->OnTouchDown(35, 475, 0);    // health kit
-    controls->OnTouchDown(125, 565, 1);   // shield
+    controls->OnTouchDown(125, 545, 1);   // shield
     controls->OnTouchDown(989, 475, 2);   // grenade
-    controls->OnTouchDown(899, 565, 3);   // mine
+    controls->OnTouchDown(899, 545, 3);   // mine
     EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"}));
     EXPECT_FALSE(controls->GetMovePad().IsHeld());
     EXPECT_FALSE(controls->GetAimPad().IsHeld());
 }
 
 // A view too short for a button over each pad (the health kit's top would be above three fifths of the height):
-// the buttons stand beside the pads, one over the other, drawn and hit there, and every part of the controls
-// keeps to the lowest two fifths of the view. A taller view keeps the buttons over and beside the pads.
+// the buttons stand beside the pads, one over the other, drawn and hit there, lifted with the pads' centres out
+// of the bottom 35 pixels (the banners' band), and below three fifths of the height. A taller view keeps the
+// buttons over and beside the pads.
 TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
     struct Case {
         int w, h;
@@ -137,8 +139,9 @@ TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
         EXPECT_EQ(controls->IsCompact(), c.compact) << c.h;
         if (!c.compact)
             continue;
-        // Fixed pads: move centre (55, h - 55), aim centre (w - 55, h - 55), backgrounds 100 wide, buttons 40.
-        float top = float(c.h) - 55 - 40;
+        // Fixed pads: move centre (55, h - 55), aim centre (w - 55, h - 55), backgrounds 100 wide, buttons 40; the
+        // column of two ends 35 above the bottom.
+        float top = float(c.h) - 35 - 80;
         struct Place {
             int button;
             float x, y;
@@ -165,6 +168,75 @@ TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
     }
 }
 
+// Every pixel of a shown button's picture uses its item: the corners as well as the middle, with fixed pads and
+// with a floating pad fading after its release; one pixel outside is not the button's. The same boxes are the ones
+// the pads report to the game manager (whose centre-box pause leaves them alone).
+TEST_F(TouchControlsTest, EveryPixelOfAShownButtonUsesItsItem) {
+    Stock(KrellixAI::HealthKit, 99);
+    Stock(KrellixAI::Shield, 99);
+    Stock(KrellixAI::Grenade, 99);
+    Stock(KrellixAI::Mine, 99);
+    player->hitPoints = 50;
+    const char* const actions[] = {"medkit", "grenade", "mine", "shield"};   // by button
+    // Places in a 40-pixel picture: its corners and middle are the button's, the pixels just outside are not.
+    struct Pixel {
+        int x, y;
+        bool hits;
+    };
+    const Pixel pixels[] = {{0, 0, true},   {39, 0, true},  {0, 39, true},  {39, 39, true}, {20, 20, true},
+                            {-1, 20, false}, {40, 20, false}, {20, -1, false}, {20, 40, false}};
+    for (bool fixed : {true, false}) {
+        for (int button = 0; button < TouchControls::ButtonCount; ++button) {
+            for (const Pixel& p : pixels) {
+                game->shieldActive = false;
+                Make(fixed);
+                if (!fixed) {
+                    // Floating pads where the thumbs left them, fading: their buttons stay up and usable meanwhile.
+                    controls->OnTouchDown(300, 450, 8);
+                    controls->OnTouchDown(724, 450, 9);
+                    controls->OnTouchUp(0, 0, 8);
+                    controls->OnTouchUp(0, 0, 9);
+                    Step(0.25f);
+                }
+                const Vorn::Rect box = controls->GetButtonBox(button);
+                Vorn::Rect shown[TouchControls::kMaxItemButtons];
+                ASSERT_EQ(controls->GetShownItemButtons(shown), 4);
+                EXPECT_EQ(shown[button], box) << "the pads report the box they draw and hit";
+                game->actions.clear();
+                controls->OnTouchDown(box.x + p.x, box.y + p.y, 0);
+                const bool used = game->actions == std::vector<std::string>{actions[button]};
+                EXPECT_EQ(used, p.hits) << actions[button] << (fixed ? ", fixed" : ", floating") << ", at " << p.x
+                                        << "," << p.y << " of the picture";
+            }
+        }
+    }
+}
+
+// A floating pad's buttons may reach across the middle of the view (here the compact arrangement of a short
+// view, beside the pad on its inner side): a touch there is still the button's, not a new aim pad's.
+TEST_F(TouchControlsTest, AButtonReachingAcrossTheMiddleTakesTheTouchBeforeThePads) {
+    Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, false);
+    controls = new TouchControls(480, 320, nullptr, game.Get());
+    ASSERT_TRUE(controls->IsCompact());
+    Stock(KrellixAI::HealthKit, 1);
+    Stock(KrellixAI::Shield, 1);
+    player->hitPoints = 50;
+    controls->OnTouchDown(200, 250, 0);
+    controls->OnTouchUp(0, 0, 0);
+    const Vorn::Rect kit = controls->GetButtonBox(TouchControls::HealthKitButton);
+    ASSERT_GT(kit.x + kit.w, 480 / 2 + 20) << "the kit reaches into the aim pad's half";
+    controls->OnTouchDown(kit.x + kit.w - 2, kit.y + 2, 1);
+    EXPECT_EQ(game->actions, std::vector<std::string>{"medkit"});
+    EXPECT_FALSE(controls->GetAimPad().IsHeld());
+    // A second finger while the move pad is held, on the shield below the kit.
+    controls->OnTouchDown(200, 250, 2);
+    const Vorn::Rect shield = controls->GetButtonBox(TouchControls::ShieldButton);
+    controls->OnTouchDown(shield.x + shield.w - 2, shield.y + shield.h - 2, 3);
+    EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield"}));
+    EXPECT_EQ(controls->GetMovePad().touchId, 2);
+    EXPECT_FALSE(controls->GetAimPad().IsHeld());
+}
+
 TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
     Make(true);
     // Without stock a touch on the health kit's place takes the pad instead (it is within the capture radius).
@@ -180,7 +252,7 @@ TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
 
     Stock(KrellixAI::Shield, 1);
     game->shieldActive = true;
-    controls->OnTouchDown(125, 565, 2);
+    controls->OnTouchDown(125, 545, 2);
     EXPECT_TRUE(game->actions.empty());
 }
 

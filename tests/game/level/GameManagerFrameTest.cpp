@@ -201,6 +201,28 @@ TEST_F(GameManagerFrame, FirstTutorialsPauseAndHoldBackTheSixth) {
     EXPECT_EQ(game->hudFeed.centreHintTimer, 1.0f);
 }
 
+// The low-health page comes below half of the maximum hit points, and only while the player lives: at 0 the
+// death's summary is what comes, not a tip over the dead soldier.
+TEST_F(GameManagerFrame, TheLowHealthPageIsForALivingPlayer) {
+    struct Case {
+        float hitPoints;
+        bool page;
+    } cases[] = {{49, true}, {1, true}, {50, false}, {0, false}, {-5, false}};
+    game->stats->SetPlayerHP(100);
+    Entity* player = Player(0, 0);
+    for (const Case& c : cases) {
+        for (bool& shown : game->guide.shown)
+            shown = true;
+        game->guide.shown[7] = false;
+        game->paused = false;
+        g_log.clear();
+        player->hitPoints = c.hitPoints;
+        game->Update(0.01f);
+        EXPECT_EQ(Count("tutorial 8"), c.page ? 1 : 0) << c.hitPoints;
+        EXPECT_EQ(game->guide.shown[7], c.page) << c.hitPoints;
+    }
+}
+
 // The hooks of pickups, kills and the script show their page once; the script's health-kit page waits while another
 // page is open; a page number outside 1 to 8 shows nothing.
 TEST_F(GameManagerFrame, TutorialHooksShowTheirPageOnce) {

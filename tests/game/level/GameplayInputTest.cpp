@@ -50,9 +50,16 @@ public:
         a = aim;
         return reports;
     }
+    int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const override {
+        int count = 0;
+        for (const Vorn::Rect& b : buttons)
+            boxes[count++] = b;
+        return count;
+    }
     Log* log = nullptr;
     bool reports = false;
     Vector<float> move, aim;
+    std::vector<Vorn::Rect> buttons;   // the item buttons shown
 };
 
 Log* g_padLog = nullptr;
@@ -125,6 +132,37 @@ TEST_F(GameplayInput, CentreBoxTapPausesBeforeTheMenuSeesIt) {
     game->paused = true;
     game->OnTouchDown(500, 250, 0);
     EXPECT_EQ(Take(), (std::vector<std::string>{Touch("menu down", 500, 250, 0)}));
+}
+
+// An item button the pads show inside the centre box takes the touches that land on it, first finger or second,
+// from its first pixel to its last; around it the box still pauses. Without touch mode the pads draw no buttons.
+TEST_F(GameplayInput, AnItemButtonInTheCentreBoxIsNotAPauseTap) {
+    auto* pads = static_cast<RecordingPads*>(game->touchControls.get());
+    pads->buttons = {Vorn::Rect{420, 200, 100, 100}};
+    game->touchMode = true;
+    struct Case {
+        int x, y;
+        unsigned id;
+        bool pauses;
+    } cases[] = {
+        {470, 250, 0, false}, {420, 200, 0, false}, {519, 299, 1, false}, {470, 250, 3, false},
+        {419, 250, 0, true},  {520, 250, 0, true},  {470, 300, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " #" + std::to_string(c.id));
+        game->paused = false;
+        game->OnTouchDown(c.x, c.y, c.id);
+        EXPECT_EQ(game->paused, c.pauses);
+        std::vector<std::string> expected =
+            c.pauses ? std::vector<std::string>{"pause menu"}
+                     : std::vector<std::string>{Touch("menu down", c.x, c.y, c.id), Touch("pads down", c.x, c.y, c.id)};
+        EXPECT_EQ(Take(), expected);
+    }
+    game->paused = false;
+    game->SetTouchControlsMode(false);
+    Take();
+    game->OnTouchDown(470, 250, 0);
+    EXPECT_TRUE(game->paused) << "no buttons are drawn outside touch mode";
 }
 
 TEST_F(GameplayInput, MenuFirstThenPadsByTouchModeAndId) {

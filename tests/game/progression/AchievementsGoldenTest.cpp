@@ -111,4 +111,39 @@ TEST_F(AchievementsGolden, TheStripHalfSlidIn) {
     ExpectGolden("achievement_banner_sliding", Frame(), 480, 320);
 }
 
+// In play the strip comes down below the HUD's panels: with a top of 40, half slid in, it shows its lower half
+// from row 40 down and nothing above row 40 changes; the box it reports is what it covers.
+TEST_F(AchievementsGolden, InPlayTheStripComesOutFromUnderThePanels) {
+    banner->Show("Rank 2", 0);
+    banner->Update(0.125f);
+    ASSERT_NEAR(banner->GetSlide(), 0.5f, 1e-4f);
+    Backdrop();
+    std::vector<uint8_t> before = Frame();
+    banner->Render(screen, 40);
+    std::vector<uint8_t> after = Frame();
+    const Vorn::Rect box = banner->GetBox(480, 320, 40);
+    EXPECT_EQ(box.x, 105);
+    EXPECT_EQ(box.y, 40);
+    EXPECT_EQ(box.w, 270);
+    EXPECT_NEAR(box.h, 17, 1);
+    auto changed = [&](int x, int y) {
+        std::size_t i = (std::size_t(y) * 480 + std::size_t(x)) * 4;
+        return before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
+    };
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x) {
+            bool inside = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+            if (!inside && changed(x, y)) {
+                ADD_FAILURE() << "the strip drew at " << x << "," << y << ", outside " << box.x << "," << box.y << " "
+                              << box.w << "x" << box.h;
+                return;
+            }
+        }
+    EXPECT_TRUE(changed(200, 45)) << "the strip darkens what it covers";
+    for (int step = 0; step < 10; ++step)
+        banner->Update(0.5f);   // held three seconds, then slid out
+    EXPECT_EQ(banner->GetState(), KrellixAI::Achievements::Hidden);
+    EXPECT_EQ(banner->GetBox(480, 320, 40).w, 0) << "no box while hidden";
+}
+
 } // namespace

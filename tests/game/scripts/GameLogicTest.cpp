@@ -212,9 +212,13 @@ TEST_F(GameLogic, AmmunitionBoughtInPlayCostsCash) {
     ASSERT_EQ(Run("BuyAmmo()"), "");
     EXPECT_EQ(Number("Shop:GetCash()"), 40);
     EXPECT_EQ(Number("GetAmmo()"), carried + 18);
+    EXPECT_EQ(Vorn::g_registry->GetInt("/internal/ammoshort"), 0);
     ASSERT_EQ(Run("BuyAmmo()"), "");
     EXPECT_EQ(Number("Shop:GetCash()"), 40) << "too little cash left";
     EXPECT_EQ(Number("GetAmmo()"), carried + 18);
+    EXPECT_EQ(Vorn::g_registry->GetInt("/internal/ammoshort"), 20) << "the pack's 60 less the 40 held";
+    ASSERT_EQ(Run("Arsenal.current = 1 BuyAmmo()"), "");
+    EXPECT_EQ(Vorn::g_registry->GetInt("/internal/ammoshort"), 0) << "the pistol sells none, so nothing is missing";
 }
 
 TEST_F(GameLogic, PerksChangeTheScriptsNumbers) {

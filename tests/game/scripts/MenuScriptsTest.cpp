@@ -246,6 +246,28 @@ TEST_F(MenuScripts, BuyingWithTooLittleCashSaysHowMuchIsMissing) {
     }
 }
 
+// BUY AMMO on the pause page with too little cash: the game's script leaves what is missing in the registry, and
+// the page answers with the shop's notice; OK leads back to the pause page. A pack bought says nothing.
+TEST_F(MenuScripts, BuyingAmmoInPlayWithTooLittleCashSaysHowMuchIsMissing) {
+    for (int missing : {0, 20}) {
+        SCOPED_TRACE(missing);
+        Open("menu/ingame.lua", kPerkTable);
+        ASSERT_EQ(Run("callback = setmetatable({ BuyAmmo = function() registry:Set('/internal/ammoshort', " +
+                      std::to_string(missing) + ") end }, { __index = callback }) StartPauseMenu() Tap('ammo')"),
+                  "");
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), missing ? "true" : "false");
+        EXPECT_EQ(Text("screen:GetControl('page_pause'):GetVisibility()"), missing ? "false" : "true");
+        if (!missing)
+            continue;
+        EXPECT_EQ(Text("Shown('page_popup_heading')"), "SHOP");
+        EXPECT_EQ(Text("Shown('page_popup_body')"),
+                  "not enough monster cash: you need 20 more. survival mode is a good place to earn it.");
+        ASSERT_EQ(Run("Tap('popup_ok')"), "");
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), "false");
+        EXPECT_EQ(Text("screen:GetControl('page_pause'):GetVisibility()"), "true");
+    }
+}
+
 // RESET DATA asks first, on a question over the options page that takes every tap until it is answered: NO (or
 // the back key) keeps everything; YES resets, saves and says it was done.
 TEST_F(MenuScripts, ResetDataAsksFirstAndSaysItWasDone) {
@@ -299,7 +321,7 @@ TEST_F(MenuScripts, EveryMissionHasAText) {
         for name, value in pairs(MissionType) do
             local icon, unused, text = CheckMissionData(value)
             assert(icon >= 0 and icon <= 2, name)
-            assert(#text > #'mission complete: ', 'no text for ' .. name)
+            assert(#text > #'mission done: ', 'no text for ' .. name)
         end)"),
               "");
 }
@@ -385,7 +407,13 @@ TEST_F(MenuScripts, PagesResumeThePlayAndTakeTouchesOnlyWhileOpen) {
     EXPECT_EQ(Text("Calls[1]:match('^PerkSelected%(%d+%)$') ~= nil"), "true") << Text("Calls[1]");
     EXPECT_EQ(Text("LastCall()"), "StopPerkMenu()");
 
+    // The HUD says where its icons stand now (they step aside from the soldier); a stand-in here, with the
+    // level-up icon at the top left and the nuke at the right edge.
+    ASSERT_EQ(Run("Hud = { IsOnLevelUpIcon = function(_, x, y) return x < 140 and y > 80 and y < 200 end, "
+                  "IsOnNukeIcon = function(_, x, y) return x > 940 and y > 200 and y < 320 end }"),
+              "");
     ASSERT_EQ(Run("PM(true, false)"), "");
+    EXPECT_EQ(Text("Screen:OnTouchDown(40, 400, 0)"), "false") << "not where the HUD has the icon";
     EXPECT_EQ(Text("Screen:OnTouchDown(40, 140, 0)"), "true") << "the level-up icon";
     EXPECT_EQ(Text("LastCall()"), "PerkMenu()");
     ASSERT_EQ(Run("PM(false, true)"), "");

@@ -7,6 +7,7 @@
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
 #include "platform/headless/HeadlessAudioSink.h"
+#include "platform/movie/MovieOverlay.h"
 #include "tests/support/GLTestContext.h"
 
 #include <GLES2/gl2.h>
@@ -125,6 +126,9 @@ TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent
     ASSERT_TRUE(session.Open(renderer, movie));
     EXPECT_EQ(MediaStates(&session), std::vector<int>{Platform::MEDIA_PLAYING});
 
+    // The frame the job drew, which stays until the movie's first picture is up.
+    glClearColor(0.5f, 0.25f, 0.125f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     // The engine's state before the movie draws: a scissor box, blending, a clear colour and a small viewport.
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
@@ -134,23 +138,29 @@ TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent
     // The 16:9 picture in the 4:3 buffer: 320x180 with black bands of 30 rows above and below.
     std::vector<Rgb> centres;
     int progress = 0;
+    bool pictured = false;
     double seconds = RunUntilStopped(
         renderer, session, contextWidth, contextHeight,
         [&] {
             Rgb centre = PixelAt(160, 120);
             if (centres.empty() || !Near(centres.back(), centre, 10))
                 centres.push_back(centre);
-            EXPECT_TRUE(Near(PixelAt(160, 10), {0, 0, 0}, 0));
-            EXPECT_TRUE(Near(PixelAt(160, 229), {0, 0, 0}, 0));
+            // The job's frame until the first picture, then black bands for good.
+            for (int y : {10, 229}) {
+                bool black = Near(PixelAt(160, y), {0, 0, 0}, 0);
+                pictured = pictured || black;
+                EXPECT_TRUE(black || (!pictured && Near(PixelAt(160, y), {128, 64, 32}, 2))) << y;
+            }
         },
         &progress);
+    EXPECT_TRUE(pictured);
     ASSERT_GE(seconds, 0) << "no stopped event";
     EXPECT_GE(seconds, kColourMovieSeconds - 0.1);
     // Progress while it plays (up to ten a second, one a pass at most), so a touch during the movie is acted on
     // soon.
     EXPECT_GE(progress, 3);
 
-    // Every colour of the movie, in its order (a picture may also show black before the first one).
+    // Every colour of the movie, in its order (the job's frame may show before the first one).
     std::size_t next = 0;
     for (const Rgb& centre : centres)
         if (next < 4 && Near(centre, kColourSegments[next].colour))
@@ -251,6 +261,31 @@ TEST_F(MovieRendererTest, AMissingFileIsRefusedAsInput) {
     EXPECT_FALSE(session.Open(renderer, movies.Folder() + "/missing.mp4"));
     EXPECT_TRUE(AnyLineContains("cannot open"));
     EXPECT_TRUE(MediaStates(&session).empty());
+}
+
+// Until its first picture the overlay draws nothing, so the frame the job drew (the start-up's logo plate, which
+// is the intro's first picture) stays instead of a black flash; from the first picture on, black bands round it.
+TEST_F(MovieRendererTest, BeforeItsFirstPictureTheOverlayLeavesTheFrameAsItIs) {
+    glClearColor(0.5f, 0.25f, 0.125f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Platform::MovieOverlay overlay;
+    overlay.Draw(contextWidth, contextHeight);
+    EXPECT_TRUE(Near(PixelAt(160, 120), {128, 64, 32}, 2));
+    EXPECT_TRUE(Near(PixelAt(160, 5), {128, 64, 32}, 2));
+
+    Platform::MovieVideoFrame picture;
+    picture.width = 32;
+    picture.height = 18;   // 16:9 in the 4:3 buffer
+    picture.rgba.assign(std::size_t(picture.width * picture.height * 4), 255);
+    ASSERT_TRUE(overlay.SetPicture(picture));
+    overlay.Draw(contextWidth, contextHeight);
+    EXPECT_TRUE(Near(PixelAt(160, 120), {255, 255, 255}, 2));
+    EXPECT_TRUE(Near(PixelAt(160, 5), {0, 0, 0}, 0));
+
+    overlay.Clear();   // the next movie starts on the job's frame again
+    glClear(GL_COLOR_BUFFER_BIT);
+    overlay.Draw(contextWidth, contextHeight);
+    EXPECT_TRUE(Near(PixelAt(160, 120), {128, 64, 32}, 2));
 }
 
 TEST(MovieOverlayLetterbox, KeepsTheAspectAndCentres) {
