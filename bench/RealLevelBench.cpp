@@ -363,7 +363,7 @@ Levels MakeLevels(benchmark::State& state, KrellixAIApplication& app, Vorn::Surf
     static std::map<std::string, unsigned> runs;
     std::string scene = map;
     for (int population : populations)
-        scene += " " + std::to_string(population);
+        scene.append(1, ' ').append(std::to_string(population));
     Vorn::g_rng.Seed(57 + runs[scene]++);
     Levels levels;
     for (int population : populations) {
