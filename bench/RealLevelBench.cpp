@@ -27,7 +27,8 @@
 //   frame is as said). load_start and load_end: the machine's load average over a minute (/proc/loadavg) when
 //   the measure started and ended.
 // - BM_RealLevelFrame/<n>: one level alone, the same frames (for a profiler: the measured frame is the function
-//   MeasuredFrame, e.g. valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+//   MeasuredFrameOf<n>, e.g. valgrind --tool=callgrind --toggle-collect='*MeasuredFrameOf<500>*'; the same works
+//   in the scaling benchmark for one size of the two).
 // Run it from the build folder, pinned to one core (taskset -c <core>).
 
 #include "engine/application/playbook/PlaybookMain.h"
@@ -220,8 +221,8 @@ public:
         job->Render(screen);
         Vorn::g_batcher->Flush();
     }
-    // The same, measured (a profiler can collect this function alone, leaving out the warm-up).
-    __attribute__((noinline)) void MeasuredFrame() { Play(); }
+
+    int GetPopulation() const { return population; }
 
     // The counters beside the measure, as <name>_<population>.
     void Report(benchmark::State& state) {
@@ -282,6 +283,22 @@ private:
     double aliveSum = 0, pairSum = 0, shotSum = 0, decalSum = 0;
     int sampled = 0;
 };
+
+// A measured frame, under a name of its own for each crowd size, so that a profiler can collect the measured frames
+// of one size alone, leaving out the warm-up.
+template <int N>
+__attribute__((noipa)) void MeasuredFrameOf(RealLevel& level) {
+    level.Play();
+}
+
+void MeasuredFrame(RealLevel& level) {
+    if (level.GetPopulation() == 500)
+        MeasuredFrameOf<500>(level);
+    else if (level.GetPopulation() == 2000)
+        MeasuredFrameOf<2000>(level);
+    else
+        MeasuredFrameOf<0>(level);
+}
 
 // What runs once the application's start-up data is in: the benchmark's body, with the application and its screen.
 using Body = std::function<void(KrellixAIApplication&, Vorn::Surface*)>;
@@ -387,7 +404,7 @@ void BM_RealLevelScaling(benchmark::State& state, const char* map) {
         for (auto _ : state) {
             scaling.Round(
                 state, [&](std::size_t i) { levels[i]->Prepare(); },
-                [&](std::size_t i) { levels[i]->MeasuredFrame(); });
+                [&](std::size_t i) { MeasuredFrame(*levels[i]); });
         }
         state.counters["load_end"] = LoadAverage();
         scaling.Report(state);
@@ -406,7 +423,7 @@ void BM_RealLevelFrame(benchmark::State& state) {
         VornBench::CrowdScaling timing(std::vector<int>{population});
         state.counters["load_start"] = LoadAverage();
         for (auto _ : state)
-            timing.Round(state, [&](std::size_t) { level.Prepare(); }, [&](std::size_t) { level.MeasuredFrame(); });
+            timing.Round(state, [&](std::size_t) { level.Prepare(); }, [&](std::size_t) { MeasuredFrame(level); });
         state.counters["load_end"] = LoadAverage();
         timing.ReportEach(state);
         level.Report(state);
