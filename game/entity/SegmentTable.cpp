@@ -12,7 +12,9 @@ void SegmentTable::Clear() {
     if (++s_lastFill == 0)
         ++s_lastFill;
     fill = s_lastFill;
-    heads.fill(nullptr);
+    for (int i = 0; i < usedCount; ++i)
+        heads[usedCells[std::size_t(i)]] = nullptr;
+    usedCount = 0;
     linked = 0;
     inserted = 0;
     settled = Unknown;
@@ -30,10 +32,19 @@ void SegmentTable::Insert(Entity* entity) {
     entity->prevInGridCell = nullptr;
     if (head)
         head->prevInGridCell = entity;
+    else
+        NoteUsed(cell);
     entity->gridCell = cell;
     entity->gridFill = fill;
     entity->gridOrdinal = inserted++;
     head = entity;
+}
+
+void SegmentTable::NoteUsed(int cell) {
+    if (cellFill[std::size_t(cell)] == fill)
+        return;
+    cellFill[std::size_t(cell)] = fill;
+    usedCells[std::size_t(usedCount++)] = uint16_t(cell);
 }
 
 void SegmentTable::Splice(int cell, Entity* entity) {
@@ -58,7 +69,8 @@ void SegmentTable::Unlink(Entity* entity) {
 }
 
 bool SegmentTable::Settled() const {
-    for (int cell = 0; cell < kCells * kCells; ++cell) {
+    for (int i = 0; i < usedCount; ++i) {
+        const int cell = usedCells[std::size_t(i)];
         for (const Entity* e = heads[std::size_t(cell)]; e; e = e->nextInGridCell) {
             if (CellOf(e->y) * kCells + CellOf(e->x) != cell)
                 return false;

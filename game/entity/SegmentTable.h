@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace KrellixAI {
 
@@ -106,9 +107,16 @@ private:
 
     // Splices the entity out of the chain of cell when this fill linked it there.
     void Splice(int cell, Entity* entity);
+    // Adds cell to the cells in use of this fill, once.
+    void NoteUsed(int cell);
     static Entity* NextInChain(const Entity* entity);
 
     std::array<Entity*, kCells * kCells> heads{};
+    // The cells whose head this fill set, each once (cellFill: the fill that noted the cell), so that Clear and
+    // Settled visit only those: a crowd fills a few hundred of the 4,096.
+    std::array<uint16_t, kCells * kCells> usedCells{};
+    std::array<unsigned, kCells * kCells> cellFill{};
+    int usedCount = 0;
     unsigned fill = 0;   // this table's current fill, unique among all tables (see Clear)
     std::size_t linked = 0;
     int inserted = 0;            // insertions of this fill, the next ordinal

@@ -77,38 +77,50 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
             return;
         // Leaving the grid before looking around meets every pair once, from its earlier entity.
         segmentTable.Unlink(a);
-        int column = SegmentTable::CellOf(a->x), row = SegmentTable::CellOf(a->y);
+        // Nothing a's look calls moves an entity, changes a behaviour or pushes a (a ram sets velocities and
+        // queues states; a is out of the grid): its place, its charging and its own push are held in locals, and
+        // the push is stored, with the same sums in the same order, when a ram is to be told or the look is over.
+        const bool aCharging = IsCharging(a);
+        const float ax = a->x, ay = a->y;
+        Vector<float> own = a->friendAvoidance;
+        int column = SegmentTable::CellOf(ax), row = SegmentTable::CellOf(ay);
         int left = column - 1, right = column + 1, top = row - 1, bottom = row + 1;
         if (settled) {
-            left = std::max(left, SegmentTable::CellOf(a->x - reach));
-            right = std::min(right, SegmentTable::CellOf(a->x + reach));
-            top = std::max(top, SegmentTable::CellOf(a->y - reach));
-            bottom = std::min(bottom, SegmentTable::CellOf(a->y + reach));
+            left = std::max(left, SegmentTable::CellOf(ax - reach));
+            right = std::min(right, SegmentTable::CellOf(ax + reach));
+            top = std::max(top, SegmentTable::CellOf(ay - reach));
+            bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
         }
         for (int c = left; c <= right; ++c) {
             for (int r = top; r <= bottom; ++r) {
                 for (Entity* b = segmentTable.Head(c, r); b; b = b->nextInGridCell) {
                     if (b == a)
                         continue;   // moved to another cell since the fill, so still chained
-                    Vector<float> d(a->x - b->x, a->y - b->y);
+                    Vector<float> d(ax - b->x, ay - b->y);
                     float s = Dot(d, d);
-                    bool charging = IsCharging(a) || IsCharging(b);
+                    // Most of the block is beyond both radii: those pairs are passed over before their kinds.
+                    if (!(radiusSquared > s) && !(ramRadiusSquared > s))
+                        continue;
+                    bool charging = aCharging || IsCharging(b);
                     if (radiusSquared > s && !charging) {
                         if (s > 0) {   // coincident entities have no direction to part along
                             Vector<float> push = d * (strength / s);
-                            a->friendAvoidance += push;
+                            own += push;
                             b->friendAvoidance -= push;
                         }
                     } else if (ramRadiusSquared > s && charging) {
                         Vector<float> v = s > 0 ? d * (ramStrength / std::sqrt(s)) : Vector<float>();
-                        if (IsCharging(a))
+                        a->friendAvoidance = own;
+                        if (aCharging)
                             b->OnRammed(a, v * -1.0f);
                         if (IsCharging(b))
                             a->OnRammed(b, v);
+                        own = a->friendAvoidance;
                     }
                 }
             }
         }
+        a->friendAvoidance = own;
     });
 }
 
@@ -124,18 +136,21 @@ void GameManager::CalculateShotAvoidance(float radius) {
     for (const KrellixAI::Shot* shot : shotManager->GetShots()) {
         if (shot->IsRemoved())
             continue;
-        int column = SegmentTable::CellOf(shot->x), row = SegmentTable::CellOf(shot->y);
+        // The shot is read once: the pushes stored into the entities could otherwise alias it.
+        const Vector<float> at(shot->x, shot->y), direction = shot->direction, perpendicular = shot->perpendicular;
+        const bool houndShot = shot->kind == KrellixAI::ShotType::HoundShot;
+        int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
         for (int c = column - n; c <= column + n; ++c) {
             for (int r = row - n; r <= row + n; ++r) {
                 for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
-                    Vector<float> d(e->x - shot->x, e->y - shot->y);
-                    if (shot->kind == KrellixAI::ShotType::HoundShot) {
+                    Vector<float> d(e->x - at.x, e->y - at.y);
+                    if (houndShot) {
                         float s = Dot(d, d);
                         if (s >= 0.001f)
                             e->shotAvoidance += d * (1.0f / std::sqrt(s));
-                    } else if (Dot(d, shot->direction) >= 0) {
-                        float lateral = NonZeroLateral(Dot(d, shot->perpendicular));
-                        e->shotAvoidance += shot->perpendicular * (radius / lateral);
+                    } else if (Dot(d, direction) >= 0) {
+                        float lateral = NonZeroLateral(Dot(d, perpendicular));
+                        e->shotAvoidance += perpendicular * (radius / lateral);
                     }
                 }
             }
