@@ -29,6 +29,8 @@
 // - BM_RealLevelFrame/<n>: one level alone, the same frames (for a profiler: the measured frame is the function
 //   MeasuredFrameOf<n>, e.g. valgrind --tool=callgrind --toggle-collect='*MeasuredFrameOf<500>*'; the same works
 //   in the scaling benchmark for one size of the two).
+// Each run (and each repetition) plays one of a fixed series of scenes, the next one each time; VORN_BENCH_SCENE=k
+// starts the series at its k-th scene (0 first), so that a profiler can look at one scene alone.
 // Run it from the build folder, pinned to one core (taskset -c <core>).
 
 #include "engine/application/playbook/PlaybookMain.h"
@@ -381,7 +383,8 @@ Levels MakeLevels(benchmark::State& state, KrellixAIApplication& app, Vorn::Surf
     std::string scene = map;
     for (int population : populations)
         scene.append(1, ' ').append(std::to_string(population));
-    Vorn::g_rng.Seed(57 + runs[scene]++);
+    const char* first = std::getenv("VORN_BENCH_SCENE");
+    Vorn::g_rng.Seed(57 + (first ? unsigned(std::atoi(first)) : 0u) + runs[scene]++);
     Levels levels;
     for (int population : populations) {
         levels.push_back(std::make_unique<RealLevel>(app.GetServices(), map, population, screen));
