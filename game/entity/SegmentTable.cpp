@@ -2,6 +2,7 @@
 
 #include "game/entity/Entity.h"
 
+#include <limits>
 
 namespace KrellixAI {
 
@@ -15,6 +16,7 @@ void SegmentTable::Clear() {
     for (int i = 0; i < usedCount; ++i)
         heads[usedCells[std::size_t(i)]] = nullptr;
     usedCount = 0;
+    DropCopy();
     linked = 0;
     inserted = 0;
     settled = Unknown;
@@ -85,6 +87,45 @@ bool SegmentTable::Exact(std::size_t live) {
     if (settled == Unknown)
         settled = Settled() ? Yes : No;
     return settled == Yes;
+}
+
+void SegmentTable::DropCopy() {
+    for (int i = 0; i < packedCount; ++i) {
+        const std::size_t cell = packedCells[std::size_t(i)];
+        cellBegin[cell] = cellEnd[cell] = 0;
+    }
+    packedCount = 0;
+    packedFill = 0;
+    packed.clear();
+}
+
+bool SegmentTable::Pack() {
+    DropCopy();
+    slots.resize(std::size_t(inserted));
+    for (int i = 0; i < usedCount; ++i) {
+        const int cell = usedCells[std::size_t(i)];
+        const uint32_t begin = uint32_t(packed.size());
+        for (Entity* e = heads[std::size_t(cell)]; e; e = e->nextInGridCell) {
+            if (CellOf(e->y) * kCells + CellOf(e->x) != cell) {
+                DropCopy();
+                return false;
+            }
+            slots[std::size_t(e->gridOrdinal)] = uint32_t(packed.size());
+            packed.push_back(Packed{e->x, e->y, e});
+        }
+        cellBegin[std::size_t(cell)] = begin;
+        cellEnd[std::size_t(cell)] = uint32_t(packed.size());
+        packedCells[std::size_t(packedCount++)] = uint16_t(cell);
+    }
+    packedFill = fill;
+    return true;
+}
+
+void SegmentTable::DropPacked(const Entity* entity) {
+    if (packedFill == 0 || packedFill != fill || entity->gridFill != fill)
+        return;
+    Packed& copy = packed[slots[std::size_t(entity->gridOrdinal)]];
+    copy.x = copy.y = std::numeric_limits<float>::quiet_NaN();
 }
 
 Entity* SegmentTable::NextInChain(const Entity* entity) {

@@ -66,8 +66,9 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
     // in this pass moves one: a ram sets velocities and queues states), the cells of the block that the square of
     // that reach misses hold no such pair and are left out; the rest are read in the same order, so every push
     // and ram comes as from the whole block. The extra unit covers rounding of the reach's ends; a NaN radius
-    // never acts, so it adds no reach, and an infinite one keeps the whole block.
-    const bool settled = segmentTable.Settled();
+    // never acts, so it adds no reach, and an infinite one keeps the whole block. Settled, the chains are read
+    // from their packed copy (SegmentTable::Pack), in the same order and with the same places.
+    const bool settled = segmentTable.Pack();
     float reach = 0;
     for (float r : {radius, ramRadius})
         reach = std::fabs(r) > reach ? std::fabs(r) : reach;
@@ -75,7 +76,9 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
     entityManager->Walk([&](Entity* a) {
         if (a->behavior == kPlayerBehavior)
             return;
-        // Leaving the grid before looking around meets every pair once, from its earlier entity.
+        // Leaving the grid before looking around meets every pair once, from its earlier entity; its packed
+        // copy reads as nowhere from then on, as it would be gone from its chain.
+        segmentTable.DropPacked(a);
         segmentTable.Unlink(a);
         // Nothing a's look calls moves an entity, changes a behaviour or pushes a (a ram sets velocities and
         // queues states; a is out of the grid): its place, its charging and its own push are held in locals, and
@@ -83,6 +86,25 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
         const bool aCharging = IsCharging(a);
         const float ax = a->x, ay = a->y;
         Vector<float> own = a->friendAvoidance;
+        // One neighbour b at distance d (a - b), squared s: pushed apart or rammed.
+        auto meet = [&](Entity* b, const Vector<float>& d, float s) {
+            bool charging = aCharging || IsCharging(b);
+            if (radiusSquared > s && !charging) {
+                if (s > 0) {   // coincident entities have no direction to part along
+                    Vector<float> push = d * (strength / s);
+                    own += push;
+                    b->friendAvoidance -= push;
+                }
+            } else if (ramRadiusSquared > s && charging) {
+                Vector<float> v = s > 0 ? d * (ramStrength / std::sqrt(s)) : Vector<float>();
+                a->friendAvoidance = own;
+                if (aCharging)
+                    b->OnRammed(a, v * -1.0f);
+                if (IsCharging(b))
+                    a->OnRammed(b, v);
+                own = a->friendAvoidance;
+            }
+        };
         int column = SegmentTable::CellOf(ax), row = SegmentTable::CellOf(ay);
         int left = column - 1, right = column + 1, top = row - 1, bottom = row + 1;
         if (settled) {
@@ -90,32 +112,31 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
             right = std::min(right, SegmentTable::CellOf(ax + reach));
             top = std::max(top, SegmentTable::CellOf(ay - reach));
             bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
-        }
-        for (int c = left; c <= right; ++c) {
-            for (int r = top; r <= bottom; ++r) {
-                for (Entity* b = segmentTable.Head(c, r); b; b = b->nextInGridCell) {
-                    if (b == a)
-                        continue;   // moved to another cell since the fill, so still chained
-                    Vector<float> d(ax - b->x, ay - b->y);
-                    float s = Dot(d, d);
-                    // Most of the block is beyond both radii: those pairs are passed over before their kinds.
-                    if (!(radiusSquared > s) && !(ramRadiusSquared > s))
-                        continue;
-                    bool charging = aCharging || IsCharging(b);
-                    if (radiusSquared > s && !charging) {
-                        if (s > 0) {   // coincident entities have no direction to part along
-                            Vector<float> push = d * (strength / s);
-                            own += push;
-                            b->friendAvoidance -= push;
-                        }
-                    } else if (ramRadiusSquared > s && charging) {
-                        Vector<float> v = s > 0 ? d * (ramStrength / std::sqrt(s)) : Vector<float>();
-                        a->friendAvoidance = own;
-                        if (aCharging)
-                            b->OnRammed(a, v * -1.0f);
-                        if (IsCharging(b))
-                            a->OnRammed(b, v);
-                        own = a->friendAvoidance;
+            for (int c = left; c <= right; ++c) {
+                for (int r = top; r <= bottom; ++r) {
+                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
+                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b) {
+                        Vector<float> d(ax - b->x, ay - b->y);
+                        float s = Dot(d, d);
+                        // Most of the block is beyond both radii (and a dropped copy is nowhere): those pairs are
+                        // passed over before their kinds.
+                        if (!(radiusSquared > s) && !(ramRadiusSquared > s))
+                            continue;
+                        meet(b->entity, d, s);
+                    }
+                }
+            }
+        } else {
+            for (int c = left; c <= right; ++c) {
+                for (int r = top; r <= bottom; ++r) {
+                    for (Entity* b = segmentTable.Head(c, r); b; b = b->nextInGridCell) {
+                        if (b == a)
+                            continue;   // moved to another cell since the fill, so still chained
+                        Vector<float> d(ax - b->x, ay - b->y);
+                        float s = Dot(d, d);
+                        if (!(radiusSquared > s) && !(ramRadiusSquared > s))
+                            continue;
+                        meet(b, d, s);
                     }
                 }
             }
