@@ -2,6 +2,7 @@
 
 #include "game/entity/Entity.h"
 
+#include <cmath>
 #include <limits>
 
 namespace KrellixAI {
@@ -126,6 +127,11 @@ void SegmentTable::DropPacked(const Entity* entity) {
         return;
     Packed& copy = packed[slots[std::size_t(entity->gridOrdinal)]];
     copy.x = copy.y = std::numeric_limits<float>::quiet_NaN();
+    // A chain runs from the last inserted to the first, and a pass that drops entities in list order drops the
+    // first inserted first: the dropped gather at the end of a cell's copy, which then stops short of them.
+    const std::size_t cell = std::size_t(entity->gridCell);
+    while (cellEnd[cell] > cellBegin[cell] && std::isnan(packed[cellEnd[cell] - 1].x))
+        --cellEnd[cell];
 }
 
 Entity* SegmentTable::NextInChain(const Entity* entity) {

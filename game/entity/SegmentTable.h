@@ -99,9 +99,10 @@ public:
     // A pass that reads the chains over and over and moves nothing may read them as arrays, which a crowd's
     // thousands of pair tests run through without chasing an entity per step. Pack copies every chain, in its
     // order, with each entity's place; DropPacked makes an entity's copy read as nowhere (NaN), so no distance
-    // test meets it, as Unlink takes it out of its chain. False, copying nothing, when an entity stands outside
-    // the cell it was linked in (what Settled says): the cells then do not say what the chains hold. The copy
-    // holds until the grid changes otherwise. It keeps the room it took, so a steady crowd allocates nothing.
+    // test meets it, as Unlink takes it out of its chain (a cell's copy ends before the dropped at its end).
+    // False, copying nothing, when an entity stands outside the cell it was linked in (what Settled says): the
+    // cells then do not say what the chains hold. The copy holds until the grid changes otherwise. It keeps the
+    // room it took, so a steady crowd allocates nothing.
     struct Packed {
         float x, y;
         Entity* entity;

@@ -73,6 +73,11 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
     for (float r : {radius, ramRadius})
         reach = std::fabs(r) > reach ? std::fabs(r) : reach;
     reach += 1.0f;
+    // The larger square radius, for one test that passes over a pair beyond both: a NaN one never acts, so the
+    // other decides (both NaN: nothing acts).
+    const float nearSquared = std::isnan(radiusSquared)      ? ramRadiusSquared
+                              : std::isnan(ramRadiusSquared) ? radiusSquared
+                                                             : std::max(radiusSquared, ramRadiusSquared);
     entityManager->Walk([&](Entity* a) {
         if (a->behavior == kPlayerBehavior)
             return;
@@ -120,7 +125,7 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
                         float s = Dot(d, d);
                         // Most of the block is beyond both radii (and a dropped copy is nowhere): those pairs are
                         // passed over before their kinds.
-                        if (!(radiusSquared > s) && !(ramRadiusSquared > s))
+                        if (!(nearSquared > s))
                             continue;
                         meet(b->entity, d, s);
                     }
@@ -134,7 +139,7 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
                             continue;   // moved to another cell since the fill, so still chained
                         Vector<float> d(ax - b->x, ay - b->y);
                         float s = Dot(d, d);
-                        if (!(radiusSquared > s) && !(ramRadiusSquared > s))
+                        if (!(nearSquared > s))
                             continue;
                         meet(b, d, s);
                     }
