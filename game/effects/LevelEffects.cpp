@@ -7,6 +7,7 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Rect.h"
 #include "engine/graphics/surface/Surface.h"
+#include "engine/graphics/surface/TransformedRun.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/FloatToInt.h"
 #include "game/effects/DecalRing.h"
@@ -110,22 +111,31 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
 }
 
 void LevelEffects::UpdateFadingDecals(float dt) {
-    // Compacted in place, keeping the drawing order of the marks that stay.
+    // Compacted in place, keeping the drawing order of the marks that stay. A busy floor fades tens of thousands
+    // and the oldest go first, so nearly every mark moves each frame: the view is read into locals once (the
+    // marks' stores could otherwise alias it) and each mark is looked at once.
     std::vector<KrellixAI::Decal>& fading = level.decals.GetFading();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < fading.size(); ++i) {
-        KrellixAI::Decal& decal = fading[i];
+    const float left = float(decalView[0]), top = float(decalView[1]);
+    const int width = decalView[2], height = decalView[3];
+    auto stays = [&](KrellixAI::Decal& decal) {
         decal.fadeTime -= dt;
-        int dx = KrellixAI::TruncateToInt(decal.x - float(decalView[0]));
-        int dy = KrellixAI::TruncateToInt(decal.y - float(decalView[1]));
-        bool inView = dx >= 0 && dx <= decalView[2] && dy >= 0 && dy <= decalView[3];
-        if (decal.fadeTime > 0 && inView) {
-            if (kept != i)
-                fading[kept] = std::move(decal);
-            ++kept;
+        const int dx = KrellixAI::TruncateToInt(decal.x - left);
+        const int dy = KrellixAI::TruncateToInt(decal.y - top);
+        return decal.fadeTime > 0 && dx >= 0 && dx <= width && dy >= 0 && dy <= height;
+    };
+    KrellixAI::Decal* const first = fading.data();
+    KrellixAI::Decal* const end = first + fading.size();
+    KrellixAI::Decal* in = first;
+    while (in != end && stays(*in))
+        ++in;
+    KrellixAI::Decal* out = in;
+    if (in != end) {
+        for (++in; in != end; ++in) {
+            if (stays(*in))
+                *out++ = std::move(*in);
         }
     }
-    fading.resize(kept);
+    fading.resize(std::size_t(out - first));
 }
 
 void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
@@ -135,22 +145,25 @@ void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
     decalView[1] = camera[1];
     decalView[2] = target->width;
     decalView[3] = target->height;
+    // The view's edges, in 64 bits: a mark far off the map sits near the ends of the int range.
+    const int64_t viewLeft = camera[0], viewRight = viewLeft + target->width;
+    const int64_t viewTop = camera[1], viewBottom = viewTop + target->height;
+    const float cameraX = float(camera[0]), cameraY = float(camera[1]);
+    // Nothing else draws between the marks, so they go as one run: a busy floor holds tens of thousands.
+    Vorn::TransformedRun run(target);
     auto draw = [&](const KrellixAI::Decal& decal, uint8_t alpha) {
         Vorn::Surface* picture = decal.picture.Get();
         if (!std::isfinite(decal.x) || !std::isfinite(decal.y))
             return;   // a mark left by something that was nowhere
         int halfWidth = picture->width / 2;
         int halfHeight = picture->height / 2;
-        // In 64 bits: a mark far off the map sits near the ends of the int range.
         int64_t left = TruncateToInt(float(picture->clip.x) + decal.x - float(halfWidth));
         int64_t top = TruncateToInt(float(picture->clip.y) + decal.y - float(halfHeight));
-        if (left + picture->clip.w < decalView[0] || left > int64_t(decalView[0]) + decalView[2] ||
-            top + picture->clip.h < decalView[1] || top > int64_t(decalView[1]) + decalView[3])
+        if (left + picture->clip.w < viewLeft || left > viewRight || top + picture->clip.h < viewTop ||
+            top > viewBottom)
             return;
-        picture->alpha = alpha;
-        target->BlitTransformed(picture, decal.x - float(camera[0]), decal.y - float(camera[1]), decal.turn,
-                                Vector<float>(float(halfWidth), float(halfHeight)), uint8_t(decal.variant),
-                                WholePicture(picture));
+        run.Blit(picture, decal.x - cameraX, decal.y - cameraY, decal.turn,
+                 Vector<float>(float(halfWidth), float(halfHeight)), uint8_t(decal.variant), alpha);
     };
     for (const KrellixAI::Decal& decal : level.decals.GetFading()) {
         if (decal.picture)

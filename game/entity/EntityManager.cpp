@@ -2,6 +2,7 @@
 
 #include "engine/application/AssetDict.h"
 #include "engine/base/RNG.h"
+#include "engine/graphics/surface/TriangleEngine.h"
 #include "game/core/FloatToInt.h"
 #include "game/world/AnimSurfWrap.h"
 #include "game/world/RenderableManager.h"
@@ -108,14 +109,19 @@ void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* came
     if (shadowImage) {
         shadowImage->alpha = 255;
         Vector<float> pivot(float(shadowImage->width / 2), float(shadowImage->height / 2));
+        // The two sizes of shadow, unturned: the matrices the rotated blit would make for each, made once.
+        Vorn::Matrix2 small, large;
+        Vorn::TriangleEngine::MakeMatrix(small, 0.0f, Vector<float>(2.0f, 2.0f));
+        Vorn::TriangleEngine::MakeMatrix(large, 0.0f, Vector<float>(3.5f, 3.5f));
         entities.ForEach([&](Entity* entity) {
-            float scale = entity->type == Entity::HoundShooting ? 3.5f : 2.0f;
+            const bool hound = entity->type == Entity::HoundShooting;
+            float scale = hound ? 3.5f : 2.0f;
             float sx = float(TruncateToInt(entity->x * worldScale - float(camera[0])));
             float sy = float(TruncateToInt(entity->y * worldScale - float(camera[1])));
             if (!TouchesClip(clip, sx - pivot.x * scale, sy - pivot.y * scale, float(shadowImage->width) * scale,
                              float(shadowImage->height) * scale))
                 return;
-            target->BlitRotated(shadowImage, sx, sy, 0.0f, Vector<float>(scale, scale), pivot, 0, shadowImage->clip);
+            target->BlitTransformed(shadowImage, sx, sy, hound ? large : small, pivot, 0, shadowImage->clip);
         });
     }
     if (spawnMarkerImage) {

@@ -2,6 +2,8 @@
 
 #include "game/entity/Entity.h"
 
+#include <cmath>
+#include <limits>
 
 namespace KrellixAI {
 
@@ -12,7 +14,10 @@ void SegmentTable::Clear() {
     if (++s_lastFill == 0)
         ++s_lastFill;
     fill = s_lastFill;
-    heads.fill(nullptr);
+    for (int i = 0; i < usedCount; ++i)
+        heads[usedCells[std::size_t(i)]] = nullptr;
+    usedCount = 0;
+    DropCopy();
     linked = 0;
     inserted = 0;
     settled = Unknown;
@@ -30,10 +35,19 @@ void SegmentTable::Insert(Entity* entity) {
     entity->prevInGridCell = nullptr;
     if (head)
         head->prevInGridCell = entity;
+    else
+        NoteUsed(cell);
     entity->gridCell = cell;
     entity->gridFill = fill;
     entity->gridOrdinal = inserted++;
     head = entity;
+}
+
+void SegmentTable::NoteUsed(int cell) {
+    if (cellFill[std::size_t(cell)] == fill)
+        return;
+    cellFill[std::size_t(cell)] = fill;
+    usedCells[std::size_t(usedCount++)] = uint16_t(cell);
 }
 
 void SegmentTable::Splice(int cell, Entity* entity) {
@@ -58,7 +72,8 @@ void SegmentTable::Unlink(Entity* entity) {
 }
 
 bool SegmentTable::Settled() const {
-    for (int cell = 0; cell < kCells * kCells; ++cell) {
+    for (int i = 0; i < usedCount; ++i) {
+        const int cell = usedCells[std::size_t(i)];
         for (const Entity* e = heads[std::size_t(cell)]; e; e = e->nextInGridCell) {
             if (CellOf(e->y) * kCells + CellOf(e->x) != cell)
                 return false;
@@ -73,6 +88,50 @@ bool SegmentTable::Exact(std::size_t live) {
     if (settled == Unknown)
         settled = Settled() ? Yes : No;
     return settled == Yes;
+}
+
+void SegmentTable::DropCopy() {
+    for (int i = 0; i < packedCount; ++i) {
+        const std::size_t cell = packedCells[std::size_t(i)];
+        cellBegin[cell] = cellEnd[cell] = 0;
+    }
+    packedCount = 0;
+    packedFill = 0;
+    packed.clear();
+}
+
+bool SegmentTable::Pack() {
+    DropCopy();
+    slots.resize(std::size_t(inserted));
+    for (int i = 0; i < usedCount; ++i) {
+        const int cell = usedCells[std::size_t(i)];
+        const uint32_t begin = uint32_t(packed.size());
+        for (Entity* e = heads[std::size_t(cell)]; e; e = e->nextInGridCell) {
+            if (CellOf(e->y) * kCells + CellOf(e->x) != cell) {
+                DropCopy();
+                return false;
+            }
+            slots[std::size_t(e->gridOrdinal)] = uint32_t(packed.size());
+            packed.push_back(Packed{e->x, e->y, e});
+        }
+        cellBegin[std::size_t(cell)] = begin;
+        cellEnd[std::size_t(cell)] = uint32_t(packed.size());
+        packedCells[std::size_t(packedCount++)] = uint16_t(cell);
+    }
+    packedFill = fill;
+    return true;
+}
+
+void SegmentTable::DropPacked(const Entity* entity) {
+    if (packedFill == 0 || packedFill != fill || entity->gridFill != fill)
+        return;
+    Packed& copy = packed[slots[std::size_t(entity->gridOrdinal)]];
+    copy.x = copy.y = std::numeric_limits<float>::quiet_NaN();
+    // A chain runs from the last inserted to the first, and a pass that drops entities in list order drops the
+    // first inserted first: the dropped gather at the end of a cell's copy, which then stops short of them.
+    const std::size_t cell = std::size_t(entity->gridCell);
+    while (cellEnd[cell] > cellBegin[cell] && std::isnan(packed[cellEnd[cell] - 1].x))
+        --cellEnd[cell];
 }
 
 Entity* SegmentTable::NextInChain(const Entity* entity) {

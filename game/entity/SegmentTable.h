@@ -18,12 +18,14 @@
 // inside a still stretch (HoldStill: its caller vouches that no entity moves), with every live entity linked and
 // none moved across a border since the fill. Each linked entity's insertion ordinal (Entity::gridOrdinal: the
 // list order, as FillSegmentTable inserts) lets a reader put what it found back into list order. Main thread
-// only; allocates nothing.
+// only; allocates nothing but the room of the packed copy (Pack), which it keeps.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace KrellixAI {
 
@@ -94,6 +96,24 @@ public:
             }
         }
     }
+    // A pass that reads the chains over and over and moves nothing may read them as arrays, which a crowd's
+    // thousands of pair tests run through without chasing an entity per step. Pack copies every chain, in its
+    // order, with each entity's place; DropPacked makes an entity's copy read as nowhere (NaN), so no distance
+    // test meets it, as Unlink takes it out of its chain (a cell's copy ends before the dropped at its end).
+    // False, copying nothing, when an entity stands outside the cell it was linked in (what Settled says): the
+    // cells then do not say what the chains hold. The copy holds until the grid changes otherwise. It keeps the
+    // room it took, so a steady crowd allocates nothing.
+    struct Packed {
+        float x, y;
+        Entity* entity;
+    };
+    bool Pack();
+    // The copy of a linked entity reads as nowhere; nothing for an entity this fill did not link.
+    void DropPacked(const Entity* entity);
+    // The copy of cell (column, row)'s chain, as [first, last); empty outside the grid.
+    const Packed* PackedBegin(int column, int row) const { return PackedAt(column, row, cellBegin); }
+    const Packed* PackedEnd(int column, int row) const { return PackedAt(column, row, cellEnd); }
+
     // Head of the chain of a cell; null when empty or outside the grid (a block reaching past the border).
     Entity* Head(int column, int row) const {
         if (column < 0 || row < 0 || column >= kCells || row >= kCells)
@@ -106,9 +126,32 @@ private:
 
     // Splices the entity out of the chain of cell when this fill linked it there.
     void Splice(int cell, Entity* entity);
+    // Adds cell to the cells in use of this fill, once.
+    void NoteUsed(int cell);
+    // Empties the packed copy: every cell's copy reads as empty.
+    void DropCopy();
+    const Packed* PackedAt(int column, int row, const std::array<uint32_t, kCells * kCells>& bound) const {
+        if (column < 0 || row < 0 || column >= kCells || row >= kCells)
+            return packed.data();
+        return packed.data() + bound[std::size_t(row * kCells + column)];
+    }
     static Entity* NextInChain(const Entity* entity);
 
     std::array<Entity*, kCells * kCells> heads{};
+    // The cells whose head this fill set, each once (cellFill: the fill that noted the cell), so that Clear and
+    // Settled visit only those: a crowd fills a few hundred of the 4,096.
+    std::array<uint16_t, kCells * kCells> usedCells{};
+    std::array<unsigned, kCells * kCells> cellFill{};
+    int usedCount = 0;
+    // The packed copy: the entries of cell c are packed[cellBegin[c]] up to packed[cellEnd[c]] (equal bounds for
+    // every cell the last Pack did not copy); slots[ordinal] is where the entity of that ordinal was copied.
+    std::vector<Packed> packed;
+    std::vector<uint32_t> slots;
+    std::array<uint32_t, kCells * kCells> cellBegin{};
+    std::array<uint32_t, kCells * kCells> cellEnd{};
+    std::array<uint16_t, kCells * kCells> packedCells{};
+    int packedCount = 0;
+    unsigned packedFill = 0;   // the fill the copy was made of; 0: none
     unsigned fill = 0;   // this table's current fill, unique among all tables (see Clear)
     std::size_t linked = 0;
     int inserted = 0;            // insertions of this fill, the next ordinal

@@ -66,49 +66,87 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
     // in this pass moves one: a ram sets velocities and queues states), the cells of the block that the square of
     // that reach misses hold no such pair and are left out; the rest are read in the same order, so every push
     // and ram comes as from the whole block. The extra unit covers rounding of the reach's ends; a NaN radius
-    // never acts, so it adds no reach, and an infinite one keeps the whole block.
-    const bool settled = segmentTable.Settled();
+    // never acts, so it adds no reach, and an infinite one keeps the whole block. Settled, the chains are read
+    // from their packed copy (SegmentTable::Pack), in the same order and with the same places.
+    const bool settled = segmentTable.Pack();
     float reach = 0;
     for (float r : {radius, ramRadius})
         reach = std::fabs(r) > reach ? std::fabs(r) : reach;
     reach += 1.0f;
+    // The larger square radius, for one test that passes over a pair beyond both: a NaN one never acts, so the
+    // other decides (both NaN: nothing acts).
+    const float nearSquared = std::isnan(radiusSquared)      ? ramRadiusSquared
+                              : std::isnan(ramRadiusSquared) ? radiusSquared
+                                                             : std::max(radiusSquared, ramRadiusSquared);
     entityManager->Walk([&](Entity* a) {
         if (a->behavior == kPlayerBehavior)
             return;
-        // Leaving the grid before looking around meets every pair once, from its earlier entity.
+        // Leaving the grid before looking around meets every pair once, from its earlier entity; its packed
+        // copy reads as nowhere from then on, as it would be gone from its chain.
+        segmentTable.DropPacked(a);
         segmentTable.Unlink(a);
-        int column = SegmentTable::CellOf(a->x), row = SegmentTable::CellOf(a->y);
+        // Nothing a's look calls moves an entity, changes a behaviour or pushes a (a ram sets velocities and
+        // queues states; a is out of the grid): its place, its charging and its own push are held in locals, and
+        // the push is stored, with the same sums in the same order, when a ram is to be told or the look is over.
+        const bool aCharging = IsCharging(a);
+        const float ax = a->x, ay = a->y;
+        Vector<float> own = a->friendAvoidance;
+        // One neighbour b at distance d (a - b), squared s: pushed apart or rammed.
+        auto meet = [&](Entity* b, const Vector<float>& d, float s) {
+            bool charging = aCharging || IsCharging(b);
+            if (radiusSquared > s && !charging) {
+                if (s > 0) {   // coincident entities have no direction to part along
+                    Vector<float> push = d * (strength / s);
+                    own += push;
+                    b->friendAvoidance -= push;
+                }
+            } else if (ramRadiusSquared > s && charging) {
+                Vector<float> v = s > 0 ? d * (ramStrength / std::sqrt(s)) : Vector<float>();
+                a->friendAvoidance = own;
+                if (aCharging)
+                    b->OnRammed(a, v * -1.0f);
+                if (IsCharging(b))
+                    a->OnRammed(b, v);
+                own = a->friendAvoidance;
+            }
+        };
+        int column = SegmentTable::CellOf(ax), row = SegmentTable::CellOf(ay);
         int left = column - 1, right = column + 1, top = row - 1, bottom = row + 1;
         if (settled) {
-            left = std::max(left, SegmentTable::CellOf(a->x - reach));
-            right = std::min(right, SegmentTable::CellOf(a->x + reach));
-            top = std::max(top, SegmentTable::CellOf(a->y - reach));
-            bottom = std::min(bottom, SegmentTable::CellOf(a->y + reach));
-        }
-        for (int c = left; c <= right; ++c) {
-            for (int r = top; r <= bottom; ++r) {
-                for (Entity* b = segmentTable.Head(c, r); b; b = b->nextInGridCell) {
-                    if (b == a)
-                        continue;   // moved to another cell since the fill, so still chained
-                    Vector<float> d(a->x - b->x, a->y - b->y);
-                    float s = Dot(d, d);
-                    bool charging = IsCharging(a) || IsCharging(b);
-                    if (radiusSquared > s && !charging) {
-                        if (s > 0) {   // coincident entities have no direction to part along
-                            Vector<float> push = d * (strength / s);
-                            a->friendAvoidance += push;
-                            b->friendAvoidance -= push;
-                        }
-                    } else if (ramRadiusSquared > s && charging) {
-                        Vector<float> v = s > 0 ? d * (ramStrength / std::sqrt(s)) : Vector<float>();
-                        if (IsCharging(a))
-                            b->OnRammed(a, v * -1.0f);
-                        if (IsCharging(b))
-                            a->OnRammed(b, v);
+            left = std::max(left, SegmentTable::CellOf(ax - reach));
+            right = std::min(right, SegmentTable::CellOf(ax + reach));
+            top = std::max(top, SegmentTable::CellOf(ay - reach));
+            bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
+            for (int c = left; c <= right; ++c) {
+                for (int r = top; r <= bottom; ++r) {
+                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
+                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b) {
+                        Vector<float> d(ax - b->x, ay - b->y);
+                        float s = Dot(d, d);
+                        // Most of the block is beyond both radii (and a dropped copy is nowhere): those pairs are
+                        // passed over before their kinds.
+                        if (!(nearSquared > s))
+                            continue;
+                        meet(b->entity, d, s);
+                    }
+                }
+            }
+        } else {
+            for (int c = left; c <= right; ++c) {
+                for (int r = top; r <= bottom; ++r) {
+                    for (Entity* b = segmentTable.Head(c, r); b; b = b->nextInGridCell) {
+                        if (b == a)
+                            continue;   // moved to another cell since the fill, so still chained
+                        Vector<float> d(ax - b->x, ay - b->y);
+                        float s = Dot(d, d);
+                        if (!(nearSquared > s))
+                            continue;
+                        meet(b, d, s);
                     }
                 }
             }
         }
+        a->friendAvoidance = own;
     });
 }
 
@@ -124,18 +162,21 @@ void GameManager::CalculateShotAvoidance(float radius) {
     for (const KrellixAI::Shot* shot : shotManager->GetShots()) {
         if (shot->IsRemoved())
             continue;
-        int column = SegmentTable::CellOf(shot->x), row = SegmentTable::CellOf(shot->y);
+        // The shot is read once: the pushes stored into the entities could otherwise alias it.
+        const Vector<float> at(shot->x, shot->y), direction = shot->direction, perpendicular = shot->perpendicular;
+        const bool houndShot = shot->kind == KrellixAI::ShotType::HoundShot;
+        int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
         for (int c = column - n; c <= column + n; ++c) {
             for (int r = row - n; r <= row + n; ++r) {
                 for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
-                    Vector<float> d(e->x - shot->x, e->y - shot->y);
-                    if (shot->kind == KrellixAI::ShotType::HoundShot) {
+                    Vector<float> d(e->x - at.x, e->y - at.y);
+                    if (houndShot) {
                         float s = Dot(d, d);
                         if (s >= 0.001f)
                             e->shotAvoidance += d * (1.0f / std::sqrt(s));
-                    } else if (Dot(d, shot->direction) >= 0) {
-                        float lateral = NonZeroLateral(Dot(d, shot->perpendicular));
-                        e->shotAvoidance += shot->perpendicular * (radius / lateral);
+                    } else if (Dot(d, direction) >= 0) {
+                        float lateral = NonZeroLateral(Dot(d, perpendicular));
+                        e->shotAvoidance += perpendicular * (radius / lateral);
                     }
                 }
             }

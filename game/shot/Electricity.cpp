@@ -52,14 +52,14 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
             if (column < 0 || row < 0 || column >= kGridCells || row >= kGridCells)
                 continue;
             for (Entity* e = level->GetGridCell(column, row); e; e = e->nextInGridCell) {
-                if (e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
-                    continue;
+                // The distance first: most of a crowd is no nearer than the best so far, and then what kind it
+                // is does not matter.
                 float dx = e->x - p.x, dy = e->y - p.y;
                 float s = dx * dx + dy * dy;
-                if (s < bestDistance) {
-                    bestDistance = s;
-                    best = e;
-                }
+                if (!(s < bestDistance) || e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
+                    continue;
+                bestDistance = s;
+                best = e;
             }
         }
     }

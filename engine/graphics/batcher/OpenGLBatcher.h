@@ -69,10 +69,12 @@ public:
 
     // The textured set-up of a primitive in one step. Between two blits of a scene the eight setters mostly
     // change nothing, so the outcome of the last full set-up is kept as one packed key (target, source, clip,
-    // and a word of alpha, blend mode and colour key); a set-up whose key matches needs no setter. Every change
-    // that could make one of the setters act again clears the key. Only texture-backed sources are keyed.
+    // and a word of opacity, blend mode and colour key); a set-up whose key matches needs no setter. Every change
+    // that could make one of the setters act again clears the key. Only texture-backed sources are keyed. The
+    // setters read the alpha only as opaque (255) or not, so the key keeps just that: fading pictures of one
+    // texture (floor marks, particles) share a set-up.
     static uint64_t TexturedModes(uint8_t alpha, int blendMode, bool keyOn, const uint8_t* key) {
-        uint64_t modes = uint64_t(alpha) | uint64_t(uint8_t(blendMode)) << 8;
+        uint64_t modes = uint64_t(alpha == 255 ? 255 : 0) | uint64_t(uint8_t(blendMode)) << 8;
         if (keyOn)
             modes |= uint64_t(1) << 16 | uint64_t(key[0]) << 24 | uint64_t(key[1]) << 32 | uint64_t(key[2]) << 40;
         return modes;

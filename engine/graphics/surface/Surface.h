@@ -116,6 +116,8 @@ public:
     Piece* pieces = nullptr;
 
 private:
+    friend class TransformedRun;   // a run of turned pictures keeps the set-up it made (TransformedRun.h)
+
     OpenGLBatcher* BeginTextured(Surface* src, int blendMode, bool colourKey); // in SurfaceBatcher.h
     void SetUpTextured(OpenGLBatcher* b, Surface* src, int blendMode, bool keyed, uint64_t modes);
     OpenGLBatcher* BeginUntextured(const Color& c, bool lines);

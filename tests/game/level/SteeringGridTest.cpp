@@ -238,6 +238,66 @@ TEST_F(SteeringGrid, CoincidentOrMovedEntitiesGetNoEndlessPush) {
 // from the chains as they were filled, every push and every ram (the velocity and damage it leaves) must come
 // out bit for bit the same: pairs at the edge of the radius and across cell borders, a radius wider than a cell,
 // radii that never act, a clamped border cell, and an entity moved after the fill.
+namespace {
+
+// The pass as the whole 3 x 3 block around each entity reads it, from a copy of the chains as they are now
+// (strength 100, ram strength 50): each entity's push, in list order. Rams happen on the entities themselves.
+std::map<Entity*, Vector<float>> WholeBlockPass(GameManager& game, EntityManager* entities, float radius,
+                                                float ramRadius) {
+    std::map<std::pair<int, int>, std::vector<Entity*>> chains;
+    for (int column = 0; column < SegmentTable::kCells; ++column)
+        for (int row = 0; row < SegmentTable::kCells; ++row)
+            chains[{column, row}] = Chain(game, column, row);
+    std::map<Entity*, Vector<float>> avoidance;
+    auto charging = [](const Entity* e) { return e->behavior == 6 || e->behavior == 7; };
+    for (Entity* a : ListOrder(entities)) {
+        if (a->behavior == 1)
+            continue;
+        std::vector<Entity*>& own = chains[{SegmentTable::CellOf(a->x), SegmentTable::CellOf(a->y)}];
+        own.erase(std::remove(own.begin(), own.end(), a), own.end());
+        const int column = SegmentTable::CellOf(a->x), row = SegmentTable::CellOf(a->y);
+        for (int col = column - 1; col <= column + 1; ++col) {
+            for (int row2 = row - 1; row2 <= row + 1; ++row2) {
+                for (Entity* b : chains[{col, row2}]) {
+                    if (b == a)
+                        continue;
+                    Vector<float> d(a->x - b->x, a->y - b->y);
+                    float s = d.x * d.x + d.y * d.y;
+                    bool ram = charging(a) || charging(b);
+                    if (radius * radius > s && !ram) {
+                        if (s > 0) {
+                            avoidance[a] += d * (100.0f / s);
+                            avoidance[b] -= d * (100.0f / s);
+                        }
+                    } else if (ramRadius * ramRadius > s && ram) {
+                        Vector<float> v = s > 0 ? d * (50.0f / std::sqrt(s)) : Vector<float>();
+                        if (charging(a))
+                            b->OnRammed(a, v * -1.0f);
+                        if (charging(b))
+                            a->OnRammed(b, v);
+                    }
+                }
+            }
+        }
+    }
+    return avoidance;
+}
+
+struct PassOutcome {
+    Vector<float> avoidance, velocity;
+    float hitPoints;
+};
+
+void ResetRams(const std::vector<Entity*>& crowd) {
+    for (Entity* e : crowd) {
+        e->velocity = Vector<float>();
+        e->ramCooldown = 0;
+        e->hitPoints = 100;
+    }
+}
+
+} // namespace
+
 TEST_F(SteeringGrid, AvoidanceAndRamReadingOnlyTheReachedCellsMatchTheWholeBlock) {
     struct Place {
         float x, y;
@@ -269,63 +329,18 @@ TEST_F(SteeringGrid, AvoidanceAndRamReadingOnlyTheReachedCellsMatchTheWholeBlock
         e->y = p.y;
         crowd.push_back(e);
     }
-    struct Outcome {
-        Vector<float> avoidance, velocity;
-        float hitPoints;
-    };
-    auto reset = [&] {
-        for (Entity* e : crowd) {
-            e->velocity = Vector<float>();
-            e->ramCooldown = 0;
-            e->hitPoints = 100;
-        }
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
+        ResetRams(crowd);
         game->FillSegmentTable();
         if (c.moveAfterFill)
             crowd[1]->x = 130;   // two cells on, still chained where it was
-        // The whole block, from a copy of the chains.
-        std::map<std::pair<int, int>, std::vector<Entity*>> chains;
-        for (int column = 0; column < SegmentTable::kCells; ++column)
-            for (int row = 0; row < SegmentTable::kCells; ++row)
-                chains[{column, row}] = Chain(*game, column, row);
-        std::map<Entity*, Vector<float>> avoidance;
-        auto charging = [](const Entity* e) { return e->behavior == 6 || e->behavior == 7; };
-        for (Entity* a : ListOrder(entities.Get())) {
-            std::vector<Entity*>& own = chains[{SegmentTable::CellOf(a->x), SegmentTable::CellOf(a->y)}];
-            own.erase(std::remove(own.begin(), own.end(), a), own.end());
-            const int column = SegmentTable::CellOf(a->x), row = SegmentTable::CellOf(a->y);
-            for (int col = column - 1; col <= column + 1; ++col) {
-                for (int row2 = row - 1; row2 <= row + 1; ++row2) {
-                    for (Entity* b : chains[{col, row2}]) {
-                        if (b == a)
-                            continue;
-                        Vector<float> d(a->x - b->x, a->y - b->y);
-                        float s = d.x * d.x + d.y * d.y;
-                        bool ram = charging(a) || charging(b);
-                        if (c.radius * c.radius > s && !ram) {
-                            if (s > 0) {
-                                avoidance[a] += d * (100.0f / s);
-                                avoidance[b] -= d * (100.0f / s);
-                            }
-                        } else if (c.ramRadius * c.ramRadius > s && ram) {
-                            Vector<float> v = s > 0 ? d * (50.0f / std::sqrt(s)) : Vector<float>();
-                            if (charging(a))
-                                b->OnRammed(a, v * -1.0f);
-                            if (charging(b))
-                                a->OnRammed(b, v);
-                        }
-                    }
-                }
-            }
-        }
-        std::vector<Outcome> want;
+        std::map<Entity*, Vector<float>> avoidance = WholeBlockPass(*game, entities.Get(), c.radius, c.ramRadius);
+        std::vector<PassOutcome> want;
         for (Entity* e : crowd)
             want.push_back({avoidance[e], e->velocity, e->hitPoints});
 
-        reset();
+        ResetRams(crowd);
         if (c.moveAfterFill)
             crowd[1]->x = 64;
         game->FillSegmentTable();
@@ -343,6 +358,49 @@ TEST_F(SteeringGrid, AvoidanceAndRamReadingOnlyTheReachedCellsMatchTheWholeBlock
         EXPECT_GT(acted, 1);
         crowd[1]->x = 64;
     }
+}
+
+// A crowd packed as tight as a survival map's around its player (a dozen neighbours each within the radius),
+// chargers among it: every sum of pushes, in its order, and every ram come out bit for bit as from the whole
+// block, and only the player is left in the grid.
+TEST_F(SteeringGrid, ADenseCrowdWithChargersMatchesTheWholeBlockBitForBit) {
+    std::vector<Entity*> crowd;
+    for (int i = 0; i < 600; ++i) {
+        const float x = 200.0f + 260.0f * float(Vorn::g_rng.GetFloat());
+        const float y = 200.0f + 260.0f * float(Vorn::g_rng.GetFloat());
+        Entity* e = Monster(x, y, Entity::OctopusSimple, i % 13 == 0 ? 6 : i % 17 == 0 ? 7 : 2);
+        e->x = x;
+        e->y = y;
+        crowd.push_back(e);
+    }
+    Entity* player = Player(330, 330);
+    ResetRams(crowd);
+    game->FillSegmentTable();
+    std::map<Entity*, Vector<float>> avoidance = WholeBlockPass(*game, entities.Get(), 24, 26);
+    std::vector<PassOutcome> want;
+    for (Entity* e : crowd)
+        want.push_back({avoidance[e], e->velocity, e->hitPoints});
+
+    ResetRams(crowd);
+    game->FillSegmentTable();
+    game->CalculateAvoidanceAndRam(24, 100, 26, 50);
+    int pushed = 0, rammed = 0;
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        const Entity* e = crowd[i];
+        pushed += e->friendAvoidance != Vector<float>();
+        rammed += e->velocity != Vector<float>();
+        EXPECT_EQ(e->friendAvoidance, want[i].avoidance) << "entity " << i;
+        EXPECT_EQ(e->velocity, want[i].velocity) << "entity " << i;
+        EXPECT_EQ(e->hitPoints, want[i].hitPoints) << "entity " << i;
+    }
+    EXPECT_GT(pushed, 500);
+    EXPECT_GT(rammed, 20);
+    std::vector<Entity*> left;
+    for (int column = 0; column < SegmentTable::kCells; ++column)
+        for (int row = 0; row < SegmentTable::kCells; ++row)
+            for (Entity* e : Chain(*game, column, row))
+                left.push_back(e);
+    EXPECT_EQ(left, std::vector<Entity*>{player});
 }
 
 TEST_F(SteeringGrid, ChargingSqueezersRamWhatTheyTouchInsteadOfKeepingApart) {

@@ -1,0 +1,90 @@
+#include "engine/graphics/surface/TransformedRun.h"
+
+#include "engine/graphics/surface/Surface.h"
+#include "engine/graphics/surface/SurfaceBatcher.h"
+#include "engine/graphics/surface/TriangleEngine.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Vorn {
+
+void TransformedRun::Place(Placed& placed, Surface* src, const Vector<float>& pivot, uint8_t mirror) {
+    placed.src = src;
+    placed.pivot = pivot;
+    placed.mirror = mirror;
+    placed.inPieces = src->pieces != nullptr;
+    placed.texture = src->pixelData.Get();
+    placed.keyFlag = src->flags & Surface::FLAG_COLOR_KEY;
+    if (placed.inPieces || !placed.texture)
+        return;
+    // As Surface::Transformed works out a picture without pieces.
+    const Rect whole{0, 0, src->width, src->height};
+    TriangleEngine::ComputeCorners(placed.corners, whole.x, whole.y, whole.w, whole.h, whole, whole.w, whole.h,
+                                   src->offsetX, src->offsetY, pivot, mirror);
+    const float tw = placed.texture->texelWidth, th = placed.texture->texelHeight;
+    const float u0 = float(whole.x + src->texelX), v0 = float(whole.y + src->texelY);
+    const float u1 = u0 + float(whole.w), v1 = v0 + float(whole.h);
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (int i = 0; i < 4; ++i) {
+        placed.texels[i][0] = uv[i][0] * tw;
+        placed.texels[i][1] = uv[i][1] * th;
+    }
+}
+
+const TransformedRun::Placed& TransformedRun::Find(Surface* src, const Vector<float>& pivot, uint8_t mirror) {
+    // Fibonacci hashing of the picture's address, mirror added: the few pictures of a floor spread over the table.
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(src)) + mirror;
+    const std::size_t home = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kPlaceBits));
+    for (int probe = 0; probe < kProbes; ++probe) {
+        Placed& placed = places[(home + std::size_t(probe)) % kPlaces];
+        if (placed.src == src && placed.mirror == mirror && placed.pivot.x == pivot.x && placed.pivot.y == pivot.y)
+            return placed;
+        if (!placed.src) {
+            Place(placed, src, pivot, mirror);
+            return placed;
+        }
+    }
+    Placed& placed = places[home];
+    Place(placed, src, pivot, mirror);
+    return placed;
+}
+
+void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot,
+                          uint8_t mirror, uint8_t alpha) {
+    const Placed& placed = Find(src, pivot, mirror);
+    if (placed.inPieces || !placed.texture) {
+        // An atlas picture in pieces (or one without pixels) takes the blit's own path, which sets the batcher
+        // up for itself.
+        src->alpha = alpha;
+        batcher = nullptr;
+        target->BlitTransformed(src, x, y, m, pivot, mirror, Rect{0, 0, src->width, src->height});
+        return;
+    }
+    // The GL state of a textured blit depends on the alpha only through whether it is 255 (blending), so
+    // pictures of one texture and key share the set-up whatever their alpha.
+    const bool isOpaque = alpha == 255;
+    if (!batcher || placed.texture != texture || isOpaque != opaque || placed.keyFlag != keyFlag) {
+        src->alpha = alpha;
+        batcher = target->BeginTextured(src, 0, true);
+        if (!batcher)
+            return;
+        texture = placed.texture;
+        opaque = isOpaque;
+        keyFlag = placed.keyFlag;
+    }
+    // The vertices as Surface::Transformed makes them, from locals: the vertex stores could alias the matrix and
+    // the table, which would then be read again for every corner.
+    const float m00 = m.m00, m01 = m.m01, m10 = m.m10, m11 = m.m11;
+    float corners[4][2], texels[4][2];
+    std::memcpy(corners, placed.corners, sizeof corners);
+    std::memcpy(texels, placed.texels, sizeof texels);
+    const uint32_t colour = PackColour(255, 255, 255, alpha);
+    Vertex* out = batcher->AddQuadRoom();
+    for (int i = 0; i < 4; ++i)
+        out[i] = MakeVertex(m00 * corners[i][0] + m01 * corners[i][1] + x,
+                            m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
+    src->alpha = alpha;
+}
+
+} // namespace Vorn

@@ -1,0 +1,64 @@
+#pragma once
+// Vorn::TransformedRun: a long run of turned whole pictures drawn onto one target, each exactly as
+// Surface::BlitTransformed draws it (the same vertices, in the same order, in the same GL state), with the
+// picture's alpha given for each. A floor of thousands of marks a frame then costs little more than a quad per
+// mark: the batcher is set up again only when the run meets another texture, colour key or opacity, and the
+// corners and texels of a picture, mirror and pivot are worked out the first time the run meets them.
+//
+// The run keeps that set-up and what it worked out, so while it is used nothing else may draw on the batcher
+// and the pictures it met must not change: make one, blit the run, let it go. Main (GL) thread.
+
+#include "engine/graphics/surface/Matrix2.h"
+#include "engine/graphics/surface/Vector.h"
+
+#include <cstdint>
+
+namespace Vorn {
+
+class OpenGLBatcher;
+class PixelData;
+class Surface;
+
+class TransformedRun {
+public:
+    explicit TransformedRun(Surface* target) : target(target) {}
+    TransformedRun(const TransformedRun&) = delete;
+    TransformedRun& operator=(const TransformedRun&) = delete;
+
+    // What src->alpha = alpha (left set, as it would be) and then
+    // target->BlitTransformed(src, x, y, m, pivot, mirror, Rect{0, 0, src->width, src->height}) draw.
+    void Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot, uint8_t mirror,
+              uint8_t alpha);
+
+private:
+    // A picture, mirror and pivot as the run met them: the quad's corners about the pivot and its texels.
+    struct Placed {
+        const Surface* src = nullptr;
+        Vector<float> pivot;
+        uint8_t mirror = 0;
+        bool inPieces = false;   // drawn by the blit itself
+        const PixelData* texture = nullptr;
+        int keyFlag = 0;
+        float corners[4][2] = {};
+        float texels[4][2] = {};
+    };
+    // A table of 64 by picture and mirror, looked up from a hashed slot over the next few: a floor uses a dozen
+    // or two. A run that meets more than fit works a place out again where the table is full.
+    static constexpr int kPlaceBits = 6;
+    static constexpr int kPlaces = 1 << kPlaceBits;
+    static constexpr int kProbes = 4;
+
+    // The place of src, mirror and pivot, worked out here when the run has not met them yet.
+    const Placed& Find(Surface* src, const Vector<float>& pivot, uint8_t mirror);
+    static void Place(Placed& placed, Surface* src, const Vector<float>& pivot, uint8_t mirror);
+
+    Surface* target;
+    Placed places[kPlaces];
+    // The set-up in force, made by the run's last BeginTextured; batcher null: none.
+    OpenGLBatcher* batcher = nullptr;
+    const PixelData* texture = nullptr;
+    bool opaque = false;
+    int keyFlag = 0;
+};
+
+} // namespace Vorn
