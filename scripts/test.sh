@@ -8,24 +8,42 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cpu-slots.sh
 started=$SECONDS
-bash scripts/setup.sh || exit 1
-timings=("set-up (scripts/setup.sh)|$((SECONDS - started))")
-
 # Each stage's output also goes to a log, so the end of the run can repeat what failed: a CI page often keeps only
 # the last lines.
 logs=build/logs
 mkdir -p "$logs"
-echo "setup $((SECONDS - started)) set-up (scripts/setup.sh)" > "$logs/stage-times.txt"
+# Sets cpu_now to the CPU seconds (user and system) of every process the script has waited for so far, from the
+# shell's `times` (in this shell: a subshell counts only its own children): a count that other work on the machine
+# hardly changes, unlike the wall time.
+children_cpu() {
+  times > "$logs/times.txt"
+  cpu_now=$(awk 'NR == 2 { split($0, t, /[ms ]+/); printf "%d\n", t[1] * 60 + t[2] + t[3] * 60 + t[4] }' \
+    "$logs/times.txt")
+}
+# Each stage's wall time and CPU time are kept for the table at the end, so every run shows where its time went,
+# and written to $logs/stage-times.txt as the stage ends (key, wall seconds, CPU seconds, name), where CI holds each
+# stage to its budget (.ci/run).
+timings=()
+record_stage() {
+  local key=$1 name=$2 wall=$3 cpu=$4
+  timings+=("$name|$wall|$cpu")
+  echo "$key $wall $cpu $name" >> "$logs/stage-times.txt"
+}
+: > "$logs/stage-times.txt"
+bash scripts/setup.sh || exit 1
+children_cpu
+record_stage setup "set-up (scripts/setup.sh)" "$((SECONDS - started))" "$cpu_now"
+
 failed=()
-# Each stage's wall time is kept for the table at the end, so every run shows where its time went, and written to
-# $logs/stage-times.txt as the stage ends (key, seconds, name), where CI holds each stage to its budget (.ci/run).
 run_stage() {
-  local key=$1 name=$2 log=$3 from=$SECONDS
+  local key=$1 name=$2 log=$3 from=$SECONDS cpu_from
+  children_cpu
+  cpu_from=$cpu_now
   shift 3
   "$@" 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$name|$log")
-  timings+=("$name|$((SECONDS - from))")
-  echo "$key $((SECONDS - from)) $name" >> "$logs/stage-times.txt"
+  children_cpu
+  record_stage "$key" "$name" "$((SECONDS - from))" "$((cpu_now - cpu_from))"
 }
 # The game's floor plan (folders, include layers, no cycles): text only, a few seconds.
 run_stage includes "game include layers (scripts/check-includes.py)" "$logs/includes.log" \
@@ -67,11 +85,13 @@ run_stage suite "test suite (AddressSanitizer and UndefinedBehaviorSanitizer)" "
 run_stage random "the program under random input (scripts/test-random.sh)" "$logs/random.log" \
   bash scripts/test-random.sh
 
-echo "test: wall time of each stage, in seconds:"
+echo "test: time of each stage, in seconds: wall, CPU (user and system, all cores):"
 for entry in "${timings[@]}"; do
-  printf 'test: %6d  %s\n' "${entry##*|}" "${entry%|*}"
+  IFS='|' read -r name wall cpu <<< "$entry"
+  printf 'test: %6d %6d  %s\n' "$wall" "$cpu" "$name"
 done
-printf 'test: %6d  in all\n' "$((SECONDS - started))"
+children_cpu
+printf 'test: %6d %6d  in all\n' "$((SECONDS - started))" "$cpu_now"
 
 for entry in "${failed[@]}"; do
   stage=${entry%|*}
