@@ -44,7 +44,7 @@ endfunction()
 # Programs named in VORN_THREADED_TEST_PROGRAMS are labelled "threads" and built by the target threaded_tests,
 # which is all the ThreadSanitizer build makes (scripts/test-threads.sh). Each test takes slots of the resource
 # "cpus" that the test command hands ctest (scripts/cpu-slots.sh): one for a test of a program named in
-# VORN_PACED_TEST_PROGRAMS, three for any other.
+# VORN_PACED_TEST_PROGRAMS, two for any other.
 function(vorn_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -63,7 +63,7 @@ function(vorn_tests name)
   if(name IN_LIST VORN_PACED_TEST_PROGRAMS)
     list(APPEND properties RESOURCE_GROUPS cpus:1)
   else()
-    list(APPEND properties RESOURCE_GROUPS cpus:3)
+    list(APPEND properties RESOURCE_GROUPS cpus:2)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
