@@ -6,27 +6,53 @@
 # is tested directly. A failing stage does not stop the later ones; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/cpu-slots.sh
 started=$SECONDS
-bash scripts/setup.sh || exit 1
-timings=("set-up (scripts/setup.sh)|$((SECONDS - started))")
-
 # Each stage's output also goes to a log, so the end of the run can repeat what failed: a CI page often keeps only
 # the last lines.
 logs=build/logs
 mkdir -p "$logs"
+# Sets cpu_now to the CPU seconds (user and system) of every process the script has waited for so far, from the
+# shell's `times` (in this shell: a subshell counts only its own children): a count that other work on the machine
+# hardly changes, unlike the wall time.
+children_cpu() {
+  times > "$logs/times.txt"
+  cpu_now=$(awk 'NR == 2 { split($0, t, /[ms ]+/); printf "%d\n", t[1] * 60 + t[2] + t[3] * 60 + t[4] }' \
+    "$logs/times.txt")
+}
+# Each stage's wall time and CPU time are kept for the table at the end, so every run shows where its time went,
+# and written to $logs/stage-times.txt as the stage ends (key, wall seconds, CPU seconds, name), where CI holds each
+# stage to its budget (.ci/run).
+timings=()
+record_stage() {
+  local key=$1 name=$2 wall=$3 cpu=$4
+  timings+=("$name|$wall|$cpu")
+  echo "$key $wall $cpu $name" >> "$logs/stage-times.txt"
+}
+: > "$logs/stage-times.txt"
+bash scripts/setup.sh || exit 1
+children_cpu
+record_stage setup "set-up (scripts/setup.sh)" "$((SECONDS - started))" "$cpu_now"
+
 failed=()
-# Each stage's wall time is kept for the table at the end, so every run shows where its time went.
 run_stage() {
-  local name=$1 log=$2 from=$SECONDS
-  shift 2
+  local key=$1 name=$2 log=$3 from=$SECONDS cpu_from
+  children_cpu
+  cpu_from=$cpu_now
+  shift 3
   "$@" 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$name|$log")
-  timings+=("$name|$((SECONDS - from))")
+  children_cpu
+  record_stage "$key" "$name" "$((SECONDS - from))" "$((cpu_now - cpu_from))"
 }
 # The game's floor plan (folders, include layers, no cycles): text only, a few seconds.
-run_stage "game include layers (scripts/check-includes.py)" "$logs/includes.log" python3 scripts/check-includes.py
-run_stage "ThreadSanitizer tests (scripts/test-threads.sh)" "$logs/threads.log" bash scripts/test-threads.sh
-run_stage "fuzz targets (scripts/fuzz.sh)" "$logs/fuzz.log" bash scripts/fuzz.sh 5
+run_stage includes "game include layers (scripts/check-includes.py)" "$logs/includes.log" \
+  python3 scripts/check-includes.py
+run_stage threads-build "ThreadSanitizer build (scripts/test-threads.sh)" "$logs/threads-build.log" \
+  bash scripts/test-threads.sh --build-only
+run_stage threads "ThreadSanitizer tests" "$logs/threads.log" bash scripts/test-threads.sh --no-build
+run_stage fuzz-build "fuzz targets' build (scripts/fuzz.sh)" "$logs/fuzz-build.log" bash scripts/fuzz.sh --build-only
+run_stage fuzz "fuzz targets, 5 s each" "$logs/fuzz.log" bash scripts/fuzz.sh --no-build 5
 
 build=build/test
 launcher=()
@@ -50,17 +76,22 @@ suite() {
   # test has passed, and has done so twice in a row; a test that fails is run up to twice more, so only a failure
   # that repeats three times fails the stage. The log keeps every run.
   # The runs under random input are a stage of their own (below), on this build.
-  (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:3 -E '/RandomInput\.')
+  # The game runs wait for their frames most of the time: the cores' slots let more of them run at once.
+  cpu_slots "$build"
+  (cd "$build" && ctest --output-on-failure "${ctest_slots[@]}" --timeout 300 --repeat until-pass:3 -E '/RandomInput\.')
 }
-run_stage "build with AddressSanitizer and UndefinedBehaviorSanitizer" "$logs/suite-build.log" suite_build
-run_stage "test suite (AddressSanitizer and UndefinedBehaviorSanitizer)" "$logs/suite.log" suite
-run_stage "the program under random input (scripts/test-random.sh)" "$logs/random.log" bash scripts/test-random.sh
+run_stage suite-build "build with AddressSanitizer and UndefinedBehaviorSanitizer" "$logs/suite-build.log" suite_build
+run_stage suite "test suite (AddressSanitizer and UndefinedBehaviorSanitizer)" "$logs/suite.log" suite
+run_stage random "the program under random input (scripts/test-random.sh)" "$logs/random.log" \
+  bash scripts/test-random.sh
 
-echo "test: wall time of each stage, in seconds:"
+echo "test: time of each stage, in seconds: wall, CPU (user and system, all cores):"
 for entry in "${timings[@]}"; do
-  printf 'test: %6d  %s\n' "${entry##*|}" "${entry%|*}"
+  IFS='|' read -r name wall cpu <<< "$entry"
+  printf 'test: %6d %6d  %s\n' "$wall" "$cpu" "$name"
 done
-printf 'test: %6d  in all\n' "$((SECONDS - started))"
+children_cpu
+printf 'test: %6d %6d  in all\n' "$((SECONDS - started))" "$cpu_now"
 
 for entry in "${failed[@]}"; do
   stage=${entry%|*}
