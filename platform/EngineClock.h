@@ -14,4 +14,10 @@ int GetTime();
 // Sleeps the given seconds, fractions included; nothing for zero or negative values.
 void Sleep(float seconds);
 
+// For tests: GetTimeMs reads source instead of the monotonic clock (null: the monotonic clock again), so a test
+// drives what waits on it (a purchase's time limit, a script's deadline) by a clock it moves itself. Set it
+// while nothing that reads the clock runs.
+using TimeMsSource = std::uint64_t (*)();
+void SetTimeMsSource(TimeMsSource source);
+
 } // namespace Vorn
