@@ -9,6 +9,7 @@
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -64,21 +65,22 @@ protected:
     }
 
     bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 4000 && !done(); ++i) {
-            if (app)
-                app->Update(0.016f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return VornTest::Eventually(
+            [&] {
+                if (done())
+                    return true;
+                if (app)
+                    app->Update(0.016f);
+                return false;
+            },
+            std::chrono::milliseconds(5));
     }
     // Enters a level and waits until its preload waits at the gate for the question's answer.
     GameplayJob* EnterTheLevelUntilTheQuestion() {
         Enter(new GameplayJob(app->GetServices(), "maps/level.xml"));
         auto* job = dynamic_cast<GameplayJob*>(app->GetCurrentJob());
         Loading* loading = job->GetLoadingScreen();
-        for (int i = 0; i < 4000 && !loading->IsQuestionShown(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return loading->IsQuestionShown() ? job : nullptr;
+        return VornTest::Eventually([&] { return loading->IsQuestionShown(); }) ? job : nullptr;
     }
     static void Answer(GameplayJob* job) {
         job->OnTouchDown(20, 20, 0);
@@ -135,9 +137,7 @@ TEST_F(PreloadSave, TheEndDuringTheLevelsPreloadSavesTheWholeChangeAfterTheJoin)
         ASSERT_NE(job, nullptr);
         if (answered) {
             Answer(job);
-            for (int i = 0; i < 4000 && !job->IsBuildingLevel(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_TRUE(job->IsBuildingLevel());
+            ASSERT_TRUE(VornTest::Eventually([&] { return job->IsBuildingLevel(); }));
         }
         app = nullptr;
         Vorn::SmartPtr<Vorn::Registry> saved = ReadNewest();
