@@ -22,5 +22,6 @@ export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
 # Each run bounds itself (a run that does not end in time is stopped and fails with where it was); ctest's limit
 # is only the last resort. No second try for a fault of ours: only a run whose one report is the leak checker
-# crashing at exit runs again (the test says so in its output).
-cd "$build" && ctest --output-on-failure -R '/RandomInput\.' -j "$(nproc)" --timeout 1500
+# crashing at exit runs again, as in the suite (scripts/ctest-no-retry.py), and the log says so.
+scripts=$PWD/scripts
+cd "$build" && python3 "$scripts/ctest-no-retry.py" --output-on-failure -R '/RandomInput\.' -j "$(nproc)" --timeout 1500
