@@ -21,8 +21,9 @@ namespace Platform {
 
 class FfmpegMovieRenderer : public MovieRenderer {
 public:
-    // Its contexts must be destroyed before it. Movies play by the clock given, which outlives the renderer.
-    explicit FfmpegMovieRenderer(TimeSource& source = TimeSource::Monotonic()) : clock(source) {}
+    // Its contexts must be destroyed before it. Movies play by the clock given, which outlives the renderer, or
+    // without one by the device's clock at the time each starts.
+    explicit FfmpegMovieRenderer(TimeSource* source = nullptr) : clock(source) {}
 
     std::unique_ptr<MovieConnection> Connect() override;
     std::unique_ptr<MovieEventMonitor> RequestEvents(const char* contextName, int flags, void* userData) override;
@@ -39,7 +40,7 @@ private:
     friend class Context;
     class Connection;
 
-    TimeSource& clock;
+    TimeSource* clock;
     std::vector<Context*> contexts; // oldest first
     MovieOverlay overlay;
     Context* shownContext = nullptr; // the movie drawn over the frames, chosen at each pump

@@ -16,7 +16,8 @@ namespace Platform {
 
 class SwapPacer {
 public:
-    // rate: swaps a second; 0 or less: no waiting. The clock outlives the pacer.
+    // rate: swaps a second; 0 or less: no waiting. The clock outlives the pacer; the monotonic one by default, also
+    // in a run driven by its frames, which is still paced like a display.
     explicit SwapPacer(int rate, TimeSource& source = TimeSource::Monotonic()) : clock(source) { SetRate(rate); }
     void SetRate(int rate);
     // Waits for the tick of the swap in progress.

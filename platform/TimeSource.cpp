@@ -1,5 +1,7 @@
 #include "platform/TimeSource.h"
 
+#include "platform/FrameClock.h"
+
 #include <thread>
 
 namespace Platform {
@@ -17,6 +19,11 @@ TimeSource& TimeSource::Monotonic() {
     // Never destroyed: a sound or decoding thread may still read it while static destructors run at exit.
     static MonotonicSource* source = new MonotonicSource;
     return *source;
+}
+
+TimeSource& TimeSource::Device() {
+    FrameClock& frames = FrameClock::Instance();
+    return frames.IsDriving() ? static_cast<TimeSource&>(frames) : Monotonic();
 }
 
 } // namespace Platform

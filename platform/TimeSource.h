@@ -1,6 +1,6 @@
 #pragma once
 // Where the device layer's timed parts (the swap pacer, the headless sound card, a movie's clock) read the time
-// and wait for it. They use the monotonic clock unless handed another source: a test hands in a clock it moves
+// and wait for it. They use the device's clock unless handed another source: a test hands in a clock it moves
 // itself, so what they do is checked by the times they ask for, not by how long a run took on a busy machine.
 //
 // Threads: the monotonic source from any thread; another source as its maker says.
@@ -20,6 +20,9 @@ public:
 
     // The monotonic clock and a real sleep; lives as long as the process.
     static TimeSource& Monotonic();
+    // The device's clock of this run: the frame clock in a run driven by its frames (FrameClock.h), else the
+    // monotonic clock.
+    static TimeSource& Device();
 };
 
 } // namespace Platform

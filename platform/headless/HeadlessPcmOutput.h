@@ -16,7 +16,7 @@ namespace Platform {
 class HeadlessPcmOutput : public PcmOutput {
 public:
     // Never fails for valid parameters. The card plays by the clock given, which outlives the output.
-    static std::unique_ptr<PcmOutput> Open(const PcmParams& params, TimeSource& clock = TimeSource::Monotonic());
+    static std::unique_ptr<PcmOutput> Open(const PcmParams& params, TimeSource& clock = TimeSource::Device());
 
     int Write(const std::uint8_t* bytes, int byteCount) override;
 

@@ -35,7 +35,7 @@ public:
 
     // volume: 0 to 100; negative plays the movie without sound (no sound output is opened). The movie's clock
     // runs on the clock given (only its time is read, from every thread of the movie), which outlives the movie.
-    MoviePlayback(std::string path, int volume, TimeSource& clock = TimeSource::Monotonic());
+    MoviePlayback(std::string path, int volume, TimeSource& clock = TimeSource::Device());
     ~MoviePlayback();
     MoviePlayback(const MoviePlayback&) = delete;
     MoviePlayback& operator=(const MoviePlayback&) = delete;

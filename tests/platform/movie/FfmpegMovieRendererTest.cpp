@@ -177,7 +177,7 @@ protected:
 TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent) {
     std::string movie = movies.ColourMovie("colours.mp4");
     ASSERT_FALSE(movie.empty());
-    FfmpegMovieRenderer renderer(clock);
+    FfmpegMovieRenderer renderer(&clock);
     Session session;
     ASSERT_TRUE(session.Open(renderer, movie));
     EXPECT_EQ(MediaStates(&session), std::vector<int>{Platform::MEDIA_PLAYING});
@@ -230,7 +230,7 @@ TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent
 TEST_F(MovieRendererTest, AHeldMovieDoesNotEndAndResumes) {
     std::string movie = movies.ColourMovie("colours.mp4");
     ASSERT_FALSE(movie.empty());
-    FfmpegMovieRenderer renderer(clock);
+    FfmpegMovieRenderer renderer(&clock);
     Session session;
     ASSERT_TRUE(session.Open(renderer, movie));
     ASSERT_TRUE(session.context->SetSpeed(0));
@@ -293,7 +293,7 @@ TEST_F(MovieRendererTest, DamagedFilesStopWithAConsoleLine) {
             std::lock_guard<std::mutex> lock(g_linesMutex);
             g_lines.clear();
         }
-        FfmpegMovieRenderer renderer(clock);
+        FfmpegMovieRenderer renderer(&clock);
         Session session;
         ASSERT_TRUE(session.Open(renderer, c.path));
         EXPECT_TRUE(RunUntilStopped(renderer, session, clock, contextWidth, contextHeight)) << "never stopped";
