@@ -47,10 +47,11 @@ suite() {
   # Mesa's shader-cache writer is one more thread alive at exit for the leak checker to stop.
   export MESA_SHADER_CACHE_DISABLE=true
   # No retries: a test that fails fails the stage. Only a test whose one report is the leak checker's own crash at
-  # exit, after it passed, runs again (scripts/ctest-no-retry.py); the log says so.
+  # exit, after it passed, runs again (scripts/ctest-no-retry.py); the log says so. ctest's limit only catches a
+  # hang: the longest whole-program tests take minutes on a busy machine.
   # The runs under random input are a stage of their own (below), on this build.
   local scripts=$PWD/scripts
-  (cd "$build" && python3 "$scripts/ctest-no-retry.py" --output-on-failure -j "$(nproc)" --timeout 300 \
+  (cd "$build" && python3 "$scripts/ctest-no-retry.py" --output-on-failure -j "$(nproc)" --timeout 1200 \
     -E '/RandomInput\.')
 }
 run_stage "build with AddressSanitizer and UndefinedBehaviorSanitizer" "$logs/suite-build.log" suite_build
