@@ -64,6 +64,14 @@ protected:
         ShellFixture::TearDown();
     }
 
+    // No save while the current job's loader owns the registry. On a busy machine the loader may already have ended
+    // and been joined by the frame that started it, and then a save may come at once: only a loader still running
+    // after the save was looked for was running when it was.
+    void ExpectNoSaveWhileTheLoaderRuns(const char* loader) {
+        const bool saved = SaveExists(0);
+        if (app->GetCurrentJob()->IsLoaderRunning())
+            EXPECT_FALSE(saved) << "not while " << loader << " owns the registry";
+    }
     bool FramesUntil(const std::function<bool()>& done) {
         return VornTest::Eventually(
             [&] {
@@ -108,7 +116,7 @@ TEST_F(PreloadSave, FocusLossDuringTheLevelsPreloadSavesOnceAfterTheJoin) {
     // At the gate (the question's script has written) and while the level is built.
     app->SetFocus(false);
     app->SetFocus(true);
-    EXPECT_FALSE(SaveExists(0)) << "not while the preload owns the registry";
+    ExpectNoSaveWhileTheLoaderRuns("the preload");
     Answer(job);
     app->SetFocus(false);
     app->SetFocus(true);
@@ -154,7 +162,7 @@ TEST_F(PreloadSave, FocusLossDuringTheMainMenusPreloadSavesAfterTheJoin) {
     auto* menu = dynamic_cast<MainMenuJob*>(app->GetCurrentJob());
     app->SetFocus(false);
     app->SetFocus(true);
-    EXPECT_FALSE(SaveExists(0)) << "not while the preload owns the registry";
+    ExpectNoSaveWhileTheLoaderRuns("the preload");
     ASSERT_TRUE(FramesUntil([&] { return menu->IsPreloaded(); }));
     Vorn::SmartPtr<Vorn::Registry> saved = ReadNewest();
     EXPECT_EQ(Text(saved.Get(), "/krellix/menu"), "whole");
@@ -184,7 +192,7 @@ TEST_F(PreloadSave, FocusLossAndTheEndDuringStartUpSaveWhatTheLoaderLoaded) {
     Enter(new InitJob(app.Get()));
     app->SetFocus(false);
     app->SetFocus(true);
-    EXPECT_FALSE(SaveExists(0)) << "not while the start-up loader runs";
+    ExpectNoSaveWhileTheLoaderRuns("the start-up loader");
     ASSERT_TRUE(FramesUntil([&] { return !app->GetCurrentJob()->IsLoaderRunning(); }));
     Vorn::SmartPtr<Vorn::Registry> saved = ReadNewest();
     EXPECT_EQ(Count(saved.Get()), 1) << "written once the loader was joined";

@@ -160,9 +160,12 @@ protected:
             if (Pass(renderer, session, contextWidth, contextHeight, &progress))
                 return time > kColourMovieSeconds;
             afterDraw();
-            if (Near(Centre(), ExpectedColourAt(time))) {
-                time += kPictureSeconds;
-                clock.AdvanceSeconds(kPictureSeconds);
+            if (time < kColourMovieSeconds && Near(Centre(), ExpectedColourAt(time))) {
+                // After the last picture the clock moves past the end of the sound too, then stands while the
+                // decoder reaches the end of the file.
+                const double step = time + kPictureSeconds < kColourMovieSeconds ? kPictureSeconds : 0.1;
+                time += step;
+                clock.AdvanceSeconds(step);
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
