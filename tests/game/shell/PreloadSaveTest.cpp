@@ -69,8 +69,9 @@ protected:
     // after the save was looked for was running when it was.
     void ExpectNoSaveWhileTheLoaderRuns(const char* loader) {
         const bool saved = SaveExists(0);
-        if (app->GetCurrentJob()->IsLoaderRunning())
+        if (app->GetCurrentJob()->IsLoaderRunning()) {
             EXPECT_FALSE(saved) << "not while " << loader << " owns the registry";
+        }
     }
     bool FramesUntil(const std::function<bool()>& done) {
         return VornTest::Eventually(
