@@ -2,7 +2,17 @@
 // with blocks decoded ahead on worker threads when there is more than one processor) against liblzma, xz's own
 // decoder, and the LZMA SDK's decoder alone, each decoding the same raw LZMA blocks of the same file on one
 // thread. The pak is written once per run by the content pipeline's writer (64 KiB blocks, level 6) into a
-// temporary folder. Run it under taskset to choose the processors (the engine uses as many as it may).
+// temporary folder.
+// - PakSequentialReadThreadsOverLiblzma: the engine's sequential read on all its threads (the reader and one
+//   worker per further processor it may use, at most 7) against liblzma on one thread, in alternating rounds of
+//   one run, so a loaded machine slows both alike. Counters: each side's MB/s (median, max) and their ratio,
+//   the threads, the cores the engine's threads really got (process CPU over wall time), the load average, and
+//   spin_ceiling: the CPU as many threads that only spin get over what one gets, in the same rounds (on a busy
+//   machine the scheduler shares the processors between sessions, so no threaded work can beat that ratio).
+// - LiblzmaSameBlocks, LzmaSdkSameBlocks: the one-thread decoders alone; EngineRandom4K: 4 KiB reads anywhere.
+// Run it under taskset to choose the processors (the engine uses as many as it may).
+
+#include "bench/PairedRounds.h"
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/PakMount.h"
@@ -13,11 +23,17 @@
 #include <lzma.h>
 #include <lzma/LzmaDec.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <sched.h>
+#include <thread>
 #include <sys/resource.h>
 #include <string>
 #include <unistd.h>
@@ -95,25 +111,17 @@ double ProcessCpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-void EngineSequential(benchmark::State& state) {
-    Pak();
-    std::vector<unsigned char> buffer(64 * 1024);
-    double cpuBefore = ProcessCpuSeconds();
-    for (auto _ : state) {
-        long long total = 0;
-        for (int e = 0; e < kEntries; ++e) {
-            Vorn::SmartPtr<Vorn::File> file = Vorn::OpenFile(("entry" + std::to_string(e)).c_str());
-            int got;
-            while ((got = file->Read(buffer.data(), static_cast<int>(buffer.size()))) > 0)
-                total += got;
-        }
-        if (total != static_cast<long long>(kEntries) * kEntrySize)
-            state.SkipWithError("short read");
-        benchmark::DoNotOptimize(buffer.data());
+// One sequential pass over every entry through the VFS, in the reader's 64 KiB pieces; the bytes read.
+long long ReadEveryEntry(std::vector<unsigned char>& buffer) {
+    long long total = 0;
+    for (int e = 0; e < kEntries; ++e) {
+        Vorn::SmartPtr<Vorn::File> file = Vorn::OpenFile(("entry" + std::to_string(e)).c_str());
+        int got;
+        while ((got = file->Read(buffer.data(), static_cast<int>(buffer.size()))) > 0)
+            total += got;
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(kEntries) * kEntrySize);
-    // Processor time of every thread (the decoding ones too) per pass: the work spent, wherever it ran.
-    state.counters["process_cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(buffer.data());
+    return total;
 }
 
 // The container's geometry, read once outside the timing (the engine reads it once at mount time too).
@@ -165,53 +173,73 @@ const Blocks& ContainerBlocks() {
 }
 
 // Reads every block of the pak file in order with stdio and hands compressed ones to decode(in, size, out),
-// which must fill the whole block; stored ones are copied.
+// which must fill the whole block; stored ones are copied. False when a block was short.
+template <class Decode>
+bool DecodeEveryBlock(Decode& decode, std::vector<unsigned char>& compressed, std::vector<unsigned char>& out) {
+    const Blocks& blocks = ContainerBlocks();
+    std::FILE* in = std::fopen(Pak().path.c_str(), "rb");
+    if (!in)
+        return false;
+    bool whole = true;
+    std::uint32_t start = 0;
+    for (std::uint32_t entry : blocks.table) {
+        std::uint32_t end = entry & 0x7FFFFFFF;
+        std::size_t size = end - start;
+        std::fseek(in, static_cast<long>(blocks.dataStart + start), SEEK_SET);
+        if (std::fread(compressed.data(), 1, size, in) != size)
+            whole = false;
+        else if (entry & 0x80000000u)
+            whole = decode(compressed.data(), size, out.data()) && whole;
+        else
+            std::memcpy(out.data(), compressed.data(), size);
+        benchmark::DoNotOptimize(out.data());
+        start = end;
+    }
+    std::fclose(in);
+    return whole;
+}
+
 template <class Decode>
 void EveryBlockOnce(benchmark::State& state, Decode decode) {
     const Blocks& blocks = ContainerBlocks();
     std::vector<unsigned char> compressed(static_cast<std::size_t>(blocks.blockSize) * 2);
     std::vector<unsigned char> out(static_cast<std::size_t>(blocks.blockSize));
-    for (auto _ : state) {
-        std::FILE* in = std::fopen(Pak().path.c_str(), "rb");
-        std::uint32_t start = 0;
-        for (std::uint32_t entry : blocks.table) {
-            std::uint32_t end = entry & 0x7FFFFFFF;
-            std::size_t size = end - start;
-            std::fseek(in, static_cast<long>(blocks.dataStart + start), SEEK_SET);
-            if (std::fread(compressed.data(), 1, size, in) != size)
-                state.SkipWithError("short read");
-            if (entry & 0x80000000u) {
-                if (!decode(compressed.data(), size, out.data()))
-                    state.SkipWithError("the decoder stopped short");
-            } else {
-                std::memcpy(out.data(), compressed.data(), size);
-            }
-            benchmark::DoNotOptimize(out.data());
-            start = end;
-        }
-        std::fclose(in);
-    }
+    for (auto _ : state)
+        if (!DecodeEveryBlock(decode, compressed, out))
+            state.SkipWithError("a block was short or did not decode whole");
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(blocks.table.size()) * blocks.blockSize);
 }
 
-// Every block of the same file through liblzma's raw LZMA1 decoder (what "xz --format=raw" runs).
-void LiblzmaSameBlocks(benchmark::State& state) {
-    const Blocks& blocks = ContainerBlocks();
-    lzma_options_lzma options = LiblzmaOptions(blocks.properties);
-    lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+// liblzma's raw LZMA1 decoder (what "xz --format=raw" runs) over whole blocks, one stream kept for all of them.
+struct LiblzmaBlocks {
+    lzma_options_lzma options;
+    lzma_filter filters[2];
     lzma_stream strm = LZMA_STREAM_INIT;
-    EveryBlockOnce(state, [&](const unsigned char* in, std::size_t size, unsigned char* out) {
+
+    LiblzmaBlocks() : options(LiblzmaOptions(ContainerBlocks().properties)) {
+        filters[0] = {LZMA_FILTER_LZMA1, &options};
+        filters[1] = {LZMA_VLI_UNKNOWN, nullptr};
+    }
+    ~LiblzmaBlocks() { lzma_end(&strm); }
+
+    bool operator()(const unsigned char* in, std::size_t size, unsigned char* out) {
         // Re-initialising the same stream keeps liblzma's dictionary allocation.
         if (lzma_raw_decoder(&strm, filters) != LZMA_OK)
             return false;
+        const std::size_t blockSize = static_cast<std::size_t>(ContainerBlocks().blockSize);
         strm.next_in = in;
         strm.avail_in = size;
         strm.next_out = out;
-        strm.avail_out = static_cast<std::size_t>(blocks.blockSize);
+        strm.avail_out = blockSize;
         lzma_ret decoded = lzma_code(&strm, LZMA_RUN);
         return strm.avail_out == 0 && (decoded == LZMA_OK || decoded == LZMA_STREAM_END);
-    });
-    lzma_end(&strm);
+    }
+};
+
+// Every block of the same file through liblzma on one thread.
+void LiblzmaSameBlocks(benchmark::State& state) {
+    LiblzmaBlocks decode;
+    EveryBlockOnce(state, std::ref(decode));
 }
 
 // The same blocks through the LZMA SDK's decoder (the engine's), each decoded straight into its output buffer.
@@ -236,6 +264,81 @@ void LzmaSdkSameBlocks(benchmark::State& state) {
     LzmaDec_FreeProbs(&decoder, &alloc);
 }
 
+double LoadAverage() {
+    double load = -1;
+    if (std::FILE* in = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(in, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(in);
+    }
+    return load;
+}
+
+// The engine's threads for this process: the reader, and a worker for each further processor it may run on.
+int EngineThreads() {
+    cpu_set_t set;
+    const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+    return 1 + std::min(processors - 1, 7);
+}
+
+// The CPU time `threads` threads that only spin get in `seconds` of wall time, in cores. On a loaded machine the
+// scheduler shares the processors out between sessions (autogroup) or control groups, not threads: several
+// threads of one process then get little more than one thread would, whatever they do. Spinning threads against
+// one, measured in the same round, show that ceiling for any threaded work of this process.
+double SpinningCores(int threads, double seconds) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinning;
+    const double cpu0 = ProcessCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < threads; ++i)
+        spinning.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    for (std::thread& t : spinning)
+        t.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return (ProcessCpuSeconds() - cpu0) / wall;
+}
+
+void PakSequentialReadThreadsOverLiblzma(benchmark::State& state) {
+    Pak();
+    const Blocks& blocks = ContainerBlocks();
+    const double megabytes = double(kEntries) * kEntrySize / 1e6;
+    std::vector<unsigned char> buffer(64 * 1024);
+    std::vector<unsigned char> compressed(static_cast<std::size_t>(blocks.blockSize) * 2);
+    std::vector<unsigned char> out(static_cast<std::size_t>(blocks.blockSize));
+    LiblzmaBlocks liblzma;
+    VornBench::PairedRounds rounds;
+    std::vector<double> cores, loads, ceiling;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        loads.push_back(LoadAverage());
+        const double cpu0 = ProcessCpuSeconds();
+        Clock::time_point t0 = Clock::now();
+        if (ReadEveryEntry(buffer) != static_cast<long long>(kEntries) * kEntrySize)
+            state.SkipWithError("short read");
+        double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        rounds.first.push_back(megabytes / wall);
+        cores.push_back((ProcessCpuSeconds() - cpu0) / wall);
+        t0 = Clock::now();
+        if (!DecodeEveryBlock(liblzma, compressed, out))
+            state.SkipWithError("liblzma: a block was short or did not decode whole");
+        wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        rounds.second.push_back(megabytes / wall);
+        ceiling.push_back(SpinningCores(EngineThreads(), 0.5) / SpinningCores(1, 0.5));
+    }
+    loads.push_back(LoadAverage());
+    rounds.Report(state, "engine_MBps", "liblzma_MBps", true);
+    state.counters["threads"] = EngineThreads();
+    state.counters["engine_cores_used"] = VornBench::PairedRounds::Median(cores);
+    state.counters["load_avg"] = VornBench::PairedRounds::Median(loads);
+    state.counters["spin_ceiling"] = VornBench::PairedRounds::Median(ceiling);
+    state.SetLabel("engine on its threads over liblzma on one");
+}
+
 void EngineRandom4K(benchmark::State& state) {
     Pak();
     std::vector<Vorn::SmartPtr<Vorn::File>> files;
@@ -256,7 +359,8 @@ void EngineRandom4K(benchmark::State& state) {
 } // namespace
 
 // Wall-clock time throughout: the engine's sequential read spends its work on other threads.
-BENCHMARK(EngineSequential)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// Each iteration is one pass of each side (64 MiB each).
+BENCHMARK(PakSequentialReadThreadsOverLiblzma)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 BENCHMARK(LiblzmaSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(LzmaSdkSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(EngineRandom4K)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();

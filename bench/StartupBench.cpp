@@ -13,6 +13,11 @@
 // - BM_ProcessStartToMain: a new process of the program (./zentarok, told by VORN_EXIT_AT_MAIN to stop at the top
 //   of main) against /bin/true, interleaved: what loading and linking the libraries costs before main. cpu_ms and
 //   faults: the program's own CPU time and page faults to main, steadier than wall time on a busy machine.
+// - BM_StartUpAsAPlayerSees: what a player waits for, from the moment the program is started: a new process
+//   (this benchmark program again, so the game's own frames can be timed) started headless and paced like a
+//   display as a real start is, timed from just before it was spawned to its first frame, to the start-up
+//   loader seen done, and to the main menu's first frame; the loader's own work time beside them, and the load
+//   average. Each figure is the median of the runs, with the least beside it.
 // Runs from the build folder (the application folder ./app/native/ holds data.pak). Pin it to two cores
 // (taskset -c 0,1) to measure as the goal says.
 
@@ -23,21 +28,21 @@
 #include "game/job/InitJob.h"
 #include "game/job/MainMenuJob.h"
 
+#include "bench/ChildProcess.h"
+#include "bench/PairedRounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ctime>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace KrellixAI;
 
@@ -57,6 +62,7 @@ int g_loadedFrames = 0;
 double g_levelCpuSeconds = 0;
 double g_levelWallSeconds = 0;
 bool g_levelPlayable = false;
+double g_firstFrameSeconds = 0;
 
 double ProcessCpuSeconds() {
     timespec t{};
@@ -69,6 +75,8 @@ public:
     void Render(Vorn::Surface* target) override {
         KrellixAIApplication::Render(target);
         double now = std::chrono::duration<double>(Clock::now() - g_start).count();
+        if (g_firstFrameSeconds == 0)
+            g_firstFrameSeconds = now;
         auto* startup = dynamic_cast<InitJob*>(GetCurrentJob());
         if (g_loadedSeconds == 0 && startup && startup->IsLoaded()) {
             g_loadedSeconds = now;
@@ -196,7 +204,7 @@ BENCHMARK(BM_LevelLoad)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(be
 void BM_StartUpToMainMenu(benchmark::State& state) {
     SetUpHeadless(false);
     for (auto _ : state) {
-        g_loadedSeconds = g_loaderWorkSeconds = g_menuSeconds = 0;
+        g_loadedSeconds = g_loaderWorkSeconds = g_menuSeconds = g_firstFrameSeconds = 0;
         g_start = Clock::now();
         if (Vorn::PlaybookMain(&CreateTimed) != 0 || g_menuSeconds == 0) {
             state.SkipWithError("the program did not reach the main menu");
@@ -208,6 +216,82 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToMainMenu)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// --- What a player waits for ---------------------------------------------------------------------------
+
+// The run in the spawned process: set when VORN_STARTUP_SPAWNED_AT holds the parent's monotonic clock (in
+// nanoseconds) just before the spawn, which every time is then counted from. It prints one line:
+//   startup first_frame_s=<> loaded_s=<> loader_work_s=<> menu_s=<>
+constexpr const char* kSpawnedAt = "VORN_STARTUP_SPAWNED_AT";
+
+void BM_StartUpSpawnedRun(benchmark::State& state) {
+    const long long spawnedAt = std::atoll(getenv(kSpawnedAt));
+    SetUpHeadless(true);
+    for (auto _ : state) {
+        g_loadedSeconds = g_loaderWorkSeconds = g_menuSeconds = g_firstFrameSeconds = 0;
+        g_start = Clock::time_point(std::chrono::nanoseconds(spawnedAt));
+        if (Vorn::PlaybookMain(&CreateTimed) != 0 || g_menuSeconds == 0) {
+            state.SkipWithError("the program did not reach the main menu");
+            break;
+        }
+        std::printf("startup first_frame_s=%.4f loaded_s=%.4f loader_work_s=%.4f menu_s=%.4f\n", g_firstFrameSeconds,
+                    g_loadedSeconds, g_loaderWorkSeconds, g_menuSeconds);
+        std::fflush(stdout);
+    }
+}
+// Registered only in the spawned process.
+[[maybe_unused]] const bool g_spawnedRunRegistered =
+    getenv(kSpawnedAt) &&
+    benchmark::RegisterBenchmark("BM_StartUpSpawnedRun", BM_StartUpSpawnedRun)->Iterations(1) != nullptr;
+
+double LoadAverage() {
+    double load = -1;
+    if (std::FILE* in = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(in, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(in);
+    }
+    return load;
+}
+
+void BM_StartUpAsAPlayerSees(benchmark::State& state) {
+    std::vector<double> firstFrame, loaded, loaderWork, menu, loads;
+    for (auto _ : state) {
+        loads.push_back(LoadAverage());
+        const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        VornBench::ChildProcess child;
+        if (!child.Start({"/proc/self/exe", "--benchmark_filter=^BM_StartUpSpawnedRun/"},
+                         {std::string(kSpawnedAt) + "=" + std::to_string(now)}, std::chrono::seconds(120))) {
+            state.SkipWithError("the program could not be started");
+            break;
+        }
+        double f = 0, l = 0, w = 0, m = 0;
+        bool measured = false;
+        for (std::string line; !measured && child.ReadLine(line);)
+            measured = std::sscanf(line.c_str(), "startup first_frame_s=%lf loaded_s=%lf loader_work_s=%lf menu_s=%lf",
+                                   &f, &l, &w, &m) == 4;
+        child.Wait();
+        if (!measured) {
+            state.SkipWithError("the program did not reach the main menu in time (run from the build folder)");
+            break;
+        }
+        state.SetIterationTime(m);
+        firstFrame.push_back(f);
+        loaded.push_back(l);
+        loaderWork.push_back(w);
+        menu.push_back(m);
+    }
+    using VornBench::PairedRounds;
+    state.counters["to_first_frame_s"] = PairedRounds::Median(firstFrame);
+    state.counters["to_first_frame_s_min"] = PairedRounds::Min(firstFrame);
+    state.counters["to_loaded_s"] = PairedRounds::Median(loaded);
+    state.counters["to_loaded_s_max"] = PairedRounds::Max(loaded);
+    state.counters["loader_work_s"] = PairedRounds::Median(loaderWork);
+    state.counters["to_menu_s"] = PairedRounds::Median(menu);
+    state.counters["to_menu_s_min"] = PairedRounds::Min(menu);
+    state.counters["load_avg"] = PairedRounds::Median(loads);
+}
+BENCHMARK(BM_StartUpAsAPlayerSees)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // What one run of a program cost the process itself: CPU (user and system) and page faults, the two that a busy
 // machine disturbs least.
 struct SpawnCost {
@@ -215,23 +299,18 @@ struct SpawnCost {
     long faults = 0;
 };
 
-// Wall seconds of one run of the program to its end, with `extra` added to the environment; < 0 on failure.
+// Wall seconds of one run of the program to its end, with `extra` added to the environment; < 0 on failure,
+// or when it did not end within ten seconds (an old build that does not know VORN_EXIT_AT_MAIN would run on).
 double SpawnSeconds(const char* program, const char* extra, SpawnCost* cost = nullptr) {
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
-    std::string added = extra ? extra : "";
-    if (!added.empty())
-        env.push_back(added.data());
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<std::string> added;
+    if (extra && *extra)
+        added.push_back(extra);
     const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program, nullptr, nullptr, argv, env.data()) != 0)
+    VornBench::ChildProcess child;
+    if (!child.Start({program}, added, std::chrono::seconds(10)))
         return -1;
-    int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child.Wait(&usage) != 0)
         return -1;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (cost) {

@@ -51,7 +51,7 @@ bool FrameScaler::EnsureObjects() {
     return texture != 0;
 }
 
-bool FrameScaler::Present(int gameWidth, int gameHeight, int width, int height) {
+bool FrameScaler::Present(int gameWidth, int gameHeight, int width, int height, GLuint target) {
     if (gameWidth <= 0 || gameHeight <= 0 || width < gameWidth || height < gameHeight)
         return false;
     if (eglGetCurrentContext() == EGL_NO_CONTEXT)
@@ -83,6 +83,7 @@ bool FrameScaler::Present(int gameWidth, int gameHeight, int width, int height) 
         }
     }
     if (ok) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);

@@ -22,9 +22,10 @@ public:
     FrameScaler& operator=(const FrameScaler&) = delete;
 
     // Scales the game's frame (gameWidth x gameHeight at the buffer's bottom left) over the whole buffer of
-    // width x height. False when it cannot (no context, no shader, a buffer smaller than the frame): the frame
-    // then stays as the engine drew it.
-    bool Present(int gameWidth, int gameHeight, int width, int height);
+    // width x height, or into the framebuffer `target` of that size (a window that reads its frames back draws
+    // them off-screen at the game's size). False when it cannot (no context, no shader, a buffer smaller than the
+    // frame): the frame then stays as the engine drew it.
+    bool Present(int gameWidth, int gameHeight, int width, int height, GLuint target = 0);
 
 private:
     bool EnsureObjects();

@@ -62,6 +62,8 @@ RunSettings ReadSettings() {
         else if (std::strcmp(clock, "monotonic") != 0)
             Vorn::ConsolePrint("platform: VORN_CLOCK \"%s\" is neither frames nor monotonic; using monotonic", clock);
     }
+    if (const char* sound = std::getenv("VORN_SOUND"))
+        settings.soundPath = sound;
     return settings;
 }
 

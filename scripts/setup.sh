@@ -12,6 +12,8 @@ packages=(
   liblua5.1-0-dev libpugixml-dev lzma-dev libmimalloc-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libvorbisidec-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # the window's shared-memory frames (MIT-SHM's header; SDL's package brings it too)
+  libxext-dev
   # movies: decoded with FFmpeg's libraries; the ffmpeg tool encodes the game's movies at build time and the
   # test movies at test time
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
@@ -23,6 +25,9 @@ packages=(
   libxmp-dev
   # reference the quad-tree benchmark compares against (Box2D's dynamic AABB tree; benchmarks only)
   libbox2d-dev
+  # reference the sprite benchmark draws the same scene with in a window beside the engine's (LÖVE 11.4;
+  # benchmarks only, never the program or its tests)
+  love
   python3 xvfb xauth sox vorbis-tools libjpeg-turbo-progs xz-utils lua5.1
   # glyph sheets for the bitmap-font tests: vorntool font make renders DejaVu Sans with FreeType
   libfreetype-dev fonts-dejavu-core

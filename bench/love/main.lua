@@ -1,6 +1,8 @@
 -- The reference side of the sprite bench (bench/SpriteSceneBench.cpp): n rotated, alpha-blended 32 x 32 sprites
 -- over a 1024 x 600 window, every sprite at its own angle that changes each frame, drawn with plain draw calls
--- (LÖVE batches them itself). Runs `frames` frames after a few warm-up frames and prints one line:
+-- (LÖVE batches them itself). Runs `frames` frames after a few warm-up frames and prints two lines, the first as
+-- the timed frames begin (the benchmark reads the X server's and LÖVE's CPU time there), the second at their end:
+--   love start
 --   love sprites=<n> frames=<frames> seconds=<wall time> fps=<frames a second>
 -- Usage: love bench/love <n> <frames>
 local n, frames = 2000, 120
@@ -37,6 +39,8 @@ end
 local function tick()
     frame = frame + 1
     if frame == warmup then
+        print("love start")
+        io.stdout:flush()
         started = love.timer.getTime()
     elseif frame == warmup + frames then
         local seconds = love.timer.getTime() - started

@@ -124,7 +124,6 @@ BlockReadAhead::~BlockReadAhead() {
 void BlockReadAhead::QueueLocked(int first, int last) {
     Pool& pool = Pool::Instance();
     int window = first - 1; // blocks from the one being taken to last are wanted; any other slot may be reused
-    bool queued = false;
     for (int block = first; block <= last && block < layout.blocks; ++block) {
         bool held = std::any_of(slots.begin(), slots.end(), [block](const std::unique_ptr<Slot>& s) {
             return s->state != Slot::Empty && s->block == block;
@@ -146,10 +145,10 @@ void BlockReadAhead::QueueLocked(int first, int last) {
         free->block = block;
         ++free->generation;
         pool.jobs.push_back({this, free, free->generation});
-        queued = true;
+        // One worker per job: waking them all for one block would only send the rest back to sleep, and on a
+        // busy machine every needless wake-up is time taken from the decoding threads.
+        pool.workQueued.notify_one();
     }
-    if (queued)
-        pool.workQueued.notify_all();
 }
 
 const unsigned char* BlockReadAhead::Take(int block, int queueThrough) {

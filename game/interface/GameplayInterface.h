@@ -66,6 +66,8 @@ public:
     float damageFlash = 0;           // raised by bites; the HUD lowers and clamps it
     virtual void Update(float dt) {}
     virtual void Render(Vorn::Surface* target) {}
+    // Queues the banner of an accomplished mission slot, 1 to 3.
+    virtual void ShowMissionAccomplished(int slot) {}
 };
 
 } // namespace KrellixAI

@@ -71,7 +71,7 @@ public:
     // the stored one marks the ammunition text for rebuilding (the mark stays until the text is rebuilt).
     void SetAmmunition(int shown, int second);
     void SetCash(int amount);
-    void ShowMissionAccomplished(int slot);
+    void ShowMissionAccomplished(int slot) override;
 
     // The class "Hud" and this HUD as the global "Hud" (nil without a HUD) in lua's state. The in-game menu calls
     // it with its own state, which the mission banners then ask for their texts.

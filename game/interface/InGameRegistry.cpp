@@ -24,6 +24,7 @@ const char* const kReadOnly[] = {
     RegistryKeys::kSurvival.path,
     RegistryKeys::kLowEnd.path,
     RegistryKeys::kDeviceVibrates.path,
+    RegistryKeys::kSurvivalWorld.path,   // names the survival run's timed event, which the menu ends
 };
 
 bool Matches(const char* path, const char* entry) {

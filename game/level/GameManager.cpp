@@ -4,6 +4,9 @@
 #include "engine/base/RNG.h"
 #include "game/world/Map.h"
 #include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
+#include "game/interface/GameplayInterface.h"
+#include "game/pickup/PickupManager.h"
 #include "game/shot/ShotManager.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/progression/Perks.h"
@@ -78,21 +81,29 @@ void GameManager::SwitchOnPerk(int perk) {
         slaughter = true;
         break;
     case KrellixAI::Unstoppable:
-        unstoppable = true;
+        if (entityManager)
+            entityManager->unstoppable = true;
         break;
     case KrellixAI::Sniper:
         sniper = true;
         break;
     case KrellixAI::ColdVengeance:
         weaponBoostDuration *= 2.0f;
-        ApplyWeaponBoost();
+        if (pickupManager)
+            pickupManager->ApplyWeaponBoost();
         break;
     case KrellixAI::FirstAid:
-        medkitHeal *= 2.0f;
+        if (pickupManager)
+            pickupManager->healAmount *= 2.0f;
         break;
     default:
         break;
     }
+}
+
+void GameManager::ShowMissionAccomplished(int slot) {
+    if (hud)
+        hud->ShowMissionAccomplished(slot);
 }
 
 bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {

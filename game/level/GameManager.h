@@ -155,7 +155,7 @@ public:
     void ShowTutorial2() override;
     // Adds a bite's damage to the HUD's red flash (nothing without a HUD).
     void AddDamageFlash(float damage) override;
-    // Shot hooks (shot manager, saws, electricity); trivial until the gameplay core fills them in.
+    // Shot hooks (ShotLevelHooks.h: the shot manager, saws, electricity).
     // Offset from a shooter's position to its muzzle for a look direction.
     Vector<float> GetMuzzleOffset(const Vector<float>& look) override;
     // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
@@ -337,26 +337,18 @@ public:
     // they are torn down.
     Vorn::SmartPtr<Vorn::Lua> lua;
     Vorn::SmartPtr<KrellixAI::Stats> stats;
-    // What perks switch on in the level (set by the statistics; the gameplay core reads them).
+    // What perks switch on in the level (set by the statistics; the gameplay core reads them). The rest of what a
+    // perk changes lives where it acts: the entity manager's unstoppable flag, the pickup manager's heal amount.
     bool slaughter = false;
     bool sniper = false;
-    bool unstoppable = false;
     float weaponBoostDuration = 5.0f;
-    float medkitHeal = 0.3f;
-    int weaponBoostsGiven = 0;
-    void ApplyWeaponBoost() { ++weaponBoostsGiven; }
-    // The HUD's mission banner for slot 1, 2 or 3 (the HUD comes with the player interface).
-    int missionBannersShown = 0;
-    int lastMissionBannerSlot = 0;
-    void ShowMissionAccomplished(int slot) override {
-        ++missionBannersShown;
-        lastMissionBannerSlot = slot;
-    }
+    // The HUD's banner of an accomplished mission, slot 1, 2 or 3 (nothing without a HUD).
+    void ShowMissionAccomplished(int slot) override;
     bool debugObstacles = false;
     bool debugQuadTree = false;
     bool debugTriggers = false;
 
-    // Reached by the entities; owned by the gameplay core once it exists (raw until then).
+    // Reached by the entities and the passes; a level's own point into Owned below, a bare world's are the test's.
     KrellixAI::Entity* player = nullptr;   // cleared when the player dies or is removed
     KrellixAI::EntityManager* entityManager = nullptr;
     KrellixAI::RenderableManager* renderables = nullptr;
@@ -421,7 +413,7 @@ public:
     // Item and effect services of the touch pads' buttons and the pickups (virtual so that tests can record them).
     virtual void FireGrenade();
     virtual void PlaceMine();
-    // Heals through a health effect when the player is hurt and a health kit is in stock.
+    // Heals through a health effect (0.3 of the maximum) when the player is hurt and a health kit is in stock.
     virtual void UseMedkit();
     // Once per level, with a shield in stock: the shield runs for the duration of the upgrade level.
     virtual void ActivateShield();
@@ -445,6 +437,7 @@ public:
 
     // The end of a level: analytics, "ReportPoints", the summary page; the world pauses.
     void SummaryScreen(bool died, float ticks);
+    // The health-kit page, once per player; while another page is open it waits (the script asks again).
     void ShowTutorial5();
     void StartStoryTutorial(const char* name);
     // A nuke at the player right away (no shop item, no siren); nothing without a player.
@@ -513,7 +506,6 @@ public:
     static const char* SubstituteStaticPicture(const char* asset);
     // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
     virtual void AddGeyserEmitter(float x, float y);
-    int geyserEmitters = 0;   // geysers added
     Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
     bool mapLoaded = false;
 

@@ -210,7 +210,6 @@ void GameManager::AddGeyserEmitter(float x, float y) {
     // Owned by the particle system (a disabled one deletes it at once).
     particleSystem->AddEmitter(
         new GeiserEmitter(geiserParticleFunctor.Get(), particleSystem, x, y, 50.0f, 20.0f, 15.0f));
-    ++geyserEmitters;
 }
 
 bool GameManager::OnLevelLoaded() {

@@ -32,6 +32,7 @@ namespace {
 constexpr int kHealthAnimation = 123;
 constexpr int kHealthGlow = 124;
 constexpr int kHealthPlus = 125;   // to 127
+constexpr float kMedkitHeal = 0.3f;   // of the maximum hit points, for a kit used from the shop
 
 bool InStock(const Services& services, int item) {
     return services.shop && services.shop->GetItemCount(item) != 0;
@@ -69,7 +70,7 @@ void GameManager::UseMedkit() {
     KrellixAI::Shop* shop = services->shop;
     if (!shop || !shop->UseItem(KrellixAI::HealthKit, false))
         return;
-    AttachHealthEffect(medkitHeal);
+    AttachHealthEffect(kMedkitHeal);
 }
 
 void GameManager::AddHealthEffect(float amount) {
@@ -138,7 +139,9 @@ void GameManager::ShowTutorial3() {
 }
 
 void GameManager::ShowTutorial5() {
-    guide.ShowPageOnce(5);
+    // Opened over another page it would replace that one unseen; the script asks again once play goes on.
+    if (!paused)
+        guide.ShowPageOnce(5);
 }
 
 } // namespace KrellixAI

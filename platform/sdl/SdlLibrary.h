@@ -32,6 +32,7 @@ namespace Platform {
     X(sdl, SDL_GetCurrentDisplayMode)                                                                         \
     X(sdl, SDL_GetDisplayBounds)                                                                              \
     X(sdl, SDL_SetWindowSize)                                                                                 \
+    X(sdl, SDL_GetWindowSize)                                                                                 \
     X(sdl, SDL_SetWindowPosition)                                                                             \
     X(sdl, SDL_SetWindowBordered)                                                                             \
     X(sdl, SDL_SetWindowFullscreen)                                                                           \

@@ -6,7 +6,9 @@
 #include "platform/RunState.h"
 
 #include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/SdlXErrors.h"
 #include "platform/sdl/SdlXlib.h"
+#include "platform/sdl/XShmPresenter.h"
 
 #include <X11/Xatom.h>
 #include <cstring>
@@ -36,6 +38,19 @@ bool HasWindowManager(const SdlLibrary* sdl, void* x11Display) {
     if (data)
         sdl->x11->XFree(data);
     return found;
+}
+
+// Whether EGL draws this display's windows in software and would send every frame's pixels through the X
+// connection: Mesa's software driver on X11 ("swrast"), which it takes where the server offers no direct
+// rendering (a virtual X server, a remote display, LIBGL_ALWAYS_SOFTWARE).
+bool DrawsInSoftwareOverX(EGLDisplay display) {
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_MESA_query_driver"))
+        return false;
+    auto driverName =
+        reinterpret_cast<PFNEGLGETDISPLAYDRIVERNAMEPROC>(eglGetProcAddress("eglGetDisplayDriverName"));
+    const char* name = driverName ? driverName(display) : nullptr;
+    return name && std::strcmp(name, "swrast") == 0;
 }
 
 } // namespace
@@ -70,6 +85,7 @@ std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     }
     self->x11Display = info.info.x11.display;
     self->nativeWindow = EGLNativeWindowType(info.info.x11.window);
+    WatchXErrorsOf(sdl, info.info.x11.window);
     XWindowAttributes attributes{};
     if (!sdl->x11->XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
         Vorn::ConsolePrint("platform: cannot read the window's visual");
@@ -84,12 +100,15 @@ std::unique_ptr<Window> SdlWindow::Create(const char* title) {
 }
 
 SdlWindow::~SdlWindow() {
+    presenter.reset();
     if (g_current == this)
         g_current = nullptr;
     if (GetRunState().window == this)
         GetRunState().window = nullptr;
-    if (window)
+    if (window) {
         sdl->SDL_DestroyWindow(window);
+        SettleXErrors(sdl, x11Display);
+    }
 }
 
 void SdlWindow::GetBufferSize(int& width, int& height) const {
@@ -108,6 +127,8 @@ bool SdlWindow::SetBufferSize(int width, int height) {
 }
 
 int SdlWindow::DisplayRate() const {
+    if (GetRunSettings().pacingRate == 0)
+        return 0; // unpaced, as asked
     SDL_DisplayMode mode;
     int display = sdl->SDL_GetWindowDisplayIndex(window);
     if (display >= 0 && sdl->SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -177,6 +198,21 @@ EGLDisplay SdlWindow::GetEglDisplay() {
 }
 
 EGLConfig SdlWindow::ChooseEglConfig(EGLDisplay display, const EGLint* attributes) {
+    // Drawn in software, frames are drawn off-screen and handed over in shared memory where the server can
+    // take them so (XShmPresenter.h); the buffer is then a pbuffer in the window's pixel format.
+    presenter.reset();
+    if (DrawsInSoftwareOverX(display))
+        presenter = XShmPresenter::Open(sdl, x11Display, static_cast<unsigned long>(nativeWindow), screenWidth,
+                                        screenHeight);
+    if (presenter) {
+        if (EGLConfig config = ChooseConfigFor(display, attributes, EGL_WINDOW_BIT | EGL_PBUFFER_BIT))
+            return config;
+        presenter.reset();
+    }
+    return ChooseConfigFor(display, attributes, EGL_WINDOW_BIT);
+}
+
+EGLConfig SdlWindow::ChooseConfigFor(EGLDisplay display, const EGLint* attributes, EGLint surfaceType) const {
     // A desktop window shows its own visual, which normally has no alpha: a buffer deeper than the visual
     // could not be shown (and would make the window see-through under a compositor), so the request is held to
     // the visual's depth and the configuration must use the window's visual.
@@ -188,7 +224,7 @@ EGLConfig SdlWindow::ChooseEglConfig(EGLDisplay display, const EGLint* attribute
         wanted.push_back(a[0] == EGL_BUFFER_SIZE && a[1] > visualDepth ? visualDepth : a[1]);
     }
     wanted.push_back(EGL_SURFACE_TYPE);
-    wanted.push_back(EGL_WINDOW_BIT);
+    wanted.push_back(surfaceType);
     wanted.push_back(EGL_NONE);
     EGLint count = 0;
     if (!eglChooseConfig(display, wanted.data(), nullptr, 0, &count) || count < 1)
@@ -206,10 +242,16 @@ EGLConfig SdlWindow::ChooseEglConfig(EGLDisplay display, const EGLint* attribute
 }
 
 EGLSurface SdlWindow::CreateEglSurface(EGLDisplay display, EGLConfig config) {
+    if (presenter) {
+        const EGLint size[] = {EGL_WIDTH, screenWidth, EGL_HEIGHT, screenHeight, EGL_NONE};
+        return eglCreatePbufferSurface(display, config, size);
+    }
     return eglCreateWindowSurface(display, config, nativeWindow, nullptr);
 }
 
 bool SdlWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
+    if (presenter)
+        return PresentReadBack();
     // The buffer follows the X window's size, which the window manager may change at any time (full screen).
     EGLint width = 0, height = 0;
     if (!eglQuerySurface(display, surface, EGL_WIDTH, &width) || !eglQuerySurface(display, surface, EGL_HEIGHT, &height) ||
@@ -230,6 +272,32 @@ bool SdlWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
     bool swapped = eglSwapBuffers(display, surface) == EGL_TRUE;
     GetRunState().frameTimes.Record();
     return swapped;
+}
+
+bool SdlWindow::PresentReadBack() {
+    // The window's size as SDL last heard it from the server: asking the server would cost a round trip a frame.
+    int width = screenWidth, height = screenHeight;
+    sdl->SDL_GetWindowSize(window, &width, &height);
+    MovieRenderer::Default().DrawOverFrame(screenWidth, screenHeight);
+    GLuint shownFrom = 0; // the pbuffer, the game's screen as drawn
+    if (width != screenWidth || height != screenHeight) {
+        const GLuint target = presenter->ScaledFramebuffer(width, height);
+        if (target && scaler.Present(screenWidth, screenHeight, width, height, target))
+            shownFrom = target;
+    }
+    if (shownFrom)
+        SetShownSize(width, height);
+    else
+        SetShownSize(screenWidth, screenHeight);
+    if (shownFrom)
+        glBindFramebuffer(GL_FRAMEBUFFER, shownFrom);
+    GetRunState().CaptureIfLastFrame(shownWidth, shownHeight);
+    if (shownFrom)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    pacer.WaitForSwap();
+    const bool shown = presenter->Present(shownFrom, shownWidth, shownHeight);
+    GetRunState().frameTimes.Record();
+    return shown;
 }
 
 } // namespace Platform

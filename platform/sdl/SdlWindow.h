@@ -1,11 +1,14 @@
 #pragma once
 // The sdl window: an SDL2 window on X11, drawn into by EGL through a window surface on the window's own visual.
+// Where EGL draws in software (Mesa's on a virtual or remote X server), it draws into a pbuffer of the same
+// format instead and the frame goes to the window in shared memory (XShmPresenter.h), which costs the X server
+// a copy instead of a frame's worth of requests through the socket.
 //
 // The game's screen keeps its size (VORN_SCREEN) whatever the window's: F11 (ToggleFullscreen) makes the window
 // fill its display and back, and a window larger than the screen shows the frame scaled up, letterboxed
 // (FrameScaler.h); pointer positions are taken back through the letterbox to the screen's pixels. Swaps are
 // paced to the display's refresh rate (60 a second when it tells none) where the driver does not wait for it
-// (SwapPacer.h), waiting just before each swap. Main thread only.
+// (SwapPacer.h), waiting just before each swap; VORN_PACING=0 leaves them unpaced. Main thread only.
 
 #include "platform/FrameScaler.h"
 #include "platform/Letterbox.h"
@@ -19,6 +22,7 @@ struct SDL_Window;
 namespace Platform {
 
 struct SdlLibrary;
+class XShmPresenter;
 
 class SdlWindow : public Window {
 public:
@@ -53,7 +57,11 @@ public:
 
 private:
     SdlWindow() = default;
-    // The refresh rate of the window's display, 60 when it tells none.
+    // The first configuration for attributes with this surface type on the window's visual, or null.
+    EGLConfig ChooseConfigFor(EGLDisplay display, const EGLint* attributes, EGLint surfaceType) const;
+    // Shows the off-screen frame through the presenter (scaled up first when the window is larger).
+    bool PresentReadBack();
+    // The refresh rate of the window's display, 60 when it tells none; 0 (no pacing) when VORN_PACING is 0.
     int DisplayRate() const;
     void SetShownSize(int width, int height);
 
@@ -72,6 +80,7 @@ private:
     Letterbox shown;
     FrameScaler scaler;
     SwapPacer pacer{60};
+    std::unique_ptr<XShmPresenter> presenter; // frames drawn off-screen and handed over in shared memory
 };
 
 } // namespace Platform

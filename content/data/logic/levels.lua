@@ -248,13 +248,23 @@ function LevelStep()
         Player:SetHitPoints(hp)
     end
     LowestHealthShare = math.min(LowestHealthShare, hp / PlayerHP)
-    if LevelPaused then return end
-    LevelTicks = LevelTicks + 1
-    if level.survival then
-        SurvivalStep(level)
-    else
-        StoryStep(level)
+    if not LevelPaused then
+        LevelTicks = LevelTicks + 1
+        if level.survival then
+            SurvivalStep(level)
+        else
+            StoryStep(level)
+        end
     end
+    OfferHealthKitPage(hp)
+end
+
+-- The health-kit page, the first time the player is hurt with a kit from the shop to use (the item button heals
+-- only then). The program shows it once per player and holds it back while another page is open, so it is asked
+-- for on every step until it shows; asked last, after anything this step may have ended or opened.
+function OfferHealthKitPage(hp)
+    if Ended or hp >= PlayerHP or Shop:IsBought(ShopItem.HealthKit) <= 0 then return end
+    GameManager:Tutorial5()
 end
 
 -- Map triggers. A supply cache gives its pickups once, where it lies.

@@ -12,6 +12,7 @@ require('menu/layout.lua')
 require('menu/buttons.lua')
 require('menu/shoplock.lua')
 require('menu/story.lua')
+require('menu/survivalrun.lua')
 require('menu/missions.lua')
 require('menu/perks.lua')
 screen:GetControl('root'):InsertFromXml('menu/ingame.xml')
@@ -181,6 +182,7 @@ end
 -- The end of a level: what it took, and where to go on. A won story level goes on to the next; after the last
 -- one the end of the story plays (and leads to the bonus level); after the bonus level the menu comes back.
 function StartSummary(level, seconds, kills, multiplier, score, died)
+    SurvivalRun.End()
     local storyLevel = registry:Get('/internal/storylevel') or 0
     summary = { storyLevel = storyLevel, died = died }
     local heading
@@ -233,11 +235,17 @@ end
 
 local actions = {
     resume = Resume,
-    restart = function() callback:RestartLevel() end,
-    quit = function() callback:StopSummary() end,
+    restart = function()
+        SurvivalRun.End()
+        callback:RestartLevel()
+    end,
+    quit = function()
+        SurvivalRun.End()
+        callback:StopSummary()
+    end,
     sound = function()
         local sound = registry:Get('/krellix/settings/sound')
-        registry:Set('/krellix/settings/sound', (type(sound) == 'number' and sound > 0) and 0 or 8)
+        registry:Set('/krellix/settings/sound', (type(sound) == 'number' and sound > 0) and 0 or 10)
         UpdatePauseTexts()
     end,
     pads = function()

@@ -17,7 +17,7 @@ Perks.list = {
     { { 'Endoskeleton1', 'Endoskeleton2', 'Endoskeleton3' }, 'ENDOSKELETON', 'a fifth more health' },
     { { 'Sniper' }, 'SNIPER', 'an aiming laser, tighter shots' },
     { { 'ColdVengeance' }, 'COLD VENGEANCE', 'longer weapon boosts, one now' },
-    { { 'FirstAid' }, 'FIRST AID', 'health kits heal twice as much' },
+    { { 'FirstAid' }, 'FIRST AID', 'health pickups heal twice as much' },
     { { 'ToughSkin' }, 'TOUGH SKIN', 'blasts and blades hurt less' },
     { { 'OrbExtender' }, 'ORB EXTENDER', 'orbs last longer and come closer' },
     { { 'MonsterVision' }, 'MONSTER VISION', 'see the monsters\' health' },

@@ -323,24 +323,40 @@ protected:
         return settings;
     }
 
-    // The names of the server's top-level windows.
-    std::vector<std::string> WindowNames() {
-        std::vector<std::string> names;
+    // The server's top-level windows that have a name, and their names.
+    std::vector<std::pair<::Window, std::string>> NamedWindows() {
+        std::vector<std::pair<::Window, std::string>> named;
         ::Window root, parent, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
-            return names;
+            return named;
         for (unsigned i = 0; i < count; ++i) {
             // The bytes as they stand (SDL writes UTF-8, which an ASCII name is too).
             XTextProperty name{};
             if (XGetWMName(x, children[i], &name) && name.value) {
-                names.emplace_back(reinterpret_cast<const char*>(name.value), name.nitems);
+                named.emplace_back(children[i], std::string(reinterpret_cast<const char*>(name.value), name.nitems));
                 XFree(name.value);
             }
         }
         if (children)
             XFree(children);
+        return named;
+    }
+
+    std::vector<std::string> WindowNames() {
+        std::vector<std::string> names;
+        for (const auto& [window, name] : NamedWindows())
+            names.push_back(name);
         return names;
+    }
+
+    // The lines of a file written as the program goes (VORN_FRAME_TIMES), so far.
+    static std::size_t LinesIn(const std::string& path) {
+        std::ifstream in(path);
+        std::size_t lines = 0;
+        for (std::string line; std::getline(in, line);)
+            ++lines;
+        return lines;
     }
 
     pid_t server = -1;
@@ -417,6 +433,157 @@ TEST_F(OnX, F11FillsTheDisplayLetterboxedAndTouchesStillLandOnTheGame) {
     ASSERT_TRUE(ReadPng(dir + "/last.png", image)) << Output();
     EXPECT_EQ(image.width, 1024);
     EXPECT_EQ(image.height, 600);
+}
+
+// --- What reaches the window -----------------------------------------------------------------------------
+
+// The window's frames as the X server holds them, what a player sees (not the program's own read-back): taken
+// from the server while the program runs.
+class WindowContents : public OnX {
+protected:
+    // The game's one top-level window, or 0 while there is none.
+    ::Window GameWindow() {
+        ::Window root, parent, *children = nullptr, found = 0;
+        unsigned count = 0;
+        if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XTextProperty name{};
+            if (XGetWMName(x, children[i], &name) && name.value) {
+                found = children[i];
+                XFree(name.value);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // The window's pixels now; false when it is not there (not yet mapped, or gone with the program).
+    bool Grab(::Window window, Image& image) {
+        // A window that goes between the question and the grab answers with an error, which is no failure here.
+        auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XWindowAttributes attributes{};
+        XImage* grabbed = nullptr;
+        if (XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable)
+            grabbed = XGetImage(x, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                                ZPixmap);
+        XSync(x, False);
+        XSetErrorHandler(previous);
+        if (!grabbed)
+            return false;
+        image.width = grabbed->width;
+        image.height = grabbed->height;
+        image.rgb.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+        for (int row = 0; row < image.height; ++row)
+            for (int column = 0; column < image.width; ++column) {
+                const unsigned long pixel = XGetPixel(grabbed, column, row);
+                unsigned char* out = &image.rgb[(std::size_t(row) * std::size_t(image.width) + column) * 3];
+                out[0] = (pixel & grabbed->red_mask) >> 16;
+                out[1] = (pixel & grabbed->green_mask) >> 8;
+                out[2] = pixel & grabbed->blue_mask;
+            }
+        XDestroyImage(grabbed);
+        return true;
+    }
+};
+
+// A point of the game's screen and the colour the window must show for it.
+struct ShownPoint {
+    int x, y;
+    int r, g, b;
+};
+
+// The main menu reaches the window the right way up and in its own colours, in a window and letterboxed in full
+// screen: the window's pixels are polled until the menu's backdrop and band show where they belong (or the
+// program ends without them).
+TEST_F(WindowContents, TheWindowShowsTheFrameAsDrawn) {
+    struct Case {
+        const char* name;
+        std::string input;
+        int width, height;
+        std::vector<ShownPoint> points;
+    };
+    const std::vector<Case> cases = {
+        {"window", kSkipTheIntro, 1024, 600, {{5, 595, 14, 12, 40}, {500, 365, 200, 80, 30}, {1000, 20, 14, 12, 40}}},
+        // Scaled by 1.25 under a black bar of 25 rows.
+        {"full screen", "30 f11\n" + kSkipTheIntro, 1280, 800,
+         {{7, 25 + 743, 14, 12, 40}, {625, 25 + 456, 200, 80, 30}, {640, 10, 0, 0, 0}, {640, 790, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("input.txt", c.input);
+        const pid_t pid = Start({program},
+                                Settings({"VORN_SCREEN=1024x600", "VORN_FRAMES=1400", "VORN_INPUT=" + dir + "/input.txt"}),
+                                dir);
+        ASSERT_GT(pid, 0);
+        Image image;
+        bool shown = false;
+        int status = 0;
+        while (!shown && waitpid(pid, &status, WNOHANG) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const ::Window window = GameWindow();
+            if (!window || !Grab(window, image) || image.width != c.width || image.height != c.height)
+                continue;
+            shown = std::all_of(c.points.begin(), c.points.end(), [&](const ShownPoint& p) {
+                return Near(image.At(p.x, p.y), p.r, p.g, p.b);
+            });
+        }
+        if (shown) {
+            kill(pid, SIGTERM);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(shown) << "last seen " << image.width << "x" << image.height << "\n" << Output();
+    }
+}
+
+// On a virtual X server (no direct rendering, so the frames are drawn in software) the frames are handed to the
+// server in shared memory: the running program holds a System V segment the size of a frame.
+TEST_F(WindowContents, FramesReachTheServerInSharedMemory) {
+    const pid_t pid = Start({program}, Settings({"VORN_SCREEN=400x240", "VORN_FRAMES=600"}), dir);
+    ASSERT_GT(pid, 0);
+    const std::string maps = "/proc/" + std::to_string(pid) + "/maps";
+    bool shared = false;
+    int status = 0;
+    while (!shared && waitpid(pid, &status, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(maps);
+        for (std::string line; !shared && std::getline(in, line);) {
+            unsigned long start = 0, end = 0;
+            shared = line.find("/SYSV") != std::string::npos &&
+                     std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2 && end - start >= 400ul * 240 * 4;
+        }
+    }
+    if (shared) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(shared) << Output();
+}
+
+// A window destroyed by the window system (another client's XDestroyWindow, as "xdotool windowclose" does) is a
+// close: the program saves what was played and ends normally, as when the window's close button is pressed. The
+// console adds cash in the menu first, so the save shows the run's own progress.
+TEST_F(OnX, AWindowDestroyedByTheWindowSystemSavesAndEndsAsAClose) {
+    const std::string times = dir + "/frames.txt";
+    WriteFile("input.txt", "560 keydown tilde\n560 keyup tilde\n" + TypeLine(561, "addcash 250") +
+                               "580 keydown tilde\n580 keyup tilde\n");
+    // No frame limit: only the window's end stops the run (the limit of `timeout` guards against a hang).
+    pid_t pid = Start({"timeout", "120", program},
+                      Settings({"VORN_SCREEN=800x480", "VORN_INPUT=" + dir + "/input.txt",
+                                "VORN_FRAME_TIMES=" + times}),
+                      dir);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1200 && LinesIn(times) < 640; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(LinesIn(times), 640u) << Output();
+    std::vector<std::pair<::Window, std::string>> windows = NamedWindows();
+    ASSERT_EQ(windows.size(), 1u) << Output();
+    XDestroyWindow(x, windows[0].first);
+    XSync(x, False);
+    EXPECT_EQ(Wait(pid), 0) << Output();
+    std::string save = ReadSave(0);
+    EXPECT_NE(save.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << save << Output();
 }
 
 } // namespace

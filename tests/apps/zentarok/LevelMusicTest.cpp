@@ -1,8 +1,8 @@
 // The music of the levels, heard through the real program: the developer console's "music" asks the game's audio
 // manager which track its live music channel plays, and the analytics log (switched on from the console) shows the
-// timed events that start. A story level plays its map's story track instead of the menu's; a survival map plays
-// the survival track and starts its timed event, from the first frame, even while the first tutorial page holds
-// the game.
+// timed events that start and end. A story level plays its map's story track instead of the menu's; a survival map
+// plays the survival track and starts its timed event, from the first frame, even while the first tutorial page
+// holds the game, and the run's end ends the event.
 
 #include "tests/apps/zentarok/ProgramRun.h"
 
@@ -100,6 +100,28 @@ TEST_F(LevelMusic, ASurvivalMapPlaysTheSurvivalTrackAndStartsItsTimedEventUnderT
     ASSERT_EQ(answers.size(), 2u) << Output();
     EXPECT_EQ(answers[1], "survival.ogg") << Output();
     EXPECT_NE(Output().find("analytics: start Survival Mars"), std::string::npos) << Output();
+}
+
+// A seasoned player's run on the Mars survival map ends with the player's death: the run's summary ends the timed
+// event its map started.
+TEST_F(LevelMusic, ASurvivalRunEndsItsTimedEventWhenThePlayerDies) {
+    WriteSave(0, SeasonedSave());
+    Console(520, "regset /config/analyticslog true");
+    Tap(560, 340, 367);                 // SURVIVAL
+    Tap(600, 680, 297);                 // RED DUNES (Mars)
+    input += "700 keydown left\n";    // held: the game does not pause itself for want of a touch
+    Console(1000, "lua Player:SetHitPoints(0)");
+    Play(1200);
+    const std::string output = Output();
+    const size_t started = output.find("analytics: start Survival Mars");
+    const size_t died = output.find("analytics: event Survival death");
+    const size_t ended = output.find("analytics: end Survival Mars");
+    ASSERT_NE(started, std::string::npos) << output;
+    ASSERT_NE(died, std::string::npos) << "the run ended" << output;
+    ASSERT_NE(ended, std::string::npos) << output;
+    EXPECT_LT(started, died);
+    EXPECT_LT(died, ended) << "ended with the run's summary";
+    EXPECT_EQ(output.find("analytics: end Survival Mars", ended + 1), std::string::npos) << "once";
 }
 
 } // namespace

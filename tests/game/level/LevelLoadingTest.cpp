@@ -14,6 +14,7 @@
 #include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/obstacle/ObstacleManager.h"
+#include "game/particle/ParticleSystem.h"
 #include "game/progression/Stats.h"
 #include "game/trigger/Trigger.h"
 #include "game/trigger/TriggerManager.h"
@@ -143,7 +144,7 @@ TEST_F(LevelLoading, AGoodMapFillsTheWorldThenRunsItsScript) {
 
     EXPECT_EQ(game->map->backgroundImages.size(), 2u);
     EXPECT_EQ(game->map->staticObjects.size(), 2u);
-    EXPECT_EQ(game->geyserEmitters, 1);
+    EXPECT_EQ(game->particleSystem->GetEmitters().size(), 1u) << "the geyser's steam";
     // Only an id of exactly "ground" lies on the ground; the polygon and the broken shapes add nothing.
     EXPECT_EQ(Obstacles(true), 1);
     EXPECT_EQ(Obstacles(false), 2);
@@ -243,7 +244,7 @@ TEST_F(LevelLoading, ALowEndDeviceGetsTheGeyserPictureButNoEmitter) {
     Build();
     ASSERT_TRUE(game->LoadMap("maps/good.xml"));
     EXPECT_EQ(game->map->staticObjects.size(), 2u);
-    EXPECT_EQ(game->geyserEmitters, 0);
+    EXPECT_TRUE(game->particleSystem->GetEmitters().empty());
 }
 
 TEST_F(LevelLoading, AfterTheScriptThePlayerIsDressedAndTheFirstTickRuns) {
@@ -374,7 +375,7 @@ TEST_F(LevelLoading, TheDemoLevelLoadsWithItsPlayerInTheMiddle) {
     EXPECT_EQ(Obstacles(true), 1) << "the crater one walks over and shoots across";
     EXPECT_EQ(game->map->backgroundImages.size(), 4u);
     EXPECT_EQ(game->map->staticObjects.size(), 9u) << "all but the tree, whose animation is not in this folder";
-    EXPECT_EQ(game->geyserEmitters, 1);
+    EXPECT_EQ(game->particleSystem->GetEmitters().size(), 1u) << "the geyser's steam";
     EXPECT_EQ(Triggers(), 1);
     ASSERT_NE(game->player, nullptr);
     EXPECT_EQ(game->player->x, 640.0f);

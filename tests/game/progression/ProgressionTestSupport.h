@@ -1,11 +1,13 @@
 #pragma once
 // What the progression, store and service tests share: a fresh registry over private test folders, a count of
-// the game saves asked for, and a script state whose hook functions record every call they get.
+// the game saves asked for, a script state whose hook functions record every call they get, and a HUD that records
+// the mission banners.
 
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
 #include "engine/system/Registry.h"
 #include "engine/vfs/Vfs.h"
+#include "game/interface/GameplayInterface.h"
 #include "game/progression/GameSave.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
@@ -19,6 +21,12 @@ namespace ProgressionTest {
 using namespace KrellixAI;
 
 inline int g_saves = 0;
+
+// Stands in for a level's HUD: the slots whose mission banners it was asked to show, in order.
+struct RecordingHud : KrellixAI::GameplayHud {
+    void ShowMissionAccomplished(int slot) override { bannerSlots.push_back(slot); }
+    std::vector<int> bannerSlots;
+};
 
 // Script functions that record "name arg1 arg2" into the global list "calls".
 constexpr const char* kRecorder = R"(

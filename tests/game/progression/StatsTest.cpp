@@ -1,7 +1,10 @@
 // Statistics of a level run: score at the rounded multiplier, orbs and decay, kill chains, experience levels,
 // perks.
 
+#include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
 #include "game/level/GameManager.h"
+#include "game/pickup/PickupManager.h"
 #include "game/progression/Mission.h"
 #include "game/progression/Stats.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
@@ -106,19 +109,30 @@ protected:
         missions = new KrellixAI::Mission();
         services.missions = missions.Get();
         game = new GameManager(services);
+        game->hud = &hud;
         game->lua = NewScriptState();
         Run(game->lua.Get(), R"(
             railgun = true
             function IsRailgun() calls[#calls + 1] = "IsRailgun" return railgun end
             for _, name in ipairs({"PerkRunner", "PerkAmmoManiac", "PerkAmmoManiac3", "PerkFastHands",
                                    "PerkComeGetSome", "PerkRegeneration", "PerkRage", "PerkBonusItems",
-                                   "PerkEndoskeleton", "PerkSniper"}) do
+                                   "PerkEndoskeleton", "PerkSniper", "WeaponBoost", "StopReload"}) do
               _G[name] = record(name)
             end
         )");
+        // The managers the perks that change the level act on, and a player for the weapon boost.
+        entities = new KrellixAI::EntityManager(game->lua, game.Get());
+        game->entityManager = entities.Get();
+        game->player = entities->AddEntity(0, 0, KrellixAI::Entity::Player);
+        pickups = new KrellixAI::PickupManager(game->lua, services);
+        pickups->SetLevel(game.Get());
+        game->pickupManager = pickups.Get();
     }
     void TearDown() override {
+        game->pickupManager = nullptr;
+        pickups = nullptr;
         game = nullptr;
+        entities = nullptr;
         missions = nullptr;
         Fixture::TearDown();
     }
@@ -130,7 +144,10 @@ protected:
 
     Vorn::SmartPtr<KrellixAI::Mission> missions;
     Services services;   // the level's: its missions are the ones above
+    ProgressionTest::RecordingHud hud;
+    Vorn::SmartPtr<KrellixAI::EntityManager> entities;
     Vorn::SmartPtr<GameManager> game;
+    Vorn::SmartPtr<KrellixAI::PickupManager> pickups;
 };
 
 TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission) {
@@ -146,8 +163,7 @@ TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission
     EXPECT_EQ(TakeCalls(game->lua.Get()), (std::vector<std::string>{"IsRailgun"}));
     EXPECT_FALSE(missions->IsTypeActive(Stats::kRailgunMission));
     EXPECT_FALSE(stats->railgunMissionArmed);
-    EXPECT_EQ(game->missionBannersShown, 1);
-    EXPECT_EQ(game->lastMissionBannerSlot, 1);
+    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{1}));
     stats->AddPoints(5);
     EXPECT_TRUE(TakeCalls(game->lua.Get()).empty());
 }
@@ -218,13 +234,15 @@ TEST_F(StatsInLevel, PerksSetTheirFlagCallTheirScriptsAndSwitchTheGameEffects) {
     // No pick was pending: the count goes negative, the flags are set all the same.
     EXPECT_EQ(stats->pendingPerkPicks, -6);
 
+    // Cold vengeance doubles the boost's time, then boosts at once; first aid doubles what a health pickup heals;
+    // the unstoppable player is no longer held back by bites.
     stats->ApplyPerk(KrellixAI::ColdVengeance);
+    EXPECT_EQ(TakeCalls(game->lua.Get()), (std::vector<std::string>{"WeaponBoost true", "StopReload"}));
+    EXPECT_EQ(game->GetWeaponBoostTime(), 10.0f);
     stats->ApplyPerk(KrellixAI::FirstAid);
     stats->ApplyPerk(KrellixAI::Unstoppable);
-    EXPECT_EQ(game->weaponBoostDuration, 10.0f);
-    EXPECT_EQ(game->weaponBoostsGiven, 1);
-    EXPECT_FLOAT_EQ(game->medkitHeal, 0.6f);
-    EXPECT_TRUE(game->unstoppable);
+    EXPECT_FLOAT_EQ(pickups->healAmount, 0.6f);
+    EXPECT_TRUE(entities->unstoppable);
 
     ProgressionTest::Fixture::Run(game->lua.Get(), "PerkRage = nil function PerkRunner() error('broken') end");
     stats->ApplyPerk(KrellixAI::Rage);

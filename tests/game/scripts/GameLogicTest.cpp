@@ -168,6 +168,43 @@ TEST_F(GameLogic, GrenadesAndMinesUseTheShopsStock) {
     EXPECT_EQ(shop->GetItemCount(28), 0);
 }
 
+// The health-kit page opens the first time the player is hurt with a kit in stock; not at full health, not without
+// a kit, and not over a page already open: then it opens once that page has closed.
+TEST_F(GameLogic, TheHealthKitPageOpensOnceAHurtPlayerHasAKitToUse) {
+    struct Case {
+        const char* what;
+        float hitPoints;
+        int kitsUsedUp;   // of the defaults' two
+        bool pageOpenFirst;
+        bool opens;
+    } cases[] = {
+        {"full health", 100, 0, false, false},
+        {"hurt with a kit", 60, 0, false, true},
+        {"hurt under another page", 60, 0, true, true},
+        {"hurt without a kit", 60, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vorn::g_registry->SetBool("/krellix/tutorial/5", false);
+        StartStory(1, "maps/01_01.xml");
+        ASSERT_EQ(Run("LevelPaused = true"), "");
+        for (int kit = 0; kit < c.kitsUsedUp; ++kit)
+            ASSERT_TRUE(shop->UseItem(16, false));
+        game->player->hitPoints = c.hitPoints;
+        game->paused = c.pageOpenFirst;
+        ASSERT_EQ(Steps(2), "");
+        if (c.pageOpenFirst) {
+            EXPECT_FALSE(game->guide.shown[4]) << "the open page keeps the screen";
+            game->paused = false;
+            ASSERT_EQ(Steps(2), "");
+        }
+        EXPECT_EQ(game->guide.shown[4], c.opens);
+        EXPECT_EQ(game->paused, c.opens) << "the page holds the game";
+        EXPECT_EQ(Vorn::g_registry->GetBool("/krellix/tutorial/5"), c.opens);
+        game = nullptr;
+    }
+}
+
 TEST_F(GameLogic, AmmunitionBoughtInPlayCostsCash) {
     StartStory(1, "maps/01_01.xml");
     ASSERT_EQ(Run("PickupWeapon(PickupType.Shotgun) Shop:SetCash(100)"), "");
