@@ -15,6 +15,7 @@
 #include "platform/EngineClock.h"
 #include "tests/engine/network/LoopbackServer.h"
 #include "tests/engine/system/SystemTestFolders.h"
+#include "tests/support/StandingEngineClock.h"
 
 #include <gtest/gtest.h>
 
@@ -92,17 +93,13 @@ constexpr const char* kGoodScript = R"(
     function UpdateItemDB() registry.SetInt("/internal/serversync/items", 1) end
 )";
 
-// The engine's clock stands still while one lives, so no deadline passes.
-struct StandingClock {
-    StandingClock() { Vorn::SetTimeMsSource([]() -> std::uint64_t { return 1000000; }); }
-    ~StandingClock() { Vorn::SetTimeMsSource(nullptr); }
-    StandingClock(const StandingClock&) = delete;
-    StandingClock& operator=(const StandingClock&) = delete;
-};
-
+// The engine's clock stands still in these tests unless one lets it go (standing.reset()): a good script, which
+// a busy machine could keep past its time limit, runs to its end on any machine, and a script that runs on is
+// stopped by the budgets that count its work.
 class Sync : public ::testing::Test {
 protected:
     void SetUp() override {
+        standing.emplace();
         SystemTest::UseTestFolders();
         for (const auto& entry : std::filesystem::directory_iterator(SystemTest::UseTestFolders().data))
             std::filesystem::remove_all(entry.path());
@@ -121,6 +118,7 @@ protected:
         Vorn::g_registry = nullptr;
         Vorn::Network::ReleaseInstance();
         Vorn::VfsShutdown();
+        standing.reset();
     }
 
     void Configure() {
@@ -176,6 +174,7 @@ protected:
         return std::to_string(Vorn::g_registry->GetInt(path));
     }
 
+    std::optional<VornTest::StandingEngineClock> standing;
     DataServer server;
     ServerSync* sync = nullptr;
     Vorn::SmartPtr<Vorn::Lua> lua;
@@ -367,8 +366,8 @@ TEST_F(Sync, AHostileScriptReachesNothingButItsOwnKeys) {
 }
 
 // A script that runs on or eats memory is stopped by its budgets: instructions, and bytes of the state. The
-// engine's clock stands still meanwhile, so the deadline, which a slow machine would reach first, never decides:
-// the verdict is the same on every machine. The host state keeps its own allocator and hook throughout.
+// engine's clock stands still meanwhile (the fixture's), so the deadline, which a slow machine would reach first,
+// never decides: the verdict is the same on every machine. The host state keeps its own allocator and hook throughout.
 TEST_F(Sync, AScriptThatRunsOnOrEatsMemoryIsStopped) {
     Configure();
     const std::string tooLong = "more than " + std::to_string(SyncScriptSandbox::kInstructionBudget) + " instructions";
@@ -381,7 +380,6 @@ TEST_F(Sync, AScriptThatRunsOnOrEatsMemoryIsStopped) {
         {"local s = 'x' while true do s = s .. s end", "not enough memory"},
         {"local s = string.rep('x', 2 ^ 30)", "not enough memory"},
     };
-    StandingClock standing;
     for (const Case& c : cases) {
         WriteSaveFile(kLocalPath, Encrypt(std::string("function UpdateMenuDB() ") + c.attempt + " end"));
         Vorn::Lua* host = Host();
@@ -408,6 +406,7 @@ TEST_F(Sync, ACopyThatHoldsTheStartIsStoppedAndNotRunAgain) {
                                "string.find(string.rep('a', 40), string.rep('a*', 12) .. 'b') "
                                "function UpdateVersion() end function UpdateMenuDB() end";
     WriteSaveFile(kLocalPath, Encrypt(holder));
+    standing.reset();   // only the deadline on the real clock stops the pattern
     for (int start = 0; start < 2; ++start) {
         SystemTest::ConsoleCapture console;
         // Without the deadline the pattern would hold the thread for ages: that the call returns is the check.
@@ -424,6 +423,7 @@ TEST_F(Sync, ACopyThatHoldsTheStartIsStoppedAndNotRunAgain) {
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     EXPECT_EQ(Key("/internal/serversync/menu"), "0");
     EXPECT_EQ(Key("/internal/serversync/runs"), "2");
+    standing.emplace();   // the holder has had its last run
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     EXPECT_EQ(Key("/internal/serversync/menu"), "1") << "the backup runs";
     EXPECT_EQ(Key("/internal/serversync/runs"), "2");

@@ -5,9 +5,11 @@
 #include "engine/system/Registry.h"
 #include "game/network/SyncScriptSandbox.h"
 #include "tests/engine/system/SystemTestFolders.h"
+#include "tests/support/StandingEngineClock.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,18 @@ std::string Program(const std::string& expressions, const std::string& store) {
            expressions + "}) do out[#out + 1] = show(pcall(f)) end\n" + store;
 }
 
+// The engine's clock stands still unless a test lets it go (standing.reset()), so a script that ends does so on
+// a busy machine too, and the budgets that count work decide the rest.
 class Sandbox : public ::testing::Test {
 protected:
-    void SetUp() override { Vorn::g_registry = new Vorn::Registry(); }
-    void TearDown() override { Vorn::g_registry = nullptr; }
+    void SetUp() override {
+        standing.emplace();
+        Vorn::g_registry = new Vorn::Registry();
+    }
+    void TearDown() override {
+        Vorn::g_registry = nullptr;
+        standing.reset();
+    }
 
     // Runs text in a sandbox (and its function "Update" when it has one) as the server sync does.
     SyncScriptSandbox::Outcome RunInSandbox(const std::string& text, int timeLimitMs = 300) {
@@ -63,6 +73,7 @@ protected:
                 bytes += static_cast<long long>(std::string(key->GetRaw().s).size());
         }
     }
+    std::optional<VornTest::StandingEngineClock> standing;
 };
 
 // Each expression runs in a plain state with the string library and in the sandbox: the answers must agree,
@@ -156,6 +167,7 @@ TEST_F(Sandbox, PatternFunctionsAnswerAsTheStringLibraryDoes) {
 // Each would hold the thread for minutes or far longer without it: that the run returns, stopped by the deadline,
 // is the check.
 TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
+    standing.reset();
     const char* holders[] = {
         "string.find(string.rep('a', 40), string.rep('a*', 12) .. 'b')",
         "string.match(string.rep('a', 40), string.rep('a-', 12) .. 'b')",
