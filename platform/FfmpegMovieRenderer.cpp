@@ -179,7 +179,7 @@ public:
             auto found = parameters.find("volume");
             volume = found == parameters.end() ? 100 : std::atoi(found->second.c_str());
         }
-        playback.reset(new MoviePlayback(input, volume));
+        playback.reset(new MoviePlayback(input, volume, renderer.clock ? *renderer.clock : TimeSource::Device()));
         reportedPosition = 0;
         playback->SetSpeed(speed);
         playback->Start();

@@ -12,6 +12,7 @@
 // decoding threads are the playback's own).
 
 #include "platform/MovieRenderer.h"
+#include "platform/TimeSource.h"
 #include "platform/movie/MovieOverlay.h"
 
 #include <vector>
@@ -20,8 +21,9 @@ namespace Platform {
 
 class FfmpegMovieRenderer : public MovieRenderer {
 public:
-    // Its contexts must be destroyed before it.
-    FfmpegMovieRenderer() = default;
+    // Its contexts must be destroyed before it. Movies play by the clock given, which outlives the renderer, or
+    // without one by the device's clock at the time each starts.
+    explicit FfmpegMovieRenderer(TimeSource* source = nullptr) : clock(source) {}
 
     std::unique_ptr<MovieConnection> Connect() override;
     std::unique_ptr<MovieEventMonitor> RequestEvents(const char* contextName, int flags, void* userData) override;
@@ -38,6 +40,7 @@ private:
     friend class Context;
     class Connection;
 
+    TimeSource* clock;
     std::vector<Context*> contexts; // oldest first
     MovieOverlay overlay;
     Context* shownContext = nullptr; // the movie drawn over the frames, chosen at each pump

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace Platform {
 namespace {
@@ -55,6 +56,12 @@ RunSettings ReadSettings() {
         settings.inputPath = input;
     if (const char* times = std::getenv("VORN_FRAME_TIMES"))
         settings.frameTimesPath = times;
+    if (const char* clock = std::getenv("VORN_CLOCK"); clock && *clock) {
+        if (std::strcmp(clock, "frames") == 0)
+            settings.frameClock = true;
+        else if (std::strcmp(clock, "monotonic") != 0)
+            Vorn::ConsolePrint("platform: VORN_CLOCK \"%s\" is neither frames nor monotonic; using monotonic", clock);
+    }
     if (const char* sound = std::getenv("VORN_SOUND"))
         settings.soundPath = sound;
     return settings;

@@ -9,6 +9,9 @@
 //   VORN_PACING      headless frames a second, paced like a display's swap (default 60; 0 runs unpaced, in a
 //                    window too)
 //   VORN_FRAME_TIMES write each presented frame's monotonic time to this file (FrameTimeLog.h)
+//   VORN_CLOCK       "frames": a headless run's clock moves one frame's time at each frame (FrameClock.h), so
+//                    what a frame shows does not depend on the machine's speed; "monotonic" (the default): the
+//                    monotonic clock
 //   VORN_SOUND       headless: write what each sound stream plays to files named from this path
 //                    (headless/HeadlessSoundCapture.h)
 // Read once; a malformed value is reported on the console and the default used. Main thread.
@@ -25,6 +28,7 @@ struct RunSettings {
     std::string inputPath;
     int pacingRate = 60;   // headless swaps a second; 0: unpaced
     std::string frameTimesPath;
+    bool frameClock = false; // VORN_CLOCK=frames
     std::string soundPath;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/SwapPacer.h"
 
-#include <thread>
-
 namespace Platform {
 
 void SwapPacer::SetRate(int rate) {
@@ -13,14 +11,14 @@ void SwapPacer::SetRate(int rate) {
 void SwapPacer::WaitForSwap() {
     if (period == Clock::duration::zero())
         return;
-    Clock::time_point now = Clock::now();
+    Clock::time_point now = clock.Now();
     if (!started || now > next + period) {
         // The first swap, or one frame or more late: this swap is the new start of the ticks.
         started = true;
         next = now + period;
         return;
     }
-    std::this_thread::sleep_until(next);
+    clock.SleepUntil(next);
     next += period;
 }
 

@@ -8,20 +8,24 @@
 // blocks until the display's next refresh as it would without the pacer (the ticks are never later than the
 // refreshes they stand for), so no refresh is missed on the pacer's account. Main thread only.
 
+#include "platform/TimeSource.h"
+
 #include <chrono>
 
 namespace Platform {
 
 class SwapPacer {
 public:
-    // rate: swaps a second; 0 or less: no waiting.
-    explicit SwapPacer(int rate) { SetRate(rate); }
+    // rate: swaps a second; 0 or less: no waiting. The clock outlives the pacer; the monotonic one by default, also
+    // in a run driven by its frames, which is still paced like a display.
+    explicit SwapPacer(int rate, TimeSource& source = TimeSource::Monotonic()) : clock(source) { SetRate(rate); }
     void SetRate(int rate);
     // Waits for the tick of the swap in progress.
     void WaitForSwap();
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using Clock = TimeSource::Clock;
+    TimeSource& clock;
     Clock::duration period{};
     Clock::time_point next{};
     bool started = false;

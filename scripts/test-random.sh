@@ -22,8 +22,9 @@ export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
 # Each run bounds itself (a run that does not end in time is stopped and fails with where it was); ctest's limit
 # is only the last resort. No second try for a fault of ours: only a run whose one report is the leak checker
-# crashing at exit runs again (the test says so in its output).
+# crashing at exit runs again, as in the suite (scripts/ctest-no-retry.py), and the log says so.
 # The runs wait for their frames most of the time: the cores' slots let more of them run at once.
 source scripts/cpu-slots.sh
 cpu_slots "$build"
-cd "$build" && ctest --output-on-failure -R '/RandomInput\.' "${ctest_slots[@]}" --timeout 1500
+scripts=$PWD/scripts
+cd "$build" && python3 "$scripts/ctest-no-retry.py" --output-on-failure -R '/RandomInput\.' "${ctest_slots[@]}" --timeout 1500

@@ -30,4 +30,5 @@ no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   no_aslr=(setarch "$(uname -m)" -R)
 fi
-cd "$build" && "${no_aslr[@]}" ctest --output-on-failure -L threads -j "$(nproc)" --timeout 300
+# No retries: a test that fails once fails the stage. The limit only catches a hang; a busy machine must not reach it.
+cd "$build" && "${no_aslr[@]}" ctest --output-on-failure -L threads -j "$(nproc)" --timeout 1200

@@ -72,13 +72,15 @@ suite() {
   export LP_NUM_THREADS=0
   # Mesa's shader-cache writer is one more thread alive at exit for the leak checker to stop.
   export MESA_SHADER_CACHE_DISABLE=true
-  # The leak checker itself now and then crashes while it stops the threads at exit (under heavy load), after the
-  # test has passed, and has done so twice in a row; a test that fails is run up to twice more, so only a failure
-  # that repeats three times fails the stage. The log keeps every run.
+  # No retries: a test that fails fails the stage. Only a test whose one report is the leak checker's own crash at
+  # exit, after it passed, runs again (scripts/ctest-no-retry.py); the log says so. ctest's limit only catches a
+  # hang: the longest whole-program tests take minutes on a busy machine.
   # The runs under random input are a stage of their own (below), on this build.
   # The game runs wait for their frames most of the time: the cores' slots let more of them run at once.
   cpu_slots "$build"
-  (cd "$build" && ctest --output-on-failure "${ctest_slots[@]}" --timeout 300 --repeat until-pass:3 -E '/RandomInput\.')
+  local scripts=$PWD/scripts
+  (cd "$build" && python3 "$scripts/ctest-no-retry.py" --output-on-failure "${ctest_slots[@]}" --timeout 1200 \
+    -E '/RandomInput\.')
 }
 run_stage suite-build "build with AddressSanitizer and UndefinedBehaviorSanitizer" "$logs/suite-build.log" suite_build
 run_stage suite "test suite (AddressSanitizer and UndefinedBehaviorSanitizer)" "$logs/suite.log" suite

@@ -63,9 +63,10 @@ public:
     Vorn::AudioSource* GetSound(int id) const;
 
     // --- sound effects (ids outside 0..94 and empty slots do nothing) ------------------------------------------
-    void PlaySound(int id);
+    // The four requests entities make are virtual, so that a test's stand-in manager can hear them.
+    virtual void PlaySound(int id);
     // As heard by the listener from a world point; without a listener, or one with no position, exactly PlaySound.
-    void PlaySoundAt(int id, const Vector<float>& point);
+    virtual void PlaySoundAt(int id, const Vector<float>& point);
     // The listener PlaySoundAt places sounds for (the running level hands itself in and takes itself out); null
     // for none. The listener outlives its time here.
     void SetListener(const SoundListener* ear) { listener = ear; }
@@ -73,10 +74,10 @@ public:
     // As heard by a listener at `listener` from `point`: PlaySoundAt once the player's position is known.
     void PlaySoundHeardFrom(int id, const Vector<float>& point, const Vector<float>& listener);
     // Starts id looping unless it loops already (the running loop goes on).
-    void PlayLoopedSound(int id);
+    virtual void PlayLoopedSound(int id);
     // The same without the own shift of 1; the point changes nothing.
     void PlayLoopedSoundAt(int id, const Vector<float>& point);
-    void StopLoopedSound(int id);
+    virtual void StopLoopedSound(int id);
     void StopAllLoopedSounds();
     // Pauses or resumes every loop where it is; the loops stay known either way.
     void PauseLoopedSounds(bool paused);

@@ -1,7 +1,6 @@
 #pragma once
 // The sounds entities and their effects play, through the audio manager of the services their level was handed
-// (nothing without one). A probe may watch every request, with or without audio (tests read the choices of sound
-// this way). Main thread only.
+// (nothing without one). Main thread only.
 
 #include "engine/graphics/surface/Vector.h"
 
@@ -30,17 +29,13 @@ constexpr int HOUND_SHOOTING_DIE = 82;
 class AudioManager;
 class EntityWorld;
 
-enum class SoundRequest { Once, LoopStart, LoopStop };
-using SoundProbe = void (*)(SoundRequest request, int sfx, const Vector<float>& at);
-
 // The audio manager of the level's services; null without a level (a detached manager) or without audio.
 AudioManager* LevelAudio(const EntityWorld* world);
 
 void PlayEntitySound(AudioManager* audio, int sfx, const Vector<float>& at);
-// Not placed in the world (the probe sees the point (0, 0)).
+// Not placed in the world.
 void PlayUnplacedEntitySound(AudioManager* audio, int sfx);
 void PlayLoopedEntitySound(AudioManager* audio, int sfx);
 void StopLoopedEntitySound(AudioManager* audio, int sfx);
-void SetEntitySoundProbe(SoundProbe probe);
 
 } // namespace KrellixAI

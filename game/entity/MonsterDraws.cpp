@@ -1,21 +1,13 @@
 #include "game/entity/MonsterDraws.h"
 
 #include "game/entity/EntitySound.h"
-
-#include <chrono>
+#include "platform/EngineClock.h"
 
 namespace KrellixAI {
 
-namespace {
-
-uint64_t SteadyMs() {
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-} // namespace
-
-AttackSoundThrottle::Clock AttackSoundThrottle::s_clock = SteadyMs;
+// The engine's clock: the monotonic one, which in a headless run driven by its frames follows the frames, so the
+// draws the throttle makes come at the same frames on every machine.
+AttackSoundThrottle::Clock AttackSoundThrottle::s_clock = Vorn::GetTimeMs;
 
 AttackSoundThrottle g_octopusAttackSound;
 AttackSoundThrottle g_floaterAttackSound;

@@ -1,6 +1,9 @@
 #include "platform/headless/HeadlessDevice.h"
 
+#include "platform/EngineClock.h"
 #include "platform/EventQueue.h"
+#include "platform/FrameClock.h"
+#include "platform/RunSettings.h"
 #include "platform/RunState.h"
 #include "platform/headless/HeadlessAudioSink.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -61,7 +64,14 @@ bool Initialize() {
     // A program run has no reader of the captured sound (only tests inside one process read it), and keeping it
     // would grow the run by 16 MiB over its first minute and a half; the bytes are still counted.
     HeadlessAudioSink::SetCapacity(0);
-    return GetRunState().Begin();
+    if (!GetRunState().Begin())
+        return false;
+    // Driven by its frames, the run's game time, movies and sound follow the passes; the engine's clock with them.
+    if (const RunSettings& settings = GetRunSettings(); settings.frameClock) {
+        FrameClock::Instance().Begin(settings.pacingRate);
+        Vorn::SetTimeMsSource(&FrameClock::NowMs);
+    }
+    return true;
 }
 
 void Shutdown() {}
@@ -69,6 +79,8 @@ void Shutdown() {}
 void PumpEvents() {
     RunState& run = GetRunState();
     ++run.pass;
+    if (FrameClock::Instance().IsDriving())
+        FrameClock::Instance().SetPass(run.pass);
     bool exiting = false;
     run.script.TakeDue(run.pass, [&](const ScriptEvent& scripted) {
         if (scripted.kind == ScriptEvent::Exit)

@@ -3,14 +3,12 @@
 #include "platform/headless/HeadlessAudioSink.h"
 #include "platform/headless/HeadlessSoundCapture.h"
 
-#include <thread>
-
 namespace Platform {
 
-std::unique_ptr<PcmOutput> HeadlessPcmOutput::Open(const PcmParams& params) {
+std::unique_ptr<PcmOutput> HeadlessPcmOutput::Open(const PcmParams& params, TimeSource& clock) {
     if (!IsValid(params))
         return nullptr;
-    return std::unique_ptr<PcmOutput>(new HeadlessPcmOutput(params));
+    return std::unique_ptr<PcmOutput>(new HeadlessPcmOutput(params, clock));
 }
 
 int HeadlessPcmOutput::Write(const std::uint8_t* bytes, int byteCount) {
@@ -31,7 +29,7 @@ int HeadlessPcmOutput::Write(const std::uint8_t* bytes, int byteCount) {
     auto framesToTime = [this](std::int64_t count) {
         return std::chrono::nanoseconds(count * 1000000000 / params.rate);
     };
-    Clock::time_point now = Clock::now();
+    Clock::time_point now = clock.Now();
     // The moment the device would run dry; in the past means it already has (underrun), so start over.
     if (!running || base + framesToTime(framesSinceBase) < now) {
         running = true;
@@ -46,7 +44,7 @@ int HeadlessPcmOutput::Write(const std::uint8_t* bytes, int byteCount) {
         framesSinceBase = 0;
     }
     const std::int64_t bufferFrames = params.bufferBytes / frameBytes;
-    std::this_thread::sleep_until(drained - framesToTime(2 * bufferFrames));
+    clock.SleepUntil(drained - framesToTime(2 * bufferFrames));
     return queued;
 }
 

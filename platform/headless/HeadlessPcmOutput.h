@@ -6,8 +6,8 @@
 // Threads: as PcmOutput.
 
 #include "platform/PcmOutput.h"
+#include "platform/TimeSource.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -15,15 +15,17 @@ namespace Platform {
 
 class HeadlessPcmOutput : public PcmOutput {
 public:
-    // Never fails for valid parameters.
-    static std::unique_ptr<PcmOutput> Open(const PcmParams& params);
+    // Never fails for valid parameters. The card plays by the clock given, which outlives the output.
+    static std::unique_ptr<PcmOutput> Open(const PcmParams& params, TimeSource& clock = TimeSource::Device());
 
     int Write(const std::uint8_t* bytes, int byteCount) override;
 
 private:
-    explicit HeadlessPcmOutput(const PcmParams& params) : PcmOutput(params) {}
+    HeadlessPcmOutput(const PcmParams& params, TimeSource& source) : PcmOutput(params), clock(source) {}
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = TimeSource::Clock;
+
+    TimeSource& clock;
 
     // Playback time is counted in frames from a base instant, so rounding never accumulates.
     bool running = false;

@@ -22,8 +22,8 @@ double Seconds(const MovieAudioChunk& chunk) {
 
 } // namespace
 
-MoviePlayback::MoviePlayback(std::string p, int v)
-    : path(std::move(p)), withSound(v >= 0), volume(std::clamp(v, 0, 100)) {}
+MoviePlayback::MoviePlayback(std::string p, int v, TimeSource& source)
+    : path(std::move(p)), withSound(v >= 0), clock(source), volume(std::clamp(v, 0, 100)) {}
 
 MoviePlayback::~MoviePlayback() {
     {
@@ -58,7 +58,7 @@ void MoviePlayback::SetSpeed(int value) {
         std::lock_guard<std::mutex> lock(mutex);
         if (clockStarted) {
             base = PositionLocked();
-            anchor = Clock::now();
+            anchor = clock.Now();
         }
         speed = std::max(value, 0);
     }
@@ -100,7 +100,7 @@ double MoviePlayback::Position() const {
 double MoviePlayback::PositionLocked() const {
     if (!clockStarted)
         return base;
-    double elapsed = std::chrono::duration<double>(Clock::now() - anchor).count();
+    double elapsed = std::chrono::duration<double>(clock.Now() - anchor).count();
     return base + elapsed * speed / 1000.0;
 }
 
@@ -108,7 +108,7 @@ void MoviePlayback::StartClock() {
     if (clockStarted)
         return;
     clockStarted = true;
-    anchor = Clock::now();
+    anchor = clock.Now();
 }
 
 void MoviePlayback::Fail(const std::string& reason) {

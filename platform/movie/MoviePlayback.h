@@ -10,10 +10,10 @@
 // Threads: construct, Start, SetSpeed, SetVolume, TakeDueFrame, GetStatus and destroy on the main thread; the
 // destructor stops and joins both threads.
 
+#include "platform/TimeSource.h"
 #include "platform/movie/MovieDecoder.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -33,8 +33,9 @@ public:
     static constexpr std::size_t kMaxQueuedFrames = 6;
     static constexpr double kMaxQueuedSoundSeconds = 1.0;
 
-    // volume: 0 to 100; negative plays the movie without sound (no sound output is opened).
-    MoviePlayback(std::string path, int volume);
+    // volume: 0 to 100; negative plays the movie without sound (no sound output is opened). The movie's clock
+    // runs on the clock given (only its time is read, from every thread of the movie), which outlives the movie.
+    MoviePlayback(std::string path, int volume, TimeSource& clock = TimeSource::Device());
     ~MoviePlayback();
     MoviePlayback(const MoviePlayback&) = delete;
     MoviePlayback& operator=(const MoviePlayback&) = delete;
@@ -51,7 +52,7 @@ public:
     double Position() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using Clock = TimeSource::Clock;
 
     void DecodeLoop();
     void SoundLoop();
@@ -63,6 +64,7 @@ private:
 
     const std::string path;
     const bool withSound;
+    TimeSource& clock;
     std::atomic<int> volume;
     std::unique_ptr<PcmOutput> pcm;
     std::thread decodeThread;

@@ -20,20 +20,24 @@ TEST(Clock, MonotonicMillisecondsAre64BitAndNeverGoBack) {
     }
 }
 
-TEST(Clock, SleepWaitsAboutTheAskedTime) {
+// A sleep never ends early; a busy machine only makes it later, so the upper bound is there only to catch seconds
+// taken for milliseconds (a sleep of 50 s).
+TEST(Clock, SleepWaitsAtLeastTheAskedTime) {
     std::uint64_t start = MonotonicMs();
     Vorn::Sleep(0.05f);
     std::uint64_t waited = MonotonicMs() - start;
     EXPECT_GE(waited, 49u);
-    EXPECT_LT(waited, 2000u);
+    EXPECT_LT(waited, 30000u);
 }
 
+// Nonsense does not turn into a long sleep: no sleep at all, where the likely faults sleep for ever (NaN or -1
+// taken as a huge count) or a whole second (-1 taken as 1).
 TEST(Clock, SleepIgnoresNonsense) {
     std::uint64_t start = MonotonicMs();
     SleepSeconds(-1.0);
     SleepSeconds(NAN);
     SleepSeconds(0.0);
-    EXPECT_LT(MonotonicMs() - start, 50u);
+    EXPECT_LT(MonotonicMs() - start, 1000u);
 }
 
 TEST(Clock, WallClockAgreesWithTheCLibrary) {

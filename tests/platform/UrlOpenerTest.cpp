@@ -75,7 +75,8 @@ TEST(UrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     ASSERT_TRUE(started);
 
     std::string got;
-    for (int i = 0; i < 200 && got.empty(); ++i) {
+    // The opener runs on its own; the guard only ends a hang.
+    for (int i = 0; i < 3000 && got.empty(); ++i) {
         std::ifstream in(log);
         std::stringstream text;
         text << in.rdbuf();

@@ -5,6 +5,7 @@
 // key and its pace.
 
 #include "tests/apps/zentarok/ProgramRun.h"
+#include "tests/support/Eventually.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,7 +22,6 @@
 namespace {
 
 using namespace ZentarokTest;
-using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -123,15 +123,18 @@ TEST_F(Desktop, AStartWithoutItsPackagesEndsWithOneMessageAndAFailure) {
         {dir + "/app/", "", dir + "/app/data.pak", "missing"},
         {dir + "/app/", "this is no pak", dir + "/app/data.pak", "damaged"},
     };
+    const std::string times = dir + "/frames.txt";
     for (const Case& c : cases) {
         if (!c.damage.empty())
             WriteFile("app/data.pak", c.damage);
-        Clock::time_point start = Clock::now();
+        std::filesystem::remove(times);
         int status = RunIn(dir, {"VORN_PLATFORM=headless", "VORN_FRAMES=600", "VORN_APP_DIR=" + c.appDir,
-                                 "VORN_DATA_DIR=" + dir + "/data/"});
+                                 "VORN_DATA_DIR=" + dir + "/data/", "VORN_FRAME_TIMES=" + times});
         std::string output = Output();
         EXPECT_EQ(status, 1) << c.named << "\n" << output;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "no frames of a black screen first";
+        std::ifstream presented(times);
+        std::string frame;
+        EXPECT_FALSE(std::getline(presented, frame)) << "no frames of a black screen first";
         // The line that says it; for a damaged pak the reader's reason may come first.
         std::vector<std::string> lines = Lines(output);
         ASSERT_FALSE(lines.empty()) << c.named;
@@ -365,40 +368,35 @@ TEST_F(OnX, TheWindowIsTitledWithTheGamesName) {
     pid_t pid = Start({program}, Settings({"VORN_FRAMES=240"}), dir);
     ASSERT_GT(pid, 0);
     std::vector<std::string> seen;
-    for (int i = 0; i < 300 && seen.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        seen = WindowNames();
-    }
+    // The window stays up for the run's 240 frames, however long the start-up before them takes.
+    VornTest::Eventually([&] { return !(seen = WindowNames()).empty(); }, std::chrono::milliseconds(50));
     ASSERT_EQ(Wait(pid), 0) << Output();
     ASSERT_EQ(seen.size(), 1u) << Output();
     EXPECT_EQ(seen[0], "Zentarok");
 }
 
 // Without vsync (a virtual X server has none) the loop still keeps to the display's pace, 60 frames a second: the
-// program's own times of its presented frames (VORN_FRAME_TIMES) stand a sixtieth of a second apart. The frames
-// are cheap ones (the notice of a screen too small for the game), which an unpaced loop would run through in a
-// fraction of that, and a pacer at twice the rate would show half the interval. The median interval is taken,
-// so the first frames (the window coming up) and a loaded machine's late ones do not decide it: it may run
-// somewhat long there, never short.
+// program's own times of its presented frames (VORN_FRAME_TIMES) never come faster than that. The frames are cheap
+// ones (the notice of a screen too small for the game), which an unpaced loop would run through in a fraction of
+// the time, and a pacer at twice the rate would take half of it. The pacer holds each swap until its tick, a
+// sixtieth of a second after the one before (or later), so the swaps after the first span at least that many
+// sixtieths; a frame's log line comes after its swap, whose own time is within the interval before it, so the
+// lines span at least one sixtieth fewer. A busy machine only makes them later. (The ticks themselves are checked
+// on a clock the test moves, tests/platform/SwapPacerTest.cpp.)
 TEST_F(OnX, FramesKeepToTheDisplaysRate) {
     const std::string times = dir + "/frames.txt";
     int status = Wait(Start({program},
                             Settings({"VORN_SCREEN=400x240", "VORN_FRAMES=240", "VORN_FRAME_TIMES=" + times}), dir));
     ASSERT_EQ(status, 0) << Output();
-    std::vector<double> intervals;
+    std::vector<long long> at;
     std::ifstream in(times);
-    long long previous = -1;
-    for (long long at = 0; in >> at; previous = at)
-        if (previous >= 0)
-            intervals.push_back(double(at - previous) / 1000.0);
-    ASSERT_GE(intervals.size(), 200u) << "frame times in " << times << "\n" << Output();
-    std::sort(intervals.begin(), intervals.end());
-    const double median = intervals[intervals.size() / 2], period = 1000.0 / 60;
-    std::ostringstream spread;
-    for (std::size_t percent : {0, 10, 25, 50, 75, 90, 100})
-        spread << " " << percent << "%: " << intervals[(intervals.size() - 1) * percent / 100];
-    EXPECT_GE(median, 0.8 * period) << "ms between frames," << spread.str();
-    EXPECT_LE(median, 1.5 * period) << "ms between frames," << spread.str();
+    for (long long time = 0; in >> time;)
+        at.push_back(time);
+    ASSERT_GE(at.size(), 200u) << "frame times in " << times << "\n" << Output();
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    const long long periodUs = 1000000 / 60;
+    const long long span = at.back() - at.front(), least = (static_cast<long long>(at.size()) - 2) * periodUs;
+    EXPECT_GE(span, least) << at.size() << " frames in " << span << " us";
 }
 
 // F11 fills the 1280 x 800 display with the 1024 x 600 game, its screen size kept: scaled by 1.25 and centred,

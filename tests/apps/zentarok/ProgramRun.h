@@ -1,7 +1,9 @@
 #pragma once
 // The fixture of the tests that run the game itself: a fresh data folder, the program started with settings of
 // the device layer (VORN_*), its output and last frame read back, and its saves deciphered. Headless frames are
-// paced at 60 a second, so frame n comes no earlier than n / 60 seconds after the start.
+// paced at 60 a second, so frame n comes no earlier than n / 60 seconds after the start, and the run is driven by
+// its frames (VORN_CLOCK=frames): its game time, movies and sound reach n / 60 seconds at frame n, whatever the
+// machine's speed. Only its loader threads run in real time.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/EncryptedFormat.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -114,6 +117,11 @@ protected:
         }
         env.push_back("VORN_APP_DIR=" + appDir);
         env.push_back("VORN_DATA_DIR=" + dir + "/data/");
+        // Driven by its frames, a headless run shows at frame n what it would on a quiet machine, however slowly
+        // a busy one draws; a setting given here may say otherwise.
+        auto isClock = [](const std::string& setting) { return setting.rfind("VORN_CLOCK=", 0) == 0; };
+        if (std::none_of(settings.begin(), settings.end(), isClock))
+            env.push_back("VORN_CLOCK=frames");
         for (const std::string& s : settings)
             env.push_back(s);
         std::vector<char*> args, envp;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -229,9 +230,7 @@ TEST_F(Http, SilentServerTimesOutBeforeTheHeader) {
     NetTest::TcpServer server([&](int fd) { server.WaitForStop(); });
     SmartPtr<HttpRequest> request = new HttpRequest(LoopbackUri(server.Port(), "/"));
     request->SetTimeouts(1000, 300);
-    auto start = Clock::now();
-    EXPECT_FALSE(request->Connect());
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_FALSE(request->Connect());   // the server waits for the end of the test: a wait without limit never ends
     EXPECT_TRUE(request->IsFailed());
     EXPECT_EQ(request->GetState(), HttpRequest::kReading);
 }
@@ -246,24 +245,27 @@ TEST_F(Http, ServerStallingMidBodyTimesOut) {
     request->SetTimeouts(1000, 300);
     ASSERT_TRUE(request->Connect());
     auto start = Clock::now();
-    EXPECT_FALSE(request->ReadAll());
-    double waited = SecondsSince(start);
-    EXPECT_GE(waited, 0.25);
-    EXPECT_LT(waited, 2.0);
+    EXPECT_FALSE(request->ReadAll());   // the server stalls until the end of the test
+    EXPECT_GE(SecondsSince(start), 0.25) << "it gave up before its time-out";
     EXPECT_TRUE(request->IsFailed());
     EXPECT_EQ(request->GetProgress(), 10);
 }
 
 // A server that keeps every single wait short (a byte per 0.1 s) but never finishes: in the header, or in the body
-// after a good header. Each stops by itself after a while, so a request without an overall limit fails the test
-// instead of hanging it.
+// after a good header. It trickles until the test ends (a guard stops it after two minutes), so only an overall
+// limit ends the request, and it ends while the server is still sending.
 TEST_F(Http, TricklingServerIsCutOffByTheOverallDeadline) {
     for (bool inBody : {false, true}) {
+        std::atomic<bool> serverGaveUp{false};
         NetTest::TcpServer server([&](int fd) {
             NetTest::ReadRequestHead(fd);
             NetTest::SendAll(fd, inBody ? "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" : "HTTP/1.1 200 OK\r\n");
             auto start = Clock::now();
-            while (!server.Stopping() && SecondsSince(start) < 8.0) {
+            while (!server.Stopping()) {
+                if (SecondsSince(start) > 120.0) {
+                    serverGaveUp = true;
+                    return;
+                }
                 if (!NetTest::SendAll(fd, "a"))
                     return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -272,10 +274,9 @@ TEST_F(Http, TricklingServerIsCutOffByTheOverallDeadline) {
         SmartPtr<HttpRequest> request = new HttpRequest(LoopbackUri(server.Port(), "/"));
         request->SetTimeouts(1000, 300);
         request->SetDeadline(1000);
-        auto start = Clock::now();
         bool completed = request->Connect() && request->ReadAll();
         EXPECT_FALSE(completed) << (inBody ? "body" : "header");
-        EXPECT_LT(SecondsSince(start), 4.0) << (inBody ? "body" : "header");
+        EXPECT_FALSE(serverGaveUp) << (inBody ? "body" : "header") << ": it ended only with the server";
         EXPECT_TRUE(request->IsFailed());
         EXPECT_EQ(request->GetState(), HttpRequest::kReading);
     }

@@ -110,7 +110,7 @@ TEST_F(Sockets, AsyncLookupIsReportedExactlyOnce) {
     network->ResolveAsync("localhost");
     network->ResolveAsync("localhost");  // pending: no second look-up
     auto start = Clock::now();
-    while (!network->PollResolve("localhost", address) && SecondsSince(start) < 10)
+    while (!network->PollResolve("localhost", address) && SecondsSince(start) < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(address, NetTest::kLoopback);
     address = 1;
@@ -122,7 +122,7 @@ TEST_F(Sockets, FailedAsyncLookupGivesAddressZero) {
     std::uint32_t address = 1;
     network->ResolveAsync("");
     auto start = Clock::now();
-    while (!network->PollResolve("", address) && SecondsSince(start) < 10)
+    while (!network->PollResolve("", address) && SecondsSince(start) < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(address, 0u);
 }
@@ -138,7 +138,7 @@ TEST_F(Sockets, CancelledLookupIsNeverReportedAndCanStartAgain) {
     network->CancelResolve("never-asked");  // nothing to cancel
     network->ResolveAsync("localhost");
     auto start = Clock::now();
-    while (!network->PollResolve("localhost", address) && SecondsSince(start) < 10)
+    while (!network->PollResolve("localhost", address) && SecondsSince(start) < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(address, NetTest::kLoopback);
     // Many abandoned look-ups, some still running when the network object goes: nothing leaks or crashes.
@@ -167,15 +167,13 @@ TEST_F(Sockets, NonBlockingReadGivesUpAfterATenthOfASecond) {
     char buffer[48];
     auto start = Clock::now();
     int got = StreamSocket::kNoData;
-    while (got == StreamSocket::kNoData && SecondsSince(start) < 10)
+    while (got == StreamSocket::kNoData && SecondsSince(start) < 60)
         got = socket->Read(buffer, 48);
     EXPECT_EQ(got, 10);  // 10 of 48, then a pause
     EXPECT_EQ(std::string(buffer, 10), "0123456789");
     start = Clock::now();
-    EXPECT_EQ(socket->Read(buffer, 48), StreamSocket::kNoData);
-    double waited = SecondsSince(start);
-    EXPECT_GE(waited, 0.09);
-    EXPECT_LT(waited, 2.0);
+    EXPECT_EQ(socket->Read(buffer, 48), StreamSocket::kNoData);   // the server holds on: no end without the limit
+    EXPECT_GE(SecondsSince(start), 0.09) << "it gave up before its tenth of a second";
     EXPECT_EQ(socket->GetState(), StreamSocket::kConnected);
     EXPECT_TRUE(socket->IsOpen());
 }
@@ -244,7 +242,7 @@ TEST_F(Sockets, WritingToAClosedPeerFailsWithoutSigpipe) {
     SmartPtr<StreamSocket> socket = ConnectTo(server, true);
     std::string block(64 * 1024, 'x');
     auto start = Clock::now();
-    while (socket->GetState() != StreamSocket::kFailed && SecondsSince(start) < 10)
+    while (socket->GetState() != StreamSocket::kFailed && SecondsSince(start) < 60)
         socket->Write(block.data(), static_cast<int>(block.size()));
     EXPECT_EQ(socket->GetState(), StreamSocket::kFailed);
 }
@@ -267,7 +265,7 @@ TEST_F(Sockets, LargeWriteIsSentWhole) {
     EXPECT_EQ(socket->Write(data.data(), size), size);
     socket = nullptr;
     auto start = Clock::now();
-    while (received < size && SecondsSince(start) < 20)
+    while (received < size && SecondsSince(start) < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(received.load(), size);
 }
@@ -281,9 +279,7 @@ TEST_F(Sockets, WriteToAPeerThatNeverReadsTimesOutWithAShortCount) {
     SmartPtr<StreamSocket> socket = ConnectTo(server, true);
     socket->SetTimeouts(0, 200);
     std::vector<char> data(32 * 1024 * 1024, 'z');
-    auto start = Clock::now();
-    int sent = socket->Write(data.data(), static_cast<int>(data.size()));
-    EXPECT_LT(SecondsSince(start), 5.0);
+    int sent = socket->Write(data.data(), static_cast<int>(data.size()));   // without its limit it would never end
     EXPECT_GT(sent, 0);
     EXPECT_LT(sent, static_cast<int>(data.size()));
     EXPECT_EQ(socket->GetState(), StreamSocket::kFailed);
@@ -298,10 +294,8 @@ TEST_F(Sockets, BlockingReadTimesOutOnASilentPeer) {
     socket->SetTimeouts(0, 500);
     char buffer[10];
     auto start = Clock::now();
-    EXPECT_EQ(socket->Read(buffer, 10), 3);
-    double waited = SecondsSince(start);
-    EXPECT_GE(waited, 0.45);
-    EXPECT_LT(waited, 2.0);
+    EXPECT_EQ(socket->Read(buffer, 10), 3);   // the peer stays silent until the end of the test
+    EXPECT_GE(SecondsSince(start), 0.45) << "it gave up before its time-out";
     EXPECT_EQ(socket->GetState(), StreamSocket::kFailed);
 }
 
@@ -348,17 +342,21 @@ TEST_F(Sockets, DescriptorsPastTheSelectLimitWork) {
     }
     if (probe >= 0)
         close(probe);
-    NetTest::TcpServer server([](int fd) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The server answers once the client has found nothing to read, whenever that is.
+    std::atomic<bool> readEmpty{false};
+    NetTest::TcpServer server([&](int fd) {
+        while (!readEmpty && !server.Stopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         NetTest::SendAll(fd, "ok");
         NetTest::ReadRequestHead(fd);
     });
     SmartPtr<StreamSocket> socket = ConnectTo(server, false);
     char buffer[2];
     EXPECT_EQ(socket->Read(buffer, 2), StreamSocket::kNoData);
+    readEmpty = true;
     auto start = Clock::now();
     int got = StreamSocket::kNoData;
-    while (got == StreamSocket::kNoData && SecondsSince(start) < 5)
+    while (got == StreamSocket::kNoData && SecondsSince(start) < 60)
         got = socket->Read(buffer, 2);
     EXPECT_EQ(got, 2);
     socket = nullptr;
@@ -412,7 +410,7 @@ TEST_F(Sockets, AcceptHandsOutConnectedSockets) {
     ASSERT_EQ(client->Connect(NetTest::kLoopback, port), StreamSocket::kConnected);
     SmartPtr<StreamSocket> accepted;
     auto start = Clock::now();
-    while (!accepted && SecondsSince(start) < 5)
+    while (!accepted && SecondsSince(start) < 60)
         accepted = listener->Accept();
     ASSERT_TRUE(accepted);
     EXPECT_TRUE(accepted->IsOpen());

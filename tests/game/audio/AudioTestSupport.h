@@ -107,7 +107,7 @@ protected:
     // Waits until the mixer has no channel left (every played sound has ended), then until the block that ended
     // the last one has surely reached the sink.
     void WaitForSilence() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); // only a guard against a hang
         while (Vorn::g_mixer->GetChannelCount() > 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_EQ(Vorn::g_mixer->GetChannelCount(), 0) << "a sound did not end";
@@ -116,7 +116,7 @@ protected:
     // Waits until the device has written `blocks` more buffers to the sink.
     void WaitForBlocks(int blocks) {
         std::uint64_t target = HeadlessAudioSink::TotalBytes() + std::uint64_t(blocks) * BlockBytes();
-        ASSERT_TRUE(HeadlessAudioSink::WaitForTotal(target, 5000)) << "the device stopped playing";
+        ASSERT_TRUE(HeadlessAudioSink::WaitForTotal(target, 60000)) << "the device stopped playing";
     }
     std::uint64_t BlockBytes() const { return Vorn::g_mixer->GetConfig().bufferBytes; }
     FrameCounts Captured() const {

@@ -3,6 +3,7 @@
 // obstacle pushes computed, the behaviours stepped, the entities updated). No monster's centre may ever stand
 // inside an obstacle, the hunters must close in, and the trails are drawn to a golden picture.
 
+#include "AttackSoundStepClock.h"
 #include "EntityTestSupport.h"
 #include "tests/engine/graphics/GraphicsTest.h"
 #include "tests/support/GoldenImage.h"
@@ -68,6 +69,8 @@ protected:
     }
 
     World world;
+    // The hunters' attack sounds draw from the generator, so their throttle runs on the scene's steps.
+    AttackSoundStepClock soundClock;
 };
 
 TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringThem) {
@@ -123,6 +126,7 @@ TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringTh
     int squeezerDashes = 0;
     bool wasDashing = false;
     for (int step = 1; step <= kSteps; ++step) {
+        soundClock.Step();
         Vector<float> walk = PlayerAt(step);
         player->x = walk.x;
         player->y = walk.y;

@@ -1,10 +1,12 @@
 #pragma once
 // A small level for the entity tests: a game manager that records the death, splat, impact, explosion and
-// pickup calls it gets, a gameplay Lua state with the entity manager's classes, a registry and a sound probe.
+// pickup calls it gets, a gameplay Lua state with the entity manager's classes, a registry and, as the level's
+// audio, a stand-in sound manager that hears every sound the level asks for.
 
 #include "engine/base/Memory.h"
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Registry.h"
+#include "game/audio/AudioManager.h"
 #include "game/effects/ExplosionManager.h"
 #include "game/level/GameManager.h"
 #include "game/progression/Mission.h"
@@ -29,15 +31,21 @@ using KrellixAI::Entity;
 using KrellixAI::EntityManager;
 namespace Sfx = KrellixAI::Sfx;
 
+enum class SoundRequest { Once, LoopStart, LoopStop };
 struct Sound {
-    KrellixAI::SoundRequest request;
+    SoundRequest request;
     int sfx;
 };
 inline std::vector<Sound> g_sounds;
 
-inline void RecordSound(KrellixAI::SoundRequest request, int sfx, const Vector<float>&) {
-    g_sounds.push_back(Sound{request, sfx});
-}
+// The level's audio: plays nothing (there is no mixer), hears each request in order.
+class HeardSounds : public KrellixAI::AudioManager {
+public:
+    void PlaySound(int id) override { g_sounds.push_back(Sound{SoundRequest::Once, id}); }
+    void PlaySoundAt(int id, const Vector<float>&) override { g_sounds.push_back(Sound{SoundRequest::Once, id}); }
+    void PlayLoopedSound(int id) override { g_sounds.push_back(Sound{SoundRequest::LoopStart, id}); }
+    void StopLoopedSound(int id) override { g_sounds.push_back(Sound{SoundRequest::LoopStop, id}); }
+};
 
 struct PickupCall {
     float x, y;
@@ -67,6 +75,7 @@ public:
 
 class RecordingGame : public GameManager {
 public:
+    explicit RecordingGame(const KrellixAI::Services& services) : GameManager(services) {}
     void AddSplats(const Vector<float>&, int count) override { splats.push_back(count); }
     void AddImpactAnimation(const Vector<float>& position, const Vector<float>& velocity, bool blood,
                             bool) override {
@@ -110,9 +119,10 @@ class Level : public ::testing::Test {
 protected:
     void SetUp() override {
         g_sounds.clear();
-        KrellixAI::SetEntitySoundProbe(RecordSound);
         Vorn::g_registry = new Vorn::Registry();
-        game = new RecordingGame();
+        audio = new HeardSounds();
+        services.audio = audio.Get();
+        game = new RecordingGame(services);
         game->lua = new Vorn::Lua();
         game->stats = new KrellixAI::Stats();
         game->pickupManager = &pickups;
@@ -134,8 +144,8 @@ protected:
     void TearDown() override {
         manager = nullptr;
         game = nullptr;
+        audio = nullptr;
         Vorn::g_registry = nullptr;
-        KrellixAI::SetEntitySoundProbe(nullptr);
     }
 
     // Runs a script; returns "" or the error text.
@@ -169,6 +179,8 @@ protected:
             manager->Update(1.0f / 60.0f);
     }
 
+    Vorn::SmartPtr<HeardSounds> audio;
+    KrellixAI::Services services;
     RecordingPickups pickups;
     RecordingExplosions explosions;
     RecordingParticles particles;

@@ -9,6 +9,7 @@
 #include "tests/engine/network/TrickleServer.h"
 #include "tests/game/menu/LoopbackHttpServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +64,16 @@ protected:
         job = new DownloadJob(app.Get(), config);
         Enter(job.Get());
     }
-    // Updates the job until it waits for the player or asks for the main menu (ten seconds at most).
+    // Updates the job until it waits for the player or asks for the main menu.
     void UpdateUntilSettled() {
-        for (int i = 0; i < 5000 && !app->GetPendingJob(); ++i) {
-            job->Update(0.01f);
-            if (job->GetPhase() == 1)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        VornTest::Eventually(
+            [&] {
+                if (app->GetPendingJob())
+                    return true;
+                job->Update(0.01f);
+                return job->GetPhase() == 1;
+            },
+            std::chrono::milliseconds(2));
     }
     // Starts the job and waits for its question; false when it did not ask.
     bool StartUntilThePrompt() {

@@ -11,6 +11,7 @@
 #include "game/menu/Loading.h"
 #include "game/audio/VibraController.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,16 @@ protected:
         Vorn::g_registry->SetInt("/internal/storylevel", 2);
     }
 
-    // Frames of the current job until done() or about ten seconds (the preload runs meanwhile).
+    // Frames of the current job until done() (the preload runs meanwhile); false only when it never comes.
     bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            app->Update(0.016f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return VornTest::Eventually(
+            [&] {
+                if (done())
+                    return true;
+                app->Update(0.016f);
+                return false;
+            },
+            std::chrono::milliseconds(5));
     }
     GameplayJob* Current() { return dynamic_cast<GameplayJob*>(app->GetCurrentJob()); }
     // An auto-aim question that keeps the loading gate shut until a tap; answers its file.
@@ -68,9 +72,7 @@ protected:
     GameplayJob* EnterAndWaitForTheQuestion() {
         Enter(new GameplayJob(app->GetServices(), "maps/level.xml"));
         Loading* loading = Current()->GetLoadingScreen();
-        for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return loading->IsQuestionShown() ? Current() : nullptr;
+        return VornTest::Eventually([&] { return loading->IsQuestionShown(); }) ? Current() : nullptr;
     }
     void RunLua(const char* code) { Current()->GetGameManager()->GetLua()->RunString(code); }
 };
@@ -103,10 +105,14 @@ TEST_F(GameplayJobTest, ACutScenePlaysBeforeStoryLevelsOneTwentyOneAndFortyOne) 
     job->Update(0.016f);
     EXPECT_FALSE(job->IsWaitingForMovie());
     EXPECT_TRUE(job->IsPreloading());
-    for (int i = 0; i < 2000 && !job->IsLoaded(); ++i) {
-        job->Update(0.016f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    VornTest::Eventually(
+        [&] {
+            if (job->IsLoaded())
+                return true;
+            job->Update(0.016f);
+            return false;
+        },
+        std::chrono::milliseconds(5));
     EXPECT_TRUE(job->IsLoaded());
 }
 
@@ -250,9 +256,7 @@ TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuild
         Vorn::SmartPtr<GameplayJob> job = new GameplayJob(app->GetServices(), "maps/level.xml");
         job->Initialize();
         Loading* loading = job->GetLoadingScreen();
-        for (int i = 0; i < 2000 && !loading->IsQuestionShown(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(loading->IsQuestionShown());
+        ASSERT_TRUE(VornTest::Eventually([&] { return loading->IsQuestionShown(); }));
         EXPECT_FALSE(loading->IsGateOpen()) << "the preload waits for an answer";
         // A touch with an id of 256 or more never reaches the question.
         job->OnTouchDown(10, 10, 300);

@@ -9,6 +9,7 @@
 #include "game/network/ServerSync.h"
 #include "gui/Screen.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -100,15 +101,18 @@ void RunUntilSwitch(KrellixAI::KrellixAIApplication& app, float seconds, float d
         app.GetCurrentJob()->Update(dt);
 }
 
-// Frames of the application, a few milliseconds apart, until done() or ten seconds of real time (loader threads
-// run meanwhile).
+// Frames of the application, a few milliseconds apart, until done() (loader threads run meanwhile); false only
+// when it never comes.
 template <class Done>
 bool FramesUntil(KrellixAI::KrellixAIApplication& app, Done done, float dt = 0.1f) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        app.GetCurrentJob()->Update(dt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+    return VornTest::Eventually(
+        [&] {
+            if (done())
+                return true;
+            app.GetCurrentJob()->Update(dt);
+            return false;
+        },
+        std::chrono::milliseconds(2));
 }
 
 void RunLua(Mivo::Screen* screen, const char* code) { screen->GetLua()->RunString(code); }

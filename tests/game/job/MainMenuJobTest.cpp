@@ -9,6 +9,7 @@
 #include "gui/Screen.h"
 #include "tests/game/network/TimeServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,17 @@ protected:
     MainMenuJob* EnterMenu() {
         auto* menu = new MainMenuJob(app.Get());
         Enter(menu);
-        for (int i = 0; i < 5000 && !menu->GetScreen(); ++i) {
-            menu->Update(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        UpdateUntilBuilt(menu);
         return menu;
+    }
+    // Updates the menu until its preload has been joined.
+    static void UpdateUntilBuilt(MainMenuJob* menu) {
+        VornTest::Eventually([&] {
+            if (menu->GetScreen())
+                return true;
+            menu->Update(0.01f);
+            return false;
+        });
     }
     std::string Run(MainMenuJob* menu, const char* code) {
         lua_State* L = menu->GetScreen()->GetLua()->GetState();
@@ -61,10 +68,7 @@ TEST_F(MainMenu, ThePreloadShowsTheLoadingScreenUntilTheMenuIsBuilt) {
     EXPECT_TRUE(menu->GetLoadingScreen()->IsGateOpen()) << "the menu's loading screen has no question";
     menu->OnKeyDown(65);   // before the preload: dropped
     Enter(menu);
-    for (int i = 0; i < 5000 && !menu->GetScreen(); ++i) {
-        menu->Update(0.01f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    UpdateUntilBuilt(menu);
     ASSERT_NE(menu->GetScreen(), nullptr);
     EXPECT_EQ(menu->GetLoadingScreen(), nullptr) << "released once the preload was joined";
     EXPECT_EQ(Run(menu, "return seen, help"), " false");

@@ -11,6 +11,7 @@
 #include "tests/game/menu/LoopbackHttpServer.h"
 #include "tests/game/shell/ShellTestSupport.h"
 #include "tests/game/support/RecordingOfferWall.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -238,12 +239,14 @@ protected:
         app.appId = appId.c_str();
         return app;
     }
-    // Updates until the state leaves from, for at most five seconds.
+    // Updates until the state leaves from (or the guard against a hang runs out).
     void UpdateUntilNot(Loading& loading, unsigned from) {
-        for (int i = 0; i < 5000 && loading.GetState() == from; ++i) {
+        VornTest::Eventually([&] {
+            if (loading.GetState() != from)
+                return true;
             loading.Update(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        });
     }
     // The files of the data folder (the save folder lives there, flat).
     static std::vector<std::string> DataFiles() {

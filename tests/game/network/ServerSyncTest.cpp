@@ -11,10 +11,12 @@
 #include "engine/vfs/Vfs.h"
 #include "engine/vfs/VfsMount.h"
 #include "game/network/ServerSync.h"
+#include "game/network/SyncScriptSandbox.h"
 #include "platform/EngineClock.h"
 #include "tests/engine/network/LoopbackServer.h"
 #include "tests/engine/network/TrickleServer.h"
 #include "tests/engine/system/SystemTestFolders.h"
+#include "tests/support/StandingEngineClock.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +94,13 @@ constexpr const char* kGoodScript = R"(
     function UpdateItemDB() registry.SetInt("/internal/serversync/items", 1) end
 )";
 
+// The engine's clock stands still in these tests unless one lets it go (standing.reset()): a good script, which
+// a busy machine could keep past its time limit, runs to its end on any machine, and a script that runs on is
+// stopped by the budgets that count its work.
 class Sync : public ::testing::Test {
 protected:
     void SetUp() override {
+        standing.emplace();
         SystemTest::UseTestFolders();
         for (const auto& entry : std::filesystem::directory_iterator(SystemTest::UseTestFolders().data))
             std::filesystem::remove_all(entry.path());
@@ -113,6 +119,7 @@ protected:
         Vorn::g_registry = nullptr;
         Vorn::Network::ReleaseInstance();
         Vorn::VfsShutdown();
+        standing.reset();
     }
 
     void Configure() {
@@ -168,6 +175,7 @@ protected:
         return std::to_string(Vorn::g_registry->GetInt(path));
     }
 
+    std::optional<VornTest::StandingEngineClock> standing;
     DataServer server;
     ServerSync* sync = nullptr;
     Vorn::SmartPtr<Vorn::Lua> lua;
@@ -209,22 +217,23 @@ TEST_F(Sync, UpdateVersionNeedsTheFunctionAlthoughTheScriptRan) {
 TEST_F(Sync, ADownloadIsDueOnlyAfterEightHours) {
     Configure();
     server.Set(Answer(Encrypt(kGoodScript)));
-    int now = Vorn::GetTime();
     struct Case {
         const char* what;
-        std::optional<int> last;
+        std::optional<int> ago;   // seconds before the sync
         bool downloads;
     } cases[] = {
         {"never synced", std::nullopt, true},
-        // A second of margin on each side of the limit: the clock may tick between the test and the sync.
-        {"7:59:59 ago", now - 28799, false},
-        {"8:00:02 ago", now - 28802, true},
-        {"in the future", now + 1000, false},
+        // Ten seconds of margin on each side of the limit: the clock ticks between the test and the sync, and a
+        // busy machine may hold the test between them.
+        {"7:59:50 ago", 28790, false},
+        {"8:00:10 ago", 28810, true},
+        {"in the future", -1000, false},
     };
     for (const Case& c : cases) {
         Vorn::g_registry = new Vorn::Registry();
-        if (c.last)
-            Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, *c.last);
+        int now = Vorn::GetTime();
+        if (c.ago)
+            Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, now - *c.ago);
         int before = server.Requests();
         SyncAndWait();
         EXPECT_EQ(server.Requests() - before, c.downloads ? 1 : 0) << c.what;
@@ -357,27 +366,33 @@ TEST_F(Sync, AHostileScriptReachesNothingButItsOwnKeys) {
     EXPECT_TRUE(console.Contains("precompiled chunk refused"));
 }
 
+// A script that runs on or eats memory is stopped by its budgets: instructions, and bytes of the state. The
+// engine's clock stands still meanwhile (the fixture's), so the deadline, which a slow machine would reach first,
+// never decides: the verdict is the same on every machine. The host state keeps its own allocator and hook throughout.
 TEST_F(Sync, AScriptThatRunsOnOrEatsMemoryIsStopped) {
     Configure();
+    const std::string tooLong = "more than " + std::to_string(SyncScriptSandbox::kInstructionBudget) + " instructions";
     struct Case {
         const char* attempt;
-        const char* reported;
-        const char* orReported;   // on a loaded machine the deadline may come first
+        std::string reported;
     } cases[] = {
-        {"while true do end", "ran too long", "ran too long"},
-        {"while true do pcall(function() while true do end end) end", "ran too long", "ran too long"},
-        {"local s = 'x' while true do s = s .. s end", "not enough memory", "ran too long"},
-        {"local s = string.rep('x', 2 ^ 30)", "not enough memory", "not enough memory"},
+        {"while true do end", tooLong},
+        {"while true do pcall(function() while true do end end) end", tooLong},
+        {"local s = 'x' while true do s = s .. s end", "not enough memory"},
+        {"local s = string.rep('x', 2 ^ 30)", "not enough memory"},
     };
     for (const Case& c : cases) {
         WriteSaveFile(kLocalPath, Encrypt(std::string("function UpdateMenuDB() ") + c.attempt + " end"));
         Vorn::Lua* host = Host();
+        void* hostData = nullptr;
+        lua_Alloc hostAllocator = lua_getallocf(host->state, &hostData);
         SystemTest::ConsoleCapture console;
         EXPECT_TRUE(sync->UpdateMenuDB(host)) << c.attempt;
-        EXPECT_TRUE(console.Contains(c.reported) || console.Contains(c.orReported)) << c.attempt;
+        EXPECT_TRUE(console.Contains(c.reported)) << c.attempt << ": " << c.reported;
         EXPECT_EQ(lua_gethook(host->state), nullptr) << c.attempt;
-        host->RunString("afterwards = string.rep('y', 100 * 1024 * 1024)");
-        EXPECT_EQ(HostValue("#afterwards"), "104857600") << c.attempt << ": the host's allocator is put back";
+        void* data = nullptr;
+        EXPECT_EQ(lua_getallocf(host->state, &data), hostAllocator) << c.attempt;
+        EXPECT_EQ(data, hostData) << c.attempt;
     }
 }
 
@@ -392,11 +407,11 @@ TEST_F(Sync, ACopyThatHoldsTheStartIsStoppedAndNotRunAgain) {
                                "string.find(string.rep('a', 40), string.rep('a*', 12) .. 'b') "
                                "function UpdateVersion() end function UpdateMenuDB() end";
     WriteSaveFile(kLocalPath, Encrypt(holder));
+    standing.reset();   // only the deadline on the real clock stops the pattern
     for (int start = 0; start < 2; ++start) {
         SystemTest::ConsoleCapture console;
-        auto begin = Clock::now();
+        // Without the deadline the pattern would hold the thread for ages: that the call returns is the check.
         bool ran = sync->UpdateMenuDB(Host());
-        EXPECT_LT(Clock::now() - begin, std::chrono::seconds(3)) << "start " << start;
         EXPECT_EQ(ran, start == 0) << "start " << start;
         EXPECT_EQ(console.Contains("ran too long"), start == 0) << "start " << start;
     }
@@ -409,6 +424,7 @@ TEST_F(Sync, ACopyThatHoldsTheStartIsStoppedAndNotRunAgain) {
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     EXPECT_EQ(Key("/internal/serversync/menu"), "0");
     EXPECT_EQ(Key("/internal/serversync/runs"), "0");
+    standing.emplace();   // the holder has had its last run
     EXPECT_TRUE(sync->UpdateMenuDB(Host()));
     EXPECT_EQ(Key("/internal/serversync/menu"), "1") << "the backup runs";
     EXPECT_EQ(Key("/internal/serversync/runs"), "0");
@@ -485,13 +501,14 @@ TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {
         EXPECT_TRUE(sync->IsDownloadRunning()) << c.what;
         Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, 0);
         sync->Sync();   // one download at a time
-        auto asked = Clock::now() + std::chrono::seconds(5);
+        auto asked = Clock::now() + std::chrono::seconds(60);
         while (server.Requests() == before && Clock::now() < asked)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The transfer's own limit is ten minutes: a guard far below it, and far above any busy machine's delay.
         auto start = Clock::now();
         ServerSync::Destroy();
         sync = nullptr;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << c.what;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(60)) << c.what;
         EXPECT_EQ(server.Requests() - before, 1) << c.what;
         EXPECT_FALSE(ReadSaveFile(kLocalPath)) << c.what;
     }

@@ -5,19 +5,19 @@
 #include "engine/system/Registry.h"
 #include "game/network/SyncScriptSandbox.h"
 #include "tests/engine/system/SystemTestFolders.h"
+#include "tests/support/StandingEngineClock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace KrellixAI;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kResultKey = "/internal/serversync/result";
 
@@ -41,10 +41,18 @@ std::string Program(const std::string& expressions, const std::string& store) {
            expressions + "}) do out[#out + 1] = show(pcall(f)) end\n" + store;
 }
 
+// The engine's clock stands still unless a test lets it go (standing.reset()), so a script that ends does so on
+// a busy machine too, and the budgets that count work decide the rest.
 class Sandbox : public ::testing::Test {
 protected:
-    void SetUp() override { Vorn::g_registry = new Vorn::Registry(); }
-    void TearDown() override { Vorn::g_registry = nullptr; }
+    void SetUp() override {
+        standing.emplace();
+        Vorn::g_registry = new Vorn::Registry();
+    }
+    void TearDown() override {
+        Vorn::g_registry = nullptr;
+        standing.reset();
+    }
 
     // Runs text in a sandbox (and its function "Update" when it has one) as the server sync does.
     SyncScriptSandbox::Outcome RunInSandbox(const std::string& text, int timeLimitMs = 300) {
@@ -67,6 +75,7 @@ protected:
                 bytes += static_cast<long long>(std::string(key->GetRaw().s).size());
         }
     }
+    std::optional<VornTest::StandingEngineClock> standing;
 };
 
 // Each expression runs in a plain state with the string library and in the sandbox: the answers must agree,
@@ -157,7 +166,10 @@ TEST_F(Sandbox, PatternFunctionsAnswerAsTheStringLibraryDoes) {
 
 // Work that the string library does inside one C call, out of the instruction hook's sight: each ends at the
 // deadline (here 300 ms) instead of holding the thread for ages, pcall or not, at the top or in the function.
+// Each would hold the thread for minutes or far longer without it: that the run returns, stopped by the deadline,
+// is the check.
 TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
+    standing.reset();
     const char* holders[] = {
         "string.find(string.rep('a', 40), string.rep('a*', 12) .. 'b')",
         "string.match(string.rep('a', 40), string.rep('a-', 12) .. 'b')",
@@ -170,10 +182,7 @@ TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
     };
     for (const char* holder : holders) {
         SystemTest::ConsoleCapture console;
-        auto start = Clock::now();
         SyncScriptSandbox::Outcome outcome = RunInSandbox(holder);
-        auto took = Clock::now() - start;
-        EXPECT_LT(took, std::chrono::seconds(2)) << holder;
         EXPECT_TRUE(outcome.started) << holder;
         EXPECT_TRUE(outcome.Failed()) << holder;
         EXPECT_TRUE(console.Contains("test.lua: the data script ran too long (more than 300 ms)")) << holder;

@@ -22,6 +22,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/MonsterDraws.h"
+#include "tests/game/entity/AttackSoundStepClock.h"
 #include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/progression/Mission.h"
@@ -202,24 +203,10 @@ protected:
 
 class ScriptLevel : public ContentFixture {
 protected:
-    // The monsters' attack-sound throttle reads a clock and draws from the game's generator when it lets a sound
-    // through; on the wall clock the number of draws, and so the whole level, would change from run to run. The
-    // level's clock is its fixed steps.
-    static inline uint64_t s_stepMs = 0;
-    static uint64_t StepClock() { return s_stepMs; }
-    KrellixAI::AttackSoundThrottle::Clock savedClock = nullptr;
-    void SetUp() override {
-        ContentFixture::SetUp();
-        s_stepMs = 0;
-        savedClock = KrellixAI::AttackSoundThrottle::s_clock;
-        KrellixAI::AttackSoundThrottle::s_clock = StepClock;
-        for (KrellixAI::AttackSoundThrottle* throttle :
-             {&KrellixAI::g_octopusAttackSound, &KrellixAI::g_floaterAttackSound, &KrellixAI::g_houndAttackSound})
-            throttle->nextAllowedMs = 0;
-    }
+    // The level's attack sounds are throttled on its fixed steps, so the whole level is the same from run to run.
+    EntityTests::AttackSoundStepClock soundClock;
     void TearDown() override {
         game = nullptr;
-        KrellixAI::AttackSoundThrottle::s_clock = savedClock;
         ContentFixture::TearDown();
     }
 
@@ -299,7 +286,7 @@ protected:
     // update moves on by the frame's time: the shots (a hound's shell and a grenade explode from there) and the
     // explosions.
     std::string Step() {
-        s_stepMs += 1000 / 60;
+        soundClock.Step();
         std::string error = Run("Tick()");
         game->entityManager->Update(1.0f / 60.0f);
         game->shotManager->Update(1.0f / 60.0f);

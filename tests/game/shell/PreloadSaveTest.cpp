@@ -9,6 +9,7 @@
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -63,22 +64,32 @@ protected:
         ShellFixture::TearDown();
     }
 
-    bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 4000 && !done(); ++i) {
-            if (app)
-                app->Update(0.016f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // No save while the current job's loader owns the registry. On a busy machine the loader may already have ended
+    // and been joined by the frame that started it, and then a save may come at once: only a loader still running
+    // after the save was looked for was running when it was.
+    void ExpectNoSaveWhileTheLoaderRuns(const char* loader) {
+        const bool saved = SaveExists(0);
+        if (app->GetCurrentJob()->IsLoaderRunning()) {
+            EXPECT_FALSE(saved) << "not while " << loader << " owns the registry";
         }
-        return done();
+    }
+    bool FramesUntil(const std::function<bool()>& done) {
+        return VornTest::Eventually(
+            [&] {
+                if (done())
+                    return true;
+                if (app)
+                    app->Update(0.016f);
+                return false;
+            },
+            std::chrono::milliseconds(5));
     }
     // Enters a level and waits until its preload waits at the gate for the question's answer.
     GameplayJob* EnterTheLevelUntilTheQuestion() {
         Enter(new GameplayJob(app->GetServices(), "maps/level.xml"));
         auto* job = dynamic_cast<GameplayJob*>(app->GetCurrentJob());
         Loading* loading = job->GetLoadingScreen();
-        for (int i = 0; i < 4000 && !loading->IsQuestionShown(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return loading->IsQuestionShown() ? job : nullptr;
+        return VornTest::Eventually([&] { return loading->IsQuestionShown(); }) ? job : nullptr;
     }
     static void Answer(GameplayJob* job) {
         job->OnTouchDown(20, 20, 0);
@@ -106,7 +117,7 @@ TEST_F(PreloadSave, FocusLossDuringTheLevelsPreloadSavesOnceAfterTheJoin) {
     // At the gate (the question's script has written) and while the level is built.
     app->SetFocus(false);
     app->SetFocus(true);
-    EXPECT_FALSE(SaveExists(0)) << "not while the preload owns the registry";
+    ExpectNoSaveWhileTheLoaderRuns("the preload");
     Answer(job);
     app->SetFocus(false);
     app->SetFocus(true);
@@ -135,9 +146,7 @@ TEST_F(PreloadSave, TheEndDuringTheLevelsPreloadSavesTheWholeChangeAfterTheJoin)
         ASSERT_NE(job, nullptr);
         if (answered) {
             Answer(job);
-            for (int i = 0; i < 4000 && !job->IsBuildingLevel(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_TRUE(job->IsBuildingLevel());
+            ASSERT_TRUE(VornTest::Eventually([&] { return job->IsBuildingLevel(); }));
         }
         app = nullptr;
         Vorn::SmartPtr<Vorn::Registry> saved = ReadNewest();
@@ -154,7 +163,7 @@ TEST_F(PreloadSave, FocusLossDuringTheMainMenusPreloadSavesAfterTheJoin) {
     auto* menu = dynamic_cast<MainMenuJob*>(app->GetCurrentJob());
     app->SetFocus(false);
     app->SetFocus(true);
-    EXPECT_FALSE(SaveExists(0)) << "not while the preload owns the registry";
+    ExpectNoSaveWhileTheLoaderRuns("the preload");
     ASSERT_TRUE(FramesUntil([&] { return menu->IsPreloaded(); }));
     Vorn::SmartPtr<Vorn::Registry> saved = ReadNewest();
     EXPECT_EQ(Text(saved.Get(), "/krellix/menu"), "whole");
@@ -184,7 +193,7 @@ TEST_F(PreloadSave, FocusLossAndTheEndDuringStartUpSaveWhatTheLoaderLoaded) {
     Enter(new InitJob(app.Get()));
     app->SetFocus(false);
     app->SetFocus(true);
-    EXPECT_FALSE(SaveExists(0)) << "not while the start-up loader runs";
+    ExpectNoSaveWhileTheLoaderRuns("the start-up loader");
     ASSERT_TRUE(FramesUntil([&] { return !app->GetCurrentJob()->IsLoaderRunning(); }));
     Vorn::SmartPtr<Vorn::Registry> saved = ReadNewest();
     EXPECT_EQ(Count(saved.Get()), 1) << "written once the loader was joined";

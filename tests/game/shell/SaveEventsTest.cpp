@@ -5,6 +5,7 @@
 #include "game/progression/SaveFiles.h"
 #include "game/job/InitJob.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -153,10 +154,14 @@ TEST_F(SaveEvents, SavesThatCannotBeReadAtStartUpAreTold) {
         SystemTest::WriteHostFile(SystemTest::UseTestFolders().data + "save_config_1.xml",
                                   std::string("\x01", 1) + std::string(64, 'z'));
         Enter(new InitJob(app.Get()));
-        for (int i = 0; i < 2000 && app->GetCurrentJob()->IsLoaderRunning(); ++i) {
-            app->Update(0.016f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        VornTest::Eventually(
+            [&] {
+                if (!app->GetCurrentJob()->IsLoaderRunning())
+                    return true;
+                app->Update(0.016f);
+                return false;
+            },
+            std::chrono::milliseconds(5));
         ASSERT_FALSE(app->GetCurrentJob()->IsLoaderRunning());
         EXPECT_TRUE(app->IsNoticeWaiting(Problem::NotLoaded)) << "the start-up job has no popup";
 

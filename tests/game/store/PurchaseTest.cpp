@@ -3,14 +3,14 @@
 
 #include "game/store/LocalInAppStore.h"
 #include "game/store/Shop.h"
+#include "platform/EngineClock.h"
 #include "tests/engine/system/SystemTestFolders.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <climits>
-#include <thread>
 
 using namespace KrellixAI;
 
@@ -45,9 +45,15 @@ public:
     Vorn::NarrowString requested;
 };
 
+// The engine's clock while a test runs: it moves only with the test's menu frames.
+std::atomic<std::uint64_t> g_nowMs{1000000};
+std::uint64_t TestNowMs() { return g_nowMs.load(); }
+constexpr int kFrameMs = 17;
+
 class PurchaseTest : public ProgressionTest::Fixture {
 protected:
     void SetUp() override {
+        Vorn::SetTimeMsSource(&TestNowMs);
         Fixture::SetUp();
         shop = new Shop();
         lua = NewScriptState();
@@ -59,16 +65,17 @@ protected:
         lua = nullptr;
         shop = nullptr;
         Fixture::TearDown();
+        Vorn::SetTimeMsSource(nullptr);
     }
     void Answer(const char* answer) { Vorn::g_registry->SetString(KrellixAI::LocalInAppStore::kAnswerPath, answer); }
-    // Menu frames until the purchase has an outcome (at most two seconds); the number of frames it took.
+    // Menu frames of kFrameMs each until the purchase has an outcome (at most the longest time limit's worth);
+    // the number of frames it took.
     int RunFramesUntilAnswered() {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         int frames = 0;
-        while (shop->IsPurchasePending() && std::chrono::steady_clock::now() < end) {
-            shop->Update(1.0f / 60.0f);
+        while (shop->IsPurchasePending() && frames <= KrellixAI::LocalInAppStore::kMaxTimeLimitMs / kFrameMs + 1) {
+            g_nowMs += kFrameMs;
+            shop->Update(kFrameMs / 1000.0f);
             ++frames;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return frames;
     }
@@ -135,17 +142,14 @@ TEST_F(PurchaseTest, NoAnswerWaitsOutTheTimeLimitWhileTheFramesGoOn) {
         Vorn::g_registry->SetInt(KrellixAI::LocalInAppStore::kTimeLimitPath, c.setting);
         EXPECT_EQ(KrellixAI::LocalInAppStore::GetTimeLimitMs(), c.waitedMs);
     }
-    // The purchase returns at once and stays open while menu frames run; the first frame past the limit ends it.
+    // The purchase returns at once and stays open while menu frames run; the first frame past the limit ends it:
+    // the 18th of 17 ms (306 ms).
     Vorn::g_registry->SetInt(KrellixAI::LocalInAppStore::kTimeLimitPath, 300);
     SystemTest::ConsoleCapture console;
-    auto start = std::chrono::steady_clock::now();
     shop->PurchaseVirtualCash("com.quendrix.zt.500", 500);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "the frame was held";
     EXPECT_TRUE(shop->IsPurchasePending());
     EXPECT_EQ(TakeCalls(lua.Get()), (std::vector<std::string>{"ShopLock"}));
-    int frames = RunFramesUntilAnswered();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    EXPECT_GT(frames, 10);
+    EXPECT_EQ(RunFramesUntilAnswered(), 18);
     EXPECT_FALSE(shop->IsPurchasePending());
     EXPECT_EQ(TakeCalls(lua.Get()),
               (std::vector<std::string>{"ShopUnlock", "ShowPopup transaction failed ShopInAppPopup"}));

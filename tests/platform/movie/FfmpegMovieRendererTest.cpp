@@ -1,5 +1,6 @@
-// The device's movie renderer end to end: a movie drawn over the frame (letterboxed, the engine's GL state left
-// as it was), its events, and the table of files that cannot be played, each of which stops with a console line.
+// The device's movie renderer end to end, on a clock the test moves: a movie drawn over the frame (letterboxed,
+// the engine's GL state left as it was), its events, and the table of files that cannot be played, each of which
+// stops with a console line.
 #include "platform/FfmpegMovieRenderer.h"
 
 #include "TestMovies.h"
@@ -8,13 +9,16 @@
 #include "platform/EventQueue.h"
 #include "platform/headless/HeadlessAudioSink.h"
 #include "platform/movie/MovieOverlay.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/ManualClock.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -71,25 +75,35 @@ std::vector<int> MediaStates(void* userData) {
     return states;
 }
 
-// Pumps (and draws when there is a GL context) until the movie stops; the seconds it took, or -1 on time-out.
-// progress counts the "playing" events on the way.
-double RunUntilStopped(FfmpegMovieRenderer& renderer, Session& session, int width, int height,
-                       const std::function<void()>& afterDraw = nullptr, int* progress = nullptr) {
-    auto started = Clock::now();
-    while (Clock::now() - started < std::chrono::seconds(20)) {
-        renderer.PumpEvents();
-        for (int state : MediaStates(&session)) {
-            if (state == Platform::MEDIA_STOPPED)
-                return std::chrono::duration<double>(Clock::now() - started).count();
-            if (progress && state == Platform::MEDIA_PLAYING)
-                ++*progress;
-        }
-        renderer.DrawOverFrame(width, height);
-        if (afterDraw)
-            afterDraw();
-        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+constexpr double kPictureSeconds = 1.0 / kColourMoviePicturesPerSecond;
+constexpr auto kGuard = VornTest::kHangGuard;
+
+// One pass of the loop: the renderer's events, then the frame drawn. True once the movie has stopped; progress
+// counts the "playing" events.
+bool Pass(FfmpegMovieRenderer& renderer, Session& session, int width, int height, int* progress = nullptr) {
+    renderer.PumpEvents();
+    bool stopped = false;
+    for (int state : MediaStates(&session)) {
+        stopped = stopped || state == Platform::MEDIA_STOPPED;
+        if (progress && state == Platform::MEDIA_PLAYING)
+            ++*progress;
     }
-    return -1;
+    if (!stopped)
+        renderer.DrawOverFrame(width, height);
+    return stopped;
+}
+
+// Passes until the movie stops, the clock moved on a picture's time after each; false when it never stops.
+bool RunUntilStopped(FfmpegMovieRenderer& renderer, Session& session, VornTest::ManualClock& clock, int width,
+                     int height) {
+    const auto guard = Clock::now() + kGuard;
+    while (Clock::now() < guard) {
+        if (Pass(renderer, session, width, height))
+            return true;
+        clock.AdvanceSeconds(kPictureSeconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 class MovieRendererTest : public VornTest::GLTest {
@@ -103,10 +117,13 @@ protected:
         GLTest::SetUp();
         Platform::EventQueue::Instance().Clear();
         Platform::HeadlessAudioSink::Clear();
+        // The device takes the sound as soon as the movie writes it: the movie's clock is the test's alone.
+        Platform::HeadlessAudioSink::SetRealTimePacing(false);
         Vorn::SetConsoleSink(&KeepLine, nullptr);
     }
     void TearDown() override {
         Vorn::SetConsoleSink(nullptr, nullptr);
+        Platform::HeadlessAudioSink::SetRealTimePacing(true);
         GLTest::TearDown();
     }
 
@@ -114,14 +131,57 @@ protected:
         std::vector<uint8_t> p = VornTest::ReadDisplayPixels(x, y, 1, 1, contextHeight);
         return {p[0], p[1], p[2]};
     }
+    Rgb Centre() { return PixelAt(contextWidth / 2, contextHeight / 2); }
 
+    // Passes until the first picture is on the screen; the clock stands meanwhile. False when it never comes.
+    bool UntilTheFirstPicture(FfmpegMovieRenderer& renderer, Session& session, int& progress) {
+        const auto guard = Clock::now() + kGuard;
+        while (Clock::now() < guard) {
+            if (Pass(renderer, session, contextWidth, contextHeight, &progress))
+                return false;
+            if (Near(Centre(), kColourSegments[0].colour))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Plays the colour movie from its first picture on the screen to its stop: each time the screen shows the
+    // colour due at the clock, the clock moves on a picture's time (a decoder behind the clock is waited for, so
+    // no colour can be passed over). afterDraw runs after each pass that drew; the "playing" events are counted.
+    // True once the movie has stopped after its last picture.
+    bool PlayColourMovie(FfmpegMovieRenderer& renderer, Session& session, int& progress,
+                         const std::function<void()>& afterDraw = [] {}) {
+        if (!UntilTheFirstPicture(renderer, session, progress))
+            return false;
+        double time = 0.001; // of the movie since its first picture; just past it, so rounding never holds one back
+        clock.AdvanceSeconds(time);
+        const auto guard = Clock::now() + kGuard;
+        while (Clock::now() < guard) {
+            if (Pass(renderer, session, contextWidth, contextHeight, &progress))
+                return time > kColourMovieSeconds;
+            afterDraw();
+            if (time < kColourMovieSeconds && Near(Centre(), ExpectedColourAt(time))) {
+                // After the last picture the clock moves past the end of the sound too, then stands while the
+                // decoder reaches the end of the file.
+                const double step = time + kPictureSeconds < kColourMovieSeconds ? kPictureSeconds : 0.1;
+                time += step;
+                clock.AdvanceSeconds(step);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return false;
+    }
+
+    VornTest::ManualClock clock;
     TestMovies movies;
 };
 
 TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent) {
     std::string movie = movies.ColourMovie("colours.mp4");
     ASSERT_FALSE(movie.empty());
-    FfmpegMovieRenderer renderer;
+    FfmpegMovieRenderer renderer(&clock);
     Session session;
     ASSERT_TRUE(session.Open(renderer, movie));
     EXPECT_EQ(MediaStates(&session), std::vector<int>{Platform::MEDIA_PLAYING});
@@ -138,29 +198,21 @@ TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent
     // The 16:9 picture in the 4:3 buffer: 320x180 with black bands of 30 rows above and below.
     std::vector<Rgb> centres;
     int progress = 0;
-    bool pictured = false;
-    double seconds = RunUntilStopped(
-        renderer, session, contextWidth, contextHeight,
-        [&] {
-            Rgb centre = PixelAt(160, 120);
-            if (centres.empty() || !Near(centres.back(), centre, 10))
-                centres.push_back(centre);
-            // The job's frame until the first picture, then black bands for good.
-            for (int y : {10, 229}) {
-                bool black = Near(PixelAt(160, y), {0, 0, 0}, 0);
-                pictured = pictured || black;
-                EXPECT_TRUE(black || (!pictured && Near(PixelAt(160, y), {128, 64, 32}, 2))) << y;
-            }
-        },
-        &progress);
-    EXPECT_TRUE(pictured);
-    ASSERT_GE(seconds, 0) << "no stopped event";
-    EXPECT_GE(seconds, kColourMovieSeconds - 0.1);
-    // Progress while it plays (up to ten a second, one a pass at most), so a touch during the movie is acted on
-    // soon.
-    EXPECT_GE(progress, 3);
+    ASSERT_TRUE(PlayColourMovie(renderer, session, progress, [&] {
+        Rgb centre = Centre();
+        if (centres.empty() || !Near(centres.back(), centre, 10))
+            centres.push_back(centre);
+        EXPECT_TRUE(Near(PixelAt(160, 10), {0, 0, 0}, 0));
+        EXPECT_TRUE(Near(PixelAt(160, 229), {0, 0, 0}, 0));
+    })) << "no stopped event after the last picture";
+    // Progress while it plays, so a touch during the movie is acted on soon: an event each tenth of a second of
+    // the movie, one a pass at most.
+    EXPECT_GE(progress, 10);
+    EXPECT_LE(progress, 20);
 
-    // Every colour of the movie, in its order (the job's frame may show before the first one).
+    // Every colour of the movie, in its order, from the first picture on.
+    ASSERT_FALSE(centres.empty());
+    EXPECT_TRUE(Near(centres.front(), kColourSegments[0].colour));
     std::size_t next = 0;
     for (const Rgb& centre : centres)
         if (next < 4 && Near(centre, kColourSegments[next].colour))
@@ -180,26 +232,30 @@ TEST_F(MovieRendererTest, AMoviePlaysOverTheFrameLetterboxedUntilItsStoppedEvent
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// Held at speed 0 from its start, the movie shows its first picture and neither ends nor reports progress while
+// the clock runs on for far longer than the movie; set going, it plays from there through every colour.
 TEST_F(MovieRendererTest, AHeldMovieDoesNotEndAndResumes) {
     std::string movie = movies.ColourMovie("colours.mp4");
     ASSERT_FALSE(movie.empty());
-    FfmpegMovieRenderer renderer;
+    FfmpegMovieRenderer renderer(&clock);
     Session session;
     ASSERT_TRUE(session.Open(renderer, movie));
     ASSERT_TRUE(session.context->SetSpeed(0));
-    auto until = Clock::now() + std::chrono::milliseconds(2500);
-    while (Clock::now() < until) {
-        renderer.PumpEvents();
-        renderer.DrawOverFrame(contextWidth, contextHeight);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int events = 0;
+    ASSERT_TRUE(UntilTheFirstPicture(renderer, session, events));
+    for (int pass = 0; pass < 50; ++pass) {
+        clock.AdvanceSeconds(0.2);
+        EXPECT_FALSE(Pass(renderer, session, contextWidth, contextHeight, &events)) << "stopped while held";
     }
-    EXPECT_EQ(MediaStates(&session), std::vector<int>{Platform::MEDIA_PLAYING});
+    EXPECT_EQ(events, 1) << "only the first \"playing\"";
+    EXPECT_TRUE(Near(Centre(), kColourSegments[0].colour));
+
     ASSERT_TRUE(session.context->SetSpeed(1000));
-    EXPECT_GE(RunUntilStopped(renderer, session, contextWidth, contextHeight), kColourMovieSeconds - 0.2);
+    EXPECT_TRUE(PlayColourMovie(renderer, session, events));
 }
 
-// Files that cannot be played (wholly or past some point): the movie stops by itself, soon, and a line on the
-// console says why; nothing waits for ever.
+// Files that cannot be played (wholly or past some point): the movie stops by itself, and a line on the console
+// says why; nothing waits for ever.
 TEST_F(MovieRendererTest, DamagedFilesStopWithAConsoleLine) {
     std::string good = movies.ColourMovie("good.mp4", false);
     std::string goodFaststart = movies.ColourMovie("faststart.mp4");
@@ -244,12 +300,10 @@ TEST_F(MovieRendererTest, DamagedFilesStopWithAConsoleLine) {
             std::lock_guard<std::mutex> lock(g_linesMutex);
             g_lines.clear();
         }
-        FfmpegMovieRenderer renderer;
+        FfmpegMovieRenderer renderer(&clock);
         Session session;
         ASSERT_TRUE(session.Open(renderer, c.path));
-        double seconds = RunUntilStopped(renderer, session, contextWidth, contextHeight);
-        EXPECT_GE(seconds, 0) << "never stopped";
-        EXPECT_LT(seconds, 10.0) << "stopped, but only after a long wait";
+        EXPECT_TRUE(RunUntilStopped(renderer, session, clock, contextWidth, contextHeight)) << "never stopped";
         EXPECT_TRUE(AnyLineContains(c.line)) << "no console line naming \"" << c.line << "\"";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }

@@ -65,9 +65,10 @@ bool TestMovies::RunFfmpeg(const std::vector<std::string>& arguments) {
 std::string TestMovies::ColourMovie(const std::string& name, bool faststart) {
     std::string path = folder + "/" + name;
     std::string size = "s=" + std::to_string(kColourMovieWidth) + "x" + std::to_string(kColourMovieHeight);
-    std::string graph = "color=c=red:" + size + ":r=20:d=0.5[r];color=c=0x00ff00:" + size +
-                        ":r=20:d=0.5[g];color=c=blue:" + size + ":r=20:d=0.5[b];smptebars=" + size +
-                        ":r=20:d=0.5[s];[r][g][b][s]concat=n=4:v=1:a=0,format=yuv420p[v];"
+    std::string rate = ":r=" + std::to_string(kColourMoviePicturesPerSecond);
+    std::string graph = "color=c=red:" + size + rate + ":d=0.5[r];color=c=0x00ff00:" + size + rate +
+                        ":d=0.5[g];color=c=blue:" + size + rate + ":d=0.5[b];smptebars=" + size + rate +
+                        ":d=0.5[s];[r][g][b][s]concat=n=4:v=1:a=0,format=yuv420p[v];"
                         "sine=frequency=440:sample_rate=44100:duration=2[a]";
     std::vector<std::string> arguments = {"-filter_complex", graph, "-map", "[v]", "-map", "[a]",
                                           "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"};

@@ -21,6 +21,7 @@ struct Segment {
 };
 extern const Segment kColourSegments[4];
 constexpr double kColourMovieSeconds = 2.0;
+constexpr int kColourMoviePicturesPerSecond = 20;
 constexpr int kColourMovieWidth = 320;
 constexpr int kColourMovieHeight = 180;
 

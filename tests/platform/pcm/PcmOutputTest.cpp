@@ -6,6 +6,7 @@
 #include "platform/headless/HeadlessPcmOutput.h"
 #include "platform/sdl/SdlPcmOutput.h"
 #include "platform/sdl/SdlSharedDevice.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Platform::HeadlessAudioSink;
 using Platform::PcmParams;
+
+long long Ms(std::chrono::nanoseconds time) { return std::chrono::duration_cast<std::chrono::milliseconds>(time).count(); }
 
 std::vector<std::uint8_t> Ramp(std::size_t count, unsigned start = 0) {
     std::vector<std::uint8_t> bytes(count);
@@ -114,46 +117,48 @@ TEST_F(HeadlessPcm, CaptureStopsGrowingAtTheCapacityButKeepsCounting) {
     HeadlessAudioSink::SetCapacity(HeadlessAudioSink::kDefaultCapacity);
 }
 
-// A simulated card holds two buffers: writing ten buffers of 200 ms each cannot finish in much less than the
-// eight that have to be played first, and the first two go straight in (well under one buffer's time, even on
-// a loaded machine under a sanitizer).
+// The simulated card, on a clock the test moves, holds two buffers: the first two writes go straight in, and each
+// later one returns when the card has played all but two buffers, 200 ms after the one before.
 TEST_F(HeadlessPcm, WritesArePacedAtTheStreamsRate) {
     const int rate = 8000, bufferBytes = 3200; // 1600 mono frames: 200 ms
-    auto pcm = Platform::HeadlessPcmOutput::Open({1, rate, bufferBytes});
+    VornTest::ManualClock clock;
+    auto pcm = Platform::HeadlessPcmOutput::Open({1, rate, bufferBytes}, clock);
     std::vector<std::uint8_t> bytes = Ramp(bufferBytes);
-    Clock::time_point start = Clock::now();
-    pcm->Write(bytes.data(), bufferBytes);
-    pcm->Write(bytes.data(), bufferBytes);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(150));
-    for (int i = 2; i < 10; ++i)
-        pcm->Write(bytes.data(), bufferBytes);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1599));
+    std::vector<long long> returnedAtMs;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(pcm->Write(bytes.data(), bufferBytes), bufferBytes);
+        returnedAtMs.push_back(Ms(clock.Elapsed()));
+    }
+    EXPECT_EQ(returnedAtMs, (std::vector<long long>{0, 0, 200, 400, 600, 800, 1000, 1200, 1400, 1600}));
     EXPECT_EQ(HeadlessAudioSink::TotalBytes(), 10u * bufferBytes);
 }
 
 TEST_F(HeadlessPcm, WithoutPacingWritesDoNotWaitForTheClock) {
     HeadlessAudioSink::SetRealTimePacing(false);
-    auto pcm = Platform::HeadlessPcmOutput::Open({1, 8000, 16000}); // one second per buffer
+    VornTest::ManualClock clock;
+    auto pcm = Platform::HeadlessPcmOutput::Open({1, 8000, 16000}, clock); // one second per buffer
     std::vector<std::uint8_t> bytes = Ramp(16000);
-    Clock::time_point start = Clock::now();
     for (int i = 0; i < 5; ++i)
         pcm->Write(bytes.data(), 16000);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(clock.Sleeps().empty());
     EXPECT_EQ(HeadlessAudioSink::TotalBytes(), 80000u);
 }
 
-// A writer that stops for a while underruns: the card starts over rather than letting the writer race ahead
-// to catch up on time that has passed.
+// A writer that stops for a while underruns: the card starts over from the next write rather than letting the
+// writer race ahead to catch up on time that has passed, so after the pause the writes are paced again at once.
 TEST_F(HeadlessPcm, AnUnderrunRestartsTheClock) {
     const int bufferBytes = 160; // 10 ms at 8000 Hz mono
-    auto pcm = Platform::HeadlessPcmOutput::Open({1, 8000, bufferBytes});
+    VornTest::ManualClock clock;
+    auto pcm = Platform::HeadlessPcmOutput::Open({1, 8000, bufferBytes}, clock);
     std::vector<std::uint8_t> bytes = Ramp(bufferBytes);
     pcm->Write(bytes.data(), bufferBytes);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Clock::time_point start = Clock::now();
-    for (int i = 0; i < 6; ++i)
+    clock.Advance(std::chrono::milliseconds(100));
+    std::vector<long long> returnedAtMs;
+    for (int i = 0; i < 6; ++i) {
         pcm->Write(bytes.data(), bufferBytes);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(39));
+        returnedAtMs.push_back(Ms(clock.Elapsed()));
+    }
+    EXPECT_EQ(returnedAtMs, (std::vector<long long>{100, 100, 110, 120, 130, 140}));
 }
 
 TEST_F(HeadlessPcm, WaitForTotalReturnsOnceTheBytesArrive) {
@@ -178,7 +183,8 @@ TEST(PcmBackendChoice, OpenUsesTheHeadlessSinkWhenHeadless) {
 }
 
 // SDL's dummy driver drains its queue at real time without a sound card, so the queue-and-wait logic is the
-// real one: a second of sound takes most of a second to write, and closing and reopening works.
+// real one: a second of sound cannot be written in less than the half of it that the queue does not hold (a busy
+// machine only makes it later), and closing and reopening works.
 TEST(SdlPcm, DummyDriverPlaysAtRealTimePace) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const int rate = 8000, bufferBytes = 1600; // 100 ms of mono
@@ -190,9 +196,7 @@ TEST(SdlPcm, DummyDriverPlaysAtRealTimePace) {
         for (int i = 0; i < 10; ++i)
             ASSERT_EQ(pcm->Write(bytes.data(), bufferBytes), bufferBytes);
         EXPECT_EQ(pcm->Write(bytes.data(), 7), 6);
-        auto elapsed = Clock::now() - start;
-        EXPECT_GE(elapsed, std::chrono::milliseconds(500));
-        EXPECT_LT(elapsed, std::chrono::seconds(5));
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500));
     }
 }
 
@@ -227,17 +231,14 @@ TEST(SdlPcm, TheMixerAndAMovieShareTheOneDevice) {
     ASSERT_NE(movie, nullptr) << "a second output on a one-device driver";
     EXPECT_EQ(Platform::SdlVoice::DevicesOpened(), opened + 1);
     EXPECT_EQ(Platform::SdlVoice::OpenVoices(), 2);
-    // Half a second each, at the same time: together no longer than one of them alone (well under a second).
+    // Half a second each, from two threads at once: both are played to their end (that they are heard together
+    // is shown by the disk driver below).
     std::vector<std::uint8_t> sound = Level(1000, 22050);
-    Clock::time_point start = Clock::now();
     bool movieOk = false;
     std::thread other([&] { movieOk = Play(*movie, sound, 4096); });
     EXPECT_TRUE(Play(*mixer, sound, 4096));
     other.join();
     EXPECT_TRUE(movieOk);
-    auto elapsed = Clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
     movie.reset();
     mixer.reset();
     EXPECT_EQ(Platform::SdlVoice::OpenVoices(), 0);
@@ -264,14 +265,15 @@ TEST(SdlPcm, OutputsPlayingAtOnceAreAddedUp) {
         }
         auto second = Platform::SdlPcmOutput::Open({1, 22050, 2048});
         ASSERT_NE(second, nullptr);
-        std::vector<std::uint8_t> mono(22050 / 2 * 2);
+        // A second each: the part heard together does not depend on how soon a busy machine starts each thread.
+        std::vector<std::uint8_t> mono(22050 * 2);
         for (std::size_t i = 0; i < mono.size(); i += 2) {
             mono[i] = 2000 & 0xff;
             mono[i + 1] = 2000 >> 8;
         }
         bool secondOk = false;
         std::thread other([&] { secondOk = Play(*second, mono, 2048); });
-        EXPECT_TRUE(Play(*first, Level(1000, 22050), 4096));
+        EXPECT_TRUE(Play(*first, Level(1000, 44100), 4096));
         other.join();
         EXPECT_TRUE(secondOk);
     }
@@ -284,8 +286,8 @@ TEST(SdlPcm, OutputsPlayingAtOnceAreAddedUp) {
         EXPECT_EQ(left, right);
         ++frames[left];
     }
-    // Most of the half second is both outputs at once; the rest is the edges, where one started or ended before
-    // the other, and the resampler's ramps.
+    // Most of the second is both outputs at once; the rest is the edges, where one started or ended before the
+    // other, and the resampler's ramps.
     int both = 0;
     for (const auto& [value, count] : frames)
         both += std::abs(value - 3000) <= 8 ? count : 0; // the resampler may be a step or two off

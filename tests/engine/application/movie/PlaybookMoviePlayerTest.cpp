@@ -326,7 +326,8 @@ TEST_F(MoviePlayerTest, OnTheDeviceAnUnplayableMovieStopsByItself) {
     ASSERT_TRUE(player->Play("intro movie.mp4", 80));
     EXPECT_FALSE(player->IsDone());
     std::vector<Platform::Event> events;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Only a guard against a hang: the decoding thread's refusal may come late on a busy machine.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while ((events.empty() || events.back().code != Platform::MEDIA_STOPPED) &&
            std::chrono::steady_clock::now() < deadline) {
         renderer.PumpEvents();
