@@ -1,11 +1,12 @@
 // The device's movie renderer end to end: a movie drawn over the frame (letterboxed, the engine's GL state left
-// as it was), its events, and the table of files that cannot be played, each of which stops with a console line.
+// as it was), its events, and the table of files that cannot be played, each of which stops with a line of the
+// device's log.
 #include "platform/FfmpegMovieRenderer.h"
 
 #include "TestMovies.h"
-#include "engine/base/Console.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
+#include "platform/Log.h"
 #include "platform/headless/HeadlessAudioSink.h"
 #include "tests/support/GLTestContext.h"
 
@@ -102,10 +103,10 @@ protected:
         GLTest::SetUp();
         Platform::EventQueue::Instance().Clear();
         Platform::HeadlessAudioSink::Clear();
-        Vorn::SetConsoleSink(&KeepLine, nullptr);
+        Platform::SetLogSink(&KeepLine, nullptr);
     }
     void TearDown() override {
-        Vorn::SetConsoleSink(nullptr, nullptr);
+        Platform::SetLogSink(nullptr, nullptr);
         GLTest::TearDown();
     }
 
