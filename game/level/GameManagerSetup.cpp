@@ -321,10 +321,9 @@ GameManager::~GameManager() {
         entityManager->SetWorld(nullptr);
     if (owned.entities && owned.entities->GetWorld() == this)
         owned.entities->SetWorld(nullptr);
-    if (ownsLevel) {
-        if (KrellixAI::Shell* app = services->shell)
-            app->Save();
-    }
+    // The base's save (a destructor reaches no override): the level saves one way.
+    if (ownsLevel)
+        GameManager::SaveGame();
     // The members go in reverse order of declaration, the Lua state last; the player and the rage and shield
     // effects belong to the entity manager.
 }

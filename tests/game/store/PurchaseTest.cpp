@@ -50,6 +50,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         shop = new Shop();
+        shop->SetShell(&shell);
         lua = NewScriptState();
         Shop::RegisterLua(shop.Get(), lua.Get());
         Run(lua.Get(), kShopScript);
@@ -108,9 +109,10 @@ TEST_F(PurchaseTest, EveryAnswerOfTheStoreEndsThePurchaseAsItSays) {
     };
     for (const Case& c : cases) {
         shop = new Shop();
+        shop->SetShell(&shell);
         shop->SetCashValue(300);
         Shop::RegisterLua(shop.Get(), lua.Get());
-        ProgressionTest::g_saves = 0;
+        shell.saves = 0;
         Answer(c.answer);
         std::string call = "Shop:BuyVirtualCash('" + std::string(c.product) + "', " + std::to_string(c.amount) + ")";
         EXPECT_EQ(Eval(lua.Get(), call), "true") << c.answer;
@@ -119,7 +121,7 @@ TEST_F(PurchaseTest, EveryAnswerOfTheStoreEndsThePurchaseAsItSays) {
         EXPECT_EQ(shop->GetCash(), c.cash) << c.answer;
         EXPECT_EQ(RegistryInt(Shop::kCashPath), c.cash) << c.answer;
         EXPECT_EQ(shop->GetItemCount(KrellixAI::DoubleCash), c.doubleCash) << c.answer;
-        EXPECT_EQ(ProgressionTest::g_saves, c.saves) << c.answer;
+        EXPECT_EQ(shell.saves, c.saves) << c.answer;
         EXPECT_FALSE(shop->IsPurchasePending()) << c.answer;
         EXPECT_TRUE(shop->IsPopupShown()) << c.answer;
     }
@@ -193,7 +195,7 @@ TEST_F(PurchaseTest, ASaleOfAProductNobodyAskedForCreditsNothingAndEndsThePurcha
     EXPECT_EQ(TakeCalls(lua.Get()), (std::vector<std::string>{"CheckShopLock", "ShopLock", "ShopUnlock"}));
     EXPECT_EQ(shop->GetCash(), 300);
     EXPECT_FALSE(shop->IsPopupShown());
-    EXPECT_EQ(ProgressionTest::g_saves, 0);
+    EXPECT_EQ(shell.saves, 0);
 }
 
 TEST_F(PurchaseTest, AnAnswerThatComesLaterCreditsThenAndTheTimeoutUnlocksWhenNoneComes) {
