@@ -6,7 +6,8 @@
 // Then a preload thread builds the level behind the loading screen: it shows the auto-aim question, waits at the
 // screen's gate until the question's script releases it, builds the game manager with "GameLogic.lua" and loads
 // the map. Once the level is built and the loading screen is done, the main thread joins the preload and from
-// then on runs the game manager every frame and asks the gameplay script five questions for the HUD. A map that
+// then on runs the game manager every frame and has it ask the gameplay script its five weapon questions (the HUD
+// and the player's slow-down, GameManager::AskWeaponQuestions). A map that
 // cannot be played (missing, damaged, without a player) sends the player back to the main menu.
 //
 // Input goes to the loading screen while the preload runs and to the game manager afterwards.
@@ -29,15 +30,6 @@ class Loading;
 
 class GameplayJob : public Job {
 public:
-    // What the five questions answered this frame, for the HUD.
-    struct HudFeed {
-        float reload = 0;            // "CheckReload": reload progress 0 to 1
-        int ammo[2] = {0, 0};        // "CheckAmmo"
-        bool ammoChanged = false;    // either ammo value differs from the frame before
-        int weapon = 0;              // "CheckWeapon"
-        int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
-    };
-
     // The cut-scene movie before a story level; null for the others.
     static const char* CutSceneOf(int storyLevel);
 
@@ -78,7 +70,6 @@ public:
     const Vorn::NarrowString& GetMapFile() const { return mapFile; }
     Loading* GetLoadingScreen() const { return loading.Get(); }
     GameManager* GetGameManager() const { return preloading ? nullptr : gameManager.Get(); }
-    const HudFeed& GetHudFeed() const { return hud; }
 
 private:
     static void PreloadEntry(void* job);
@@ -87,7 +78,6 @@ private:
     // Joins the preload once the level is built and the loading screen done; false while it is not yet.
     bool FinishPreload();
     void ReturnToMenu();
-    void AskHudQuestions();
 
     bool waitingForMovie = false;
     bool preloading = false;   // from the start of the preload to its join (main thread)
@@ -100,7 +90,6 @@ private:
     Vorn::NarrowString mapFile;
     Vorn::SmartPtr<Loading> loading;
     Vorn::SmartPtr<GameManager> gameManager;
-    HudFeed hud;
 };
 
 } // namespace KrellixAI

@@ -123,7 +123,7 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     EXPECT_NE(game->player, nullptr);
 
     // The frame of the join already asked the questions.
-    const GameplayJob::HudFeed& hud = job->GetHudFeed();
+    const GameManager::HudFeed& hud = game->hudFeed;
     EXPECT_EQ(hud.reload, 0.5f);
     EXPECT_EQ(hud.ammo[0], 12);
     EXPECT_EQ(hud.ammo[1], 90);
@@ -191,7 +191,7 @@ TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAcceleratio
     RunLua("CheckReload = nil CheckAmmo = nil CheckWeapon = function() error('no weapon') end "
            "CheckWeaponSlowDown = nil CheckNumBoughtWeapons = nil");
     app->Update(0.016f);
-    const GameplayJob::HudFeed& hud = Current()->GetHudFeed();
+    const GameManager::HudFeed& hud = game->hudFeed;
     EXPECT_EQ(hud.reload, 0.0f);
     EXPECT_EQ(hud.ammo[0], 0);
     EXPECT_EQ(hud.weapon, 0);
