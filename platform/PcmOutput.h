@@ -18,6 +18,7 @@ struct PcmParams {
     int channels = 2;       // 1 to kMaxChannels
     int rate = 44100;       // frames per second, 1 to kMaxRate
     int bufferBytes = 4096; // bytes of one write as the caller makes them; a whole number of frames
+    const char* stream = "sound"; // what plays here ("mixer", "movie"), a literal: a headless capture files by it
 };
 
 class PcmOutput {

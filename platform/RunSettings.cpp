@@ -55,6 +55,8 @@ RunSettings ReadSettings() {
         settings.inputPath = input;
     if (const char* times = std::getenv("VORN_FRAME_TIMES"))
         settings.frameTimesPath = times;
+    if (const char* sound = std::getenv("VORN_SOUND"))
+        settings.soundPath = sound;
     return settings;
 }
 

@@ -9,6 +9,8 @@
 //   VORN_PACING      headless frames a second, paced like a display's swap (default 60; 0 runs unpaced, in a
 //                    window too)
 //   VORN_FRAME_TIMES write each presented frame's monotonic time to this file (FrameTimeLog.h)
+//   VORN_SOUND       headless: write what each sound stream plays to files named from this path
+//                    (headless/HeadlessSoundCapture.h)
 // Read once; a malformed value is reported on the console and the default used. Main thread.
 
 #include <string>
@@ -23,6 +25,7 @@ struct RunSettings {
     std::string inputPath;
     int pacingRate = 60;   // headless swaps a second; 0: unpaced
     std::string frameTimesPath;
+    std::string soundPath;
 };
 
 const RunSettings& GetRunSettings();

@@ -12,10 +12,18 @@ import sys
 SIZE = "640x400"
 RATE = 25
 
-# A soft two-note chord that swells in and fades out over the movie (exprs is per channel).
+# The held chord's level, dBFS: a movie plays at the music volume setting, full scale at the default, where the
+# game's own music and effects sound at about this level in the mix (tools/sound/sound.py).
+CHORD_LEVEL = -25.0
+
+
+# A soft two-note chord that swells in and fades out over the movie (exprs is per channel): its notes in the
+# ratio 3 to 2, their power summed to the chord's level.
 def chord(low, high, seconds):
+    scale = 10 ** (CHORD_LEVEL / 20) / ((0.18 ** 2 + 0.12 ** 2) / 2) ** 0.5
+    a, b = round(0.18 * scale, 5), round(0.12 * scale, 5)
     envelope = f"min(1,t/0.6)*max(0,min(1,({seconds}-t)/0.8))"
-    wave = f"({envelope})*(0.18*sin(2*PI*{low}*t)+0.12*sin(2*PI*{high}*t))"
+    wave = f"({envelope})*({a}*sin(2*PI*{low}*t)+{b}*sin(2*PI*{high}*t))"
     return f"aevalsrc=exprs='{wave}|{wave}':s=44100:d={seconds}"
 
 

@@ -8,7 +8,9 @@
 #include "game/job/MainMenuJob.h"
 #include "game/menu/ControlSize.h"
 #include "game/menu/MenuApp.h"
+#include "game/progression/Mission.h"
 #include "game/services/Shell.h"
+#include "game/store/Shop.h"
 
 namespace KrellixAI {
 
@@ -63,9 +65,16 @@ int MainMenuJob::ChairStep(lua_State* L) {
     return 4;
 }
 
+// The shop and the missions hold their state read at start-up; they read the defaults again, or the next
+// purchase or save would write the old cash, stock and slots back over the reset.
 int MainMenuJob::ResetData(lua_State*) {
-    if (Vorn::g_registry)
-        Vorn::g_registry->Load("defaultconfig.xml", true, nullptr);
+    if (!Vorn::g_registry)
+        return 0;
+    Vorn::g_registry->Load("defaultconfig.xml", true, nullptr);
+    if (services->shop)
+        services->shop->Load();
+    if (services->missions)
+        services->missions->Load();
     return 0;
 }
 

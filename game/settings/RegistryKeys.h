@@ -54,7 +54,7 @@ constexpr BoolKey kFirstRun{"/krellix/firstrun", true};
 constexpr const char* kSettingsBranch = "/krellix/settings/";
 // Missing until the player answered the auto-aim question (not shipped); the level reads it as false.
 constexpr BoolKey kAutoAim{"/krellix/settings/autoaim", false};
-// Music and effects volume 0..10. The code reads a missing value as 0 (silence); the shipped default is 8.
+// Music and effects volume 0..10. The code reads a missing value as 0 (silence); the shipped default is 10.
 constexpr IntKey kSound{"/krellix/settings/sound", 0};
 constexpr IntKey kSfx{"/krellix/settings/sfx", 0};
 // Watched, not read: any non-zero value turns vibration on. The shipped default is true.

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessPcmOutput.h"
 
 #include "platform/headless/HeadlessAudioSink.h"
+#include "platform/headless/HeadlessSoundCapture.h"
 
 #include <thread>
 
@@ -21,6 +22,7 @@ int HeadlessPcmOutput::Write(const std::uint8_t* bytes, int byteCount) {
         return 0;
     const int queued = frames * frameBytes;
     HeadlessAudioSink::Append(bytes, static_cast<std::size_t>(queued));
+    HeadlessSoundCapture::Write(params.stream, bytes, static_cast<std::size_t>(queued));
     if (!HeadlessAudioSink::IsRealTimePacing()) {
         running = false;
         return queued;

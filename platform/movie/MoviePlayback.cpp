@@ -43,6 +43,7 @@ void MoviePlayback::Start() {
     params.channels = MovieDecoder::kAudioChannels;
     params.rate = MovieDecoder::kAudioRate;
     params.bufferBytes = 4096;
+    params.stream = "movie";
     if (withSound)
         pcm = OpenPcmOutput(params);
     if (withSound && !pcm)

@@ -7,6 +7,7 @@
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlVibration.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SdlXErrors.h"
 
 #include <cmath>
 #include <cstdint>
@@ -307,6 +308,11 @@ void PumpEvents() {
         SDL_Event e;
         while (sdl->SDL_PollEvent(&e))
             Translate(e);
+        // Destroyed by another client: a close, as from the window's own button.
+        if (TakeWindowGone()) {
+            Vorn::ConsolePrint("platform: the window system destroyed the window; closing");
+            PushNavigator(NAVIGATOR_EXIT);
+        }
     }
     if (run.FrameLimitReached())
         PushNavigator(NAVIGATOR_EXIT);

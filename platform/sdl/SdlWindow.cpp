@@ -6,6 +6,7 @@
 #include "platform/RunState.h"
 
 #include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/SdlXErrors.h"
 #include "platform/sdl/SdlXlib.h"
 #include "platform/sdl/XShmPresenter.h"
 
@@ -84,6 +85,7 @@ std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     }
     self->x11Display = info.info.x11.display;
     self->nativeWindow = EGLNativeWindowType(info.info.x11.window);
+    WatchXErrorsOf(sdl, info.info.x11.window);
     XWindowAttributes attributes{};
     if (!sdl->x11->XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
         Platform::Log("platform: cannot read the window's visual");
@@ -103,8 +105,10 @@ SdlWindow::~SdlWindow() {
         g_current = nullptr;
     if (GetRunState().window == this)
         GetRunState().window = nullptr;
-    if (window)
+    if (window) {
         sdl->SDL_DestroyWindow(window);
+        SettleXErrors(sdl, x11Display);
+    }
 }
 
 void SdlWindow::GetBufferSize(int& width, int& height) const {

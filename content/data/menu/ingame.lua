@@ -245,7 +245,7 @@ local actions = {
     end,
     sound = function()
         local sound = registry:Get('/krellix/settings/sound')
-        registry:Set('/krellix/settings/sound', (type(sound) == 'number' and sound > 0) and 0 or 8)
+        registry:Set('/krellix/settings/sound', (type(sound) == 'number' and sound > 0) and 0 or 10)
         UpdatePauseTexts()
     end,
     pads = function()

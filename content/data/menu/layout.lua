@@ -126,8 +126,9 @@ function Layout.Panel(name, x, y, w, h)
     edge:SetHeight(math.floor(h) - 1)
 end
 
--- A notice on its panel, centred between top and bottom: the heading, the words under it and the OK button.
-function Layout.Notice(panel, heading, words, ok, top, bottom)
+-- A notice on its panel, centred between top and bottom: the heading, the words under it and the OK button, or
+-- for a question (answers a list of names, YES and NO) its short answer buttons side by side.
+function Layout.Notice(panel, heading, words, answers, top, bottom)
     local w = math.min(W - 2 * GAP, units(340))
     local inner = w - 2 * GAP
     local x = (W - w) / 2
@@ -139,7 +140,11 @@ function Layout.Notice(panel, heading, words, ok, top, bottom)
     Layout.Panel(panel, x, y, w, h)
     Layout.Move(heading, x + GAP, y + GAP)
     Layout.Move(words, x + GAP, y + GAP + headingH + units(6))
-    Layout.Button(ok, (W - BTN_W) / 2, y + h - GAP - BTN_H)
+    if type(answers) == 'table' then
+        Layout.Row(y + h - GAP - BTN_H, answers, SMALL_W)
+    else
+        Layout.Button(answers, (W - BTN_W) / 2, y + h - GAP - BTN_H)
+    end
 end
 
 -- A question's panel on the left of the loading screen, whose logo, hint and dots keep to the right of 0.55 of

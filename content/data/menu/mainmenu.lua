@@ -80,7 +80,6 @@ end
 local pages = { 'page_main', 'page_survival', 'page_shop', 'page_missions', 'page_options', 'page_help',
                 'page_credits', 'page_achievements' }
 local current = 'page_main'
-local popup = false
 
 local survivalMaps = {
     moon = 'maps/surv_moon.xml',
@@ -102,6 +101,31 @@ local function ShowPage(name)
     -- The shop's heading and cash stand where the logo is.
     Control('title'):SetVisibility(name ~= 'page_shop')
     current = name
+end
+
+-- The notice over the page (page_popup): its heading, its words and the buttons that answer it, OK alone or a
+-- question's YES and NO. popup holds those buttons' names while it is up; OK also runs what the notice was opened
+-- with.
+local popup, onPopupOk = nil, nil
+
+local function OpenPopup(heading, text, answers, onOk)
+    popup, onPopupOk = answers, onOk
+    Control('popup_heading'):SetText(heading)
+    Control('popup_text'):SetText(text)
+    for _, name in ipairs({ 'popup_ok', 'popup_yes', 'popup_no' }) do
+        local shown = false
+        for _, answer in ipairs(answers) do shown = shown or answer == name end
+        Control('btn_' .. name):SetVisibility(shown)
+        Control('lbl_' .. name):SetVisibility(shown)
+    end
+    Layout.Notice('popup_panel', 'popup_heading', 'popup_text', #answers == 1 and answers[1] or answers, 0,
+                  Layout.height)
+    Control('page_popup'):SetVisibility(true)
+end
+
+local function ClosePopup()
+    popup = nil
+    Control('page_popup'):SetVisibility(false)
 end
 
 local function StartStory(level)
@@ -126,8 +150,9 @@ local function UpdateOptionTexts()
     Control('lbl_pads'):SetText('PADS: ' .. (registry:Get('/krellix/settings/fixedvpad') == true and 'FIXED' or 'FLOATING'))
 end
 
+-- On is full volume, the default, at which music, effects and movies sound alike.
 local function ToggleVolume(path)
-    registry:Set(path, Volume(path) > 0 and 0 or 8)
+    registry:Set(path, Volume(path) > 0 and 0 or 10)
     UpdateOptionTexts()
 end
 
@@ -245,6 +270,8 @@ local function Buy()
     local cash = Shop:GetCash()
     if cash < price then
         Sound('SFX_NO_AMMO')
+        OpenPopup('SHOP', 'not enough monster cash: you need ' .. (price - cash) .. ' more. survival mode is a good '
+                  .. 'place to earn it.', { 'popup_ok' })
         return
     end
     Shop:SetCash(cash - price)
@@ -397,10 +424,20 @@ local actions = {
     autoaim = function() ToggleFlag('/krellix/settings/autoaim') end,
     vibra = function() ToggleFlag('/krellix/settings/vibra') end,
     pads = function() ToggleFlag('/krellix/settings/fixedvpad') end,
+    -- Every bit of progress goes: asked first, and said once done (the save then holds the defaults).
     reset = function()
-        callback:ResetData()
-        UpdateOptionTexts()
+        OpenPopup('RESET DATA', 'erase all progress? the story goes back to its first level, and cash, items, '
+                  .. 'upgrades, missions and settings to their start. this cannot be undone.',
+                  { 'popup_yes', 'popup_no' })
     end,
+    popup_yes = function()
+        ClosePopup()
+        callback:ResetData()
+        callback:Save()
+        UpdateOptionTexts()
+        OpenPopup('RESET DATA', 'all progress was erased: the story starts again from its first level.', { 'popup_ok' })
+    end,
+    popup_no = ClosePopup,
     tab_weapons = function() SelectTab('weapons') end,
     tab_items = function() SelectTab('items') end,
     tab_upgrades = function() SelectTab('upgrades') end,
@@ -415,11 +452,9 @@ local actions = {
     back_credits = function() ShowPage('page_help') end,
     back_achievements = function() ShowPage('page_help') end,
     popup_ok = function()
-        popup = false
-        Control('page_popup'):SetVisibility(false)
-        Shop:PopupClosed()
-        ShopLocked = false
-        UpdateShopTexts()
+        local done = onPopupOk
+        ClosePopup()
+        if done then done() end
     end,
 }
 for name, map in pairs(survivalMaps) do
@@ -445,7 +480,7 @@ local buttonsOf = {
 local mainWithClaim = { 'claim' }
 for _, name in ipairs(buttonsOf.page_main) do mainWithClaim[#mainWithClaim + 1] = name end
 Buttons.Install(function()
-    if popup then return { 'popup_ok' } end
+    if popup then return popup end
     if current == 'page_main' and freeCashDue then return mainWithClaim end
     return buttonsOf[current]
 end, actions)
@@ -459,7 +494,8 @@ local backOf = {
 function Screen:OnKeyDown(key)
     if current ~= 'page_main' and (key == keys.KEY_ESCAPE or key == keys.KEY_BACK) then
         if popup then
-            actions.popup_ok()
+            -- Leaving a question answers NO.
+            if popup[1] == 'popup_yes' then actions.popup_no() else actions.popup_ok() end
         elseif backOf[current] then
             backOf[current]()
         else
@@ -507,9 +543,9 @@ end
 
 -- The shop's popups, and the program's notice (kind 'ProgressNotice') when progress could not be read or saved.
 function ShowPopup(text, kind)
-    popup = true
-    Control('popup_heading'):SetText(kind == 'ProgressNotice' and 'PROGRESS' or 'SHOP')
-    Control('popup_text'):SetText(text)
-    Layout.Notice('popup_panel', 'popup_heading', 'popup_text', 'popup_ok', 0, Layout.height)
-    Control('page_popup'):SetVisibility(true)
+    OpenPopup(kind == 'ProgressNotice' and 'PROGRESS' or 'SHOP', text, { 'popup_ok' }, function()
+        Shop:PopupClosed()
+        ShopLocked = false
+        UpdateShopTexts()
+    end)
 end

@@ -319,9 +319,48 @@ def music(track):
 
 # ---- files --------------------------------------------------------------------------------------------------------
 
-def write_wave(path, signal, peak=0.85):
-    top = numpy.max(numpy.abs(signal)) or 1.0
-    data = numpy.clip(signal / top * peak, -1, 1)
+# Loudness. Every sound is set to one level while it sounds: the power of its blocks of 512 samples that rise above
+# -60 dBFS, which is how the game's loudness is measured from its mix. At the default volume settings the game
+# mixes music 12 dB down (a quarter of full scale) and a sound played without a place 6 dB down; a sound placed
+# at the player's feet is 3 dB down (the centred pan), but its tail and the far-off sounds around it (ricochets,
+# hits) bring a stream of such sounds down by about as much again. So music and effects meet at about -26 dBFS in
+# the mix, where the movies' sound stands too (tools/movies.py). Peaks above the knee are rounded off below the
+# ceiling, so a loud beat does not clip.
+MUSIC_LEVEL = -14.0
+EFFECT_LEVEL = -20.0
+GATE_BLOCK = 512
+GATE = -60.0
+KNEE, CEILING = 0.6, 0.95
+
+
+def sounding_level(x):
+    """dBFS of the power of the blocks above the gate."""
+    n = len(x) // GATE_BLOCK
+    if n == 0:
+        return 10 * numpy.log10(max(numpy.mean(x ** 2), 1e-20)) if len(x) else GATE
+    power = (x[:n * GATE_BLOCK].reshape(n, GATE_BLOCK) ** 2).mean(axis=1)
+    power = power[power > 10 ** (GATE / 10)]
+    return 10 * numpy.log10(power.mean()) if len(power) else GATE
+
+
+def round_peaks(x):
+    a = numpy.abs(x)
+    over = a > KNEE
+    y = x.copy()
+    y[over] = numpy.sign(x[over]) * (KNEE + (CEILING - KNEE) * numpy.tanh((a[over] - KNEE) / (CEILING - KNEE)))
+    return y
+
+
+def at_level(signal, level):
+    """The signal at the given sounding level; rounding the peaks takes a little off, so a few rounds settle it."""
+    x = signal / (numpy.max(numpy.abs(signal)) or 1.0)
+    for _ in range(8):
+        x = round_peaks(x * 10 ** ((level - sounding_level(x)) / 20))
+    return x
+
+
+def write_wave(path, signal, level):
+    data = numpy.clip(at_level(signal, level), -1, 1)
     pcm = (data * 32767).astype("<i2").tobytes()
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -348,7 +387,7 @@ def main():
             stem = os.path.basename(path)[:-5] if path.endswith(".rtac") else os.path.basename(path)[:-4]
             signal = effect(stem) if kind == "sound" else music(stem)
             wav = os.path.join(scratch, stem + ".wav")
-            write_wave(wav, signal)
+            write_wave(wav, signal, EFFECT_LEVEL if kind == "sound" else MUSIC_LEVEL)
             target = os.path.join(args.out, path)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             (ogg if path.endswith(".ogg") else rtac).append((wav, target))

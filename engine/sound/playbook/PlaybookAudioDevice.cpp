@@ -21,6 +21,7 @@ bool ToPcmParams(const AudioFormat& format, int bufferBytes, Platform::PcmParams
     params.channels = static_cast<int>(format.channels);
     params.rate = static_cast<int>(format.rate);
     params.bufferBytes = bufferBytes;
+    params.stream = "mixer";
     return Platform::PcmOutput::IsValid(params);
 }
 

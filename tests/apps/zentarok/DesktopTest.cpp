@@ -320,24 +320,40 @@ protected:
         return settings;
     }
 
-    // The names of the server's top-level windows.
-    std::vector<std::string> WindowNames() {
-        std::vector<std::string> names;
+    // The server's top-level windows that have a name, and their names.
+    std::vector<std::pair<::Window, std::string>> NamedWindows() {
+        std::vector<std::pair<::Window, std::string>> named;
         ::Window root, parent, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
-            return names;
+            return named;
         for (unsigned i = 0; i < count; ++i) {
             // The bytes as they stand (SDL writes UTF-8, which an ASCII name is too).
             XTextProperty name{};
             if (XGetWMName(x, children[i], &name) && name.value) {
-                names.emplace_back(reinterpret_cast<const char*>(name.value), name.nitems);
+                named.emplace_back(children[i], std::string(reinterpret_cast<const char*>(name.value), name.nitems));
                 XFree(name.value);
             }
         }
         if (children)
             XFree(children);
+        return named;
+    }
+
+    std::vector<std::string> WindowNames() {
+        std::vector<std::string> names;
+        for (const auto& [window, name] : NamedWindows())
+            names.push_back(name);
         return names;
+    }
+
+    // The lines of a file written as the program goes (VORN_FRAME_TIMES), so far.
+    static std::size_t LinesIn(const std::string& path) {
+        std::ifstream in(path);
+        std::size_t lines = 0;
+        for (std::string line; std::getline(in, line);)
+            ++lines;
+        return lines;
     }
 
     pid_t server = -1;
@@ -545,6 +561,31 @@ TEST_F(WindowContents, FramesReachTheServerInSharedMemory) {
         waitpid(pid, &status, 0);
     }
     EXPECT_TRUE(shared) << Output();
+}
+
+// A window destroyed by the window system (another client's XDestroyWindow, as "xdotool windowclose" does) is a
+// close: the program saves what was played and ends normally, as when the window's close button is pressed. The
+// console adds cash in the menu first, so the save shows the run's own progress.
+TEST_F(OnX, AWindowDestroyedByTheWindowSystemSavesAndEndsAsAClose) {
+    const std::string times = dir + "/frames.txt";
+    WriteFile("input.txt", "560 keydown tilde\n560 keyup tilde\n" + TypeLine(561, "addcash 250") +
+                               "580 keydown tilde\n580 keyup tilde\n");
+    // No frame limit: only the window's end stops the run (the limit of `timeout` guards against a hang).
+    pid_t pid = Start({"timeout", "120", program},
+                      Settings({"VORN_SCREEN=800x480", "VORN_INPUT=" + dir + "/input.txt",
+                                "VORN_FRAME_TIMES=" + times}),
+                      dir);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1200 && LinesIn(times) < 640; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(LinesIn(times), 640u) << Output();
+    std::vector<std::pair<::Window, std::string>> windows = NamedWindows();
+    ASSERT_EQ(windows.size(), 1u) << Output();
+    XDestroyWindow(x, windows[0].first);
+    XSync(x, False);
+    EXPECT_EQ(Wait(pid), 0) << Output();
+    std::string save = ReadSave(0);
+    EXPECT_NE(save.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << save << Output();
 }
 
 } // namespace

@@ -411,6 +411,14 @@ TEST_P(Screens, TheMainMenuAndTheOptions) {
     Places places = Run(options, 620, false);
     ExpectPage(places, "menu", "page_options", "options");
     ExpectGoldenScreen("options");
+
+    // RESET DATA asks first, on a notice over the options with YES and NO.
+    Script reset = ToTheMainMenu();
+    reset.Tap(560, Button(menu, "menu", "btn_options")).Tap(580, Button(menu, "menu", "btn_reset")).Dump(620);
+    places = Run(reset, 640, false);
+    ExpectPage(places, "menu", "page_options", "reset question");
+    EXPECT_TRUE(Shown(places, "menu", "btn_popup_yes") && Shown(places, "menu", "btn_popup_no")) << Output();
+    ExpectGoldenScreen("options_reset_question");
 }
 
 TEST_P(Screens, TheShopsTabsAndANoticeOfTheStore) {
@@ -419,10 +427,12 @@ TEST_P(Screens, TheShopsTabsAndANoticeOfTheStore) {
         const char* screen;
         std::vector<const char*> taps;
     };
-    // The store's answer (the stand-in of the default configuration cancels) comes as a notice on its panel.
+    // The store's answer (the stand-in of the default configuration cancels) comes as a notice on its panel, and so
+    // does a BUY with too little cash (the first start's 300 for the first weapon).
     for (const Tab& tab : {Tab{"shop_weapons", {"btn_shop"}}, Tab{"shop_items", {"btn_shop", "btn_tab_items"}},
                            Tab{"shop_upgrades", {"btn_shop", "btn_tab_upgrades"}},
-                           Tab{"shop_store_notice", {"btn_shop", "btn_tab_items", "btn_prev", "btn_prev", "btn_buy"}}}) {
+                           Tab{"shop_store_notice", {"btn_shop", "btn_tab_items", "btn_prev", "btn_prev", "btn_buy"}},
+                           Tab{"shop_cash_notice", {"btn_shop", "btn_buy"}}}) {
         // The menu's dump holds the hidden pages too: the shop's buttons are where it put them.
         Script script = ToTheMainMenu();
         long frame = 560;
@@ -433,7 +443,7 @@ TEST_P(Screens, TheShopsTabsAndANoticeOfTheStore) {
         script.Dump(frame + 40);
         Places places = Run(script, int(frame) + 60, false);
         ExpectPage(places, "menu", "page_shop", tab.screen);
-        if (std::string(tab.screen) == "shop_store_notice") {
+        if (tab.taps.back() == std::string("btn_buy")) {
             EXPECT_TRUE(Shown(places, "menu", "popup_panel")) << Output();
         }
         ExpectGoldenScreen(tab.screen);

@@ -5,6 +5,8 @@
 #include "game/job/GameplayJob.h"
 #include "game/job/MainMenuJob.h"
 #include "game/menu/Loading.h"
+#include "game/progression/Mission.h"
+#include "game/store/Shop.h"
 #include "gui/Screen.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
@@ -131,3 +133,35 @@ TEST_F(MainMenu, TheMenusMethodsTakeTheirArgumentsAndRefuseWrongOnes) {
 }
 
 } // namespace
+
+// RESET DATA puts the defaults back into the registry, and into the shop and the missions, which hold what they
+// read at start-up: a later purchase or save must not write the old cash, stock or slots back.
+TEST_F(MainMenu, ResetDataPutsTheDefaultsBackIntoTheShopAndTheMissions) {
+    SystemTest::WriteHostFile(SystemTest::UseTestFolders().app + "defaultconfig.xml",
+                              "<registry><node name=\"/krellix\"><key name=\"cash\" type=\"int\">300</key>"
+                              "<key name=\"storyreached\" type=\"int\">1</key>"
+                              "<node name=\"shop\"><key name=\"12\" type=\"int\">3</key></node>"
+                              "<node name=\"mission\"><key name=\"next\" type=\"int\">0</key>"
+                              "<key name=\"1\" type=\"int\">101</key><key name=\"2\" type=\"int\">101</key>"
+                              "<key name=\"3\" type=\"int\">101</key></node></node></registry>");
+    Shop* shop = app->GetShop();
+    Mission* missions = app->GetServices().missions;
+    ASSERT_TRUE(shop && missions);
+    missions->Load();
+    const int firstSlot = missions->GetSlotType(0);
+    missions->Accomplish(firstSlot);
+    missions->Generate();
+    ASSERT_NE(missions->GetSlotType(0), firstSlot);
+    shop->SetCashValue(5000);
+    shop->BuyItem(12, false, false);
+    Vorn::g_registry->SetInt("/krellix/storyreached", 7);
+
+    MainMenuJob* menu = EnterMenu();
+    ASSERT_NE(menu->GetScreen(), nullptr);
+    EXPECT_EQ(Run(menu, "callback:ResetData() return Shop:GetCash(), registry:Get('/krellix/storyreached')"),
+              "300 1");
+    EXPECT_EQ(shop->GetCash(), 300);
+    EXPECT_EQ(shop->GetItemCount(12), 3);
+    EXPECT_EQ(missions->GetSlotType(0), firstSlot) << "the missions start again from the first";
+    EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/1"), firstSlot);
+}

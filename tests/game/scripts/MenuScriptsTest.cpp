@@ -184,7 +184,7 @@ TEST_F(MenuScripts, TheShopSellsWeaponsAmmunitionItemsAndUpgradesForCash) {
     Open("menu/mainmenu.lua");
     ASSERT_EQ(Run("Tap('shop')"), "");
     EXPECT_EQ(Text("screen:GetControl('shop_item'):GetVisibility()"), "true");
-    ASSERT_EQ(Run("Tap('buy')"), "");
+    ASSERT_EQ(Run("Tap('buy') Tap('popup_ok')"), "");
     EXPECT_EQ(shop->GetItemCount(7), 0) << "300 cash is too little for the shotgun";
     ASSERT_EQ(Run("Shop:SetCash(1000) Tap('buy')"), "");
     EXPECT_EQ(shop->GetItemCount(7), 1);
@@ -204,6 +204,82 @@ TEST_F(MenuScripts, TheShopSellsWeaponsAmmunitionItemsAndUpgradesForCash) {
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/weaponupgrade/combat"), 0) << "not without the weapon";
     ASSERT_EQ(Run("Tap('back_shop')"), "");
     EXPECT_EQ(Text("LastCall()"), "Save()");
+}
+
+// BUY with too little cash takes nothing and says so in the shop's notice, with how much is missing; OK closes
+// the notice, and the shop goes on as before.
+TEST_F(MenuScripts, BuyingWithTooLittleCashSaysHowMuchIsMissing) {
+    struct Case {
+        const char* taps;   // to the entry, from the shop's first page
+        int cash;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"", 300, "300"},                          // the shotgun, 600
+        {"Tap('tab_items')", 79, "1"},             // a grenade, 80
+        {"Tap('tab_upgrades')", 0, "300"},         // the SMG's first upgrade
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taps);
+        Open("menu/mainmenu.lua");
+        shop->SetCashValue(c.cash);
+        ASSERT_EQ(Run(std::string("Tap('shop') ") + c.taps), "");
+        const std::string entry = Text("Shown('shop_item')");
+        const int grenades = shop->GetItemCount(12);
+        ASSERT_EQ(Run("Calls = {} Tap('buy')"), "");
+        EXPECT_EQ(shop->GetCash(), c.cash);
+        EXPECT_EQ(shop->GetItemCount(12), grenades);
+        EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/weaponupgrade/smg"), 0);
+        EXPECT_EQ(Text("#Calls"), "0") << "nothing bought, nothing saved";
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), "true");
+        EXPECT_EQ(Text("Shown('popup_heading')"), "SHOP");
+        EXPECT_EQ(Text("Shown('popup_text')"), std::string("not enough monster cash: you need ") + c.missing +
+                                                   " more. survival mode is a good place to earn it.");
+        EXPECT_EQ(Text("screen:GetControl('btn_popup_ok'):GetVisibility()"), "true");
+        ASSERT_EQ(Run("Tap('next')"), "");
+        EXPECT_EQ(Text("Shown('shop_item')"), entry) << "the page under the notice takes no taps";
+        ASSERT_EQ(Run("Tap('popup_ok')"), "");
+        EXPECT_EQ(Text("screen:GetControl('page_popup'):GetVisibility()"), "false");
+        EXPECT_EQ(Text("CheckShopLock()"), "false");
+        ASSERT_EQ(Run("Tap('next')"), "");
+        EXPECT_NE(Text("Shown('shop_item')"), entry) << "the shop goes on";
+    }
+}
+
+// RESET DATA asks first, on a question over the options page that takes every tap until it is answered: NO (or
+// the back key) keeps everything; YES resets, saves and says it was done.
+TEST_F(MenuScripts, ResetDataAsksFirstAndSaysItWasDone) {
+    Open("menu/mainmenu.lua");
+    auto popupShown = [&] { return Text("screen:GetControl('page_popup'):GetVisibility()") == "true"; };
+    ASSERT_EQ(Run("Tap('options') Calls = {} Tap('reset')"), "");
+    EXPECT_EQ(Text("#Calls"), "0") << "nothing reset on the first tap";
+    ASSERT_TRUE(popupShown());
+    EXPECT_EQ(Text("Shown('popup_heading')"), "RESET DATA");
+    EXPECT_NE(Text("Shown('popup_text')").find("erase all progress?"), std::string::npos);
+    for (const char* answer : {"yes", "no"}) {
+        EXPECT_EQ(Text(std::string("screen:GetControl('btn_popup_") + answer + "'):GetVisibility()"), "true");
+        EXPECT_EQ(Text(std::string("screen:GetControl('lbl_popup_") + answer + "'):GetVisibility()"), "true");
+    }
+    EXPECT_EQ(Text("screen:GetControl('btn_popup_ok'):GetVisibility()"), "false");
+    ASSERT_EQ(Run("Tap('sound') Tap('back_options')"), "");
+    EXPECT_EQ(Text("#Calls"), "0") << "the options under the question take no taps";
+
+    ASSERT_EQ(Run("Tap('popup_no')"), "");
+    EXPECT_FALSE(popupShown());
+    ASSERT_EQ(Run("Tap('reset') Screen:OnKeyDown(keys.KEY_ESCAPE)"), "");
+    EXPECT_FALSE(popupShown()) << "the back key answers no";
+    EXPECT_EQ(Text("screen:GetControl('page_options'):GetVisibility()"), "true");
+    EXPECT_EQ(Text("#Calls"), "0");
+
+    ASSERT_EQ(Run("Tap('reset') Tap('popup_yes')"), "");
+    EXPECT_EQ(Text("table.concat(Calls, ' ')"), "ResetData() Save()");
+    ASSERT_TRUE(popupShown()) << "the reset is said";
+    EXPECT_EQ(Text("Shown('popup_text')"), "all progress was erased: the story starts again from its first level.");
+    EXPECT_EQ(Text("screen:GetControl('btn_popup_ok'):GetVisibility()"), "true");
+    EXPECT_EQ(Text("screen:GetControl('btn_popup_yes'):GetVisibility()"), "false");
+    ASSERT_EQ(Run("Tap('popup_ok')"), "");
+    EXPECT_FALSE(popupShown());
+    EXPECT_EQ(Text("screen:GetControl('page_options'):GetVisibility()"), "true");
 }
 
 TEST_F(MenuScripts, TheMissionsPageShowsTheSlotsAndRefillsTheDoneOnes) {

@@ -145,7 +145,7 @@ TEST_F(ShippedDefaults, ListedKeysAreShippedWithTheirTypeAndDefault) {
     };
     // The code falls back to silence, no vibration and an empty purse; the shipped start values differ.
     const std::map<std::string, std::string> fallbackDiffers = {
-        {"/krellix/settings/sound", "8"}, {"/krellix/settings/sfx", "8"}, {"/krellix/settings/vibra", "true"},
+        {"/krellix/settings/sound", "10"}, {"/krellix/settings/sfx", "10"}, {"/krellix/settings/vibra", "true"},
         {"/krellix/cash", "300"},
     };
     for (const Listed& key : ListedKeys()) {

@@ -1,0 +1,43 @@
+#include "platform/sdl/SdlXErrors.h"
+
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/SdlXlib.h"
+
+#include <atomic>
+
+namespace Platform {
+namespace {
+
+std::atomic<unsigned long> g_window{0};
+std::atomic<bool> g_gone{false};
+XErrorHandler g_previous = nullptr;
+bool g_installed = false;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    const unsigned long window = g_window.load(std::memory_order_relaxed);
+    if (window != 0 && error->resourceid == window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        g_gone.store(true, std::memory_order_relaxed);
+        return 0;
+    }
+    return g_previous ? g_previous(display, error) : 0;
+}
+
+} // namespace
+
+void WatchXErrorsOf(const SdlLibrary* sdl, unsigned long window) {
+    g_window.store(window, std::memory_order_relaxed);
+    if (!g_installed) {
+        g_installed = true;
+        g_previous = sdl->x11->XSetErrorHandler(&OnXError);
+    }
+}
+
+bool TakeWindowGone() { return g_gone.exchange(false, std::memory_order_relaxed); }
+
+void SettleXErrors(const SdlLibrary* sdl, void* display) {
+    if (display)
+        sdl->x11->XSync(static_cast<Display*>(display), False);
+}
+
+} // namespace Platform
