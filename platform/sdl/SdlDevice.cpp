@@ -310,7 +310,7 @@ void PumpEvents() {
             Translate(e);
         // Destroyed by another client: a close, as from the window's own button.
         if (TakeWindowGone()) {
-            Vorn::ConsolePrint("platform: the window system destroyed the window; closing");
+            Platform::Log("platform: the window system destroyed the window; closing");
             PushNavigator(NAVIGATOR_EXIT);
         }
     }
