@@ -326,7 +326,6 @@ public:
         // The script's weapon answers (AskWeaponQuestions), truncated into the int range.
         float reload = 0;            // "CheckReload": reload progress 0 to 1
         int ammo[2] = {0, 0};        // "CheckAmmo"
-        bool ammoChanged = false;    // either ammo value differs from the frame before
         int weapon = 0;              // "CheckWeapon"
         int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
     };

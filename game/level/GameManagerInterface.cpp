@@ -86,7 +86,6 @@ void GameManager::AskWeaponQuestions() {
     hudFeed.boughtWeapons = TruncateToInt(float(bought));
     hudFeed.reload = float(reload);
     int a = TruncateToInt(float(ammo[0])), b = TruncateToInt(float(ammo[1]));
-    hudFeed.ammoChanged = a != hudFeed.ammo[0] || b != hudFeed.ammo[1];
     hudFeed.ammo[0] = a;
     hudFeed.ammo[1] = b;
     if (KrellixAI::Hud* panel = owned.hud.Get()) {

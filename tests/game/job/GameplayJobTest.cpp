@@ -131,12 +131,10 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     EXPECT_EQ(hud.boughtWeapons, 2);
     EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f);
 
-    // The same pair again is no change; another is.
-    app->Update(0.016f);
-    EXPECT_FALSE(hud.ammoChanged);
+    // Asked again every frame: a new answer replaces the pair.
     RunLua("ammoB = 89");
     app->Update(0.016f);
-    EXPECT_TRUE(hud.ammoChanged);
+    EXPECT_EQ(hud.ammo[0], 12);
     EXPECT_EQ(hud.ammo[1], 89);
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "every answer popped";
 }
@@ -196,7 +194,7 @@ TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAcceleratio
     EXPECT_EQ(hud.ammo[0], 0);
     EXPECT_EQ(hud.weapon, 0);
     EXPECT_EQ(hud.boughtWeapons, 0);
-    EXPECT_TRUE(hud.ammoChanged);
+    EXPECT_EQ(hud.ammo[1], 0);
     EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f) << "the last answer stays";
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "no error text left behind";
 }
