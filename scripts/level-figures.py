@@ -7,6 +7,7 @@
 - the places that name GameManager::s_instance, in the program and in the tests;
 - the include arrows that run back up the house (platform/ below the engine, the engine below gui/, gui/ below
   the game, and the game's own layers of scripts/include-layers.txt);
+- the places the number of entity types is written, and the tables between entity types and monster kinds;
 - the files a new monster type, HUD value or projectile kind touches (not counted yet: see CHANGE_FOOTPRINTS).
 
 Run from the repository's root:
@@ -200,6 +201,25 @@ def upward_includes(root):
     return arrows, game_upward
 
 
+# --- Monster-type facts --------------------------------------------------------------------------------------------
+# How often the number of entity types (or of the monster kinds their art is numbered by) is written as a literal,
+# and how many int tables map types to kinds or kinds to types, in the level and the entities.
+TYPE_COUNT = re.compile(r"constexpr\s+int\s+k\w*(?:TypeCount|Types|Kinds)\s*=\s*\d+\s*;")
+KIND_TABLE = re.compile(r"\bint\s+k\w*\[\s*(?:Entity::kTypeCount|kTypeCount|kGraphicKinds|kMonsterKinds)\s*\]\s*=")
+
+
+def monster_type_facts(root):
+    counts, tables = [], []
+    for path in sources(root, ("game/entity", "game/level")):
+        rel = str(path.relative_to(root))
+        for number, line in enumerate(strip_line_comments(read(path)), 1):
+            if TYPE_COUNT.search(line):
+                counts.append(f"{rel}:{number}")
+            if KIND_TABLE.search(line):
+                tables.append(f"{rel}:{number}")
+    return counts, tables
+
+
 # --- Files a change touches -----------------------------------------------------------------------------------------
 # TO BE FILLED IN with the level's state record: for each change below, the files that must change to make it
 # (C++ sources and headers, content scripts), counted from the sources, so that the figures before and after that
@@ -230,6 +250,9 @@ def figures(root):
     for arrow in sorted(arrows):
         rows.append((f"  {arrow} (files)", len(arrows[arrow]), sorted(arrows[arrow])))
     rows.append(("  game/ layers: known upward includes", game_upward, []))
+    counts, tables = monster_type_facts(root)
+    rows.append(("entity type or monster kind counts written as a number", len(counts), counts))
+    rows.append(("tables between entity types and monster kinds", len(tables), tables))
     for change, count in change_footprints(root).items():
         rows.append((f"files {change} touches", "not counted" if count is None else count, []))
     return rows
