@@ -91,9 +91,6 @@ public:
     void DropOrb(float x, float y, float lifetime) override;
     void DropCash(float x, float y, float lifetime, int value) override;
 
-    static constexpr int kEntityTypes = 13;
-    static constexpr int kAnimationSlots = 4;
-
     static constexpr int kEffectPictures = 134;
     static constexpr int kSplatPictures = 6;
 
@@ -368,7 +365,8 @@ public:
     PickupManager* pickupManager = nullptr;
     ExplosionManager* explosionManager = nullptr;
     ParticleSystem* particleSystem = nullptr;
-    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[kEntityTypes][kAnimationSlots];
+    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[KrellixAI::Entity::kTypeCount]
+                                                         [KrellixAI::Entity::kAnimationSlots];
     // The player's rage and shield overlays, switched by the game; they die with the player entity.
     Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
     Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
