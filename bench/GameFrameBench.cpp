@@ -77,8 +77,9 @@ void RunPass(int index, Pass pass) {
 
 // The fixed step as the game script runs it, with its steering and shot numbers; the script's own weapon and wave
 // steps are left out (the benchmark feeds the shots). Both grid builds count as the grid pass.
-int Tick(lua_State*) {
-    GameManager* game = GameManager::s_instance;
+// The level is the function's upvalue.
+int Tick(lua_State* L) {
+    auto* game = static_cast<GameManager*>(lua_touserdata(L, lua_upvalueindex(1)));
     RunPass(0, [&] {
         game->shotManager->StepElectricity();
         game->FillSegmentTable();
@@ -120,7 +121,10 @@ struct FrameLevel {
 
         game = new GameManager();
         game->lua = new Vorn::Lua();
-        game->lua->RegisterFunction("Tick", Tick);
+        lua_State* L = game->lua->GetState();
+        lua_pushlightuserdata(L, game.Get());
+        lua_pushcclosure(L, Tick, 1);
+        lua_setglobal(L, "Tick");
         game->stats = new Stats();
         // Counted: the map holds the draw list too.
         drawList = new RenderableManager();
@@ -379,18 +383,13 @@ void BM_GameFrameScaling(benchmark::State& state) {
     for (auto _ : state) {
         scaling.Round(
             state,
-            [&](std::size_t i) {
-                GameManager::s_instance = levels[i]->game.Get();
-                levels[i]->Prepare();
-            },
+            [&](std::size_t i) { levels[i]->Prepare(); },
             [&](std::size_t i) { levels[i]->Frame(screen); });
     }
     scaling.Report(state);
     // The last made goes first, as its art set the asset dictionary the others now share.
-    while (!levels.empty()) {
-        GameManager::s_instance = levels.back()->game.Get();
+    while (!levels.empty())
         levels.pop_back();
-    }
 }
 
 // Rockets in place of bullets, so that blasts (one per rocket that ends on a monster, up to one per 100 monsters
@@ -421,7 +420,6 @@ void BM_GameFrameBlastScaling(benchmark::State& state) {
         scaling.Round(
             state,
             [&](std::size_t i) {
-                GameManager::s_instance = levels[i]->game.Get();
                 levels[i]->Prepare();
                 g_passTimes = &passes[i];
             },
@@ -436,10 +434,8 @@ void BM_GameFrameBlastScaling(benchmark::State& state) {
         state.counters["ratio_med_grid_2000_500"] = scaling.Of(3).median / scaling.Of(1).median;
         state.counters["ratio_min_grid_2000_500"] = scaling.Of(3).minimum / scaling.Of(1).minimum;
     }
-    while (!levels.empty()) {
-        GameManager::s_instance = levels.back()->game.Get();
+    while (!levels.empty())
         levels.pop_back();
-    }
 }
 
 // The resident set of the process in megabytes.

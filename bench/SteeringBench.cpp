@@ -113,7 +113,6 @@ void BM_SteeringTickScaling(benchmark::State& state) {
         scaling.Round(
             state,
             [&](std::size_t i) {
-                GameManager::s_instance = levels[i]->game.Get();
                 if (++ticks[i] % 60 == 0)
                     levels[i]->crowd.Reset();
             },
@@ -126,10 +125,8 @@ void BM_SteeringTickScaling(benchmark::State& state) {
             });
     }
     scaling.Report(state);
-    while (!levels.empty()) {
-        GameManager::s_instance = levels.back()->game.Get();
+    while (!levels.empty())
         levels.pop_back();
-    }
 }
 
 } // namespace

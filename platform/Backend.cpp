@@ -1,6 +1,6 @@
 #include "platform/Backend.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/sdl/SdlLibrary.h"
 
 #include <cstdlib>
@@ -27,11 +27,11 @@ Backend CurrentBackend() {
         bool known = true;
         Backend backend = ChooseBackend(asked, hasDisplay, known);
         if (!known)
-            Vorn::ConsolePrint("platform: VORN_PLATFORM \"%s\" is neither sdl nor headless; using %s", asked,
-                               backend == Backend::Sdl ? "sdl" : "headless");
+            Platform::Log("platform: VORN_PLATFORM \"%s\" is neither sdl nor headless; using %s", asked,
+                          backend == Backend::Sdl ? "sdl" : "headless");
         // SDL is opened only now that it is wanted; without it the run goes on headless, as without a display.
         if (backend == Backend::Sdl && !SdlLibrary::Get()) {
-            Vorn::ConsolePrint("platform: SDL is not available (%s); running headless", SdlLibrary::Failure());
+            Platform::Log("platform: SDL is not available (%s); running headless", SdlLibrary::Failure());
             backend = Backend::Headless;
         }
         return backend;

@@ -1,6 +1,6 @@
 #include "platform/EventQueue.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -30,7 +30,7 @@ bool EventQueue::Push(const Event& event) {
         if (state->events.size() >= kCapacity) {
             if (!state->overflowReported) {
                 state->overflowReported = true;
-                Vorn::ConsolePrint("platform: event queue full (%zu events), dropping new events", kCapacity);
+                Platform::Log("platform: event queue full (%zu events), dropping new events", kCapacity);
             }
             return false;
         }

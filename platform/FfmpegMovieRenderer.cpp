@@ -1,8 +1,8 @@
 #include "platform/FfmpegMovieRenderer.h"
 
-#include "engine/base/Console.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
+#include "platform/Log.h"
 #include "platform/movie/MoviePlayback.h"
 
 #include <algorithm>
@@ -148,12 +148,12 @@ public:
     bool AttachInput(const char* url, const char* type) override {
         std::string path;
         if (!Equals(type, "track") || !FileUrlPath(url, path)) {
-            Vorn::ConsolePrint("movie: refused input \"%s\"", url ? url : "");
+            Platform::Log("movie: refused input \"%s\"", url ? url : "");
             return false;
         }
         struct stat info;
         if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), R_OK) != 0) {
-            Vorn::ConsolePrint("movie: cannot open \"%s\"", path.c_str());
+            Platform::Log("movie: cannot open \"%s\"", path.c_str());
             return false;
         }
         input = path;

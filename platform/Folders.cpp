@@ -1,6 +1,6 @@
 #include "platform/Folders.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 
 #include <atomic>
 #include <cerrno>
@@ -157,26 +157,26 @@ bool PrepareFolders() {
     else if (access(app.c_str(), R_OK | X_OK) != 0)
         why = "cannot be read";
     if (why) {
-        Vorn::ConsolePrint("platform: the application folder %s %s; it holds the game's packages (data.pak), so "
-                           "the program cannot start (VORN_APP_DIR names another one)",
-                           app.c_str(), why);
+        Platform::Log("platform: the application folder %s %s; it holds the game's packages (data.pak), so "
+                      "the program cannot start (VORN_APP_DIR names another one)",
+                      app.c_str(), why);
         return false;
     }
     const std::string& data = DataDir();
     if (data.empty()) {
-        Vorn::ConsolePrint("platform: there is no per-user data folder (neither XDG_DATA_HOME nor a home folder "
-                           "is known); VORN_DATA_DIR must name one");
+        Platform::Log("platform: there is no per-user data folder (neither XDG_DATA_HOME nor a home folder "
+                      "is known); VORN_DATA_DIR must name one");
         return false;
     }
     // A data folder that cannot be made or written still lets the game be played: the saves fail, and the game
     // tells the player on screen that progress is not kept.
     std::string error;
     if (!MakeFolders(data, error))
-        Vorn::ConsolePrint("platform: the data folder %s cannot be made (%s); the program cannot save there",
-                           data.c_str(), error.c_str());
+        Platform::Log("platform: the data folder %s cannot be made (%s); the program cannot save there",
+                      data.c_str(), error.c_str());
     else if (access(data.c_str(), W_OK | X_OK) != 0)
-        Vorn::ConsolePrint("platform: the data folder %s cannot be written (%s); the program cannot save there",
-                           data.c_str(), std::strerror(errno));
+        Platform::Log("platform: the data folder %s cannot be written (%s); the program cannot save there",
+                      data.c_str(), std::strerror(errno));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/FrameScaler.h"
 
-#include "engine/base/Console.h"
 #include "platform/GlState.h"
+#include "platform/Log.h"
 
 namespace Platform {
 namespace {
@@ -42,7 +42,7 @@ bool FrameScaler::EnsureObjects() {
         program = BuildProgram(kVertexShader, kFragmentShader, "framePosition", "frameUv");
     if (!program) {
         if (!reported)
-            Vorn::ConsolePrint("platform: the full-screen shader cannot be built; the game stays in its corner");
+            Platform::Log("platform: the full-screen shader cannot be built; the game stays in its corner");
         reported = true;
         return false;
     }
@@ -78,7 +78,7 @@ bool FrameScaler::Present(int gameWidth, int gameHeight, int width, int height, 
         if (!ok) {
             textureWidth = textureHeight = 0;
             if (!reported)
-                Vorn::ConsolePrint("platform: the frame cannot be copied for the full screen; it stays in its corner");
+                Platform::Log("platform: the frame cannot be copied for the full screen; it stays in its corner");
             reported = true;
         }
     }

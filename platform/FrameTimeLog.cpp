@@ -1,6 +1,6 @@
 #include "platform/FrameTimeLog.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 
 #include <chrono>
 
@@ -12,7 +12,7 @@ bool FrameTimeLog::Open(const std::string& path) {
         return true;
     file = std::fopen(path.c_str(), "w");
     if (!file) {
-        Vorn::ConsolePrint("platform: cannot write the frame times to \"%s\"", path.c_str());
+        Platform::Log("platform: cannot write the frame times to \"%s\"", path.c_str());
         return false;
     }
     return true;

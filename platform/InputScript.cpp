@@ -1,7 +1,7 @@
 #include "platform/InputScript.h"
 
-#include "engine/base/Console.h"
 #include "platform/KeyCodes.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -165,7 +165,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 bool InputScript::Load(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        Vorn::ConsolePrint("platform: cannot read the input script %s", path.c_str());
+        Platform::Log("platform: cannot read the input script %s", path.c_str());
         return false;
     }
     std::string text;
@@ -175,7 +175,7 @@ bool InputScript::Load(const std::string& path) {
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         if (text.size() + got > kMaxBytes) {
             std::fclose(file);
-            Vorn::ConsolePrint("platform: the input script %s is larger than 64 MiB", path.c_str());
+            Platform::Log("platform: the input script %s is larger than 64 MiB", path.c_str());
             return false;
         }
         text.append(buffer, got);
@@ -183,12 +183,12 @@ bool InputScript::Load(const std::string& path) {
     bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed) {
-        Vorn::ConsolePrint("platform: cannot read the input script %s", path.c_str());
+        Platform::Log("platform: cannot read the input script %s", path.c_str());
         return false;
     }
     std::string error;
     if (!Parse(text, error)) {
-        Vorn::ConsolePrint("platform: input script %s, %s", path.c_str(), error.c_str());
+        Platform::Log("platform: input script %s, %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

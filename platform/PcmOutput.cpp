@@ -1,7 +1,7 @@
 #include "platform/PcmOutput.h"
 
-#include "engine/base/Console.h"
 #include "platform/Backend.h"
+#include "platform/Log.h"
 #include "platform/headless/HeadlessPcmOutput.h"
 #include "platform/sdl/SdlPcmOutput.h"
 
@@ -19,8 +19,8 @@ bool PcmOutput::IsValid(const PcmParams& params) {
 
 std::unique_ptr<PcmOutput> OpenPcmOutput(const PcmParams& params) {
     if (!PcmOutput::IsValid(params)) {
-        Vorn::ConsolePrint("pcm: refused %d channels at %d Hz with %d-byte buffers", params.channels, params.rate,
-                           params.bufferBytes);
+        Platform::Log("pcm: refused %d channels at %d Hz with %d-byte buffers", params.channels, params.rate,
+                      params.bufferBytes);
         return nullptr;
     }
     if (CurrentBackend() == Backend::Headless)

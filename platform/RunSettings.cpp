@@ -1,6 +1,6 @@
 #include "platform/RunSettings.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,11 +27,11 @@ RunSettings ReadSettings() {
     RunSettings settings;
     if (const char* screen = std::getenv("VORN_SCREEN"); screen && *screen) {
         if (!ParseScreenSize(screen, settings.screenWidth, settings.screenHeight))
-            Vorn::ConsolePrint("platform: VORN_SCREEN \"%s\" is not WxH; using %dx%d", screen, settings.screenWidth,
-                               settings.screenHeight);
+            Platform::Log("platform: VORN_SCREEN \"%s\" is not WxH; using %dx%d", screen, settings.screenWidth,
+                          settings.screenHeight);
         else if (FitScreenSize(settings.screenWidth, settings.screenHeight))
-            Vorn::ConsolePrint("platform: VORN_SCREEN \"%s\" is larger than %d on a side; using %dx%d", screen,
-                               kMaxScreenSide, settings.screenWidth, settings.screenHeight);
+            Platform::Log("platform: VORN_SCREEN \"%s\" is larger than %d on a side; using %dx%d", screen,
+                          kMaxScreenSide, settings.screenWidth, settings.screenHeight);
     }
     if (const char* frames = std::getenv("VORN_FRAMES"); frames && *frames) {
         const char* cursor = frames;
@@ -39,7 +39,7 @@ RunSettings ReadSettings() {
         if (ParseBoundedInt(cursor, 0, 1000000000L, count) && *cursor == '\0')
             settings.frameLimit = count;
         else
-            Vorn::ConsolePrint("platform: VORN_FRAMES \"%s\" is not a frame count; running without a limit", frames);
+            Platform::Log("platform: VORN_FRAMES \"%s\" is not a frame count; running without a limit", frames);
     }
     if (const char* pacing = std::getenv("VORN_PACING"); pacing && *pacing) {
         const char* cursor = pacing;
@@ -47,8 +47,8 @@ RunSettings ReadSettings() {
         if (ParseBoundedInt(cursor, 0, 1000, rate) && *cursor == '\0')
             settings.pacingRate = int(rate);
         else
-            Vorn::ConsolePrint("platform: VORN_PACING \"%s\" is not 0 to 1000 frames a second; using %d", pacing,
-                               settings.pacingRate);
+            Platform::Log("platform: VORN_PACING \"%s\" is not 0 to 1000 frames a second; using %d", pacing,
+                          settings.pacingRate);
     }
     if (const char* shot = std::getenv("VORN_SCREENSHOT"))
         settings.screenshotPath = shot;

@@ -1,7 +1,7 @@
 #include "platform/Screenshot.h"
 
-#include "engine/base/Console.h"
 #include "platform/Egl.h"
+#include "platform/Log.h"
 
 #include <GLES2/gl2.h>
 #include <cstdio>
@@ -45,14 +45,14 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 
 bool WriteScreenshot(const std::string& path, int width, int height) {
     if (eglGetCurrentContext() == EGL_NO_CONTEXT || width <= 0 || height <= 0) {
-        Vorn::ConsolePrint("platform: no frame to write to %s", path.c_str());
+        Platform::Log("platform: no frame to write to %s", path.c_str());
         return false;
     }
     std::vector<unsigned char> rgba(std::size_t(width) * std::size_t(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (glGetError() != GL_NO_ERROR) {
-        Vorn::ConsolePrint("platform: could not read the frame for %s", path.c_str());
+        Platform::Log("platform: could not read the frame for %s", path.c_str());
         return false;
     }
     // GL rows run bottom-up; PNG rows top-down.
@@ -67,7 +67,7 @@ bool WriteScreenshot(const std::string& path, int width, int height) {
         }
     }
     if (!WritePng(path, width, height, rgb)) {
-        Vorn::ConsolePrint("platform: could not write the frame to %s", path.c_str());
+        Platform::Log("platform: could not write the frame to %s", path.c_str());
         return false;
     }
     return true;

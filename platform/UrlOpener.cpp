@@ -1,6 +1,6 @@
 #include "platform/UrlOpener.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 
 #include <cerrno>
 #include <csignal>
@@ -91,12 +91,12 @@ bool IsOpenableUrl(const std::string& url) {
 
 bool OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url)) {
-        Vorn::ConsolePrint("platform: refusing to open \"%s\": only http and https addresses are opened",
-                           url.c_str());
+        Platform::Log("platform: refusing to open \"%s\": only http and https addresses are opened",
+                      url.c_str());
         return false;
     }
     if (!SpawnDetached("xdg-open", url.c_str())) {
-        Vorn::ConsolePrint("platform: could not start xdg-open for %s", url.c_str());
+        Platform::Log("platform: could not start xdg-open for %s", url.c_str());
         return false;
     }
     return true;

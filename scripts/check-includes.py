@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the floor plan of game/: every file sits in a folder, includes run only down the layers listed in
-scripts/include-layers.txt (or sideways within one folder), no header include forms a cycle, and nothing in the
-engine, gui/ or platform/ includes game/. The arrows that still run up are listed by name in the same file; an
+scripts/include-layers.txt (or sideways within one folder), no header include forms a cycle, and the house below
+the game keeps its floors: platform/ includes nothing of the engine, gui/ or game/, the engine nothing of gui/ or
+game/, gui/ nothing of game/. The arrows that still run up are listed by name in the same file; an
 entry that no longer occurs fails too, so the list only shrinks. Reads the sources as text: a second or two.
 Exit status 0 when the plan holds, 1 with one line per fault otherwise."""
 
@@ -106,11 +107,13 @@ def main():
     cycle = find_cycle(graph)
     if cycle:
         faults.append('include cycle: ' + ' -> '.join(cycle))
-    for top in ('engine', 'gui', 'platform'):
+    above = {'platform': ('engine/', 'gui/', 'game/'), 'engine': ('gui/', 'game/'), 'gui': ('game/',)}
+    for top, floors in above.items():
         for path in sources(top):
             for target in includes(path):
-                if target.startswith('game/'):
-                    faults.append(f'{path}: includes {target}; nothing below the game includes game/')
+                if target.startswith(floors):
+                    faults.append(f'{path}: includes {target}, which runs up from {top}/ (the house from the '
+                                  f'bottom: platform/, the engine, gui/, the game)')
     for fault in faults:
         print('check-includes: ' + fault)
     if faults:

@@ -6,7 +6,7 @@
 // Update, called once per frame with the frame time, gives the rest one period (pulse + pause) apart.
 //
 // One instance for the run, made by the application after the audio manager and handed on as Services::vibration;
-// GetInstance returns the one made last, for the in-game menu that still looks it up.
+// GetInstance returns the one made last; the states that bind it are handed theirs.
 // Main thread only; the setting's watch may run on the start-up loader thread and writes only the enabled flag.
 
 #include "engine/base/NarrowString.h"
@@ -60,7 +60,6 @@ public:
 
     bool IsEnabled() const { return enabled.load(std::memory_order_relaxed); }
     bool IsLooping() const { return remaining != 0; }
-    int GetRemainingSteps() const { return remaining; }
 
     // The watch of "/krellix/settings/vibra" (user is the controller).
     static void OnVibraSettingChanged(void* user, const Vorn::NarrowString& path, Vorn::RegistryKey* key);

@@ -47,8 +47,8 @@ int Explosion::SetPos(lua_State* L) {
     return 0;
 }
 
-// Scripts add explosions through the shots; Add makes none. It answers its last argument (nil without one), the
-// value a caller of the original method found on top of its stack.
+// Scripts add explosions through the shots; Add makes none. It answers its last argument (nil without one), so a
+// script that reads a result gets back what it handed in rather than an error.
 int ExplosionManager::Add(lua_State* L) {
     if (lua_gettop(L) > 0)
         lua_pushvalue(L, -1);

@@ -36,10 +36,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDecalMargin = 25.0f;
 
-double Random() {
-    return Vorn::g_rng.GetFloat();
-}
-
 } // namespace
 
 LevelEffects::LevelEffects(const Level& level, Hooks& hooks) : level(level), hooks(hooks) {}
@@ -60,10 +56,10 @@ void LevelEffects::AddSplats(const Vector<float>& position, int count) {
             continue;
         KrellixAI::Decal& slot = level.decals.Recycle();
         slot.picture = picture;
-        slot.x = float((position.x + (16.0 * Random() - 8.0) * spread) * g);
-        slot.y = float((position.y + (16.0 * Random() - 8.0) * spread) * g);
-        double scale = (0.65 + 0.5 * Random()) * size;
-        const float angle = float(kTwoPi * Random());
+        slot.x = float((position.x + (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread) * g);
+        slot.y = float((position.y + (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread) * g);
+        double scale = (0.65 + 0.5 * Vorn::g_rng.GetFloat()) * size;
+        const float angle = float(kTwoPi * Vorn::g_rng.GetFloat());
         slot.variant = int(Vorn::g_rng.GetInt() % 3u);
         if (count == 1)
             scale *= 0.33;
@@ -96,10 +92,10 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
     float g = KrellixAI::Renderable::s_gameScale;
     KrellixAI::Decal spot;
     spot.picture = level.effectPictures[kGlopSpot + int(Vorn::g_rng.GetInt() & 1u)];
-    spot.x = (position.x - 3.0f * g + 6.0f * g * float(Random())) * g;
-    spot.y = (position.y - 3.0f * g + 6.0f * g * float(Random())) * g;
-    const float scale = 0.36f + 0.48f * float(Random());
-    spot.Turn(float(kTwoPi * Random()), scale);
+    spot.x = (position.x - 3.0f * g + 6.0f * g * float(Vorn::g_rng.GetFloat())) * g;
+    spot.y = (position.y - 3.0f * g + 6.0f * g * float(Vorn::g_rng.GetFloat())) * g;
+    const float scale = 0.36f + 0.48f * float(Vorn::g_rng.GetFloat());
+    spot.Turn(float(kTwoPi * Vorn::g_rng.GetFloat()), scale);
     spot.variant = int(Vorn::g_rng.GetInt() % 3u);
     // Glop spots skip the ring: each fades from full to nothing over 6 x its scale seconds.
     spot.fadeTime = 6.0f * spot.scale;
@@ -107,7 +103,7 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
     if (spot.picture)
         level.decals.GetFading().push_back(spot);
     trailLast = position;
-    trailStep = 80.0f * g + 60.0f * g * float(Random());
+    trailStep = 80.0f * g + 60.0f * g * float(Vorn::g_rng.GetFloat());
 }
 
 void LevelEffects::UpdateFadingDecals(float dt) {

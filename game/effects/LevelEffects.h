@@ -8,8 +8,8 @@
 //
 // The level owns one and hands it a view of the level's state (Level: references to the level's members, which
 // the level's tests and its HUD also read) and the hook through which an explosion mark and the teleport play
-// their animations (the level's own, where tests stand in). Random draws and the order of the marks are part of
-// the contract: a replay depends on them. Main thread only.
+// their animations (the level implements it; a test hands in a recording stand-in). Random draws and the order of
+// the marks are part of the contract: a replay depends on them. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"

@@ -18,7 +18,7 @@ void StunStars::Update(float dt) {
         animation->Update(dt);
     } else if (!reported) {
         reported = true;
-        Vorn::ConsolePrint("GameManager: no stun-stars animation (gfx/fx/sq_stars.ani)");
+        Vorn::ConsolePrint("StunStars: no stun-stars animation (gfx/fx/sq_stars.ani)");
     }
 }
 

@@ -63,7 +63,7 @@ void Entity::Hit(int kind, float amount) {
         return;
 
     // A rolling squeezer shrugs off most of a shot (but not fire or electricity) and ricochets it.
-    if ((behavior == 6 || behavior == 7) && kind != kDamageFlamer && kind != kDamageElectricity) {
+    if (IsCharging(this) && kind != kDamageFlamer && kind != kDamageElectricity) {
         hitPoints -= amount * (world ? world->GetRollingHitFactor() : 1.0f);
         if (AllowHurtSound(this))
             PlayHurtSound(Sfx::RICOCHET1, 3);

@@ -1,7 +1,7 @@
 // The Lua classes "EntityManager" and "EntityIterator", the global "EntityManager" and the table "EntityType".
 #include "game/entity/EntityManager.h"
 
-#include "game/core/FloatToInt.h"
+#include "game/core/ScriptArguments.h"
 #include "game/math/LuaMath.h"
 
 namespace KrellixAI {
@@ -31,14 +31,6 @@ const Vorn::Lunar<EntityIterator>::MethodEntry EntityIterator::methods[] = {
 };
 
 namespace {
-
-float CheckFloat(lua_State* L, int index) {
-    return static_cast<float>(luaL_checknumber(L, index));
-}
-
-int CheckInt(lua_State* L, int index) {
-    return TruncateToInt(CheckFloat(L, index));
-}
 
 const char* const kTypeNames[] = {
     "Entity::Player",        "Entity::OctopusSimple", "Entity::OctopusShotAware", "Entity::OctopusChaser",

@@ -18,10 +18,6 @@ constexpr int kPerkOrbExtender = 24;
 constexpr int kPerkGreed = 26;
 constexpr float kOverkill = -5.0f;
 
-unsigned Random() {
-    return Vorn::g_rng.GetInt();
-}
-
 bool HasPerk(const EntityWorld* world, int perk) {
     return world && world->GetStats() && world->GetStats()->HasPerk(perk);
 }
@@ -61,11 +57,11 @@ void EntityManager::HandleDeath(Entity* entity) {
         return;
     }
     if (entity->type == Entity::Player) {
-        world->AddSplats(position, 10 + int(Random() % 20u));
+        world->AddSplats(position, 10 + int(Vorn::g_rng.GetInt() % 20u));
         world->KillPlayer(entity);
     } else if (entity->ramCooldown > 0) {
         world->AddDirectionalDeath(entity);
-        world->AddSplats(position, 4 + int(Random() % 6u));
+        world->AddSplats(position, 4 + int(Vorn::g_rng.GetInt() % 6u));
     } else {
         CreditKill(entity);
     }
@@ -83,11 +79,11 @@ void EntityManager::CreditKill(Entity* entity) {
         stats->AddPoints(row.points);
     CountKillMissions(entity);
     if (entity->hitPoints <= kOverkill) {
-        world->AddSplats(position, 4 + int(Random() % 6u));
+        world->AddSplats(position, 4 + int(Vorn::g_rng.GetInt() % 6u));
         if (stats)
             stats->AddXp(int(float(row.xp) * 1.5f));
     } else {
-        world->AddSplats(position, 2 + int(Random() % 3u));
+        world->AddSplats(position, 2 + int(Vorn::g_rng.GetInt() % 3u));
         if (stats)
             stats->AddXp(row.xp);
     }

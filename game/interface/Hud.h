@@ -4,12 +4,13 @@
 // and level progress, the nuke icon, item counters, a queue of banners sliding up from the bottom edge (the cash
 // amount and accomplished missions), arrows to pickups and the nearest enemy outside the view, and a pause hint.
 //
-// It takes no input: every frame the game manager's feed writes the public values below (and SetCash,
-// SetItemCounts, SetLevelUpPending) and calls Update; the gameplay job writes the weapon values and the reload
-// progress; the missions queue banners; the in-game menu's script switches three panels through the Lua class
+// It takes no input: the game manager's feed writes the public values below (and SetCash, SetItemCounts,
+// SetLevelUpPending, the weapon values and the reload progress) and calls Update every frame; the missions queue
+// banners through the level; the in-game menu's script switches three panels through the Lua class
 // "Hud". What it shows of the level itself (the pause, the nuke, the camera, the enemies for the arrow) it reads
 // from the level view handed in (PlayLevel.h), and through it the level's services (the level-up sound, the
-// missions a banner names); nothing of them without a level. One per level; GetInstance answers the current one.
+// missions a banner names); nothing of them without a level. One per level; GetInstance answers the current one,
+// for the Lua class alone.
 //
 // Layout is in scale-1 pixels times s (GameManager's game scale at construction), measured from the edges of the
 // target surface. On a screen too narrow for the score panel in the middle, it moves right, clear of the health
@@ -82,10 +83,10 @@ public:
     // The class "Hud" and this HUD as the global "Hud" (nil without a HUD) in lua's state. The in-game menu calls
     // it with its own state, which the mission banners then ask for their texts.
     static void RegisterLua(Vorn::Lua* lua);
-    // The in-game menu's state goes: mission banners no longer ask it.
-    void ForgetMenuScript(Vorn::Lua* lua);
+    // A state registered above goes (the in-game menu's end): the current HUD's mission banners no longer ask it.
+    static void UnregisterLua(Vorn::Lua* lua);
 
-    // --- what the game manager and the gameplay job write ----------------------------------------------------
+    // --- what the game manager's feed writes -----------------------------------------------------------------
     float healthFraction = 1.0f;
     float levelRemaining = 0;
     int weaponIndex = 2;
@@ -130,7 +131,6 @@ public:
     int GetArrowBoxes(int width, int height, Vorn::Rect* boxes, int max) const;
 
     // --- read by tests and the menu -------------------------------------------------------------------------
-    float GetClock() const { return clock; }
     int GetBannerState() const { return bannerState; }
     int GetBannerKind() const { return bannerKind; }
     float GetBannerSlide() const { return bannerSlide; }
@@ -138,8 +138,6 @@ public:
     int GetCashShown() const { return cashShown; }
     int GetMissionIcon() const { return missionIcon; }
     const Vorn::ScreenText* GetBannerText() const { return texts[BannerText].Get(); }
-    const Vorn::ScreenText* GetAmmunitionText() const { return texts[AmmunitionText].Get(); }
-    bool IsLevelUpPending() const { return levelUpPending; }
     bool IsReloadEndRunning() const { return reloadEnd; }
     float GetReloadProgress() const { return reloadProgress; }
     bool IsLowEnd() const { return lowEnd; }

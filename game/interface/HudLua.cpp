@@ -82,9 +82,10 @@ void Hud::RegisterLua(Vorn::Lua* lua) {
         hud->menuScript = lua;
 }
 
-void Hud::ForgetMenuScript(Vorn::Lua* lua) {
-    if (menuScript.Get() == lua)
-        menuScript = nullptr;
+void Hud::UnregisterLua(Vorn::Lua* lua) {
+    Hud* hud = GetInstance();
+    if (hud && hud->menuScript.Get() == lua)
+        hud->menuScript = nullptr;
 }
 
 } // namespace KrellixAI

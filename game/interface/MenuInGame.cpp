@@ -46,7 +46,7 @@ MenuInGame::MenuInGame(const char* script, Shell* shell, PlayLevel* level) : she
     Vorn::Lunar<MenuInGame>::Register(lua);
     Vorn::Lunar<MenuInGame>::Push(lua->GetState(), this);
     lua->SetGlobal("callback");
-    MenuApp::RegisterGlobals(lua);
+    MenuApp::RegisterGlobals(shell, lua);
     registry = InGameRegistry::Publish(lua);
     Vorn::NarrowString perks;
     Vorn::Lua::EnumBegin(perks, "Perk");
@@ -64,8 +64,7 @@ MenuInGame::MenuInGame(const char* script, Shell* shell, PlayLevel* level) : she
 }
 
 MenuInGame::~MenuInGame() {
-    if (Hud* hud = Hud::GetInstance())
-        hud->ForgetMenuScript(GetLua());
+    Hud::UnregisterLua(GetLua());
 }
 
 Vorn::Lua* MenuInGame::GetLua() const { return screen ? screen->GetLua() : nullptr; }

@@ -176,7 +176,7 @@ int MenuInGame::VideoAd(lua_State*) {
 int MenuInGame::GetControlSize(lua_State* L) { return ControlSize::Push(screen.Get(), L); }
 
 int MenuInGame::Playhaven(lua_State* L) {
-    MenuApp::SetPlacement(Vorn::NarrowString(luaL_checkstring(L, 1)));
+    MenuApp::SetPlacement(shell, Vorn::NarrowString(luaL_checkstring(L, 1)));
     return 0;
 }
 

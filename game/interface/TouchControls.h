@@ -112,11 +112,7 @@ public:
     float GetIdleCountdown() const override { return idleCountdown; }
     void SetIdleCountdown(float seconds) override { idleCountdown = seconds; }
     bool IsFixed() const { return fixed; }
-    // The move and aim vectors of the last update.
-    const Vector<float>& GetMoveVector() const { return moveVector; }
-    const Vector<float>& GetAimVector() const { return aimVector; }
-    const Vorn::ScreenText* GetCountText(int which) const { return countTexts[which].Get(); }
-    // The middle of a button's picture, from the pad centres and the picture sizes.
+    // Where a button is hit, from the pad centres and the picture sizes.
     Vector<float> GetButtonCentre(int button) const;
     // Where a button is drawn: its top left corner, from the pad centres and the picture sizes.
     Vector<float> GetButtonCorner(int button) const;

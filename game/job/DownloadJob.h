@@ -89,9 +89,6 @@ public:
 
     // --- what tests read ----------------------------------------------------------------------------------------
     int GetPhase() const { return phase; }
-    int GetFileCount() const { return fileCount; }
-    int GetCurrentIndex() const { return currentIndex.load(std::memory_order_acquire); }
-    const std::vector<int>& GetMissing() const { return missing; }
     Mivo::Screen* GetScreen() const { return screen.Get(); }
 
     // --- Lua class "DownloadJob" ----------------------------------------------------------------------------

@@ -8,13 +8,10 @@
 #include "engine/system/Registry.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/audio/AudioManager.h"
-#include "game/core/FloatToInt.h"
 #include "game/level/GameManager.h"
 #include "game/settings/Settings.h"
 #include "game/services/Shell.h"
 #include "game/world/Renderable.h"
-#include "game/entity/EntityManager.h"
-#include "game/interface/Hud.h"
 #include "game/interface/MenuInGame.h"
 #include "game/job/LevelLoadGuard.h"
 #include "game/job/MainMenuJob.h"
@@ -207,46 +204,7 @@ void GameplayJob::Update(float dt) {
     if (!gameManager)
         return;
     gameManager->Update(dt);
-    AskHudQuestions();
-}
-
-void GameplayJob::AskHudQuestions() {
-    Vorn::Lua* lua = gameManager->GetLua();
-    if (!lua || !lua->IsValid())
-        return;
-    // A question the script cannot answer reads as 0 (its failure is no answer), except the slow-down: the
-    // player's acceleration then stays as it was, rather than stopping the player.
-    using KrellixAI::ScriptFunction;
-    KrellixAI::EntityManager* entities = gameManager->entityManager;
-    double reload = 0, ammo[2] = {0, 0}, weapon = 0, bought = 0;
-    double slowDown = entities ? entities->playerAcceleration : 0;
-    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckReload, &reload);
-    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckAmmo, ammo);
-    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckWeapon, &weapon);
-    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckWeaponSlowDown, &slowDown);
-    KrellixAI::CallScriptForNumbers(lua, ScriptFunction::CheckNumBoughtWeapons, &bought);
-
-    // Script numbers may be anything: kept inside the int range.
-    using KrellixAI::TruncateToInt;
-    hud.weapon = TruncateToInt(float(weapon));
-    hud.boughtWeapons = TruncateToInt(float(bought));
-    hud.reload = float(reload);
-    int a = TruncateToInt(float(ammo[0])), b = TruncateToInt(float(ammo[1]));
-    hud.ammoChanged = a != hud.ammo[0] || b != hud.ammo[1];
-    hud.ammo[0] = a;
-    hud.ammo[1] = b;
-
-    KrellixAI::Hud* panel = gameManager->GetHud();
-    if (panel) {
-        panel->weaponIndex = hud.weapon;
-        panel->boughtWeapons = hud.boughtWeapons;
-    }
-    if (entities)
-        entities->playerAcceleration = float(slowDown);
-    if (panel) {
-        panel->SetReloadProgress(hud.reload);
-        panel->SetAmmunition(a, b);
-    }
+    gameManager->AskWeaponQuestions();
 }
 
 void GameplayJob::Render(Vorn::Surface* target) {

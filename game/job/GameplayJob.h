@@ -7,9 +7,10 @@
 // screen's gate until the question's script releases it, builds the game manager with "GameLogic.lua" and loads
 // the map. Once the level is built and the loading screen is done, the main thread joins the preload, makes the
 // level's textures a few each frame while the loading screen is still drawn (TextureUploads), and from then on
-// runs the game manager every frame and asks the gameplay script five questions for the HUD. A map that
-// cannot be played (missing, damaged, without a player, or whose scripts pass the budgets of LevelLoadGuard) sends
-// the player back to the main menu; a job that goes while its level is built stops the level's scripts at once.
+// runs the game manager every frame and has it ask the gameplay script its five weapon questions (the HUD and the
+// player's slow-down, GameManager::AskWeaponQuestions). A map that cannot be played (missing, damaged, without a
+// player, or whose scripts pass the budgets of LevelLoadGuard) sends the player back to the main menu; a job that
+// goes while its level is built stops the level's scripts at once.
 //
 // Input goes to the loading screen while the preload runs and to the game manager afterwards.
 // Threads: the main thread, except Preload (and the LoadLevel it runs), which runs on the preload thread and
@@ -32,15 +33,6 @@ class Loading;
 
 class GameplayJob : public Job {
 public:
-    // What the five questions answered this frame, for the HUD.
-    struct HudFeed {
-        float reload = 0;            // "CheckReload": reload progress 0 to 1
-        int ammo[2] = {0, 0};        // "CheckAmmo"
-        bool ammoChanged = false;    // either ammo value differs from the frame before
-        int weapon = 0;              // "CheckWeapon"
-        int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
-    };
-
     // The cut-scene movie before a story level; null for the others.
     static const char* CutSceneOf(int storyLevel);
 
@@ -85,7 +77,6 @@ public:
     void SetLoadBudget(long long instructions) { loadBudget = instructions; }
     Loading* GetLoadingScreen() const { return loading.Get(); }
     GameManager* GetGameManager() const { return preloading ? nullptr : gameManager.Get(); }
-    const HudFeed& GetHudFeed() const { return hud; }
 
 private:
     static void PreloadEntry(void* job);
@@ -95,7 +86,6 @@ private:
     // false while it is not done yet.
     bool FinishPreload();
     void ReturnToMenu();
-    void AskHudQuestions();
 
     bool waitingForMovie = false;
     bool preloading = false;   // the loading screen is up: from the start of the preload to the level's first frame
@@ -111,7 +101,6 @@ private:
     Vorn::NarrowString mapFile;
     Vorn::SmartPtr<Loading> loading;
     Vorn::SmartPtr<GameManager> gameManager;
-    HudFeed hud;
 };
 
 } // namespace KrellixAI

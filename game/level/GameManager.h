@@ -2,7 +2,8 @@
 // GameManager: the world of one level, with its own Lua state. The level constructor builds everything a level
 // needs in a fixed order (the managers, the pictures and animation sets, the script run); the bare constructor
 // builds nothing, for tests that wire only the managers they use. The current instance is s_instance (null
-// outside a level). The hooks the entities, shots and effects call are virtual so that tests can stand in. It
+// outside a level): the developer console's queued Lua runs in its state; everything else is handed the level
+// it works for. The hooks the entities, shots and effects call are virtual so that tests can stand in. It
 // implements the narrow interfaces of the objects below it (SoundListener, MissionBanner, StatsLevel,
 // ExplosionLevel, PickupLevel, ShotLevelHooks) and hands itself in as it builds them, in place of s_instance.
 // Built on the gameplay job's loading thread, used on the main thread afterwards.
@@ -89,9 +90,6 @@ public:
     void AddSelfExplosion(const Vector<float>& position, const float (&params)[6]) override;
     void DropOrb(float x, float y, float lifetime) override;
     void DropCash(float x, float y, float lifetime, int value) override;
-
-    static constexpr int kEntityTypes = 13;
-    static constexpr int kAnimationSlots = 4;
 
     static constexpr int kEffectPictures = 134;
     static constexpr int kSplatPictures = 6;
@@ -228,6 +226,11 @@ public:
     void Update(float dt);
     // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress".
     void UpdateHud(float dt);
+    // After each update, at the gameplay job's call: the script's five weapon questions, in order ("CheckReload",
+    // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers feed the HUD at
+    // once; the slow-down is the player's input (SetWeaponSlowDown). A question the script cannot answer reads as
+    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state.
+    void AskWeaponQuestions();
     // The world pass (map, floor decals, the managers, the nuke, the aim line, the sorted draw list) and the
     // screen pass over it (enemy health bars, touch pads, HUD, the in-game menu while paused).
     void Render(Vorn::Surface* target);
@@ -317,6 +320,11 @@ public:
         bool shieldUsable = false;
         float centreHintTimer = 0;   // the HUD counts it down
         bool playerDead = false;
+        // The script's weapon answers (AskWeaponQuestions), truncated into the int range.
+        float reload = 0;            // "CheckReload": reload progress 0 to 1
+        int ammo[2] = {0, 0};        // "CheckAmmo"
+        int weapon = 0;              // "CheckWeapon"
+        int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
     };
     HudFeed hudFeed;
     using TimedAnimation = KrellixAI::TimedAnimation;
@@ -357,7 +365,8 @@ public:
     PickupManager* pickupManager = nullptr;
     ExplosionManager* explosionManager = nullptr;
     ParticleSystem* particleSystem = nullptr;
-    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[kEntityTypes][kAnimationSlots];
+    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[KrellixAI::Entity::kTypeCount]
+                                                         [KrellixAI::Entity::kAnimationSlots];
     // The player's rage and shield overlays, switched by the game; they die with the player entity.
     Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
     Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
@@ -387,6 +396,9 @@ public:
     void SetInput(const Vector<float>& move, const Vector<float>& aim);
     void SetKey(char key, bool pressed);
     void ClearKeys();
+    // The script's weapon slow-down: the largest change of the player's velocity per step (nothing without an
+    // entity manager).
+    void SetWeaponSlowDown(float acceleration);
     // Keys go to the in-game menu first. Those it leaves: Escape pauses, and the desktop's direction keys
     // (arrows, W A S D) hold SetKey's four keys while pressed (not while paused).
     void OnKeyDown(int key);
@@ -470,7 +482,9 @@ public:
     // Registers the class and sets the global "GameManager" (nothing without a valid state).
     void RegisterGameManagerLua();
 
-    // The player interface as the world sees it (null until it exists; calls are skipped then).
+    // The player interface as the world sees it: the level constructor makes the HUD, and the menu when an
+    // application runs; the pads come with the first view size (SetViewSize). A bare world has none: every call
+    // checks.
     KrellixAI::GameplayMenu* menuInGame = nullptr;
     KrellixAI::GameplayHud* hud = nullptr;
     std::unique_ptr<KrellixAI::GameplayPads> touchControls;

@@ -10,7 +10,7 @@
 namespace KrellixAI {
 
 AnimationSet* GameManager::GetAnimationSet(int type, int slot) const {
-    if (type < 0 || type >= kEntityTypes || slot < 0 || slot >= kAnimationSlots)
+    if (type < 0 || type >= Entity::kTypeCount || slot < 0 || slot >= Entity::kAnimationSlots)
         return nullptr;
     return animationSets[type][slot].Get();
 }

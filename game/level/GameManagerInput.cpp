@@ -124,6 +124,11 @@ void GameManager::ClearKeys() {
     input.left = input.right = input.up = input.down = false;
 }
 
+void GameManager::SetWeaponSlowDown(float acceleration) {
+    if (entityManager)
+        entityManager->playerAcceleration = acceleration;
+}
+
 void GameManager::OnKeyDown(int key) {
     if (menuInGame && menuInGame->OnKeyDown(key))
         return;

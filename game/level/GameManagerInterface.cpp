@@ -5,7 +5,9 @@
 #include "game/level/GameManager.h"
 
 #include "game/pickup/PickupManager.h"
+#include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
+#include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/InterfaceLayout.h"
 #include "game/interface/TouchControls.h"
@@ -64,6 +66,35 @@ void GameManager::UpdateHudWidgets(float dt) {
     }
     if (hud)
         hud->Update(dt);
+}
+
+void GameManager::AskWeaponQuestions() {
+    Vorn::Lua* script = lua.Get();
+    if (!script || !script->IsValid())
+        return;
+    double reload = 0, ammo[2] = {0, 0}, weapon = 0, bought = 0;
+    double slowDown = entityManager ? entityManager->playerAcceleration : 0;
+    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckReload, &reload);
+    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckAmmo, ammo);
+    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckWeapon, &weapon);
+    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckWeaponSlowDown, &slowDown);
+    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckNumBoughtWeapons, &bought);
+
+    // Script numbers may be anything: kept inside the int range.
+    using KrellixAI::TruncateToInt;
+    hudFeed.weapon = TruncateToInt(float(weapon));
+    hudFeed.boughtWeapons = TruncateToInt(float(bought));
+    hudFeed.reload = float(reload);
+    int a = TruncateToInt(float(ammo[0])), b = TruncateToInt(float(ammo[1]));
+    hudFeed.ammo[0] = a;
+    hudFeed.ammo[1] = b;
+    if (KrellixAI::Hud* panel = owned.hud.Get()) {
+        panel->weaponIndex = hudFeed.weapon;
+        panel->boughtWeapons = hudFeed.boughtWeapons;
+        panel->SetReloadProgress(hudFeed.reload);
+        panel->SetAmmunition(a, b);
+    }
+    SetWeaponSlowDown(float(slowDown));
 }
 
 void GameManager::RenderTouchControls(Vorn::Surface* target) {

@@ -10,6 +10,7 @@
 #include "game/core/SaturatingCount.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/progression/Mission.h"
 #include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
@@ -33,12 +34,6 @@ constexpr int kSfxNuke = 53;
 // Damage kinds whose victims fall the way they face: bullet, shell, minigun, railgun, saw, glop (0, 1, 2, 3, 8,
 // 9, 11); the others burn up with the type's single death.
 constexpr unsigned kFacingDeathKinds = 0xB0F;
-
-// The monster graphic kind (1 to 11) of an entity type, 0 for the player and other types.
-int KindOfType(int type) {
-    static const int kKinds[Entity::kTypeCount] = {0, 0, 1, 7, 2, 3, 4, 5, 6, 8, 9, 10, 11};
-    return type >= 0 && type < Entity::kTypeCount ? kKinds[type] : 0;
-}
 
 // The launch flashes' offsets from the shooter, by facing.
 const float kPlayerLaunch[16][2] = {{0, -29}, {0, -29}, {0, -29}, {0, -28}, {0, -27}, {0, -26}, {0, -25}, {0, -24},
@@ -78,7 +73,7 @@ void GameManager::AddImpactAnimation(const Vector<float>& position, const Vector
 }
 
 Vorn::SmartPtr<Vorn::Surface> GameManager::GetFacingDeathAnimation(int entityType, const Vector<float>& facing) {
-    int kind = KindOfType(entityType);
+    int kind = MonsterKinds::KindOfType(entityType);
     if (kind == 0)
         return nullptr;
     if (entityType <= Entity::OctopusChaser && Vorn::g_rng.GetFloat() < 0.5) {
@@ -98,7 +93,7 @@ void GameManager::KillMonster(Entity* entity) {
     Vorn::SmartPtr<Vorn::Surface> death;
     if (facing)
         death = GetFacingDeathAnimation(entity->type, entity->look);
-    else if (int graphicKind = KindOfType(entity->type))
+    else if (int graphicKind = MonsterKinds::KindOfType(entity->type))
         death = effectPictures[kFirstTypeDeath + graphicKind - 1];
     AddAnimation(death.Get(), Vector<float>(entity->x, entity->y), true);
     if (stats)

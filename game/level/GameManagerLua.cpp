@@ -9,6 +9,7 @@
 #include "game/settings/RegistryKeys.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/core/FloatToInt.h"
+#include "game/core/ScriptArguments.h"
 #include "game/world/TimeController.h"
 #include "game/audio/VibraController.h"
 #include "game/entity/Entity.h"
@@ -48,10 +49,6 @@ const Vorn::Lunar<GameManager>::MethodEntry GameManager::methods[] = {
 namespace {
 
 constexpr int kMissionStoryWithoutOrb = 93;
-
-float CheckFloat(lua_State* L, int index) {
-    return static_cast<float>(luaL_checknumber(L, index));
-}
 
 void StopVibration(const Services& services) {
     if (VibraController* vibra = services.vibration)

@@ -18,6 +18,7 @@
 #include "game/world/TimeController.h"
 #include "game/audio/VibraController.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/interface/Hud.h"
 #include "game/interface/MenuInGame.h"
 #include "game/interface/TouchControls.h"
@@ -42,14 +43,8 @@ using KrellixAI::Entity;
 
 namespace {
 
-constexpr int kGraphicKinds = 12;   // 0 the player, 1 to 11 the monsters
+using KrellixAI::MonsterKinds::kMonsterKinds;
 constexpr int kShopNuke = 11;
-
-// The entity type drawn by each monster graphic kind 1 to 11 (index 0 unused: the player).
-constexpr int kTypeOfKind[kGraphicKinds] = {Entity::Player,          Entity::OctopusSimple,   Entity::OctopusChaser,
-                                            Entity::SqueezerSimple,  Entity::SqueezerTurning, Entity::FishSimple,
-                                            Entity::FishThrowing,    3,                       Entity::FloaterSimple,
-                                            Entity::FloaterElectric, Entity::HoundSimple,     Entity::HoundShooting};
 
 struct SetSpec {
     int directions;
@@ -57,7 +52,7 @@ struct SetSpec {
     const char* base;   // null: no set
 };
 // Walk, attack, idle and extra sets (the entity's animation slots 0 to 3) of kinds 1 to 11.
-const SetSpec kMonsterSets[kGraphicKinds - 1][4] = {
+const SetSpec kMonsterSets[kMonsterKinds][4] = {
     {{8, 12, "gfx/tentacler/Enemy1_Walk"}, {8, 8, "gfx/tentacler/Enemy1_Attack"}, {}, {}},
     {{8, 12, "gfx/tentacler2/Enemy1_Walk"}, {8, 8, "gfx/tentacler2/Enemy1_Attack"}, {}, {}},
     {{8, 7, "gfx/squeezer/Enemy2_Wheelie"}, {}, {1, 18, "gfx/squeezer/Enemy2_Idle"},
@@ -107,7 +102,7 @@ const char* const kEffectNames[GameManager::kEffectPictures] = {
 };
 constexpr int kFirstTypeDeath = 13;
 constexpr int kFirstDirectionalDeath = 24;
-const char* const kDirectionalDeaths[kGraphicKinds - 1] = {
+const char* const kDirectionalDeaths[kMonsterKinds] = {
     "gfx/tentacler/Enemy1_Death_Shot_%s.ani", "gfx/tentacler2/Enemy1_Death_Shot_%s.ani",
     "gfx/squeezer/Enemy2_Death_%s.ani",       "gfx/squeezer2/Enemy2_Death_%s.ani",
     "gfx/fish/Enemy3_Death_%s.ani",           "gfx/fish2/Enemy3_Death_%s.ani",
@@ -295,17 +290,17 @@ void GameManager::LoadLevelPictures() {
     for (int index : {125, 126, 127, 116, 117, 128, 112, 113, 114})
         effectPictures[index] = LoadPicture(kEffectNames[index]);
     for (int direction = 0; direction < 8; ++direction) {
-        for (int kind = 1; kind < kGraphicKinds; ++kind) {
+        for (int kind = 1; kind <= kMonsterKinds; ++kind) {
             char name[128];
             std::snprintf(name, sizeof name, kDirectionalDeaths[kind - 1], KrellixAI::GetDirectionName8(direction));
             effectPictures[kFirstDirectionalDeath + (kind - 1) * 8 + direction] = LoadPicture(name);
         }
     }
-    for (int slot = 0; slot < kAnimationSlots; ++slot) {
-        for (int kind = 1; kind < kGraphicKinds; ++kind) {
+    for (int slot = 0; slot < Entity::kAnimationSlots; ++slot) {
+        for (int kind = 1; kind <= kMonsterKinds; ++kind) {
             const SetSpec& spec = kMonsterSets[kind - 1][slot];
             if (spec.base)
-                animationSets[kTypeOfKind[kind]][slot] = new AnimationSet(spec.directions, spec.frames, spec.base);
+                animationSets[MonsterKinds::TypeOfKind(kind)][slot] = new AnimationSet(spec.directions, spec.frames, spec.base);
         }
     }
 }
@@ -321,10 +316,9 @@ GameManager::~GameManager() {
         entityManager->SetWorld(nullptr);
     if (owned.entities && owned.entities->GetWorld() == this)
         owned.entities->SetWorld(nullptr);
-    if (ownsLevel) {
-        if (KrellixAI::Shell* app = services->shell)
-            app->Save();
-    }
+    // The base's save (a destructor reaches no override): the level saves one way.
+    if (ownsLevel)
+        GameManager::SaveGame();
     // The members go in reverse order of declaration, the Lua state last; the player and the rage and shield
     // effects belong to the entity manager.
 }
@@ -337,10 +331,8 @@ void GameManager::AddDecal(const Vector<float>& position, Vorn::Surface* picture
 }
 
 Vorn::SmartPtr<Vorn::Surface> GameManager::GetTypeDeathAnimation(int entityType) const {
-    for (int kind = 1; kind < kGraphicKinds; ++kind)
-        if (kTypeOfKind[kind] == entityType)
-            return effectPictures[kFirstTypeDeath + kind - 1];
-    return nullptr;
+    int kind = MonsterKinds::KindOfType(entityType);
+    return kind ? effectPictures[kFirstTypeDeath + kind - 1] : nullptr;
 }
 
 bool GameManager::IsPlayerAtFullHealth() const {

@@ -5,6 +5,7 @@
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/math/UnitOrZero.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/scene/collisions/Line2.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -24,18 +25,8 @@ namespace {
 
 constexpr int kPlayerBehavior = 1;
 
-bool IsCharging(const Entity* entity) {
-    return entity->behavior == 6 || entity->behavior == 7;
-}
-
 float Dot(const Vector<float>& a, const Vector<float>& b) {
     return a.x * b.x + a.y * b.y;
-}
-
-// Unit vector of v, or (0, 0) for a zero vector (no direction to push along).
-Vector<float> UnitOrZero(const Vector<float>& v) {
-    float length = std::sqrt(Dot(v, v));
-    return length > 0 ? v * (1.0f / length) : Vector<float>();
 }
 
 // Where a lateral distance is so small the push would blow up, it counts as just beside the line.

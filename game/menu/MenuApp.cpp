@@ -13,9 +13,6 @@ namespace KrellixAI {
 namespace MenuApp {
 namespace {
 
-// The running game application, or null: only for the forms without a shell, whose callers are not handed one yet.
-Shell* Get() { return dynamic_cast<Shell*>(Vorn::PlaybookApplication::s_instance); }
-
 Vorn::Surface* DisplaySurface(Shell* shell) {
     Vorn::PlaybookApplication* app = shell ? shell->GetEngineApplication() : nullptr;
     return app && app->GetDisplay() ? app->GetDisplay()->GetSurface() : nullptr;
@@ -52,47 +49,12 @@ void SetPlacement(Shell* shell, const Vorn::NarrowString& text) {
         shell->SetPlacement(text);
 }
 
-int DisplayWidth() {
-    Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;
-    if (app && app->GetDisplay() && app->GetDisplay()->GetSurface())
-        return app->GetDisplay()->GetSurface()->width;
-    if (Shell* game = Get())
-        return game->GetScreenSize()[0];
-    return 0;
-}
-
-int DisplayHeight() {
-    Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance;
-    if (app && app->GetDisplay() && app->GetDisplay()->GetSurface())
-        return app->GetDisplay()->GetSurface()->height;
-    if (Shell* game = Get())
-        return game->GetScreenSize()[1];
-    return 0;
-}
-
-void RegisterGlobals(Vorn::Lua* lua) {
-    if (Shell* app = Get())
-        app->RegisterLuaGlobals(lua);
-}
-
 void PublishRegistry(Vorn::Lua* lua) {
     if (!Vorn::g_registry)
         return;
     Vorn::Lunar<Vorn::Registry>::Register(lua);
     Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get());
     lua->SetGlobal("registry");
-}
-
-bool OpenUrl(const Vorn::NarrowString& utf8) {
-    // The application's opener when there is one (it converts as the platform wants); the same rules apply.
-    if (Vorn::PlaybookApplication* app = Vorn::PlaybookApplication::s_instance)
-        return app->OpenUrl(Vorn::WideString(utf8));
-    return Platform::OpenUrl(utf8);
-}
-
-void SetPlacement(const Vorn::NarrowString& text) {
-    if (Shell* app = Get())
-        app->SetPlacement(text);
 }
 
 } // namespace MenuApp

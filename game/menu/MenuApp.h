@@ -4,9 +4,6 @@
 // opening a web address and the analytics placement. Each takes the shell its caller was handed (null: no
 // application). Main thread, except DisplayWidth, DisplayHeight, RegisterGlobals and PublishRegistry, which loader
 // threads may call (they read what the application fixed at start-up).
-//
-// The forms without a shell look the running application up; they serve only the callers not yet handed one (the
-// in-game menu) and go when those are.
 
 #include "engine/base/NarrowString.h"
 
@@ -33,13 +30,6 @@ void PublishRegistry(Vorn::Lua* lua);
 bool OpenUrl(Shell* shell, const Vorn::NarrowString& utf8);
 // The analytics placement text of the next application update.
 void SetPlacement(Shell* shell, const Vorn::NarrowString& text);
-
-// The same with the running application looked up (see above).
-int DisplayWidth();
-int DisplayHeight();
-void RegisterGlobals(Vorn::Lua* lua);
-bool OpenUrl(const Vorn::NarrowString& utf8);
-void SetPlacement(const Vorn::NarrowString& text);
 
 } // namespace MenuApp
 

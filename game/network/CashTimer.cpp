@@ -4,6 +4,7 @@
 #include "engine/system/Registry.h"
 #include "game/settings/Settings.h"
 #include "game/services/ReminderPopup.h"
+#include "game/services/Shell.h"
 #include "platform/EngineClock.h"
 
 #include <cstdlib>
@@ -52,11 +53,6 @@ CashTimer::~CashTimer() {
     StopQuery();
     if (s_instance == this)
         s_instance = nullptr;
-}
-
-void CashTimer::SetSaveHook(SaveHook hook, void* user) {
-    saveHook = hook;
-    saveUser = user;
 }
 
 void CashTimer::StopQuery() {
@@ -200,8 +196,8 @@ void CashTimer::TakeNetworkTime(std::uint32_t seconds) {
         registry.SetInt(kStagePath, 0);
         registry.SetInt(kAmountPath, kFirstAmount);
         KrellixAI::ReminderPopup::Schedule();
-        if (saveHook)
-            saveHook(saveUser);
+        if (shell)
+            shell->Save();
     }
     valid = true;
 }

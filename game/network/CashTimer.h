@@ -37,6 +37,8 @@
 
 namespace KrellixAI {
 
+class Shell;
+
 class CashTimer : public Vorn::RefCounter, public Vorn::LunarObject {
 public:
     static constexpr const char* kFreeCashPath = RegistryKeys::kFreeCash.path;
@@ -61,16 +63,15 @@ public:
     // The device's wall clock, Unix seconds (tests put their own in place).
     using DeviceClock = std::int64_t (*)();
 
-    // Called when the first schedule has been written (the application saves the game).
-    using SaveHook = void (*)(void* user);
-
     CashTimer();
     ~CashTimer() override;
     CashTimer(const CashTimer&) = delete;
     CashTimer& operator=(const CashTimer&) = delete;
 
     static CashTimer* GetInstance() { return s_instance; }
-    void SetSaveHook(SaveHook hook, void* user);
+    // The application whose Save the first written schedule asks for (not owned; its owner clears it before it
+    // goes), null for none.
+    void SetShell(Shell* saver) { shell = saver; }
     void SetDeviceClock(DeviceClock clock);
 
     // Drops the current clock and starts a new query (a running one is cancelled and joined first).
@@ -131,8 +132,7 @@ private:
     std::int64_t anchorRealMs = 0;     // the real-time clock when it was
 
     DeviceClock deviceClock;
-    SaveHook saveHook = nullptr;
-    void* saveUser = nullptr;
+    Shell* shell = nullptr;
 };
 
 } // namespace KrellixAI

@@ -68,7 +68,6 @@ public:
 
     bool IsConfigured() const { return initialised && !url.empty(); }
     bool IsDownloadRunning() const { return downloadRunning.load(std::memory_order_acquire); }
-    const Vorn::NarrowString& GetUrl() const { return url; }
     const Vorn::NarrowString& GetLocalPath() const { return localPath; }
     const Vorn::NarrowString& GetBackupPath() const { return backupPath; }
     int GetSyncRequests() const { return syncRequests; }

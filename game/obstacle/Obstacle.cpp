@@ -1,19 +1,12 @@
 #include "game/obstacle/Obstacle.h"
 
 #include "engine/graphics/surface/Surface.h"
-#include "game/scene/collisions/Circle.h"
 #include "game/scene/collisions/DebugDraw.h"
-#include "game/scene/collisions/OBB2.h"
-
-#include <cmath>
 
 namespace KrellixAI {
 
 Obstacle::Obstacle(float x, float y, int obstacleType, bool onGround)
-    : position(x, y), type(obstacleType), ground(onGround) {
-    shape = Scene::BoundingArea::Create(type == Circle ? Scene::AREA_CIRCLE : Scene::AREA_OBB2);
-    shape->SetPosition(position);
-}
+    : PlacedShape(x, y, obstacleType), ground(onGround) {}
 
 Obstacle::~Obstacle() = default;
 
@@ -29,24 +22,22 @@ void Obstacle::Render(Vorn::Surface* surface, const int* camera, float scale) co
     surface->DrawCircle(centre.x, centre.y, radius, Vorn::Color{128, 128, 128, 255});
 }
 
-ObstacleCircle::ObstacleCircle(float x, float y, float r, bool onGround)
-    : Obstacle(x, y, Circle, onGround), radius(r) {
-    static_cast<Scene::Circle*>(shape.get())->SetRadius(r);
+ObstacleCircle::ObstacleCircle(float x, float y, float r, bool onGround) : Obstacle(x, y, Circle, onGround) {
+    SetCircle(r);
 }
 
 void ObstacleCircle::Render(Vorn::Surface* surface, const int*, float) const {
-    shape->DebugDraw(Scene::DebugColour(64, 255, 64), surface);
+    area->DebugDraw(Scene::DebugColour(64, 255, 64), surface);
 }
 
 ObstacleRectangle::ObstacleRectangle(float x, float y, const Vector<float>& edgeVector, float rectangleWidth,
                                      bool onGround)
-    : Obstacle(x, y, Rectangle, onGround), edge(edgeVector), width(rectangleWidth) {
-    edgeLength = std::sqrt(edge.x * edge.x + edge.y * edge.y);
-    perpendicular = static_cast<Scene::OBB2*>(shape.get())->SetSpan(position, edge, width);
+    : Obstacle(x, y, Rectangle, onGround) {
+    SetRectangle(edgeVector, rectangleWidth);
 }
 
 void ObstacleRectangle::Render(Vorn::Surface* surface, const int*, float) const {
-    shape->DebugDraw(Scene::DebugColour(192, 192, 255), surface);
+    area->DebugDraw(Scene::DebugColour(192, 192, 255), surface);
 }
 
 } // namespace KrellixAI

@@ -29,42 +29,7 @@ const Vorn::Lunar<ObstacleRectangle>::MethodEntry ObstacleRectangle::methods[] =
 };
 
 void Obstacle::Push(lua_State* L, Obstacle* obstacle) {
-    if (obstacle && obstacle->type == Circle)
-        Vorn::Lunar<ObstacleCircle>::Push(L, static_cast<ObstacleCircle*>(obstacle));
-    else if (obstacle && obstacle->type == Rectangle)
-        Vorn::Lunar<ObstacleRectangle>::Push(L, static_cast<ObstacleRectangle*>(obstacle));
-    else
-        Vorn::Lunar<Obstacle>::Push(L, obstacle);
-}
-
-int Obstacle::GetPos(lua_State* L) {
-    lua_pushnumber(L, position.x);
-    lua_pushnumber(L, position.y);
-    return 2;
-}
-
-int Obstacle::GetType(lua_State* L) {
-    lua_pushnumber(L, type);
-    return 1;
-}
-
-int ObstacleCircle::GetRadius(lua_State* L) {
-    lua_pushnumber(L, radius);
-    return 1;
-}
-
-int ObstacleRectangle::GetEdge(lua_State* L) {
-    lua_pushnumber(L, edge.x);
-    lua_pushnumber(L, edge.y);
-    lua_pushnumber(L, edgeLength);
-    return 3;
-}
-
-int ObstacleRectangle::GetPerpendicular(lua_State* L) {
-    lua_pushnumber(L, perpendicular.x);
-    lua_pushnumber(L, perpendicular.y);
-    lua_pushnumber(L, width);
-    return 3;
+    Scene::PushPlaced<Obstacle, ObstacleCircle, ObstacleRectangle>(L, obstacle);
 }
 
 } // namespace KrellixAI

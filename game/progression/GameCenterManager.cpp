@@ -4,8 +4,8 @@
 #include "engine/system/Registry.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/progression/Achievements.h"
-#include "game/progression/GameSave.h"
 #include "game/services/GameCenterPopup.h"
+#include "game/services/Shell.h"
 #include "game/settings/Settings.h"
 
 #include <cmath>
@@ -173,7 +173,8 @@ void GameCenterManager::ShowCategoryLeaderboard(int category) {
 void GameCenterManager::SetDefaultGameCenterType(int type) {
     if (Vorn::g_registry)
         Vorn::g_registry->SetInt(kTypePath, type);
-    SaveGame();
+    if (shell)
+        shell->Save();
 }
 
 int GameCenterManager::GetDefaultGameCenterType() const {

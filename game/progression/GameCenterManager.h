@@ -10,8 +10,9 @@
 // best scores and achievements survive restarts whether or not a service takes them.
 //
 // The service's product key and secret are settings (kProductKeyPath, kProductSecretPath).
-// GetInstance stays: it makes the one manager for the application, which hands it on as Services::scores (the
-// in-game menu still looks it up). GetInstance, Initialize, SetBanner and Destroy run on the main thread;
+// GetInstance makes the one manager for the application, which hands it on as Services::scores and hands itself in
+// as the shell that saves the preferred service (SetShell). GetInstance, Initialize, SetBanner, SetShell and Destroy
+// run on the main thread;
 // RegisterLua on the loader threads that build script states, whose scripts may also call the methods there. No
 // locking: the jobs keep those phases apart.
 
@@ -25,6 +26,7 @@
 namespace KrellixAI {
 
 class Achievements;
+class Shell;
 
 class GameCenterManager final : public GameCenter::Observer, public Vorn::LunarObject {
 public:
@@ -70,7 +72,6 @@ public:
     static const char* RankServiceId(int rank);
 
     GameCenter* GetPrimary() const { return primary; }
-    GameCenter* GetSecond() const { return second; }
     // Put other backends in place (a platform with real services, tests): the manager owns them and releases the
     // ones they replace; it observes the primary.
     void SetPrimary(GameCenter* backend);
@@ -80,6 +81,9 @@ public:
     // banner ends), null for none.
     void SetBanner(Achievements* newBanner) { banner = newBanner; }
     Achievements* GetBanner() const { return banner; }
+    // The application whose Save a change of the preferred service asks for (not owned; whoever hands it in clears
+    // it before it goes), null for none.
+    void SetShell(Shell* saver) { shell = saver; }
     // The user the local cache files entries under.
     Vorn::NarrowString GetUserName() const;
 
@@ -112,6 +116,7 @@ private:
     GameCenter* second = nullptr;
     GameCenterLocalDb localCache;
     Achievements* banner = nullptr;
+    Shell* shell = nullptr;
     bool cacheReady = false;
 };
 

@@ -10,7 +10,6 @@ namespace GameCenterPopup {
 
 inline void Attach(GameCenterManager*) {}
 inline void Show() {}
-inline void Hide() {}
 
 } // namespace GameCenterPopup
 

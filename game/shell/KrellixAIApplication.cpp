@@ -25,7 +25,6 @@
 #include "game/audio/AudioSession.h"
 #include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
-#include "game/progression/GameSave.h"
 #include "game/progression/Mission.h"
 #include "game/network/ServerSync.h"
 #include "game/services/AirpushManager.h"
@@ -56,15 +55,17 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
     shop = new Shop();
     missions = new Mission();
     cashTimer = new CashTimer();
-    cashTimer->SetSaveHook([](void* app) { static_cast<KrellixAIApplication*>(app)->Save(); }, this);
+    // Whatever saves the game asks this application, through the shell it is handed.
+    shop->SetShell(this);
+    cashTimer->SetShell(this);
     services.shop = shop.Get();
     services.missions = missions.Get();
     services.cashTimer = cashTimer.Get();
     services.shell = this;
-    SetSaveTarget(this);
     // The services that make themselves on first use are made here, so that every job finds them in the object.
     services.sync = ServerSync::GetInstance();
     services.scores = GameCenterManager::GetInstance();
+    services.scores->SetShell(this);
     services.offers = TapjoyManager::GetInstance();
     shop->SetOfferWall(services.offers);
     // The pools are the process's: an application made a second time (tests) does not reserve them again.

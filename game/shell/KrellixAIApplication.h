@@ -25,6 +25,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/system/Lua.h"
 #include "game/job/Job.h"
+#include "game/progression/SaveFiles.h"
 #include "game/services/Services.h"
 #include "game/services/Shell.h"
 
@@ -43,7 +44,8 @@ class Shop;
 
 class KrellixAIApplication : public Vorn::PlaybookApplication, public Shell {
 public:
-    static constexpr int BACKUP_SAVE_NUM = 3;
+    // The rotating save files (SaveFiles.h).
+    static constexpr int BACKUP_SAVE_NUM = SaveFiles::kSlots;
 
     static KrellixAIApplication* Create();
     KrellixAIApplication();
@@ -110,7 +112,6 @@ public:
     const Services& GetServices() const override { return services; }
     Shop* GetShop() const { return shop.Get(); }
     CashTimer* GetCashTimer() const { return cashTimer.Get(); }
-    AudioManager* GetAudioManager() const { return audioManager.Get(); }
     // The vibration the frame steps and the jobs reach: Initialize makes the application's own; a test without
     // the start-up hands one in.
     void SetVibraController(VibraController* controller);

@@ -13,7 +13,6 @@
 #include "game/audio/AudioSession.h"
 #include "game/network/CashTimer.h"
 #include "game/progression/GameCenterManager.h"
-#include "game/progression/GameSave.h"
 #include "game/level/GameManager.h"
 #include "game/job/EndGameJob.h"
 #include "game/job/GameplayJob.h"
@@ -50,6 +49,11 @@ KrellixAIApplication::~KrellixAIApplication() {
     ReminderPopup::Shutdown();
     ServerSync::Destroy();
     placement.clear();
+    // A service someone else still holds saves nowhere from here on.
+    if (shop)
+        shop->SetShell(nullptr);
+    if (cashTimer)
+        cashTimer->SetShell(nullptr);
     cashTimer = nullptr;
     missions = nullptr;
     vibraController = nullptr;
@@ -60,7 +64,6 @@ KrellixAIApplication::~KrellixAIApplication() {
     consoleQueue.clear();
     if (Vorn::Network::GetInstance())
         Vorn::Network::ReleaseInstance();
-    ReleaseSaveTarget(this);
 }
 
 void KrellixAIApplication::Update(float dt) {

@@ -17,7 +17,6 @@ Vector<float> Rotate(const Vector<float>& v, float a) {
     return Vector<float>(c * v.x - s * v.y, s * v.x + c * v.y);
 }
 
-float Random() { return float(Vorn::g_rng.GetFloat()); }
 
 // Grid column or row of a world coordinate: truncation, then division rounding towards zero.
 // A point far off the map (or NaN) gives a cell outside the grid, which the search skips.
@@ -81,13 +80,13 @@ void Electricity::Damage(Entity* target, Entity* shooter) {
     if (amount == 0)
         return;
     target->Hit(Entity::kDamageElectricity, amount);
-    if (Random() < 0.01f)
+    if (float(Vorn::g_rng.GetFloat()) < 0.01f)
         level->AddSplats(Vector<float>(target->x, target->y), 1);
 }
 
 void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* shooter) {
     while (steps != 0) {
-        Vector<float> d = Rotate(base, Random() - 0.5f);
+        Vector<float> d = Rotate(base, float(Vorn::g_rng.GetFloat()) - 0.5f);
         Vector<float> p = points[start];
         float distanceSquared = 0;
         if (Entity* e = FindNearest(p, d, shooter, &distanceSquared)) {
@@ -96,7 +95,7 @@ void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* 
             if (length != 0) {
                 Vector<float> u = w / length;
                 if (u.x * d.x + u.y * d.y < 0) {
-                    float turn = 0.6f + 0.5f * Random();
+                    float turn = 0.6f + 0.5f * float(Vorn::g_rng.GetFloat());
                     d = Rotate(d, u.y * d.x - u.x * d.y < 0 ? turn : -turn);
                 }
             }
@@ -118,7 +117,7 @@ void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* 
         arcOrder.push_back(k);
         --steps;
         if (steps % 10 == 0) {
-            d = Rotate(d, Random() - 0.5f);
+            d = Rotate(d, float(Vorn::g_rng.GetFloat()) - 0.5f);
             Grow(k + 1, int(float(steps) * 0.66f), d, shooter);
         }
         start = k + 1;

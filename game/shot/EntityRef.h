@@ -22,8 +22,6 @@ public:
         Entity* entity = reference ? static_cast<Entity*>(reference->GetTarget()) : nullptr;
         return entity && !entity->IsRemoved() ? entity : nullptr;
     }
-    // Whether a live entity was ever given; false for "no owner".
-    bool WasSet() const { return !cell.IsEmpty(); }
 
 private:
     Vorn::WeakPtr<Entity> cell;

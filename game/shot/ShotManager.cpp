@@ -61,7 +61,6 @@ Vorn::SmartPtr<Vorn::Surface> LoadSurface(const char* name) {
 Vorn::SmartPtr<GfxAsset> LoadSprite(const char* name) { return GfxAsset::Get(name); }
 
 // Jitter and kind draws of g_rng as a float in [0, 1].
-float Random() { return float(Vorn::g_rng.GetFloat()); }
 
 } // namespace
 
@@ -150,7 +149,7 @@ Vector<float> ShotManager::PlaceAtMuzzle(Entity* owner, Vector<float> p, const V
     if (flash && level)
         level->AddMovingAnimation(flash, p, d, 0);
     if (kind != ShotType::Grenade && kind != ShotType::Mine) {
-        p += d * (speed * (Random() - 0.5f));
+        p += d * (speed * (float(Vorn::g_rng.GetFloat()) - 0.5f));
         p.y += 10.0f;
     }
     return p;
@@ -184,7 +183,7 @@ bool ShotManager::AddShot(Entity* owner, const Vector<float>& position, const Ve
     switch (kind) {
     case ShotType::Flamer: {
         Vorn::Surface* heat = heatImages[Vorn::g_rng.GetInt() & 7u].Get();
-        float spin = Random() * 2.0f * kPi - kPi;
+        float spin = float(Vorn::g_rng.GetFloat()) * 2.0f * kPi - kPi;
         shots.push_back(new FlamerShot(owner, p, d, speed, damage, push, sprite, heat, kind, life, spin));
         break;
     }
@@ -202,7 +201,7 @@ bool ShotManager::AddShot(Entity* owner, const Vector<float>& position, const Ve
         shots.push_back(new SpiralShot(owner, p, d, speed, damage, push, sprite, kind, life, false, true));
         break;
     case ShotType::Grenade: {
-        float spin = Random() * 16.0f * kPi - 8.0f * kPi;
+        float spin = float(Vorn::g_rng.GetFloat()) * 16.0f * kPi - 8.0f * kPi;
         GfxAsset* grenade = sprites[ShotType::Grenade].Get();   // the normal look even when boosted
         shots.push_back(new GrenadeShot(owner, p, d, speed, damage, push, grenade, kind, life, spin));
         break;
@@ -312,7 +311,7 @@ void ShotManager::Update(float dt) {
 void ShotManager::DrawUnderlay(Vorn::Surface* target, const int* camera, float s, const Shot& shot) {
     if (shot.kind == ShotType::Rocket && rocketGlow) {
         rocketGlow->alpha = 128;
-        float size = 2.5f + Random();
+        float size = 2.5f + float(Vorn::g_rng.GetFloat());
         target->BlitRotatedAdditive(rocketGlow.Get(), s * (shot.x - 18.0f * shot.direction.x) - camera[0],
                                     s * (shot.y - 18.0f * shot.direction.y) - camera[1], 0, Vector<float>(size, size),
                                     Vector<float>(float(rocketGlow->width / 2), float(rocketGlow->height / 2)), 0,

@@ -1,7 +1,7 @@
 // The Lua class "ShotManager", its global and the table "ShotType".
 #include "game/shot/ShotManager.h"
 
-#include "game/core/FloatToInt.h"
+#include "game/core/ScriptArguments.h"
 
 namespace KrellixAI {
 
@@ -23,8 +23,6 @@ const char* const kShotTypeNames[kShotTypeCount] = {
     "Shot::Spiral", "Shot::FishGlop",    "Shot::Grenade", "Shot::Mine",     "Shot::HoundShot",
 };
 
-float CheckFloat(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
-int CheckInt(lua_State* L, int index) { return TruncateToInt(CheckFloat(L, index)); }
 
 } // namespace
 

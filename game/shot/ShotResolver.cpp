@@ -15,6 +15,7 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/SegmentTable.h"
+#include "game/math/UnitOrZero.h"
 #include "game/effects/ExplosionManager.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -61,15 +62,6 @@ constexpr int kSpiralImpact = 12;
 
 float Draw() {
     return float(Vorn::g_rng.GetFloat());
-}
-
-bool IsCharging(const Entity* entity) {
-    return entity->behavior == 6 || entity->behavior == 7;
-}
-
-Vector<float> UnitOrZero(const Vector<float>& v) {
-    float length = std::sqrt(v.x * v.x + v.y * v.y);
-    return length > 0 ? v * (1.0f / length) : Vector<float>();
 }
 
 void PlayAt(AudioManager* audio, int sound, const Vector<float>& at) {

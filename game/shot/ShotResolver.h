@@ -6,8 +6,8 @@
 //
 // The level owns one and hands it a view of the level's state (Level: references, so managers a test or the
 // level swaps later are seen) and the hooks through which the marks, animations and the bite's tutorial page
-// reach the level (Hooks: the level implements them, and tests stand in for them there). Random draws and the
-// order of every effect are the pass's contract: a replay depends on them. Main thread only.
+// reach the level (Hooks: the level implements them; a test records them by overriding them on its level). Random
+// draws and the order of every effect are the pass's contract: a replay depends on them. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"

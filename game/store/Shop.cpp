@@ -4,8 +4,8 @@
 #include "engine/system/Registry.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/progression/CashBalance.h"
-#include "game/progression/GameSave.h"
 #include "game/script/ScriptCatalogue.h"
+#include "game/services/Shell.h"
 #include "game/settings/Settings.h"
 #include "game/store/InAppProductsDb.h"
 #include "game/store/TapjoyManager.h"
@@ -30,6 +30,11 @@ Shop::Shop() {
     store = InAppStore::Create();
     productsDb = InAppProductsDb::Create();
     s_instance = this;
+}
+
+void Shop::SaveGame() {
+    if (shell)
+        shell->Save();
 }
 
 Shop::~Shop() {

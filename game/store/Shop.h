@@ -11,10 +11,10 @@
 // was last registered in. That state may end before the shop: the shop learns of it when the state closes and
 // calls no script until the next registration.
 //
-// The constructor makes it the global s_instance (the level's item counts still read it). The offer wall is handed
-// in by whoever builds the shop (SetOfferWall); without one, offers and points do nothing. Load runs on the
-// start-up loader thread and RegisterLua on the thread that builds a script state; everything else on the main
-// thread.
+// The constructor makes it the global s_instance (for the close sentinel, below). The application that saves the
+// game and the offer wall are handed in by whoever builds the shop (SetShell, SetOfferWall); without them, saves,
+// offers and points do nothing. Load runs on the start-up loader thread and RegisterLua on the thread that builds
+// a script state; everything else on the main thread.
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/RefCounter.h"
@@ -30,6 +30,7 @@
 namespace KrellixAI {
 
 class InAppProductsDb;
+class Shell;
 class TapjoyManager;
 enum class ScriptFunction;
 
@@ -71,18 +72,17 @@ public:
     void Update(float dt);
     void OnFocusChanged(bool gained);
 
-    bool IsShopOpen() const { return shopOpen; }
     bool IsPopupShown() const { return popupShown; }
     bool IsPurchasePending() const { return purchasePending; }
     float GetPurchaseTimeout() const { return purchaseTimeout; }
-    InAppStore* GetStore() const { return store; }
     // Puts another store in place (one that answers later, a platform's real one): the shop owns it, releases
     // the one it replaces and observes it.
     void SetStore(InAppStore* newStore);
-    InAppProductsDb* GetProductsDb() const { return productsDb; }
     // The offer wall the shop asks for points and spends them at (not owned; it outlives the shop), null for none.
     void SetOfferWall(TapjoyManager* wall) { offerWall = wall; }
-    TapjoyManager* GetOfferWall() const { return offerWall; }
+    // The application whose Save the shop asks for after purchases and, when asked, item use (not owned; its owner
+    // clears it before it goes), null for none.
+    void SetShell(Shell* saver) { shell = saver; }
     // The state of the shop's script calls; null before a registration and after that state closed.
     lua_State* GetScriptState() const { return scriptState; }
 
@@ -115,7 +115,7 @@ public:
     // The analytics bracket of an offer-wall points amount ("51 - 100").
     static const char* PointsBracket(int points);
 
-    // Stays global: the close sentinel's __gc (a bare C function) and the level's item counts find the shop here.
+    // Stays global: the close sentinel's __gc (a bare C function) finds the shop here.
     static Shop* s_instance;
 
     static const char className[];
@@ -137,6 +137,7 @@ private:
     // A failed, cancelled, unanswered or already-owned purchase: unlock unless a popup shows, popup, not pending.
     void EndUnsuccessfulPurchase(const char* message);
     static int OnScriptStateClosed(lua_State* L);
+    void SaveGame();
 
     int counts[ShopItemCount] = {};
     int cash = kStartCash;
@@ -150,6 +151,7 @@ private:
     Vorn::NarrowString purchaseText;
     InAppProductsDb* productsDb = nullptr;
     TapjoyManager* offerWall = nullptr;
+    Shell* shell = nullptr;
 };
 
 } // namespace KrellixAI

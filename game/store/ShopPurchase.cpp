@@ -2,7 +2,6 @@
 #include "engine/base/Console.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/progression/CashBalance.h"
-#include "game/progression/GameSave.h"
 #include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
 

@@ -2,19 +2,12 @@
 
 #include "engine/base/Console.h"
 #include "engine/system/Lua.h"
-#include "game/scene/collisions/Circle.h"
 #include "game/scene/collisions/DebugDraw.h"
-#include "game/scene/collisions/OBB2.h"
-
-#include <cmath>
 
 namespace KrellixAI {
 
 Trigger::Trigger(const Vorn::NarrowString& functionName, float x, float y, int triggerKind)
-    : position(x, y), kind(triggerKind), name(functionName) {
-    area = Scene::BoundingArea::Create(kind == Circle ? Scene::AREA_CIRCLE : Scene::AREA_OBB2);
-    area->SetPosition(position);
-}
+    : PlacedShape(x, y, triggerKind), name(functionName) {}
 
 Trigger::~Trigger() = default;
 
@@ -55,15 +48,14 @@ bool Trigger::CallFunction(Vorn::Lua* lua) {
 }
 
 TriggerCircle::TriggerCircle(const Vorn::NarrowString& functionName, float x, float y, float r)
-    : Trigger(functionName, x, y, Circle), radius(r) {
-    static_cast<Scene::Circle*>(area.get())->SetRadius(r);
+    : Trigger(functionName, x, y, Circle) {
+    SetCircle(r);
 }
 
 TriggerRectangle::TriggerRectangle(const Vorn::NarrowString& functionName, float x, float y,
                                    const Vector<float>& edgeVector, float rectangleWidth)
-    : Trigger(functionName, x, y, Rectangle), edge(edgeVector), width(rectangleWidth) {
-    edgeLength = std::sqrt(edge.x * edge.x + edge.y * edge.y);
-    perpendicular = static_cast<Scene::OBB2*>(area.get())->SetSpan(position, edge, width);
+    : Trigger(functionName, x, y, Rectangle) {
+    SetRectangle(edgeVector, rectangleWidth);
 }
 
 } // namespace KrellixAI

@@ -9,8 +9,7 @@
 #include "engine/base/NarrowString.h"
 #include "engine/system/Lunar.h"
 #include "game/scene/collisions/BoundingArea.h"
-
-#include <memory>
+#include "game/scene/collisions/PlacedShape.h"
 
 namespace Vorn {
 class Lua;
@@ -19,11 +18,10 @@ class Surface;
 
 namespace KrellixAI {
 
-class Trigger : public Vorn::LunarObject {
+class Trigger : public Scene::PlacedShape, public Vorn::LunarObject {
 public:
+    // Beyond the placed shape's circle and rectangle: a kind the scripts may name, with a rectangle's area.
     enum Type {
-        Circle = 0,
-        Rectangle = 1,
         Custom = 2,
     };
 
@@ -38,15 +36,9 @@ public:
 
     static void Push(lua_State* L, Trigger* trigger);   // borrowed, under the class of its kind
 
-    Vector<float> GetPosition() const { return position; }
-    int GetKind() const { return kind; }
     const Vorn::NarrowString& GetName() const { return name; }
     const Scene::BoundingArea* GetArea() const { return area.get(); }
     bool IsDisabled() const { return disabled; }
-
-    // Lua methods.
-    int GetPos(lua_State* L);
-    int GetType(lua_State* L);
 
     static const char className[];
     static const Vorn::Lunar<Trigger>::MethodEntry methods[];
@@ -56,10 +48,7 @@ protected:
     // The call shared by the circle and the rectangle.
     bool CallFunction(Vorn::Lua* lua);
 
-    Vector<float> position;   // a circle's centre, a rectangle's start corner
-    int kind;
     Vorn::NarrowString name;
-    std::unique_ptr<Scene::BoundingArea> area;
     bool disabled = false;
 };
 
@@ -68,40 +57,21 @@ public:
     TriggerCircle(const Vorn::NarrowString& functionName, float x, float y, float r);
 
     bool Fire(Vorn::Lua* lua) override { return CallFunction(lua); }
-    float GetRadius() const { return radius; }
-
-    int GetRadius(lua_State* L);
 
     static const char className[];
     static const Vorn::Lunar<TriggerCircle>::MethodEntry methods[];
-
-private:
-    float radius;
 };
 
-// The band swept by the edge from the start corner across the width towards (-edge.y, edge.x).
+// The band swept by the edge from the start corner across the width (PlacedShape.h).
 class TriggerRectangle : public Trigger {
 public:
     TriggerRectangle(const Vorn::NarrowString& functionName, float x, float y, const Vector<float>& edgeVector,
                      float rectangleWidth);
 
     bool Fire(Vorn::Lua* lua) override { return CallFunction(lua); }
-    Vector<float> GetEdgeVector() const { return edge; }
-    Vector<float> GetPerpendicularVector() const { return perpendicular; }
-    float GetEdgeLength() const { return edgeLength; }
-    float GetWidth() const { return width; }
-
-    int GetEdge(lua_State* L);
-    int GetPerpendicular(lua_State* L);
 
     static const char className[];
     static const Vorn::Lunar<TriggerRectangle>::MethodEntry methods[];
-
-private:
-    Vector<float> edge;
-    Vector<float> perpendicular;
-    float edgeLength;
-    float width;
 };
 
 } // namespace KrellixAI

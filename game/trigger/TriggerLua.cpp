@@ -29,42 +29,7 @@ const Vorn::Lunar<TriggerRectangle>::MethodEntry TriggerRectangle::methods[] = {
 };
 
 void Trigger::Push(lua_State* L, Trigger* trigger) {
-    if (trigger && trigger->kind == Circle)
-        Vorn::Lunar<TriggerCircle>::Push(L, static_cast<TriggerCircle*>(trigger));
-    else if (trigger && trigger->kind == Rectangle)
-        Vorn::Lunar<TriggerRectangle>::Push(L, static_cast<TriggerRectangle*>(trigger));
-    else
-        Vorn::Lunar<Trigger>::Push(L, trigger);
-}
-
-int Trigger::GetPos(lua_State* L) {
-    lua_pushnumber(L, position.x);
-    lua_pushnumber(L, position.y);
-    return 2;
-}
-
-int Trigger::GetType(lua_State* L) {
-    lua_pushnumber(L, kind);
-    return 1;
-}
-
-int TriggerCircle::GetRadius(lua_State* L) {
-    lua_pushnumber(L, radius);
-    return 1;
-}
-
-int TriggerRectangle::GetEdge(lua_State* L) {
-    lua_pushnumber(L, edge.x);
-    lua_pushnumber(L, edge.y);
-    lua_pushnumber(L, edgeLength);
-    return 3;
-}
-
-int TriggerRectangle::GetPerpendicular(lua_State* L) {
-    lua_pushnumber(L, perpendicular.x);
-    lua_pushnumber(L, perpendicular.y);
-    lua_pushnumber(L, width);
-    return 3;
+    Scene::PushPlaced<Trigger, TriggerCircle, TriggerRectangle>(L, trigger);
 }
 
 } // namespace KrellixAI

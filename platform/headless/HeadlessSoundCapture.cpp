@@ -1,6 +1,6 @@
 #include "platform/headless/HeadlessSoundCapture.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/RunSettings.h"
 
 #include <cstdio>
@@ -35,7 +35,7 @@ void HeadlessSoundCapture::Write(const char* stream, const std::uint8_t* bytes, 
         const std::string path = prefix + "." + stream + ".pcm";
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (!file)
-            Vorn::ConsolePrint("platform: cannot write the sound to \"%s\"", path.c_str());
+            Platform::Log("platform: cannot write the sound to \"%s\"", path.c_str());
         found = files.open.emplace(stream, file).first;
     }
     if (std::FILE* file = found->second) {

@@ -1,6 +1,6 @@
 #include "platform/headless/HeadlessWindow.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/MovieRenderer.h"
 #include "platform/RunSettings.h"
 #include "platform/RunState.h"
@@ -39,18 +39,18 @@ bool HeadlessWindow::SetBufferSize(int w, int h) {
 EGLDisplay HeadlessWindow::GetEglDisplay() {
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!extensions || !std::strstr(extensions, "EGL_MESA_platform_surfaceless")) {
-        Vorn::ConsolePrint("platform: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+        Platform::Log("platform: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
         return EGL_NO_DISPLAY;
     }
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {
-        Vorn::ConsolePrint("platform: EGL lacks eglGetPlatformDisplayEXT");
+        Platform::Log("platform: EGL lacks eglGetPlatformDisplayEXT");
         return EGL_NO_DISPLAY;
     }
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
-        Vorn::ConsolePrint("platform: no surfaceless EGL display (error 0x%x)", unsigned(eglGetError()));
+        Platform::Log("platform: no surfaceless EGL display (error 0x%x)", unsigned(eglGetError()));
     return display;
 }
 

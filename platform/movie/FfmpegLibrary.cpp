@@ -1,6 +1,6 @@
 #include "platform/movie/FfmpegLibrary.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/SharedLibrary.h"
 
 #include <atomic>
@@ -27,7 +27,7 @@ std::atomic<bool> s_isLoaded{false};
 std::once_flag s_once;
 
 void Fail(const SharedLibrary& library) {
-    Vorn::ConsolePrint("movie: FFmpeg's library %s; movies do not play", library.Failure());
+    Platform::Log("movie: FFmpeg's library %s; movies do not play", library.Failure());
 }
 
 void Load() {

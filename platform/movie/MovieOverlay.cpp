@@ -1,8 +1,8 @@
 #include "platform/movie/MovieOverlay.h"
 
-#include "engine/base/Console.h"
 #include "platform/GlState.h"
 #include "platform/Letterbox.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ bool MovieOverlay::EnsureObjects() {
         return true;
     program = BuildProgram(kVertexShader, kFragmentShader, "moviePosition", "movieUv");
     if (!program) {
-        Vorn::ConsolePrint("movie: the picture shader cannot be built");
+        Platform::Log("movie: the picture shader cannot be built");
         return false;
     }
     samplerLocation = glGetUniformLocation(program, "picture");

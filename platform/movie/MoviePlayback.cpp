@@ -1,6 +1,6 @@
 #include "platform/movie/MoviePlayback.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/PcmOutput.h"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ void MoviePlayback::Start() {
     if (withSound)
         pcm = OpenPcmOutput(params);
     if (withSound && !pcm)
-        Vorn::ConsolePrint("movie: no sound output; \"%s\" plays without sound", path.c_str());
+        Platform::Log("movie: no sound output; \"%s\" plays without sound", path.c_str());
     decodeThread = std::thread([this] { DecodeLoop(); });
     if (pcm)
         soundThread = std::thread([this] { SoundLoop(); });
@@ -117,7 +117,7 @@ void MoviePlayback::Fail(const std::string& reason) {
         failed = true;
     }
     changed.notify_all();
-    Vorn::ConsolePrint("movie: \"%s\" cannot be played: %s", path.c_str(), reason.c_str());
+    Platform::Log("movie: \"%s\" cannot be played: %s", path.c_str(), reason.c_str());
 }
 
 void MoviePlayback::DecodeLoop() {
@@ -147,7 +147,7 @@ void MoviePlayback::DecodeLoop() {
             if (empty)
                 Fail("no picture could be decoded");
             else if (decoder.WasCutShort())
-                Vorn::ConsolePrint("movie: \"%s\" is cut short; it ends early", path.c_str());
+                Platform::Log("movie: \"%s\" is cut short; it ends early", path.c_str());
             return;
         }
         bool isPicture = step == MovieDecoder::Step::Video;
@@ -213,7 +213,7 @@ void MoviePlayback::SoundLoop() {
         for (std::size_t offset = 0; offset < bytes.size() && !Stopping(); offset += pieceBytes) {
             int count = int(std::min(pieceBytes, bytes.size() - offset));
             if (pcm->Write(bytes.data() + offset, count) < 0) {
-                Vorn::ConsolePrint("movie: the sound output failed; \"%s\" goes on without sound", path.c_str());
+                Platform::Log("movie: the sound output failed; \"%s\" goes on without sound", path.c_str());
                 return;
             }
         }

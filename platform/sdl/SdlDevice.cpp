@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlDevice.h"
 
-#include "engine/base/Console.h"
 #include "platform/EventQueue.h"
+#include "platform/Log.h"
 #include "platform/RunState.h"
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/SdlLibrary.h"
@@ -234,7 +234,7 @@ void Inject(const ScriptEvent& scripted) {
         e.key.keysym.sym = SdlKeyFromEngine(scripted.value);
         e.key.keysym.scancode = sdl->SDL_GetScancodeFromKey(e.key.keysym.sym);
         if (e.key.keysym.sym == SDLK_UNKNOWN) {
-            Vorn::ConsolePrint("platform: scripted key %d has no key on this keyboard", scripted.value);
+            Platform::Log("platform: scripted key %d has no key on this keyboard", scripted.value);
             return;
         }
         break;
@@ -260,7 +260,7 @@ void Inject(const ScriptEvent& scripted) {
         break;
     }
     if (sdl->SDL_PushEvent(&e) < 0)
-        Vorn::ConsolePrint("platform: could not feed a scripted event: %s", sdl->SDL_GetError());
+        Platform::Log("platform: could not feed a scripted event: %s", sdl->SDL_GetError());
 }
 
 } // namespace
@@ -268,7 +268,7 @@ void Inject(const ScriptEvent& scripted) {
 bool Initialize() {
     sdl = SdlLibrary::Get();
     if (!sdl) {
-        Vorn::ConsolePrint("platform: cannot start SDL video: %s", SdlLibrary::Failure());
+        Platform::Log("platform: cannot start SDL video: %s", SdlLibrary::Failure());
         return false;
     }
     // Touches stay touches and the mouse stays the mouse: each is turned into touches here exactly once.
@@ -277,7 +277,7 @@ bool Initialize() {
     // EGL draws into an X11 window (SDL_VIDEODRIVER in the environment still wins).
     sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Vorn::ConsolePrint("platform: cannot start SDL video: %s", sdl->SDL_GetError());
+        Platform::Log("platform: cannot start SDL video: %s", sdl->SDL_GetError());
         return false;
     }
     g_started = true;
@@ -310,7 +310,7 @@ void PumpEvents() {
             Translate(e);
         // Destroyed by another client: a close, as from the window's own button.
         if (TakeWindowGone()) {
-            Vorn::ConsolePrint("platform: the window system destroyed the window; closing");
+            Platform::Log("platform: the window system destroyed the window; closing");
             PushNavigator(NAVIGATOR_EXIT);
         }
     }

@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlPcmOutput.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlSharedDevice.h"
 
@@ -52,7 +52,7 @@ int SdlPcmOutput::Write(const std::uint8_t* bytes, int byteCount) {
         } else if (sdl->SDL_GetTicks() - lastProgress > kStallMs) {
             // A stalled device would hold the writing thread (and whoever joins it) for good.
             voice->Clear();
-            Vorn::ConsolePrint("pcm: the SDL playback device stopped playing");
+            Platform::Log("pcm: the SDL playback device stopped playing");
             return -1;
         }
         held = now;

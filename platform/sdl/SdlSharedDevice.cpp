@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlSharedDevice.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/sdl/SdlLibrary.h"
 
 #include <algorithm>
@@ -52,11 +52,11 @@ struct SdlVoiceMixing {
         if (!sdl)
             sdl = SdlLibrary::Get();
         if (!sdl) {
-            Vorn::ConsolePrint("pcm: SDL audio is not available: %s", SdlLibrary::Failure());
+            Platform::Log("pcm: SDL audio is not available: %s", SdlLibrary::Failure());
             return false;
         }
         if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Vorn::ConsolePrint("pcm: SDL audio is not available: %s", sdl->SDL_GetError());
+            Platform::Log("pcm: SDL audio is not available: %s", sdl->SDL_GetError());
             return false;
         }
         SDL_AudioSpec want;
@@ -70,7 +70,7 @@ struct SdlVoiceMixing {
         // No changes allowed: SDL converts from this format to whatever the hardware wants.
         device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) {
-            Vorn::ConsolePrint("pcm: cannot open an SDL playback device: %s", sdl->SDL_GetError());
+            Platform::Log("pcm: cannot open an SDL playback device: %s", sdl->SDL_GetError());
             sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -98,8 +98,8 @@ SdlVoice* SdlVoice::Open(const PcmParams& params) {
     SDL_AudioStream* stream = m.sdl->SDL_NewAudioStream(AUDIO_S16LSB, Uint8(params.channels), params.rate, AUDIO_S16SYS,
                                                  Uint8(kChannels), kRate);
     if (!stream) {
-        Vorn::ConsolePrint("pcm: SDL cannot convert %d channels at %d Hz for its device: %s", params.channels,
-                           params.rate, m.sdl->SDL_GetError());
+        Platform::Log("pcm: SDL cannot convert %d channels at %d Hz for its device: %s", params.channels,
+                      params.rate, m.sdl->SDL_GetError());
         if (m.voices.empty())
             m.CloseDeviceLocked();
         return nullptr;

@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlVibration.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/Vibration.h"
 #include "platform/sdl/SdlLibrary.h"
 
@@ -27,12 +27,12 @@ SDL_GameController* Controller() {
         sdl = SdlLibrary::Get();
         if (!sdl) {
             g_subsystemFailed = true;
-            Vorn::ConsolePrint("vibration: no game controller support (%s)", SdlLibrary::Failure());
+            Platform::Log("vibration: no game controller support (%s)", SdlLibrary::Failure());
             return nullptr;
         }
         if (sdl->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             g_subsystemFailed = true;
-            Vorn::ConsolePrint("vibration: no game controller support (%s)", sdl->SDL_GetError());
+            Platform::Log("vibration: no game controller support (%s)", sdl->SDL_GetError());
             return nullptr;
         }
         g_subsystemStarted = true;

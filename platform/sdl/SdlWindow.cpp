@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlWindow.h"
 
-#include "engine/base/Console.h"
+#include "platform/Log.h"
 #include "platform/MovieRenderer.h"
 #include "platform/RunSettings.h"
 #include "platform/RunState.h"
@@ -62,7 +62,7 @@ unsigned SdlWindow::CurrentWindowId() { return g_current ? g_current->sdl->SDL_G
 std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     const SdlLibrary* sdl = SdlLibrary::Get();
     if (!sdl) {
-        Vorn::ConsolePrint("platform: cannot create the window: %s", SdlLibrary::Failure());
+        Platform::Log("platform: cannot create the window: %s", SdlLibrary::Failure());
         return nullptr;
     }
     const RunSettings& settings = GetRunSettings();
@@ -71,7 +71,7 @@ std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     self->window = sdl->SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     settings.screenWidth, settings.screenHeight, SDL_WINDOW_SHOWN);
     if (!self->window) {
-        Vorn::ConsolePrint("platform: cannot create the window: %s", sdl->SDL_GetError());
+        Platform::Log("platform: cannot create the window: %s", sdl->SDL_GetError());
         return nullptr;
     }
     self->screenWidth = settings.screenWidth;
@@ -80,7 +80,7 @@ std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!sdl->x11->SDL_GetWindowWMInfo(self->window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        Vorn::ConsolePrint("platform: the window is not an X11 window; EGL needs one here");
+        Platform::Log("platform: the window is not an X11 window; EGL needs one here");
         return nullptr;
     }
     self->x11Display = info.info.x11.display;
@@ -88,7 +88,7 @@ std::unique_ptr<Window> SdlWindow::Create(const char* title) {
     WatchXErrorsOf(sdl, info.info.x11.window);
     XWindowAttributes attributes{};
     if (!sdl->x11->XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
-        Vorn::ConsolePrint("platform: cannot read the window's visual");
+        Platform::Log("platform: cannot read the window's visual");
         return nullptr;
     }
     self->visualId = sdl->x11->XVisualIDFromVisual(attributes.visual);
@@ -147,14 +147,14 @@ void SdlWindow::ToggleFullscreen() {
         SDL_Rect bounds;
         int display = sdl->SDL_GetWindowDisplayIndex(window);
         if (display < 0 || sdl->SDL_GetDisplayBounds(display, &bounds) != 0) {
-            Vorn::ConsolePrint("platform: the window's display is not known; it stays a window (%s)",
-                               sdl->SDL_GetError());
+            Platform::Log("platform: the window's display is not known; it stays a window (%s)",
+                          sdl->SDL_GetError());
             return;
         }
         if (bounds.w < screenWidth || bounds.h < screenHeight) {
-            Vorn::ConsolePrint("platform: the display (%dx%d) is smaller than the game's screen (%dx%d); it stays "
-                               "a window",
-                               bounds.w, bounds.h, screenWidth, screenHeight);
+            Platform::Log("platform: the display (%dx%d) is smaller than the game's screen (%dx%d); it stays "
+                          "a window",
+                          bounds.w, bounds.h, screenWidth, screenHeight);
             return;
         }
         // A window manager makes a window full screen when asked; without one (a bare X server) nobody would,
@@ -165,13 +165,13 @@ void SdlWindow::ToggleFullscreen() {
             sdl->SDL_SetWindowPosition(window, bounds.x, bounds.y);
             sdl->SDL_SetWindowSize(window, bounds.w, bounds.h);
         } else if (sdl->SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            Vorn::ConsolePrint("platform: the window cannot fill the screen: %s", sdl->SDL_GetError());
+            Platform::Log("platform: the window cannot fill the screen: %s", sdl->SDL_GetError());
             return;
         }
         fullscreen = true;
     } else {
         if (managed && sdl->SDL_SetWindowFullscreen(window, 0) != 0) {
-            Vorn::ConsolePrint("platform: the window cannot leave the full screen: %s", sdl->SDL_GetError());
+            Platform::Log("platform: the window cannot leave the full screen: %s", sdl->SDL_GetError());
             return;
         }
         fullscreen = false;
@@ -193,7 +193,7 @@ EGLDisplay SdlWindow::GetEglDisplay() {
     else
         display = eglGetDisplay(EGLNativeDisplayType(x11Display));
     if (display == EGL_NO_DISPLAY)
-        Vorn::ConsolePrint("platform: no EGL display for the X11 window (error 0x%x)", unsigned(eglGetError()));
+        Platform::Log("platform: no EGL display for the X11 window (error 0x%x)", unsigned(eglGetError()));
     return display;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/sdl/XShmPresenter.h"
 
-#include "engine/base/Console.h"
 #include "platform/Egl.h"
+#include "platform/Log.h"
 #include "platform/SharedLibrary.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlXlib.h"
@@ -316,7 +316,7 @@ bool XShmPresenter::Present(GLuint framebuffer, int width, int height) {
     // The segment is rewritten below: the server must be done with the last frame in it.
     WaitForServer();
     if ((!image || image->width != width || image->height != height) && !MakeImage(width, height)) {
-        Vorn::ConsolePrint("platform: no image of %dx%d to show the frame in", width, height);
+        Platform::Log("platform: no image of %dx%d to show the frame in", width, height);
         return false;
     }
     if (!ReadFrame(framebuffer, width, height))

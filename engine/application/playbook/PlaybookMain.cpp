@@ -5,13 +5,21 @@
 #include "engine/graphics/playbook/PlaybookSurface.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/Window.h"
 
 #include <memory>
 
 namespace Vorn {
+namespace {
+
+// The device layer includes nothing of the engine; its lines reach the developer console through this sink.
+void PlatformLine(const char* line, void*) { ConsolePrint("%s", line); }
+
+} // namespace
 
 int PlaybookMain(ApplicationFactory create) {
+    Platform::SetLogSink(&PlatformLine, nullptr);
     SmartPtr<PlaybookApplication> app = create ? create() : nullptr;
     if (!app) {
         ConsolePrint("main: no application");

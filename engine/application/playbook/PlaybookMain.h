@@ -1,6 +1,6 @@
 #pragma once
 // The process entry's sequence, for `main` and for tests that run a whole process in one:
-//   make the application (through the factory); check the device's folders (the application folder must be
+//   hand the device layer's log to the developer console; make the application (through the factory); check the device's folders (the application folder must be
 //   there, the data folder is made); start the device layer; make the window in the group "VornApplication",
 //   titled with the application's name; Init, Run, Shutdown; release the application; release the main
 //   surface; destroy the window; stop the device layer.

@@ -4,7 +4,12 @@ namespace Vorn {
 
 #define VORN_GLSL(...) #__VA_ARGS__ "\n"
 
-const char* const ShaderLibrary::ColorKeyVertex = VORN_GLSL(
+namespace {
+
+// The vertex stages two programs each share: a textured quad with a colour per vertex (the colour key and the
+// three texturing programs), and a textured quad without one (the debug and tint programs, whose colour is a
+// uniform of the fragment stage).
+constexpr char kColouredTexturedVertex[] = VORN_GLSL(
     uniform mediump vec3 screen;
     attribute mediump vec2 inPos;
     attribute mediump vec2 inUV;
@@ -16,6 +21,20 @@ const char* const ShaderLibrary::ColorKeyVertex = VORN_GLSL(
         vColor = inColor;
         GLPOSITION;
     });
+
+constexpr char kTexturedVertex[] = VORN_GLSL(
+    uniform mediump vec3 screen;
+    attribute mediump vec2 inPos;
+    attribute mediump vec2 inUV;
+    varying mediump vec2 vTex;
+    void main() {
+        vTex = inUV;
+        GLPOSITION;
+    });
+
+} // namespace
+
+const char* const ShaderLibrary::ColorKeyVertex = kColouredTexturedVertex;
 
 const char* const ShaderLibrary::ColorKeyFragment = VORN_GLSL(
     varying mediump vec2 vTex;
@@ -29,18 +48,7 @@ const char* const ShaderLibrary::ColorKeyFragment = VORN_GLSL(
         gl_FragColor = t * vColor;
     });
 
-const char* const ShaderLibrary::TexturingCommonVertex = VORN_GLSL(
-    uniform mediump vec3 screen;
-    attribute mediump vec2 inPos;
-    attribute mediump vec2 inUV;
-    attribute lowp vec4 inColor;
-    varying mediump vec2 vTex;
-    varying lowp vec4 vColor;
-    void main() {
-        vTex = inUV;
-        vColor = inColor;
-        GLPOSITION;
-    });
+const char* const ShaderLibrary::TexturingCommonVertex = kColouredTexturedVertex;
 
 const char* const ShaderLibrary::TexturingFragment = VORN_GLSL(
     varying mediump vec2 vTex;
@@ -85,15 +93,7 @@ const char* const ShaderLibrary::SolidFragment = VORN_GLSL(
         gl_FragColor = vColor;
     });
 
-const char* const ShaderLibrary::DebugVertex = VORN_GLSL(
-    uniform mediump vec3 screen;
-    attribute mediump vec2 inPos;
-    attribute mediump vec2 inUV;
-    varying mediump vec2 vTex;
-    void main() {
-        vTex = inUV;
-        GLPOSITION;
-    });
+const char* const ShaderLibrary::DebugVertex = kTexturedVertex;
 
 const char* const ShaderLibrary::DebugFragment = VORN_GLSL(
     varying mediump vec2 vTex;
@@ -103,15 +103,7 @@ const char* const ShaderLibrary::DebugFragment = VORN_GLSL(
         gl_FragColor = vec4(vColor * 0.9, 1.0) + texture2D(tex, vTex) * 0.1;
     });
 
-const char* const ShaderLibrary::TintVertex = VORN_GLSL(
-    uniform mediump vec3 screen;
-    attribute mediump vec2 inPos;
-    attribute mediump vec2 inUV;
-    varying mediump vec2 vTex;
-    void main() {
-        vTex = inUV;
-        GLPOSITION;
-    });
+const char* const ShaderLibrary::TintVertex = kTexturedVertex;
 
 const char* const ShaderLibrary::TintFragment = VORN_GLSL(
     varying mediump vec2 vTex;

@@ -12,7 +12,6 @@ class RenderObject {
 public:
     virtual ~RenderObject() = default;
     virtual const Area* GetArea() const = 0;          // the area for drawing and visibility, or null
-    virtual RenderObject* AsRenderObject() { return this; }
 
     uint32_t renderFlags = 0;
 };
@@ -22,7 +21,6 @@ class CollisionObject {
 public:
     virtual ~CollisionObject() = default;
     virtual const Area* GetArea() const = 0;          // the area for collision, or null
-    virtual CollisionObject* AsCollisionObject() { return this; }
 };
 
 template <class Area>

@@ -98,7 +98,7 @@ TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringTh
     world.manager->SetupBehaviors();
     // Frames without pictures: the states that wait for an animation's end (a squeezer's bump) still advance.
     for (int type = 0; type < Entity::kTypeCount; ++type)
-        for (int slot = 0; slot < GameManager::kAnimationSlots; ++slot)
+        for (int slot = 0; slot < Entity::kAnimationSlots; ++slot)
             world.game->animationSets[type][slot] = new KrellixAI::AnimationSet(1, 24);
 
     const Hunter hunters[] = {

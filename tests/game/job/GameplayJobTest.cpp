@@ -130,7 +130,7 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     EXPECT_NE(game->player, nullptr);
 
     // The frame of the join already asked the questions.
-    const GameplayJob::HudFeed& hud = job->GetHudFeed();
+    const GameManager::HudFeed& hud = game->hudFeed;
     EXPECT_EQ(hud.reload, 0.5f);
     EXPECT_EQ(hud.ammo[0], 12);
     EXPECT_EQ(hud.ammo[1], 90);
@@ -138,12 +138,10 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     EXPECT_EQ(hud.boughtWeapons, 2);
     EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f);
 
-    // The same pair again is no change; another is.
-    app->Update(0.016f);
-    EXPECT_FALSE(hud.ammoChanged);
+    // Asked again every frame: a new answer replaces the pair.
     RunLua("ammoB = 89");
     app->Update(0.016f);
-    EXPECT_TRUE(hud.ammoChanged);
+    EXPECT_EQ(hud.ammo[0], 12);
     EXPECT_EQ(hud.ammo[1], 89);
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "every answer popped";
 }
@@ -198,12 +196,12 @@ TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAcceleratio
     RunLua("CheckReload = nil CheckAmmo = nil CheckWeapon = function() error('no weapon') end "
            "CheckWeaponSlowDown = nil CheckNumBoughtWeapons = nil");
     app->Update(0.016f);
-    const GameplayJob::HudFeed& hud = Current()->GetHudFeed();
+    const GameManager::HudFeed& hud = game->hudFeed;
     EXPECT_EQ(hud.reload, 0.0f);
     EXPECT_EQ(hud.ammo[0], 0);
     EXPECT_EQ(hud.weapon, 0);
     EXPECT_EQ(hud.boughtWeapons, 0);
-    EXPECT_TRUE(hud.ammoChanged);
+    EXPECT_EQ(hud.ammo[1], 0);
     EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f) << "the last answer stays";
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "no error text left behind";
 }

@@ -9,7 +9,7 @@
 #include "game/entity/Entity.h"
 #include "game/progression/Stats.h"
 #include "tests/game/level/LevelTestSupport.h"
-#include "tests/game/support/GlobalServices.h"
+#include "tests/game/support/LevelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
     }
 
     Vorn::SmartPtr<GameManager> Build() {
-        services = GameTest::GlobalServices();
+        services = GameTest::LevelServices(nullptr, nullptr);
         return Vorn::SmartPtr<GameManager>(new GameManager("GameLogic.lua", new KrellixAI::Stats(), services));
     }
 

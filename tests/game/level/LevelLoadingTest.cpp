@@ -19,7 +19,7 @@
 #include "game/trigger/Trigger.h"
 #include "game/trigger/TriggerManager.h"
 #include "tests/game/level/LevelTestSupport.h"
-#include "tests/game/support/GlobalServices.h"
+#include "tests/game/support/LevelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ protected:
 
     void Write(const std::string& name, const std::string& text) { SystemTest::WriteHostFile(folders->app + name, text); }
     void Build() {
-        services = GameTest::GlobalServices();
+        services = GameTest::LevelServices(nullptr, nullptr);
         game = new GameManager("GameLogic.lua", new KrellixAI::Stats(), services);
     }
     std::string Global(const char* name) {

@@ -8,9 +8,11 @@
 #include "game/settings/RegistryKeys.h"
 #include "game/network/CashTimer.h"
 #include "tests/game/network/TimeServer.h"
+#include "tests/game/support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -43,7 +45,7 @@ protected:
     void NewTimer() {
         timer = new CashTimer();
         timer->SetDeviceClock(&DeviceNow);
-        timer->SetSaveHook([](void* saves) { ++*static_cast<int*>(saves); }, &saves);
+        timer->SetShell(&shell);
     }
     void TearDown() override {
         timer = nullptr;
@@ -63,9 +65,12 @@ protected:
     }
     int Key(const char* path) { return Vorn::g_registry->GetInt(path); }
 
+    // The saves the timer asked of the application it was handed.
+    int Saves() const { return int(std::count(shell.log.begin(), shell.log.end(), "save")); }
+
     OnlineTest::TimeServer server;
+    GameTest::RecordingShell shell;
     Vorn::SmartPtr<CashTimer> timer;
-    int saves = 0;
 };
 
 TEST_F(FreeCash, FirstGoodTimeStartsTheScheduleAndSaves) {
@@ -80,7 +85,7 @@ TEST_F(FreeCash, FirstGoodTimeStartsTheScheduleAndSaves) {
     EXPECT_EQ(Key(CashTimer::kLastTrustedPath), int(kNow));
     EXPECT_EQ(timer->GetWaitTime(), 28800);
     EXPECT_EQ(timer->GetCash(), 500);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(Saves(), 1);
 }
 
 TEST_F(FreeCash, AKnownScheduleIsReloadedNotRecreated) {
@@ -90,7 +95,7 @@ TEST_F(FreeCash, AKnownScheduleIsReloadedNotRecreated) {
     ASSERT_TRUE(timer->IsCorrect());
     EXPECT_EQ(timer->GetWaitTime(), 100);
     EXPECT_EQ(timer->GetCash(), 250);
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(Saves(), 0);
     // A later answer reloads the key too.
     Vorn::g_registry->SetInt(CashTimer::kFreeCashPath, int(kNow - 5));
     QueryAndWait();
@@ -109,7 +114,7 @@ TEST_F(FreeCash, BadRepliesGrantNothing) {
         EXPECT_EQ(timer->GetEpoch(), 0u) << int(reply);
         EXPECT_FALSE(Vorn::g_registry->FindKey(CashTimer::kFreeCashPath, false)) << int(reply);
     }
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(Saves(), 0);
 }
 
 TEST_F(FreeCash, NoAnswerGrantsNothingAndHoldsNeitherTheNextRequestNorTheEnd) {

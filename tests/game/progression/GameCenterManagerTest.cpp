@@ -23,6 +23,7 @@ protected:
         banner = new KrellixAI::Achievements();
         manager = GameCenterManager::GetInstance();
         manager->SetBanner(banner.Get());
+        manager->SetShell(&shell);
         manager->SetSecond(new ProgressionTest::RecordingGameCenter(&log, "second"));
         lua = NewScriptState();
         GameCenterManager::RegisterLua(manager, lua.Get());
@@ -96,7 +97,7 @@ TEST_F(GameCenterManagerTest, ACompletedAchievementIsStoredAndShownOnceAndPartia
     Run(lua.Get(), "GameCenterManager:Achievement('com.quendrix.ztk.first', 'First blood', 2, 0)");
     EXPECT_EQ(banner->GetState(), KrellixAI::Achievements::Hidden);
     // Nothing is saved here: the key goes with the next game save.
-    EXPECT_EQ(ProgressionTest::g_saves, 0);
+    EXPECT_EQ(shell.saves, 0);
 }
 
 // The banner is the one handed in: one made later (the one Achievements::GetInstance answers) stays hidden, and a
@@ -137,7 +138,7 @@ TEST_F(GameCenterManagerTest, AchievementArgumentsAreCheckedBeforeAnythingHappen
 TEST_F(GameCenterManagerTest, ThePreferredServiceIsStoredAndSaved) {
     EXPECT_EQ(Eval(lua.Get(), "GameCenterManager:GetDefaultGameCenter()"), "0");
     Run(lua.Get(), "GameCenterManager:SetDefaultGameCenter(GameCenterType.OpenFeint)");
-    EXPECT_EQ(ProgressionTest::g_saves, 1);
+    EXPECT_EQ(shell.saves, 1);
     EXPECT_EQ(Eval(lua.Get(), "GameCenterManager:GetDefaultGameCenter()"), "2");
     EXPECT_EQ(Eval(lua.Get(), "GameCenterType.GameKit"), "1");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the progression, store and service tests share: a fresh registry over private test folders, a count of
-// the game saves asked for, a script state whose hook functions record every call they get, and a HUD that records
+// What the progression, store and service tests share: a fresh registry over private test folders, a stand-in
+// application that counts the game saves asked of it, a script state whose hook functions record every call they get, and a HUD that records
 // the mission banners.
 
 #include "engine/system/Lua.h"
@@ -8,8 +8,8 @@
 #include "engine/system/Registry.h"
 #include "engine/vfs/Vfs.h"
 #include "game/interface/GameplayInterface.h"
-#include "game/progression/GameSave.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/game/support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,13 @@ namespace ProgressionTest {
 
 using namespace KrellixAI;
 
-inline int g_saves = 0;
+// Stands in for the application the shop, the game-centre manager and the cash timer are handed: it counts the
+// saves they ask of it.
+class SavingShell : public GameTest::RecordingShell {
+public:
+    void Save() override { ++saves; }
+    int saves = 0;
+};
 
 // Stands in for a level's HUD: the slots whose mission banners it was asked to show, in order.
 struct RecordingHud : KrellixAI::GameplayHud {
@@ -47,14 +53,14 @@ protected:
         ShellTest::MountTestFolders();
         ShellTest::RemoveSaves();
         Vorn::g_registry = new Vorn::Registry();
-        g_saves = 0;
-        KrellixAI::SetSaveFunction([] { ++g_saves; });
     }
     void TearDown() override {
-        KrellixAI::SetSaveFunction(nullptr);
         Vorn::g_registry = nullptr;
         Vorn::VfsShutdown();
     }
+
+    // The application the services under test are handed to save through.
+    SavingShell shell;
 
     // A state with the base, table and string libraries, the recorder and the global "registry".
     static Vorn::SmartPtr<Vorn::Lua> NewScriptState() {

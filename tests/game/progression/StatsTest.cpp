@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace KrellixAI;
 
 namespace {
@@ -99,6 +102,51 @@ TEST_F(StatsTest, TheChainRunsOutAfterHalfASecondWithoutAKill) {
     EXPECT_EQ(stats->chainCounter, 3);
     stats->Update(0.2f, 1);
     EXPECT_EQ(stats->chainCounter, 1);
+}
+
+// A level as the statistics see it (StatsLevel.h): its script records the calls it gets, and each perk it is told
+// to switch on goes into the same record, so the order shows.
+class StatsLevelStandIn : public KrellixAI::StatsLevel {
+public:
+    Vorn::Lua* GetLevelScript() override { return script.Get(); }
+    void SwitchOnPerk(int perk) override {
+        std::string line = "calls[#calls + 1] = 'switch " + std::to_string(perk) + "'";
+        luaL_dostring(script->GetState(), line.c_str());
+    }
+    const Services& GetServices() const override { return services; }
+
+    Vorn::SmartPtr<Vorn::Lua> script;
+    Services services;
+};
+
+TEST_F(StatsTest, TheLevelHandedInHearsEachPerkAfterItsScriptAndKeepsTheRailgunChainsMission) {
+    Vorn::SmartPtr<KrellixAI::Mission> missions = new KrellixAI::Mission();
+    Vorn::g_registry->SetInt("/krellix/mission/1", Stats::kRailgunMission);
+    missions->Load();
+    StatsLevelStandIn level;
+    level.services.missions = missions.Get();
+    level.script = NewScriptState();
+    Run(level.script.Get(), "PerkSniper = record('PerkSniper') IsRailgun = record('IsRailgun', true)");
+    Vorn::SmartPtr<Stats> stats = new Stats();
+    stats->SetPlayedIn(&level);
+    ASSERT_TRUE(stats->railgunMissionArmed) << "armed from the missions the level was handed";
+
+    stats->ApplyPerk(KrellixAI::Sniper);
+    stats->ApplyPerk(KrellixAI::Greed);
+    stats->ApplyPerk(KrellixAI::PerkCount);   // no perk: neither the script nor the level hears of it
+    EXPECT_EQ(TakeCalls(level.script.Get()),
+              (std::vector<std::string>{"PerkSniper", "switch " + std::to_string(KrellixAI::Sniper),
+                                        "switch " + std::to_string(KrellixAI::Greed)}));
+
+    for (int kill = 0; kill < 4; ++kill)
+        stats->AddPoints(5);
+    EXPECT_EQ(TakeCalls(level.script.Get()), (std::vector<std::string>{"IsRailgun"}));
+    EXPECT_FALSE(missions->IsTypeActive(Stats::kRailgunMission)) << "accomplished in the level's missions";
+
+    stats->SetPlayedIn(nullptr);
+    stats->ApplyPerk(KrellixAI::Sniper);
+    EXPECT_TRUE(TakeCalls(level.script.Get()).empty()) << "a level no longer handed in hears nothing";
+    EXPECT_TRUE(stats->HasPerk(KrellixAI::Sniper));
 }
 
 // A game manager with a gameplay script whose perk and railgun functions record their calls.

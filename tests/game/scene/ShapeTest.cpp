@@ -229,7 +229,7 @@ TEST(ShapeInclude, CircleKeepsItselfOrTakesAnEnclosingCircle) {
 }
 
 TEST(ShapeInclude, CircleAtAnotherScaleGrowsItsBaseRadius) {
-    // Kept as the original behaves: the growth is added to the base radius, not to the scaled one.
+    // The growth is added to the base radius, not to the scaled one, and the scale goes back to 1.
     Circle circle(0, 0, 1);
     circle.SetScale(2);   // radius 2
     circle.Include(Circle(6, 0, 2));

@@ -30,7 +30,7 @@
 #include "game/shot/ShotManager.h"
 #include "game/store/Shop.h"
 #include "game/trigger/TriggerManager.h"
-#include "tests/game/support/GlobalServices.h"
+#include "tests/game/support/LevelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ScriptTests {
@@ -137,34 +138,37 @@ inline const char* kPickupManagerStandIn = R"(
     end }
 )";
 
-inline int NativeFillSegmentTable(lua_State*) {
-    GameManager::s_instance->FillSegmentTable();
+// The level a native pass acts on: the closure's upvalue, set when the test binds it (ScriptLevel::BuildGame).
+inline GameManager* Level(lua_State* L) { return static_cast<GameManager*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+inline int NativeFillSegmentTable(lua_State* L) {
+    Level(L)->FillSegmentTable();
     return 0;
 }
 inline int NativeCalculateAvoidanceAndRam(lua_State* L) {
-    GameManager::s_instance->CalculateAvoidanceAndRam(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)),
-                                                      float(luaL_checknumber(L, 3)), float(luaL_checknumber(L, 4)));
+    Level(L)->CalculateAvoidanceAndRam(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)),
+                                       float(luaL_checknumber(L, 3)), float(luaL_checknumber(L, 4)));
     return 0;
 }
 inline int NativeCalculateShotAvoidance(lua_State* L) {
-    GameManager::s_instance->CalculateShotAvoidance(float(luaL_checknumber(L, 1)));
+    Level(L)->CalculateShotAvoidance(float(luaL_checknumber(L, 1)));
     return 0;
 }
 inline int NativeCalculateObstacles(lua_State* L) {
-    GameManager::s_instance->CalculateObstacles(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)));
+    Level(L)->CalculateObstacles(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)));
     return 0;
 }
 inline int NativeSetPlayerHP(lua_State* L) {
-    GameManager::s_instance->stats->SetPlayerHP(float(luaL_checknumber(L, 1)));
+    Level(L)->stats->SetPlayerHP(float(luaL_checknumber(L, 1)));
     return 0;
 }
 inline int NativeSetShieldTime(lua_State* L) {
     for (int level = 0; level < 4; ++level)
-        GameManager::s_instance->shieldDurations[level] = float(luaL_checknumber(L, level + 1));
+        Level(L)->shieldDurations[level] = float(luaL_checknumber(L, level + 1));
     return 0;
 }
 inline int NativeGetClosestEnemy(lua_State* L) {
-    KrellixAI::Entity* enemy = GameManager::s_instance->GetClosestEnemy();
+    KrellixAI::Entity* enemy = Level(L)->GetClosestEnemy();
     if (!enemy)
         return 0;
     KrellixAI::Entity::Push(L, enemy);
@@ -213,16 +217,23 @@ protected:
     // The level's game manager on the game script, with stand-ins for the bindings still missing.
     void BuildGame(int storyLevel) {
         Vorn::g_registry->SetInt("/internal/storylevel", storyLevel);
-        services = GameTest::GlobalServices();
+        services = GameTest::LevelServices(shop.Get(), missions.Get());
         game = new GameManager("GameLogic.lua", new KrellixAI::Stats(), services);
         lua_State* L = game->GetLua()->GetState();
-        lua_register(L, "NativeFillSegmentTable", NativeFillSegmentTable);
-        lua_register(L, "NativeCalculateAvoidanceAndRam", NativeCalculateAvoidanceAndRam);
-        lua_register(L, "NativeCalculateShotAvoidance", NativeCalculateShotAvoidance);
-        lua_register(L, "NativeCalculateObstacles", NativeCalculateObstacles);
-        lua_register(L, "NativeSetPlayerHP", NativeSetPlayerHP);
-        lua_register(L, "NativeSetShieldTime", NativeSetShieldTime);
-        lua_register(L, "NativeGetClosestEnemy", NativeGetClosestEnemy);
+        const std::pair<const char*, lua_CFunction> natives[] = {
+            {"NativeFillSegmentTable", NativeFillSegmentTable},
+            {"NativeCalculateAvoidanceAndRam", NativeCalculateAvoidanceAndRam},
+            {"NativeCalculateShotAvoidance", NativeCalculateShotAvoidance},
+            {"NativeCalculateObstacles", NativeCalculateObstacles},
+            {"NativeSetPlayerHP", NativeSetPlayerHP},
+            {"NativeSetShieldTime", NativeSetShieldTime},
+            {"NativeGetClosestEnemy", NativeGetClosestEnemy},
+        };
+        for (const auto& [name, native] : natives) {
+            lua_pushlightuserdata(L, game.Get());
+            lua_pushcclosure(L, native, 1);
+            lua_setglobal(L, name);
+        }
         if (IsNil("GameManager")) {
             ASSERT_EQ(Run(kGameManagerStandIn), "");
         } else {

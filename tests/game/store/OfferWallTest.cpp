@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         shop = new Shop();
+        shop->SetShell(&shell);
         shop->SetOfferWall(TapjoyManager::GetInstance());
         lua = NewScriptState();
         Shop::RegisterLua(shop.Get(), lua.Get());
@@ -65,7 +66,7 @@ TEST_F(OfferWallTest, PointsEarnedOnTheLocalWallAreCreditedOnceWhileTheShopIsOpe
     EXPECT_EQ(TakeCalls(lua.Get()),
               (std::vector<std::string>{"ShopLock2", "UpdateCash",
                                         "ShowPopup congratulations! you just earned 200 monster cash ShopInAppPopup"}));
-    EXPECT_EQ(ProgressionTest::g_saves, 1);
+    EXPECT_EQ(shell.saves, 1);
     // The balance was spent: the next request reports 0, which is ignored.
     shop->OnFocusChanged(true);
     EXPECT_EQ(shop->GetCash(), 500);

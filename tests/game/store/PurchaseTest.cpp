@@ -56,6 +56,7 @@ protected:
         Vorn::SetTimeMsSource(&TestNowMs);
         Fixture::SetUp();
         shop = new Shop();
+        shop->SetShell(&shell);
         lua = NewScriptState();
         Shop::RegisterLua(shop.Get(), lua.Get());
         Run(lua.Get(), kShopScript);
@@ -115,9 +116,10 @@ TEST_F(PurchaseTest, EveryAnswerOfTheStoreEndsThePurchaseAsItSays) {
     };
     for (const Case& c : cases) {
         shop = new Shop();
+        shop->SetShell(&shell);
         shop->SetCashValue(300);
         Shop::RegisterLua(shop.Get(), lua.Get());
-        ProgressionTest::g_saves = 0;
+        shell.saves = 0;
         Answer(c.answer);
         std::string call = "Shop:BuyVirtualCash('" + std::string(c.product) + "', " + std::to_string(c.amount) + ")";
         EXPECT_EQ(Eval(lua.Get(), call), "true") << c.answer;
@@ -126,7 +128,7 @@ TEST_F(PurchaseTest, EveryAnswerOfTheStoreEndsThePurchaseAsItSays) {
         EXPECT_EQ(shop->GetCash(), c.cash) << c.answer;
         EXPECT_EQ(RegistryInt(Shop::kCashPath), c.cash) << c.answer;
         EXPECT_EQ(shop->GetItemCount(KrellixAI::DoubleCash), c.doubleCash) << c.answer;
-        EXPECT_EQ(ProgressionTest::g_saves, c.saves) << c.answer;
+        EXPECT_EQ(shell.saves, c.saves) << c.answer;
         EXPECT_FALSE(shop->IsPurchasePending()) << c.answer;
         EXPECT_TRUE(shop->IsPopupShown()) << c.answer;
     }
@@ -197,7 +199,7 @@ TEST_F(PurchaseTest, ASaleOfAProductNobodyAskedForCreditsNothingAndEndsThePurcha
     EXPECT_EQ(TakeCalls(lua.Get()), (std::vector<std::string>{"CheckShopLock", "ShopLock", "ShopUnlock"}));
     EXPECT_EQ(shop->GetCash(), 300);
     EXPECT_FALSE(shop->IsPopupShown());
-    EXPECT_EQ(ProgressionTest::g_saves, 0);
+    EXPECT_EQ(shell.saves, 0);
 }
 
 TEST_F(PurchaseTest, AnAnswerThatComesLaterCreditsThenAndTheTimeoutUnlocksWhenNoneComes) {

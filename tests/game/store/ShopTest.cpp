@@ -21,6 +21,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         shop = new Shop();
+        shop->SetShell(&shell);
         lua = NewScriptState();
     }
     void TearDown() override {
@@ -44,7 +45,7 @@ TEST_F(ShopTest, LoadingAnEmptyRegistryKeepsTheStartValuesAndMakesTheUpgradeKeys
         EXPECT_EQ(shop->GetItemCount(item), 0);
     for (const char* weapon : Shop::kUpgradeWeapons)
         EXPECT_EQ(RegistryInt(("/krellix/weaponupgrade/" + std::string(weapon)).c_str()), 0) << weapon;
-    EXPECT_EQ(ProgressionTest::g_saves, 0);
+    EXPECT_EQ(shell.saves, 0);
 }
 
 TEST_F(ShopTest, LoadingReadsTheSavedStockAndRefusesANegativeCount) {
@@ -83,7 +84,7 @@ TEST_F(ShopTest, BuyAndUseCountByOneWriteTheKeyAndLogOrSaveOnlyWhenAsked) {
     for (const auto& c : cases) {
         EXPECT_EQ(Eval(lua.Get(), c.call), c.result) << c.call;
         EXPECT_EQ(RegistryInt("/krellix/shop/12"), c.grenades) << c.call;
-        EXPECT_EQ(ProgressionTest::g_saves, c.saves) << c.call;
+        EXPECT_EQ(shell.saves, c.saves) << c.call;
     }
     int mines = -1;
     EXPECT_FALSE(Vorn::g_registry->TryGetInt("/krellix/shop/28", &mines));
@@ -95,10 +96,10 @@ TEST_F(ShopTest, NativeUseOfAnItemSavesWhenAskedAndRefusesAnEmptyStock) {
     EXPECT_FALSE(shop->UseItem(KrellixAI::HealthKit, true));
     shop->BuyItem(KrellixAI::HealthKit, false, false);
     EXPECT_TRUE(shop->UseItem(KrellixAI::HealthKit, true));
-    EXPECT_EQ(ProgressionTest::g_saves, 1);
+    EXPECT_EQ(shell.saves, 1);
     EXPECT_FALSE(shop->BuyItem(KrellixAI::ShopItemCount, false, true));
     EXPECT_FALSE(shop->UseItem(-3, true));
-    EXPECT_EQ(ProgressionTest::g_saves, 1);
+    EXPECT_EQ(shell.saves, 1);
 }
 
 // Whatever a script computes (rewards, free cash, prices), the balance is held within 0 and the largest int
@@ -124,7 +125,7 @@ TEST_F(ShopTest, ScriptCashIsHeldWithinTheRangeOfABalanceWithoutASave) {
         EXPECT_EQ(RegistryInt(Shop::kCashPath), c.cash) << c.call;
     }
     EXPECT_EQ(Eval(lua.Get(), "Shop:GetCash()"), "2147483647");
-    EXPECT_EQ(ProgressionTest::g_saves, 0);
+    EXPECT_EQ(shell.saves, 0);
 }
 
 TEST_F(ShopTest, NativeCashChangesAreHeldTooAndANegativeSavedBalanceIsRefused) {
@@ -179,7 +180,7 @@ TEST_F(ShopTest, AMenuScriptBuysUpgradesAndEquipsAWeapon) {
     EXPECT_EQ(RegistryInt("/krellix/equipped"), int(KrellixAI::Shotgun));
     EXPECT_EQ(shop->GetItemCount(KrellixAI::Grenade), 12);
     EXPECT_EQ(RegistryInt(Shop::kCashPath), 0);
-    EXPECT_EQ(ProgressionTest::g_saves, 1);   // the weapon purchase alone asked for one
+    EXPECT_EQ(shell.saves, 1);   // the weapon purchase alone asked for one
 }
 
 TEST_F(ShopTest, TheStockSurvivesASaveAndALoadIntoANewShop) {

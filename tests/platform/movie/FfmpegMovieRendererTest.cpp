@@ -1,12 +1,12 @@
 // The device's movie renderer end to end, on a clock the test moves: a movie drawn over the frame (letterboxed,
 // the engine's GL state left as it was), its events, and the table of files that cannot be played, each of which
-// stops with a console line.
+// stops with a line of the device's log.
 #include "platform/FfmpegMovieRenderer.h"
 
 #include "TestMovies.h"
-#include "engine/base/Console.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
+#include "platform/Log.h"
 #include "platform/headless/HeadlessAudioSink.h"
 #include "platform/movie/MovieOverlay.h"
 #include "tests/support/Eventually.h"
@@ -119,10 +119,10 @@ protected:
         Platform::HeadlessAudioSink::Clear();
         // The device takes the sound as soon as the movie writes it: the movie's clock is the test's alone.
         Platform::HeadlessAudioSink::SetRealTimePacing(false);
-        Vorn::SetConsoleSink(&KeepLine, nullptr);
+        Platform::SetLogSink(&KeepLine, nullptr);
     }
     void TearDown() override {
-        Vorn::SetConsoleSink(nullptr, nullptr);
+        Platform::SetLogSink(nullptr, nullptr);
         Platform::HeadlessAudioSink::SetRealTimePacing(true);
         GLTest::TearDown();
     }
