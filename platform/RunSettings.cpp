@@ -60,7 +60,7 @@ RunSettings ReadSettings() {
         if (std::strcmp(clock, "frames") == 0)
             settings.frameClock = true;
         else if (std::strcmp(clock, "monotonic") != 0)
-            Vorn::ConsolePrint("platform: VORN_CLOCK \"%s\" is neither frames nor monotonic; using monotonic", clock);
+            Platform::Log("platform: VORN_CLOCK \"%s\" is neither frames nor monotonic; using monotonic", clock);
     }
     if (const char* sound = std::getenv("VORN_SOUND"))
         settings.soundPath = sound;

@@ -12,6 +12,7 @@
 #include "game/settings/Settings.h"
 #include "game/services/Shell.h"
 #include "game/world/Renderable.h"
+#include "game/interface/Hud.h"
 #include "game/interface/MenuInGame.h"
 #include "game/job/LevelLoadGuard.h"
 #include "game/job/MainMenuJob.h"

@@ -155,14 +155,14 @@ TEST_F(FreeCash, AnAnswerWaitsForTheRegistryAndTheTimeItWaitedCounts) {
     EXPECT_FALSE(timer->IsCorrect());
     EXPECT_FALSE(Vorn::g_registry->FindKey(CashTimer::kLastTrustedPath, false)) << "the registry is untouched";
     EXPECT_FALSE(Vorn::g_registry->FindKey(CashTimer::kFreeCashPath, false));
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(Saves(), 0);
 
     timer->Update(0.0f, true);
     ASSERT_TRUE(timer->IsCorrect());
     EXPECT_FALSE(timer->IsResultWaiting());
     EXPECT_EQ(Key(CashTimer::kLastTrustedPath), int(kNow));
     EXPECT_EQ(timer->GetEpoch(), kNow + 2) << "three seconds waited, the last second still under way";
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(Saves(), 1);
 }
 
 TEST_F(FreeCash, WithoutATimeServerNothingIsAsked) {
