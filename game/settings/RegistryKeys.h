@@ -167,6 +167,8 @@ constexpr IntKey kSurvivalPlanet{"/internal/survivalplanet", 0};
 // The main menu opens the armory (with the cash page) after a level left for a download.
 constexpr BoolKey kBackToArmory{"/internal/backtoarmory", false};
 constexpr BoolKey kBackToArmoryCash{"/internal/backtoarmorycash", false};
+// The cash still missing when the pause page's ammunition could not be bought (0 when nothing is), for its notice.
+constexpr IntKey kAmmoShort{"/internal/ammoshort", 0};
 // Cash collected during the level, and the run's mission counters.
 constexpr IntKey kLevelMoney{"/internal/money", 0};
 constexpr IntKey kMissionMonsterCash{"/internal/mission/money", 0};
