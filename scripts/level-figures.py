@@ -8,7 +8,7 @@
 - the include arrows that run back up the house (platform/ below the engine, the engine below gui/, gui/ below
   the game, and the game's own layers of scripts/include-layers.txt);
 - the places the number of entity types is written, and the tables between entity types and monster kinds;
-- the files a new monster type, HUD value or projectile kind touches (not counted yet: see CHANGE_FOOTPRINTS).
+- the files a new monster type, HUD value or projectile kind touches (named, not counted: see CHANGE_FOOTPRINTS).
 
 Run from the repository's root:
     scripts/level-figures.py                 the figures of the working tree
@@ -221,9 +221,8 @@ def monster_type_facts(root):
 
 
 # --- Files a change touches -----------------------------------------------------------------------------------------
-# TO BE FILLED IN with the level's state record: for each change below, the files that must change to make it
-# (C++ sources and headers, content scripts), counted from the sources, so that the figures before and after that
-# work are stated the same way. Until then the figures print as "not counted".
+# The changes whose footprint (the files that must change to make one: C++ sources and headers, content scripts)
+# the report names. No count is read from the sources for them, so they print as "not counted".
 CHANGE_FOOTPRINTS = ("a new monster type", "a new HUD value", "a new projectile kind")
 
 
