@@ -222,8 +222,10 @@ void GameplayJob::Render(Vorn::Surface* target) {
         target->Clear(0);   // a refused level, for the frame before the menu
         return;
     }
-    // In play the achievement banner comes down below the HUD's panels, not over the score.
-    const KrellixAI::Hud* hud = gameManager ? gameManager->GetHud() : nullptr;
+    // In play the achievement banner comes down below the HUD's panels, not over the score. While the loading
+    // screen is up the preload may still be building the level: it is not read then.
+    const GameManager* level = GetGameManager();
+    const KrellixAI::Hud* hud = level ? level->GetHud() : nullptr;
     if (KrellixAI::Achievements* banner = services->achievements)
         banner->Render(target, hud ? hud->GetPanelsFoot() : 0);
 }
