@@ -20,11 +20,13 @@ public:
     void Open();          // any thread; once open, stays open
     void Wait();          // any thread; until open
     bool IsOpen() const;  // any thread
+    bool HasWaiter() const;  // any thread: a thread is inside Wait
 
 private:
     mutable std::mutex lock;
     std::condition_variable opened;
     bool open;
+    int waiters = 0;
 };
 
 } // namespace KrellixAI
