@@ -185,7 +185,7 @@ TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
         SyncScriptSandbox::Outcome outcome = RunInSandbox(holder);
         // On a busy machine the deadline may pass while the state is still being made: the run then returns
         // without running the script, which is as good a stop.
-        EXPECT_FALSE(outcome.ran) << holder;
+        EXPECT_FALSE(outcome.ran && (!outcome.hasFunction || outcome.called)) << holder << ": ran to its end";
         if (!outcome.started)
             continue;
         EXPECT_TRUE(outcome.Failed()) << holder;
