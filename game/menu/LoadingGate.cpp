@@ -24,9 +24,9 @@ bool LoadingGate::IsOpen() const {
     return open;
 }
 
-bool LoadingGate::HasWaiter() const {
+bool LoadingGate::HoldsAWaiter() const {
     std::lock_guard<std::mutex> hold(lock);
-    return waiters > 0;
+    return waiters > 0 && !open;
 }
 
 } // namespace KrellixAI

@@ -20,7 +20,8 @@ public:
     void Open();          // any thread; once open, stays open
     void Wait();          // any thread; until open
     bool IsOpen() const;  // any thread
-    bool HasWaiter() const;  // any thread: a thread is inside Wait
+    // Any thread: a thread waits in Wait and the gate is still shut (once it opens, the waiter counts as gone).
+    bool HoldsAWaiter() const;
 
 private:
     mutable std::mutex lock;
