@@ -100,8 +100,8 @@ double MoviePlayback::Position() const {
 void MoviePlayback::WaitUntilReadAhead(double seconds) {
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [&] {
-        if (failed || decodingDone || Stopping() || frames.size() >= kMaxQueuedFrames ||
-            queuedSoundSeconds >= kMaxQueuedSoundSeconds)
+        // A full sound queue is no end of reading: the sound thread drains it in real time while the frames stand.
+        if (failed || decodingDone || Stopping() || frames.size() >= kMaxQueuedFrames)
             return true;
         return clockStarted && anyPicture && newestPicture > PositionLocked() + seconds;
     });

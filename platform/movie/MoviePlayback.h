@@ -51,7 +51,7 @@ public:
     // The movie's clock in seconds.
     double Position() const;
     // Waits until the pictures up to `seconds` past the clock's position are read, or reading ahead cannot go
-    // further (queues full, the file's end, a failure, the stop); first for the clock to start. A run driven by its
+    // further (the pictures' queue full, the file's end, a failure, the stop); first for the clock to start. A run driven by its
     // frames waits here before each frame, so the frame takes the same picture however slowly the machine decodes.
     void WaitUntilReadAhead(double seconds);
 
