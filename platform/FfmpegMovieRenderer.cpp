@@ -301,6 +301,14 @@ void FfmpegMovieRenderer::PumpEvents() {
         shownContext = nullptr;
 }
 
+void FfmpegMovieRenderer::WaitForPictures() {
+    // A little more than the next frame's time, so the picture due then is surely read.
+    constexpr double kAheadSeconds = 0.05;
+    for (Context* context : contexts)
+        if (context->playback)
+            context->playback->WaitUntilReadAhead(kAheadSeconds);
+}
+
 void FfmpegMovieRenderer::DrawOverFrame(int width, int height) {
     if (!shownContext)
         return;

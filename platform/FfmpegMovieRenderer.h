@@ -28,6 +28,7 @@ public:
     std::unique_ptr<MovieConnection> Connect() override;
     std::unique_ptr<MovieEventMonitor> RequestEvents(const char* contextName, int flags, void* userData) override;
     void PumpEvents() override;
+    void WaitForPictures() override;
     void DrawOverFrame(int width, int height) override;
 
     // Contexts alive on this renderer (for checks that nothing was left behind).

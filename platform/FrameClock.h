@@ -2,7 +2,8 @@
 // The device's clock in a run driven by its frames (VORN_CLOCK=frames; headless runs only). It stands still within
 // a loop pass and moves one frame's time (a second over the pacing rate) at each pass, so a run's game time, its
 // movies and its sound follow the frame count, not how fast the machine draws: frame n of a scripted run shows
-// the same moment of the game on a quiet machine and on a busy one. Loader threads still run in real time.
+// the same moment of the game on a quiet machine and on a busy one. Loader threads run in real time, but the
+// headless pump starts no frame while one works (FrameHold.h).
 //
 // A thread that sleeps on it wakes when the frames reach its time, or after as long on the monotonic clock if the
 // frames stall meanwhile (the run ending, a slow frame), so no sleep on it lasts longer than a real one would.

@@ -71,6 +71,9 @@ public:
     // Turns what happened to the movies since the last call (an end, a failure) into events; the device's
     // event pump calls it once per pass.
     virtual void PumpEvents() {}
+    // Waits until each playing movie has read the pictures of the next moments (or can read no further ahead). A
+    // run driven by its frames calls it before each frame, so frame n shows the same picture on any machine.
+    virtual void WaitForPictures() {}
     // Draws the playing movie over the frame about to be shown, a buffer of this size with its GL context
     // current; the window calls it just before each swap.
     virtual void DrawOverFrame(int width, int height) { (void)width, (void)height; }

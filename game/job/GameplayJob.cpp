@@ -106,6 +106,10 @@ void GameplayJob::StartPreload() {
     loading->SetLoaded(true);
 }
 
+bool GameplayJob::IsLoaderWorking() const {
+    return preload && !levelLoaded.load(std::memory_order_acquire) && !(loading && loading->IsWaitingAtGate());
+}
+
 void GameplayJob::PreloadEntry(void* job) { static_cast<GameplayJob*>(job)->Preload(); }
 
 void GameplayJob::Preload() {

@@ -58,6 +58,8 @@ public:
     // plays; the loading screen's places (with the question) while it loads.
     void DumpMenuState() override;
     bool IsLoaderRunning() const override { return preload != nullptr; }
+    // The preload works until the level is built, except while it waits at the gate for the player's answer.
+    bool IsLoaderWorking() const override;
     // The in-game menu's popup, while the game is paused in that menu.
     bool ShowNotice(const Vorn::NarrowString& text) override;
 

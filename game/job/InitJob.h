@@ -51,6 +51,7 @@ public:
     // Wall time the loader's work took, in seconds (valid once loaded; for the start-up benchmark).
     double GetLoadSeconds() const { return loadSeconds; }
     bool IsLoaderRunning() const override { return loader != nullptr; }
+    bool IsLoaderWorking() const override { return loader && !IsLoaded(); }
     float GetElapsed() const { return elapsed; }
 
 private:

@@ -38,6 +38,9 @@ public:
 
     // A loader thread of the job runs (from its start until the job has joined it).
     virtual bool IsLoaderRunning() const { return false; }
+    // A loader thread of the job is at work now: it runs and waits for no answer from the player. A run driven by
+    // its frames starts no frame meanwhile.
+    virtual bool IsLoaderWorking() const { return false; }
     // Shows the player a notice through the job's own popup; false when the job has no popup to show now (the
     // application then tries again later).
     virtual bool ShowNotice(const Vorn::NarrowString& text) { return false; }

@@ -53,6 +53,7 @@ public:
     void OnInputAreasChanged() override;
     void DumpMenuState() override;
     bool IsLoaderRunning() const override { return preload != nullptr; }
+    bool IsLoaderWorking() const override { return preload && !preloadDone.load(std::memory_order_acquire); }
     // The menu's popup ("ShowPopup"), once the menu is built.
     bool ShowNotice(const Vorn::NarrowString& text) override;
     // The popup kind a notice is shown with (the menu scripts title it by kind).

@@ -109,6 +109,8 @@ public:
         gate.Open();
     }
     bool IsGateOpen() const { return gate.IsOpen(); }
+    // The loader thread waits at the shut gate now (for the player's answer).
+    bool IsWaitingAtGate() const { return gate.HoldsAWaiter(); }
     // Before the offer flow fetches the icon: the limit of the whole fetch (kIconDeadlineMs unless set, 0: none).
     void SetIconDeadline(int ms) { iconDeadlineMs = ms; }
     void SetState(unsigned newState);

@@ -14,12 +14,19 @@ void LoadingGate::Open() {
 
 void LoadingGate::Wait() {
     std::unique_lock<std::mutex> hold(lock);
+    ++waiters;
     opened.wait(hold, [this] { return open; });
+    --waiters;
 }
 
 bool LoadingGate::IsOpen() const {
     std::lock_guard<std::mutex> hold(lock);
     return open;
+}
+
+bool LoadingGate::HoldsAWaiter() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return waiters > 0 && !open;
 }
 
 } // namespace KrellixAI

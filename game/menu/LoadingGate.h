@@ -20,11 +20,14 @@ public:
     void Open();          // any thread; once open, stays open
     void Wait();          // any thread; until open
     bool IsOpen() const;  // any thread
+    // Any thread: a thread waits in Wait and the gate is still shut (once it opens, the waiter counts as gone).
+    bool HoldsAWaiter() const;
 
 private:
     mutable std::mutex lock;
     std::condition_variable opened;
     bool open;
+    int waiters = 0;
 };
 
 } // namespace KrellixAI

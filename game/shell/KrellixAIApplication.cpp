@@ -14,6 +14,7 @@
 #include "engine/vfs/Vfs.h"
 #include "game/settings/Settings.h"
 #include "platform/Folders.h"
+#include "platform/FrameHold.h"
 
 #include <unistd.h>
 
@@ -62,6 +63,13 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
     services.missions = missions.Get();
     services.cashTimer = cashTimer.Get();
     services.shell = this;
+    // A run driven by its frames starts none while the current job's loader works.
+    Platform::SetFrameHold(
+        [](void* app) {
+            const Job* job = static_cast<KrellixAIApplication*>(app)->currentJob.Get();
+            return job && job->IsLoaderWorking();
+        },
+        this);
     // The services that make themselves on first use are made here, so that every job finds them in the object.
     services.sync = ServerSync::GetInstance();
     services.scores = GameCenterManager::GetInstance();

@@ -7,6 +7,7 @@
 #include "engine/graphics/surface/Surface.h"
 #include "engine/network/Network.h"
 #include "engine/system/Registry.h"
+#include "platform/FrameHold.h"
 #include "game/progression/Achievements.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/audio/AudioManager.h"
@@ -31,6 +32,7 @@
 namespace KrellixAI {
 
 KrellixAIApplication::~KrellixAIApplication() {
+    Platform::SetFrameHold(nullptr, nullptr);
     {
         // The end writes one save, after the jobs: a job still loading waits for its loader here, so the save
         // reads a registry no script is half-way through changing (the level's own end asks for it too). The jobs

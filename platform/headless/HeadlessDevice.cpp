@@ -3,6 +3,8 @@
 #include "platform/EngineClock.h"
 #include "platform/EventQueue.h"
 #include "platform/FrameClock.h"
+#include "platform/FrameHold.h"
+#include "platform/MovieRenderer.h"
 #include "platform/RunSettings.h"
 #include "platform/RunState.h"
 #include "platform/headless/HeadlessAudioSink.h"
@@ -78,6 +80,13 @@ void Shutdown() {}
 
 void PumpEvents() {
     RunState& run = GetRunState();
+    // Driven by its frames, the run starts a frame only after the loader work and the movie pictures the frame
+    // would race with, so a scripted tap or the last frame's picture meets the same screen however busy the
+    // machine is.
+    if (FrameClock::Instance().IsDriving()) {
+        WaitForFrameHold();
+        MovieRenderer::Default().WaitForPictures();
+    }
     ++run.pass;
     if (FrameClock::Instance().IsDriving())
         FrameClock::Instance().SetPass(run.pass);

@@ -97,6 +97,16 @@ double MoviePlayback::Position() const {
     return PositionLocked();
 }
 
+void MoviePlayback::WaitUntilReadAhead(double seconds) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] {
+        // A full sound queue is no end of reading: the sound thread drains it in real time while the frames stand.
+        if (failed || decodingDone || Stopping() || frames.size() >= kMaxQueuedFrames)
+            return true;
+        return clockStarted && anyPicture && newestPicture > PositionLocked() + seconds;
+    });
+}
+
 double MoviePlayback::PositionLocked() const {
     if (!clockStarted)
         return base;
@@ -167,6 +177,7 @@ void MoviePlayback::DecodeLoop() {
             if (!anyPicture && !clockStarted)
                 base = picture.time; // the movie starts with its first picture
             anyPicture = true;
+            newestPicture = picture.time;
             frames.push_back(std::move(picture));
             StartClock();
         } else {

@@ -50,6 +50,10 @@ public:
     Status GetStatus();
     // The movie's clock in seconds.
     double Position() const;
+    // Waits until the pictures up to `seconds` past the clock's position are read, or reading ahead cannot go
+    // further (the pictures' queue full, the file's end, a failure, the stop); first for the clock to start. A run driven by its
+    // frames waits here before each frame, so the frame takes the same picture however slowly the machine decodes.
+    void WaitUntilReadAhead(double seconds);
 
 private:
     using Clock = TimeSource::Clock;
@@ -79,6 +83,7 @@ private:
     bool decodingDone = false;
     bool failed = false;
     bool anyPicture = false;
+    double newestPicture = 0; // the time of the last picture read so far
     double endTime = 0; // the time after the last picture and the last sound read so far
     // Clock: position = base + speed * (now - anchor) while running.
     bool clockStarted = false;

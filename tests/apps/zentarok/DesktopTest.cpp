@@ -568,13 +568,17 @@ TEST_F(OnX, AWindowDestroyedByTheWindowSystemSavesAndEndsAsAClose) {
     const std::string times = dir + "/frames.txt";
     WriteFile("input.txt", "560 keydown tilde\n560 keyup tilde\n" + TypeLine(561, "addcash 250") +
                                "580 keydown tilde\n580 keyup tilde\n");
-    // No frame limit: only the window's end stops the run (the limit of `timeout` guards against a hang).
-    pid_t pid = Start({"timeout", "120", program},
+    // No frame limit: only the window's end stops the run (the limit of `timeout` guards against a hang). The
+    // window is destroyed once the program has drawn frame 640, past the console's line, however long the machine
+    // takes to get there.
+    pid_t pid = Start({"timeout", "1100", program},
                       Settings({"VORN_SCREEN=800x480", "VORN_INPUT=" + dir + "/input.txt",
                                 "VORN_FRAME_TIMES=" + times}),
                       dir);
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 1200 && LinesIn(times) < 640; ++i)
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(1000);
+    int status = 0;
+    while (LinesIn(times) < 640 && waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < guard)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_GE(LinesIn(times), 640u) << Output();
     std::vector<std::pair<::Window, std::string>> windows = NamedWindows();

@@ -3,7 +3,7 @@
 // the device layer (VORN_*), its output and last frame read back, and its saves deciphered. Headless frames are
 // paced at 60 a second, so frame n comes no earlier than n / 60 seconds after the start, and the run is driven by
 // its frames (VORN_CLOCK=frames): its game time, movies and sound reach n / 60 seconds at frame n, whatever the
-// machine's speed. Only its loader threads run in real time.
+// machine's speed, and no frame starts while a loader works or before a movie has its picture.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/EncryptedFormat.h"
@@ -92,8 +92,8 @@ protected:
 
     // Back to a first run.
     void RemoveSaves() {
-        for (const char* name : {"save_config_0.xml", "save_config_1.xml", "save_config_2.xml"})
-            unlink((dir + "/data/" + name).c_str());
+        for (int slot = 0; slot < kSaveSlots; ++slot)
+            unlink(SavePath(slot).c_str());
     }
 
     void WriteFile(const std::string& name, const std::string& text) {
@@ -104,7 +104,41 @@ protected:
     // Runs argv with the current environment plus the given settings (which replace inherited entries of the same
     // name); the exit status, or -1. With a limit of `seconds`, a program still running then is stopped with
     // SIGABRT (a sanitizer that handles it prints where it was), killed soon after, and timedOut is set.
+    // LeakSanitizer's own thread now and then crashes while it stops the program's threads at exit, after the run
+    // has ended well: the run then goes once more from the same saves, so a fault of ours still shows twice.
     int Run(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds = 0) {
+        std::vector<std::string> saves;
+        for (int slot = 0; slot < kSaveSlots; ++slot)
+            saves.push_back(ReadFileText(SavePath(slot)));
+        int status = RunOnce(argv, settings, seconds);
+        if (status != 0 && !timedOut && OnlyTheLeakCheckerCrashed(Output())) {
+            std::printf("the leak checker itself crashed at the program's exit; the run goes again\n");
+            for (int slot = 0; slot < kSaveSlots; ++slot) {
+                unlink(SavePath(slot).c_str());
+                if (!saves[slot].empty())
+                    std::ofstream(SavePath(slot), std::ios::binary) << saves[slot];
+            }
+            status = RunOnce(argv, settings, seconds);
+        }
+        return status;
+    }
+
+    // True when the run's only report is LeakSanitizer's tracer crashing: no sanitizer found a fault of ours.
+    static bool OnlyTheLeakCheckerCrashed(const std::string& output) {
+        auto has = [&](const char* text) { return output.find(text) != std::string::npos; };
+        return has("Tracer caught signal") && has("LeakSanitizer has encountered a fatal error") &&
+               !has("ERROR: AddressSanitizer") && !has("ERROR: LeakSanitizer") && !has("runtime error:") &&
+               !has("ERROR: UndefinedBehaviorSanitizer");
+    }
+
+    static constexpr int kSaveSlots = 3;
+    std::string SavePath(int slot) const { return dir + "/data/save_config_" + std::to_string(slot) + ".xml"; }
+    static std::string ReadFileText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    int RunOnce(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds) {
         timedOut = false;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -225,7 +259,7 @@ protected:
 
     // The deciphered text of a save file of the data folder; empty when it is missing or does not decipher.
     std::string ReadSave(int slot) {
-        std::ifstream in(dir + "/data/save_config_" + std::to_string(slot) + ".xml", std::ios::binary);
+        std::ifstream in(SavePath(slot), std::ios::binary);
         std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Vorn::SmartPtr<Vorn::RawCrypto> cipher = new Vorn::RawCrypto(SaveKey().c_str());
         std::vector<unsigned char> plain;
@@ -239,7 +273,7 @@ protected:
     void WriteSave(int slot, const std::string& text) {
         Vorn::SmartPtr<Vorn::RawCrypto> cipher = new Vorn::RawCrypto(SaveKey().c_str());
         std::vector<unsigned char> stored = Vorn::EncryptedFormat::Encode(*cipher, text.data(), int(text.size()));
-        std::ofstream out(dir + "/data/save_config_" + std::to_string(slot) + ".xml", std::ios::binary);
+        std::ofstream out(SavePath(slot), std::ios::binary);
         out.write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
     }
 

@@ -362,14 +362,6 @@ struct Case {
 // Names the case in test output.
 void PrintTo(const Case& c, std::ostream* out) { *out << NameOf(c.place) << " seed " << c.seed; }
 
-// True when the run's only report is LeakSanitizer's tracer crashing: no sanitizer found a fault of ours.
-bool OnlyTheLeakCheckerCrashed(const std::string& output) {
-    auto has = [&](const char* text) { return output.find(text) != std::string::npos; };
-    return has("Tracer caught signal") && has("LeakSanitizer has encountered a fatal error") &&
-           !has("ERROR: AddressSanitizer") && !has("ERROR: LeakSanitizer") && !has("runtime error:") &&
-           !has("ERROR: UndefinedBehaviorSanitizer");
-}
-
 class RandomInput : public ProgramRun, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(RandomInput, PlaysWithoutAFault) {
@@ -394,17 +386,9 @@ TEST_P(RandomInput, PlaysWithoutAFault) {
     const std::vector<std::string> settings = {
         "VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=" + std::to_string(frames),
         "VORN_INPUT=" + dir + "/input.txt", "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":handle_abort=1"};
+    // A crash of the leak checker itself at exit runs the input once more, from the same saves (ProgramRun.h).
     int status = Run({program}, settings, limit);
     std::string output = Output();
-    // LeakSanitizer's own thread now and then crashes while it stops the program's threads at exit, after the run
-    // has ended well; the same input runs once more, from the same saves, so a fault of ours still shows twice.
-    if (status != 0 && !timedOut && OnlyTheLeakCheckerCrashed(output)) {
-        RemoveSaves();
-        if (!way.save.empty())
-            WriteSave(0, way.save);
-        status = Run({program}, settings, limit);
-        output = "(first run: the leak checker itself crashed at exit; run again)\n" + Output();
-    }
 
     // A failing run keeps its input and the save it started from beside the test program, for a replay by hand.
     char cwd[4096] = "";

@@ -265,6 +265,27 @@ TEST_F(GameplayJobTest, AJobDroppedWhileTheQuestionWaitsOpensTheGateOnceAndBuild
     std::filesystem::remove(question);
 }
 
+// A run driven by its frames starts none while the loader works: the preload counts as working until it waits
+// for the player's answer, not while it waits (the answer comes in a frame), and again from the answer until the
+// level is built.
+TEST_F(GameplayJobTest, ThePreloadWorksUntilTheQuestionAndFromTheAnswerUntilTheLevelIsBuilt) {
+    const std::string question = WriteQuestion();
+    GameplayJob* job = EnterAndWaitForTheQuestion();
+    ASSERT_NE(job, nullptr);
+    Loading* loading = job->GetLoadingScreen();
+    ASSERT_TRUE(VornTest::Eventually([&] { return !job->IsLoaderWorking(); })) << "never waited for the answer";
+    EXPECT_TRUE(loading->IsWaitingAtGate());
+    EXPECT_FALSE(job->IsLoaderWorking()) << "still waiting";
+
+    job->OnTouchDown(20, 20, 0);
+    job->OnTouchUp(20, 20, 0);
+    EXPECT_TRUE(job->IsLoaderWorking()) << "the answer lets it work on, before its thread has even woken";
+    ASSERT_TRUE(VornTest::Eventually([&] { return !job->IsLoaderWorking(); })) << "the level was never built";
+    ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
+    EXPECT_FALSE(job->IsLoaderWorking());
+    std::filesystem::remove(question);
+}
+
 TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
     using KrellixAI::KrellixAIApplication;
     const std::string question = WriteQuestion();

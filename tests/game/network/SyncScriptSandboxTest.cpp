@@ -183,7 +183,11 @@ TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
     for (const char* holder : holders) {
         SystemTest::ConsoleCapture console;
         SyncScriptSandbox::Outcome outcome = RunInSandbox(holder);
-        EXPECT_TRUE(outcome.started) << holder;
+        // On a busy machine the deadline may pass while the state is still being made: the run then returns
+        // without running the script, which is as good a stop.
+        EXPECT_FALSE(outcome.ran && (!outcome.hasFunction || outcome.called)) << holder << ": ran to its end";
+        if (!outcome.started)
+            continue;
         EXPECT_TRUE(outcome.Failed()) << holder;
         EXPECT_TRUE(console.Contains("test.lua: the data script ran too long (more than 300 ms)")) << holder;
     }

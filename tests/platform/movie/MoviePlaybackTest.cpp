@@ -230,3 +230,29 @@ TEST_F(MoviePlaybackTest, ReleasingAPlayingMovieStopsItsThreadsAtOnce) {
 }
 
 } // namespace
+
+// A run driven by its frames waits, before each frame, until the decoder has read a little past the clock: the
+// picture due at the next frame is then there at once, with no waiting for the decoder, however slowly it runs.
+TEST_F(MoviePlaybackTest, OnceReadAheadEachPictureIsThereTheMomentItIsDue) {
+    constexpr double kAhead = kPictureSeconds + 2 * kPastDue;
+    MoviePlayback playback(movie, -1, clock);
+    playback.Start();
+    playback.WaitUntilReadAhead(kAhead);
+    MovieVideoFrame first;
+    ASSERT_TRUE(playback.TakeDueFrame(first)) << "the first picture";
+    start = first.time;
+    std::vector<MovieVideoFrame> taken;
+    taken.push_back(std::move(first));
+    for (int picture = 1; picture < kPictures; ++picture) {
+        playback.WaitUntilReadAhead(kAhead);
+        MoveTo(playback, start + picture * kPictureSeconds + kPastDue);
+        MovieVideoFrame frame;
+        ASSERT_TRUE(playback.TakeDueFrame(frame)) << "picture " << picture << " was not read in time";
+        taken.push_back(std::move(frame));
+    }
+    ExpectPicturesInOrder(taken, 0);
+    // At the end nothing is left to read: the wait returns at once.
+    playback.WaitUntilReadAhead(kAhead);
+    MoveTo(playback, start + kColourMovieSeconds + 0.1);
+    EXPECT_EQ(playback.GetStatus(), MoviePlayback::Status::Ended);
+}
