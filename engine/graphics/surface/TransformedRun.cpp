@@ -16,7 +16,6 @@ void TransformedRun::Place(Placed& placed, Surface* src, const Vector<float>& pi
     placed.inPieces = src->pieces != nullptr;
     placed.texture = src->pixelData.Get();
     placed.keyFlag = src->flags & Surface::FLAG_COLOR_KEY;
-    placed.plain = !placed.inPieces && placed.texture;
     if (placed.inPieces || !placed.texture)
         return;
     // As Surface::Transformed works out a picture without pieces.
@@ -34,7 +33,9 @@ void TransformedRun::Place(Placed& placed, Surface* src, const Vector<float>& pi
 }
 
 const TransformedRun::Placed& TransformedRun::Find(Surface* src, const Vector<float>& pivot, uint8_t mirror) {
-    const std::size_t home = Home(src, mirror);
+    // Fibonacci hashing of the picture's address, mirror added: the few pictures of a floor spread over the table.
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(src)) + mirror;
+    const std::size_t home = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kPlaceBits));
     for (int probe = 0; probe < kProbes; ++probe) {
         Placed& placed = places[(home + std::size_t(probe)) % kPlaces];
         if (placed.src == src && placed.mirror == mirror && placed.pivot.x == pivot.x && placed.pivot.y == pivot.y)
@@ -49,10 +50,10 @@ const TransformedRun::Placed& TransformedRun::Find(Surface* src, const Vector<fl
     return placed;
 }
 
-void TransformedRun::BlitAfterSetUp(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot,
-                                    uint8_t mirror, uint8_t alpha) {
+void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot,
+                          uint8_t mirror, uint8_t alpha) {
     const Placed& placed = Find(src, pivot, mirror);
-    if (!placed.plain) {
+    if (placed.inPieces || !placed.texture) {
         // An atlas picture in pieces (or one without pixels) takes the blit's own path, which sets the batcher
         // up for itself.
         src->alpha = alpha;
@@ -72,7 +73,17 @@ void TransformedRun::BlitAfterSetUp(Surface* src, float x, float y, const Matrix
         opaque = isOpaque;
         keyFlag = placed.keyFlag;
     }
-    WriteQuad(placed, x, y, m, alpha);
+    // The vertices as Surface::Transformed makes them, from locals: the vertex stores could alias the matrix and
+    // the table, which would then be read again for every corner.
+    const float m00 = m.m00, m01 = m.m01, m10 = m.m10, m11 = m.m11;
+    float corners[4][2], texels[4][2];
+    std::memcpy(corners, placed.corners, sizeof corners);
+    std::memcpy(texels, placed.texels, sizeof texels);
+    const uint32_t colour = PackColour(255, 255, 255, alpha);
+    Vertex* out = batcher->AddQuadRoom();
+    for (int i = 0; i < 4; ++i)
+        out[i] = MakeVertex(m00 * corners[i][0] + m01 * corners[i][1] + x,
+                            m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
     src->alpha = alpha;
 }
 
