@@ -12,6 +12,7 @@
 #include "game/core/FloatToInt.h"
 #include "game/effects/DecalRing.h"
 #include "game/effects/EffectDraw.h"
+#include "game/effects/FadeView.h"
 #include "game/entity/Entity.h"
 #include "game/services/Services.h"
 #include "game/world/AnimSurfWrap.h"
@@ -111,13 +112,10 @@ void LevelEffects::UpdateFadingDecals(float dt) {
     // and the oldest go first, so nearly every mark moves each frame: the view is read into locals once (the
     // marks' stores could otherwise alias it) and each mark is looked at once.
     std::vector<KrellixAI::Decal>& fading = level.decals.GetFading();
-    const float left = float(decalView[0]), top = float(decalView[1]);
-    const int width = decalView[2], height = decalView[3];
+    const FadeView view(decalView);
     auto stays = [&](KrellixAI::Decal& decal) {
         decal.fadeTime -= dt;
-        const int dx = KrellixAI::TruncateToInt(decal.x - left);
-        const int dy = KrellixAI::TruncateToInt(decal.y - top);
-        return decal.fadeTime > 0 && dx >= 0 && dx <= width && dy >= 0 && dy <= height;
+        return decal.fadeTime > 0 && view.Holds(decal.x, decal.y);
     };
     KrellixAI::Decal* const first = fading.data();
     KrellixAI::Decal* const end = first + fading.size();
