@@ -80,7 +80,7 @@ protected:
     }
 
     int RunIn(const std::string& cwd, const std::vector<std::string>& settings) {
-        return Wait(Start({"timeout", "120", program}, settings, cwd));
+        return Wait(Start({"timeout", "900", program}, settings, cwd));
     }
 
     static bool IsFolder(const std::string& path) { return std::filesystem::is_directory(path); }

@@ -164,7 +164,7 @@ TEST_F(ProgramRun, ATooSmallScreenShowsTheNoticeAndATapEndsTheProgram) {
     WriteFile("input.txt", "20 touchmove 0 30 30\n"
                            "21 touchup 0 30 30\n"
                            "40 touchdown 0 30 30\n");
-    status = Run({"timeout", "120", program},
+    status = Run({"timeout", "900", program},
                  {"VORN_PLATFORM=headless", "VORN_SCREEN=400x240", "VORN_FRAMES=216000",
                   "VORN_INPUT=" + dir + "/input.txt"});
     ASSERT_EQ(status, 0) << Output();
@@ -207,9 +207,10 @@ TEST_F(ProgramRun, SdlOpensARealWindowAndClosingItSavesAndExits) {
         GTEST_SKIP() << "xvfb-run is not installed";
     // SDL's D-Bus library keeps a block to the end of the process; that is not ours to free.
     WriteFile("lsan.supp", "leak:libdbus-1.so\n");
-    // The window is closed once the start-up data is in (three seconds at most): the end saves.
+    // The window is closed once the start-up data is in (three seconds at most): the end saves. The timeout only
+    // catches a hang: a window paced on the real clock under the sanitizers on a busy machine takes minutes.
     WriteFile("input.txt", "180 exit\n");
-    int status = Run({"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", program},
+    int status = Run({"timeout", "900", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", program},
                      {"VORN_PLATFORM=sdl", "VORN_SCREEN=800x480", "VORN_INPUT=" + dir + "/input.txt",
                       "VORN_SCREENSHOT=" + dir + "/last.png", "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"});
     std::string output = Output();
