@@ -504,11 +504,10 @@ TEST_F(Sync, EndingTheProgramDuringADownloadNeverHangs) {
         auto asked = Clock::now() + std::chrono::seconds(60);
         while (server.Requests() == before && Clock::now() < asked)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        // The transfer's own limit is ten minutes: a guard far below it, and far above any busy machine's delay.
-        auto start = Clock::now();
+        // The end cancels the download under way (Sync.ATricklingDownloadEndsAtItsDeadlineOrAtOnceWhenTheSyncGoes
+        // shows it comes at once); here: it ends, with the one request asked and nothing stored.
         ServerSync::Destroy();
         sync = nullptr;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(60)) << c.what;
         EXPECT_EQ(server.Requests() - before, 1) << c.what;
         EXPECT_FALSE(ReadSaveFile(kLocalPath)) << c.what;
     }

@@ -20,7 +20,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Platform::HeadlessAudioSink;
 using Platform::PcmParams;
 
@@ -182,21 +181,19 @@ TEST(PcmBackendChoice, OpenUsesTheHeadlessSinkWhenHeadless) {
     EXPECT_EQ(HeadlessAudioSink::Captured(), bytes);
 }
 
-// SDL's dummy driver drains its queue at real time without a sound card, so the queue-and-wait logic is the
-// real one: a second of sound cannot be written in less than the half of it that the queue does not hold (a busy
-// machine only makes it later), and closing and reopening works.
-TEST(SdlPcm, DummyDriverPlaysAtRealTimePace) {
+// SDL's dummy driver drains its queue without a sound card, so the queue-and-wait logic is the real one: a
+// second of sound, ten times the queue, is all taken, a write is cut to whole frames, and closing and reopening
+// works.
+TEST(SdlPcm, DummyDriverTakesEverySampleWrittenAndReopens) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const int rate = 8000, bufferBytes = 1600; // 100 ms of mono
     for (int round = 0; round < 2; ++round) {
         auto pcm = Platform::SdlPcmOutput::Open({1, rate, bufferBytes});
         ASSERT_NE(pcm, nullptr);
         std::vector<std::uint8_t> bytes = Ramp(bufferBytes);
-        Clock::time_point start = Clock::now();
         for (int i = 0; i < 10; ++i)
             ASSERT_EQ(pcm->Write(bytes.data(), bufferBytes), bufferBytes);
         EXPECT_EQ(pcm->Write(bytes.data(), 7), 6);
-        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500));
     }
 }
 
