@@ -24,12 +24,12 @@
 #include "game/interface/PlayLevel.h"
 #include "game/level/LevelState.h"
 #include "game/level/PlayGuide.h"
+#include "game/level/ShotResolver.h"
 #include "game/entity/EntityWorld.h"
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/shot/EntityRef.h"
 #include "game/shot/ShotLevelHooks.h"
-#include "game/shot/ShotResolver.h"
 #include "game/progression/LevelMissions.h"
 #include "game/progression/MissionBanner.h"
 #include "game/pickup/PickupLevel.h"
@@ -438,11 +438,10 @@ public:
     // The passes that keep state of their own, after the record they work on (LevelState, the last base).
     // The tutorial pages and the survival missions' clocks during play (two passes of Update).
     KrellixAI::PlayGuide guide{*this};
-    KrellixAI::ShotResolver shotResolver{ShotResolverView(), *this};
+    KrellixAI::ShotResolver shotResolver{*this, *this};
     KrellixAI::LevelEffects effects{LevelEffectsView(), *this};
 
 private:
-    KrellixAI::ShotResolver::Level ShotResolverView();
     KrellixAI::LevelEffects::Level LevelEffectsView();
 };
 
