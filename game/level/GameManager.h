@@ -25,6 +25,7 @@
 #include "game/level/LevelState.h"
 #include "game/level/PlayGuide.h"
 #include "game/level/ShotResolver.h"
+#include "game/level/Steering.h"
 #include "game/entity/EntityWorld.h"
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
@@ -184,23 +185,23 @@ public:
     // Whether an obstacle overlaps the entity-sized circle at the position.
     bool IsBlockedByObstacle(const Vector<float>& position) const override;
 
-    // Steering support, once per fixed step from the script, in the script's order. FillSegmentTable rebuilds
-    // the grid and clears the friend, obstacle and extra-movement vectors; CalculateAvoidanceAndRam pushes
-    // neighbours apart and lets charging squeezers (behaviours 6 and 7) ram, leaving only the player in the grid;
-    // CalculateShotAvoidance steers away from lines of fire; CalculateObstacles from obstacles (with their
-    // proximity); GetClosestEnemy answers the cached auto-aim target or the entity nearest the player.
-    void FillSegmentTable();
-    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength);
-    void CalculateShotAvoidance(float radius);
-    void CalculateObstacles(float radius, float strength);
-    KrellixAI::Entity* GetClosestEnemy();
-    // Line-against-entity tests on the entity circles (radius Entity::AVERAGE_RADIUS): the smallest first
-    // intersection parameter along the line, of a grid cell's chain or of one entity (only parameters in
-    // [0, best) count); true when best changed.
+    // Steering support, once per fixed step from the script, in the script's order: the steering passes
+    // (Steering.h says what each does) run on this level.
+    void FillSegmentTable() { Steering::FillSegmentTable(*this); }
+    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength) {
+        Steering::CalculateAvoidanceAndRam(*this, radius, strength, ramRadius, ramStrength);
+    }
+    void CalculateShotAvoidance(float radius) { Steering::CalculateShotAvoidance(*this, radius); }
+    void CalculateObstacles(float radius, float strength) { Steering::CalculateObstacles(*this, radius, strength); }
+    KrellixAI::Entity* GetClosestEnemy() { return Steering::GetClosestEnemy(*this); }
     bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,
-                              float& best) const;
+                              float& best) const {
+        return Steering::FindSegmentHitInCell(*this, origin, direction, column, row, best);
+    }
     bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
-                           const KrellixAI::Entity* entity) const;
+                           const KrellixAI::Entity* entity) const {
+        return Steering::SegmentHitsEntity(origin, direction, best, entity);
+    }
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
     void HoundShot() override;
     void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) override;

@@ -16,6 +16,7 @@
 #include "game/audio/VibraController.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/entity/SegmentTable.h"
 #include "game/math/UnitOrZero.h"
 #include "game/effects/ExplosionManager.h"
@@ -248,7 +249,7 @@ ShotResolver::Contact ShotResolver::HitEntity(Shot* shot, Entity* e) {
         e->flags &= uint8_t(~RigidBody::RESTING);
         e->velocity += shot->direction * (shot->push * e->inverseMass);
     }
-    if (IsCharging(e) && kind != ShotType::Flamer && kind != ShotType::Electricity) {
+    if (MonsterKinds::IsCharging(e) && kind != ShotType::Flamer && kind != ShotType::Electricity) {
         AddShotImpact(shot, false);
     } else {
         hooks.AddSplats(Vector<float>(e->x, e->y), 1);
