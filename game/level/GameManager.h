@@ -71,7 +71,8 @@ class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public Kr
                     public KrellixAI::LevelEffects::Hooks, public KrellixAI::PlayLevel,
                     public KrellixAI::SoundListener, public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
                     public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevelHooks,
-                    public KrellixAI::EntityWorld, public KrellixAI::LevelState {
+                    public KrellixAI::EntityWorld, public KrellixAI::PlayGuide::Menu,
+                    public KrellixAI::LevelState {
 public:
     // The entities' world (EntityWorld.h; GameManagerEntityWorld.cpp), handed to the entity manager it builds;
     // the rest of EntityWorld is the level's own hooks below.
@@ -224,12 +225,13 @@ public:
     // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
     // entities stepped once per 1/60 s of that time.
     void Update(float dt);
-    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress".
+    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress" (the HUD feed
+    // pass, HudFeeding.h), then UpdateHudWidgets.
     void UpdateHud(float dt);
     // After each update, at the gameplay job's call: the script's five weapon questions, in order ("CheckReload",
     // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers feed the HUD at
     // once; the slow-down is the player's input (SetWeaponSlowDown). A question the script cannot answer reads as
-    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state.
+    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state. (HudFeeding.h.)
     void AskWeaponQuestions();
     // The world pass (map, floor decals, the managers, the nuke, the aim line, the sorted draw list) and the
     // screen pass over it (enemy health bars, touch pads, HUD, the in-game menu while paused).
@@ -269,7 +271,7 @@ public:
     // countdown left (5 s without pads).
     virtual float UpdateTouchControls(float dt, bool whilePaused);
     virtual void UpdateMenuInGame(float dt);
-    virtual void StartMenuTutorial(int page);
+    void StartMenuTutorial(int page) override;
     // Hands the HUD the frame's feed, then updates it.
     virtual void UpdateHudWidgets(float dt);
     virtual void RenderTouchControls(Vorn::Surface* target);
@@ -438,7 +440,7 @@ public:
     KrellixAI::Hud* GetHud() const { return owned.hud.Get(); }
     // The passes that keep state of their own, after the record they work on (LevelState, the last base).
     // The tutorial pages and the survival missions' clocks during play (two passes of Update).
-    KrellixAI::PlayGuide guide{*this};
+    KrellixAI::PlayGuide guide{*this, *this};
     KrellixAI::ShotResolver shotResolver{*this, *this};
     KrellixAI::LevelEffects effects{LevelEffectsView(), *this};
 
