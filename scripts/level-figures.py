@@ -243,7 +243,8 @@ def monster_type_facts(root):
 #   joins) or defines a table with a row per kind (an array sized by the kinds' count with an initialiser);
 # - a new HUD value: every file that names the level's HUD feed (HudFeed, hudFeed: its declaration, its writers,
 #   the copy into the HUD), and every file of game/interface/ that names at least two of the HUD's members the feed
-#   is copied into (`panel->member` on a line that reads the feed: where the HUD declares and draws them).
+#   is copied into (`panel->member` or `panel.member` on a line that reads the feed: where the HUD declares and
+#   draws them).
 # A kind is named qualified (Entity::X or ShotType::X in C++, EntityType.X or ShotType.X in Lua) or as a case label
 # (`case X:`, inside the class's own switches); a bare word would catch items and weapons of the same name.
 
@@ -284,8 +285,8 @@ def hud_value_footprint(root):
         if re.search(r"\b(HudFeed|hudFeed)\b", text):
             feed.add(str(path.relative_to(root)))
             for line in text.splitlines():
-                if "hudFeed" in line:
-                    members.update(re.findall(r"panel->(\w+)", line))
+                if re.search(r"\b(hudFeed|feed)\.", line):
+                    members.update(re.findall(r"\bpanel(?:->|\.)(\w+)", line))
     panel = {str(path.relative_to(root)) for path, text in texts
              if path.relative_to(root).parts[:2] == ("game", "interface") and len({m for m in members if re.search(r"\b" + m + r"\b", text)}) >= 2}
     return sorted(feed | panel)
