@@ -10,25 +10,32 @@ namespace KrellixAI::MonsterKinds {
 
 static_assert(Entity::HoundShooting == Entity::kTypeCount - 1, "the table below has a row for each type");
 
+// Phase, amplitude and period (in animation frames) of a monster's speed wobble; period 0 leaves it unset.
+struct SpeedWobble {
+    float phase, amplitude, period;
+};
+
 struct TypeFacts {
-    int kind;                // 0 where a type has no monster art (type 0 and the player)
-    bool hoversOverGround;   // ground obstacles (pits, water) do not push it away
+    int kind;                 // 0 where a type has no monster art (type 0 and the player)
+    bool hoversOverGround;    // ground obstacles (pits, water) do not push it away
+    const char* firstState;   // the behaviour state entered after the spawn wait (null: none)
+    SpeedWobble wobble;
 };
 
 inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
-    {0, false},    // no type
-    {0, false},    // Player
-    {1, false},    // OctopusSimple
-    {7, false},    // OctopusShotAware
-    {2, false},    // OctopusChaser
-    {3, false},    // SqueezerSimple
-    {4, false},    // SqueezerTurning
-    {5, false},    // FishSimple
-    {6, false},    // FishThrowing
-    {8, true},     // FloaterSimple
-    {9, true},     // FloaterElectric
-    {10, false},   // HoundSimple
-    {11, false},   // HoundShooting
+    {0, false, nullptr, {0, 0, 0}},                        // no type
+    {0, false, nullptr, {0, 0, 0}},                        // Player
+    {1, false, "OctopusMove", {0.5f, 0.55f, 12}},          // OctopusSimple
+    {7, false, "OctopusMove", {0.5f, 0.55f, 12}},          // OctopusShotAware
+    {2, false, "OctopusMove", {2.0f, 0.75f, 12}},          // OctopusChaser
+    {3, false, "SqueezerSeek", {-1.0f, 0.35f, 4}},         // SqueezerSimple
+    {4, false, "SqueezerSeek", {1.0f, 0.2f, 4}},           // SqueezerTurning
+    {5, false, "FishMove", {0, 0, 7}},                     // FishSimple
+    {6, false, "FishMove", {0, 0, 7}},                     // FishThrowing
+    {8, true, "FloaterMove", {0, 0, 0}},                   // FloaterSimple
+    {9, true, "ElectricMove", {0, 0, 0}},                  // FloaterElectric
+    {10, false, "HoundMove", {0, 0, 0}},                   // HoundSimple
+    {11, false, "HoundMoveAvoid", {0.3f, 1.0f, 11}},       // HoundShooting
 };
 
 inline constexpr int kMonsterKinds = [] {
