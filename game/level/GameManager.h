@@ -6,6 +6,10 @@
 // it works for. The hooks the entities, shots and effects call are virtual so that tests can stand in. It
 // implements the narrow interfaces of the objects below it (SoundListener, MissionBanner, StatsLevel,
 // ExplosionLevel, PickupLevel, ShotLevelHooks) and hands itself in as it builds them, in place of s_instance.
+// Its data is the level's state record (LevelState.h, its last base); it conducts the frame and answers the hooks,
+// and the passes it calls take that record by reference: shot resolution (ShotResolver.h), steering (Steering.h),
+// the HUD feed (HudFeeding.h), the play guide (PlayGuide.h) and the floor effects (LevelEffects.h, which still
+// takes a view of the fields it needs).
 // Built on the gameplay job's loading thread, used on the main thread afterwards.
 
 #include "engine/base/RefCounter.h"
