@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Feeds {
     std::mutex lock;
     std::condition_variable changed; // a feed fed, interrupted or gone; a pass begun
     std::vector<SoundFeed*> all;
+    std::uint64_t passes = 0;        // the passes begun (calls of WaitUntilAllFed)
 };
 
 // Never destroyed: a writer may still wait while static destructors run at exit.
@@ -24,9 +26,10 @@ Feeds& State() {
 
 } // namespace
 
-SoundFeed::SoundFeed() : opened(FrameClock::Instance().Now()), fedUntil(opened) {
+SoundFeed::SoundFeed() : fedUntil(FrameClock::Instance().Now()) {
     Feeds& feeds = State();
     std::lock_guard<std::mutex> guard(feeds.lock);
+    openedInPass = feeds.passes;
     feeds.all.push_back(this);
 }
 
@@ -46,8 +49,7 @@ void SoundFeed::WaitForFrames(Clock::time_point until) {
     feeds.changed.notify_all();
     // The frame clock moves only at a pass, and WaitUntilAllFed wakes this wait after each.
     feeds.changed.wait(guard, [&] {
-        const Clock::time_point now = FrameClock::Instance().Now();
-        return interrupted || (now >= until && now > opened);
+        return interrupted || (feeds.passes > openedInPass && FrameClock::Instance().Now() >= until);
     });
 }
 
@@ -68,6 +70,7 @@ bool SoundFeed::IsInterrupted() const {
 void SoundFeed::WaitUntilAllFed() {
     Feeds& feeds = State();
     std::unique_lock<std::mutex> guard(feeds.lock);
+    ++feeds.passes;
     feeds.changed.notify_all();
     feeds.changed.wait(guard, [&] {
         const Clock::time_point now = FrameClock::Instance().Now();

@@ -16,6 +16,8 @@
 
 #include "platform/TimeSource.h"
 
+#include <cstdint>
+
 namespace Platform {
 
 class SoundFeed {
@@ -27,20 +29,20 @@ public:
     SoundFeed(const SoundFeed&) = delete;
     SoundFeed& operator=(const SoundFeed&) = delete;
 
-    // The writer has sound for the frames up to `until`: returns once the frame clock has reached it and moved on
-    // from the pass that opened the feed, or at once when interrupted.
+    // The writer has sound for the frames up to `until`: returns once the frame clock has reached it in a pass
+    // begun after the feed opened, or at once when interrupted.
     void WaitForFrames(Clock::time_point until);
     void Interrupt();
     bool IsInterrupted() const;
 
-    // Wakes the writers for the pass just begun and returns once every feed has sound past the frame clock's time,
-    // or is interrupted.
+    // Wakes the writers for the pass just begun (once a pass) and returns once every feed has sound past the frame
+    // clock's time, or is interrupted.
     static void WaitUntilAllFed();
 
 private:
     bool interrupted = false;
-    Clock::time_point opened;   // the frame clock's time when the feed began
-    Clock::time_point fedUntil; // the time up to which the writer has sound
+    std::uint64_t openedInPass = 0; // the passes begun when the feed opened
+    Clock::time_point fedUntil;     // the time up to which the writer has sound
 };
 
 } // namespace Platform
