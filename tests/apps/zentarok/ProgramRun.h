@@ -3,7 +3,8 @@
 // the device layer (VORN_*), its output and last frame read back, and its saves deciphered. Headless frames are
 // paced at 60 a second, so frame n comes no earlier than n / 60 seconds after the start, and the run is driven by
 // its frames (VORN_CLOCK=frames): its game time, movies and sound reach n / 60 seconds at frame n, whatever the
-// machine's speed, and no frame starts while a loader works or before a movie has its picture.
+// machine's speed, and no frame starts while a loader works, before a movie has its picture or before the mixer has
+// mixed the frame's sound.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/EncryptedFormat.h"
