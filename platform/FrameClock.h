@@ -6,7 +6,8 @@
 // headless pump starts no frame while one works (FrameHold.h).
 //
 // A thread that sleeps on it wakes when the frames reach its time, or after as long on the monotonic clock if the
-// frames stall meanwhile (the run ending, a slow frame), so no sleep on it lasts longer than a real one would.
+// frames stall meanwhile (the run ending, a slow frame), so no sleep on it lasts longer than a real one would. The
+// mixer's sound output waits for the frames alone instead, and the frames for it (headless/SoundFeed.h).
 //
 // Threads: Now, NowMs and SleepUntil from any thread; Begin and SetPass on the main thread.
 

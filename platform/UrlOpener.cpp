@@ -1,30 +1,16 @@
 #include "platform/UrlOpener.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Log.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace Platform {
 namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    std::size_t n = std::strlen(prefix);
-    if (text.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 // The opener may not find a browser for minutes; a grandchild runs it so that nobody has to reap it later
 // and no zombie is left behind. The middle child reports whether the program could be started: a pipe that

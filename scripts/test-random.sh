@@ -20,8 +20,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # of theirs is alive at exit for the leak checker to stop.
 export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
-# Each run bounds itself (a run that does not end in time is stopped and fails with where it was); ctest's limit
-# is only the last resort. No second try for a fault of ours: only a run whose one report is the leak checker
+# Each run ends when its frames are drawn, however slowly; one that presents no frame for five minutes is taken for a
+# hang, stopped, and fails with where it was. ctest's limit is only the last resort. No second try for a fault of ours: only a run whose one report is the leak checker
 # crashing at exit runs again, as in the suite (scripts/ctest-no-retry.py), and the log says so.
 # The runs wait for their frames most of the time: the cores' slots let more of them run at once.
 source scripts/cpu-slots.sh

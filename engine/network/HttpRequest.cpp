@@ -3,6 +3,7 @@
 #include "engine/base/Console.h"
 #include "engine/network/HttpResponseHeader.h"
 #include "engine/network/Network.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -22,17 +23,7 @@ constexpr int kFirstBodyCapacity = 64 * 1024;
 
 // Only plain http is spoken here; the scheme is compared without case as URI schemes are.
 bool IsHttpScheme(const NarrowString& scheme) {
-    static const char kHttp[] = "http";
-    if (scheme.size() != sizeof kHttp - 1)
-        return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        char c = scheme[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kHttp[i])
-            return false;
-    }
-    return true;
+    return scheme.size() == 4 && Platform::StartsWithNoCase(scheme, "http");
 }
 
 // A host goes into the Host header as it is: control bytes, blanks and zero bytes would break or cut the header.

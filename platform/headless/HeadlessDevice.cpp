@@ -9,6 +9,7 @@
 #include "platform/RunState.h"
 #include "platform/headless/HeadlessAudioSink.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/SoundFeed.h"
 
 namespace Platform::Headless {
 namespace {
@@ -88,8 +89,11 @@ void PumpEvents() {
         MovieRenderer::Default().WaitForPictures();
     }
     ++run.pass;
-    if (FrameClock::Instance().IsDriving())
+    if (FrameClock::Instance().IsDriving()) {
         FrameClock::Instance().SetPass(run.pass);
+        // The mixer mixes the pass's sound before the pass's update can start or stop one.
+        SoundFeed::WaitUntilAllFed();
+    }
     bool exiting = false;
     run.script.TakeDue(run.pass, [&](const ScriptEvent& scripted) {
         if (scripted.kind == ScriptEvent::Exit)

@@ -1,9 +1,13 @@
 #include "engine/application/console/HttpLines.h"
 
+#include "platform/AsciiCase.h"
+
 namespace Vorn {
 
 namespace HttpLines {
 namespace {
+
+using Platform::StartsWithNoCase;
 
 // The next word of rest (up to a blank), taken off it; leading blanks are skipped.
 std::string_view NextWord(std::string_view& rest) {
@@ -17,19 +21,6 @@ std::string_view NextWord(std::string_view& rest) {
     std::string_view word = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
     return word;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 bool IsMethod(std::string_view word) {

@@ -22,6 +22,7 @@ bool ToPcmParams(const AudioFormat& format, int bufferBytes, Platform::PcmParams
     params.rate = static_cast<int>(format.rate);
     params.bufferBytes = bufferBytes;
     params.stream = "mixer";
+    params.continuous = true; // the playback loop writes block after block
     return Platform::PcmOutput::IsValid(params);
 }
 
@@ -68,6 +69,8 @@ PlaybookAudioDevice::~PlaybookAudioDevice() {
         stop.store(true, std::memory_order_release);
     }
     wake.notify_all();
+    if (pcm)
+        pcm->Interrupt();
     // The thread must be gone before the output it writes to is closed.
     thread.Join();
     pcm.reset();
@@ -105,6 +108,11 @@ void PlaybookAudioDevice::PlaybackLoop() {
     bool reportedFailure = false;
     // Nothing here allocates: one buffer per device, reused on every pass.
     while (!stop.load(std::memory_order_acquire)) {
+        // The mix is made when the output wants it, not ahead of the game's latest changes.
+        if (pcm)
+            pcm->WaitForRoom();
+        if (stop.load(std::memory_order_acquire))
+            break;
         AudioStream* source = CurrentStream();
         int read = source ? source->Read(buffer.get(), bufferSize) : 0;
         if (read <= 0) {

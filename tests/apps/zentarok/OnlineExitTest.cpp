@@ -51,12 +51,13 @@ protected:
 TEST_F(OnlineExit, ATricklingSyncServerHoldsNeitherTheEndNorTheSave) {
     NetTest::TrickleServer trickle("HTTP/1.1 200 OK\r\n", std::chrono::seconds(2), 300);
     UseSyncServer(trickle.Address());
-    // About ten seconds of frames, the intro skipped; the guard is far below the ten minutes of the trickle.
+    // Ten seconds of frames, the intro skipped. However slowly a busy machine draws them, an end that waited for the
+    // ten minutes of the trickle would go four minutes without a frame.
     WriteFile("input.txt", kSkipTheIntro);
-    int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=600",
-                                 "VORN_INPUT=" + dir + "/input.txt"},
-                     240);
-    EXPECT_FALSE(timedOut) << "the end waited for the download";
+    int status = RunWatchingFrames({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=600",
+                                               "VORN_INPUT=" + dir + "/input.txt"},
+                                   240);
+    EXPECT_FALSE(timedOut) << "the end waited for the download: no frame for 240 s after frame " << FramesPresented();
     EXPECT_EQ(status, 0) << Output();
     EXPECT_EQ(trickle.Requests(), 1) << "the start-up asked the sync server";
     ASSERT_TRUE(trickle.WaitForEnds(std::chrono::seconds(60)));

@@ -3,7 +3,8 @@
 // the device layer (VORN_*), its output and last frame read back, and its saves deciphered. Headless frames are
 // paced at 60 a second, so frame n comes no earlier than n / 60 seconds after the start, and the run is driven by
 // its frames (VORN_CLOCK=frames): its game time, movies and sound reach n / 60 seconds at frame n, whatever the
-// machine's speed, and no frame starts while a loader works or before a movie has its picture.
+// machine's speed, and no frame starts while a loader works, before a movie has its picture or before the mixer has
+// mixed the frame's sound.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/EncryptedFormat.h"
@@ -84,7 +85,7 @@ protected:
         mkdir((dir + "/data").c_str(), 0755);
     }
     void TearDown() override {
-        for (const char* name : {"/input.txt", "/last.png", "/lsan.supp", "/out.txt"})
+        for (const char* name : {"/input.txt", "/last.png", "/lsan.supp", "/out.txt", "/frames.txt"})
             unlink((dir + name).c_str());
         RemoveSaves();
         rmdir((dir + "/data").c_str());
@@ -102,16 +103,40 @@ protected:
         out << text;
     }
 
+    struct Guard {
+        int seconds = 0;      // the run's limit; 0: none
+        int stallSeconds = 0; // the longest time without a presented frame; 0: not watched
+    };
+
     // Runs argv with the current environment plus the given settings (which replace inherited entries of the same
     // name); the exit status, or -1. With a limit of `seconds`, a program still running then is stopped with
     // SIGABRT (a sanitizer that handles it prints where it was), killed soon after, and timedOut is set.
     // LeakSanitizer's own thread now and then crashes while it stops the program's threads at exit, after the run
     // has ended well: the run then goes once more from the same saves, so a fault of ours still shows twice.
     int Run(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds = 0) {
+        return RunGuarded(argv, settings, {seconds, 0});
+    }
+
+    // Run with a guard that follows the frames instead of the clock: a program that presents no frame for
+    // `stallSeconds` (VORN_FRAME_TIMES, written to the run's folder) is taken for hung and stopped as Run stops one
+    // at its limit. A busy machine draws slowly but still draws, so a run is never stopped for its speed, and a
+    // program stuck in a loader, a join or its exit still is. framesPresented then says how far it came.
+    int RunWatchingFrames(const std::vector<std::string>& argv, std::vector<std::string> settings, int stallSeconds) {
+        settings.push_back("VORN_FRAME_TIMES=" + FrameTimesPath());
+        return RunGuarded(argv, settings, {0, stallSeconds});
+    }
+
+    // The lines of the frame times a watched run wrote: the frames it presented.
+    long FramesPresented() const {
+        std::ifstream in(FrameTimesPath());
+        return long(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+    }
+
+    int RunGuarded(const std::vector<std::string>& argv, const std::vector<std::string>& settings, Guard guard) {
         std::vector<std::string> saves;
         for (int slot = 0; slot < kSaveSlots; ++slot)
             saves.push_back(ReadFileText(SavePath(slot)));
-        int status = RunOnce(argv, settings, seconds);
+        int status = RunOnce(argv, settings, guard);
         if (status != 0 && !timedOut && OnlyTheLeakCheckerCrashed(Output())) {
             std::printf("the leak checker itself crashed at the program's exit; the run goes again\n");
             for (int slot = 0; slot < kSaveSlots; ++slot) {
@@ -119,7 +144,7 @@ protected:
                 if (!saves[slot].empty())
                     std::ofstream(SavePath(slot), std::ios::binary) << saves[slot];
             }
-            status = RunOnce(argv, settings, seconds);
+            status = RunOnce(argv, settings, guard);
         }
         return status;
     }
@@ -139,9 +164,12 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    int RunOnce(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds) {
+    std::string FrameTimesPath() const { return dir + "/frames.txt"; }
+
+    int RunOnce(const std::vector<std::string>& argv, const std::vector<std::string>& settings, Guard guard) {
         timedOut = false;
         const RunSlot place;
+        unlink(FrameTimesPath().c_str());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
@@ -178,8 +206,8 @@ protected:
         if (error != 0)
             return -1;
         int status = 0;
-        if (seconds > 0) {
-            pid_t done = WaitUntil(pid, status, seconds);
+        if (guard.seconds > 0 || guard.stallSeconds > 0) {
+            pid_t done = WaitGuarded(pid, status, guard);
             if (done == 0) {
                 timedOut = true;
                 kill(pid, SIGABRT);
@@ -203,6 +231,32 @@ protected:
             pid_t done = waitpid(pid, &status, WNOHANG);
             if (done != 0 || std::chrono::steady_clock::now() >= deadline)
                 return done;
+            usleep(50000);
+        }
+    }
+
+    // waitpid under a guard: the pid once the program ended, 0 while it still runs past the guard, -1 on an error.
+    pid_t WaitGuarded(pid_t pid, int& status, Guard guard) const {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point lastFrame = start;
+        off_t framesSize = 0;
+        for (;;) {
+            pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done != 0)
+                return done;
+            const Clock::time_point now = Clock::now();
+            if (guard.seconds > 0 && now >= start + std::chrono::seconds(guard.seconds))
+                return 0;
+            if (guard.stallSeconds > 0) {
+                struct stat frames {};
+                if (stat(FrameTimesPath().c_str(), &frames) == 0 && frames.st_size != framesSize) {
+                    framesSize = frames.st_size;
+                    lastFrame = now;
+                } else if (now >= lastFrame + std::chrono::seconds(guard.stallSeconds)) {
+                    return 0;
+                }
+            }
             usleep(50000);
         }
     }

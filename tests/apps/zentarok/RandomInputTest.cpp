@@ -378,16 +378,16 @@ TEST_P(RandomInput, PlaysWithoutAFault) {
         WriteSave(0, way.save);
 
     const long frames = last + 60;
-    // Frames come at 60 a second at most; a sanitizer build on a busy machine makes far fewer (a crowded level at
-    // a tenth of that), so only a run that stays below 5 a second is taken for a hang. A sanitizer that handles the
-    // abort then prints where it was.
-    const int limit = 120 + int(frames / 5);
+    // A run ends when its frames are drawn, however slowly a busy machine draws them; one that presents no frame for
+    // five minutes (a level's build under the sanitizers takes seconds) is taken for a hang, and a sanitizer that
+    // handles the abort then prints where it was.
+    constexpr int kStallSeconds = 300;
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::vector<std::string> settings = {
         "VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=" + std::to_string(frames),
         "VORN_INPUT=" + dir + "/input.txt", "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":handle_abort=1"};
     // A crash of the leak checker itself at exit runs the input once more, from the same saves (ProgramRun.h).
-    int status = Run({program}, settings, limit);
+    int status = RunWatchingFrames({program}, settings, kStallSeconds);
     std::string output = Output();
 
     // A failing run keeps its input and the save it started from beside the test program, for a replay by hand.
@@ -412,7 +412,8 @@ TEST_P(RandomInput, PlaysWithoutAFault) {
             where += settings[i] + " ";
         where += "VORN_INPUT=" + kept + ".txt VORN_APP_DIR=" + appDir + " VORN_DATA_DIR=/tmp/replay/data/ " + program;
     }
-    EXPECT_FALSE(timedOut) << where << "\nno end within " << limit << " s\n" << Report(output);
+    EXPECT_FALSE(timedOut) << where << "\nno frame for " << kStallSeconds << " s after frame " << FramesPresented()
+                           << " of " << frames << "\n" << Report(output);
     EXPECT_EQ(status, 0) << where << "\n" << Report(output);
     if (fault)
         return;
