@@ -61,7 +61,10 @@ function(vorn_tests name)
     list(APPEND properties LABELS threads)
   endif()
   if(name IN_LIST VORN_PACED_TEST_PROGRAMS)
-    list(APPEND properties RESOURCE_GROUPS cpus:1)
+    # A test of the game's runs makes up to fourteen of them, each waiting for one of the machine's places
+    # (tests/apps/zentarok/RunSlot.h) while other copies of the suite hold them: ctest's last resort against a
+    # hang is longer for it than the command's default. Each run has its own guard against a hang.
+    list(APPEND properties RESOURCE_GROUPS cpus:1 TIMEOUT 3600)
   else()
     list(APPEND properties RESOURCE_GROUPS cpus:2)
   endif()

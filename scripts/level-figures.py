@@ -168,7 +168,9 @@ def hud_ways(root):
         place = f"{rel}:{number}"
         if rel in ("game/level/GameManager.h", "game/level/LevelState.h") and re.search(r"\bstruct\s+HudFeed\b", line):
             ways["the level's feed (GameManager::HudFeed)"].append(place)
-        if rel.startswith("game/job/") and re.search(r"->\s*GetHud\s*\(", line):
+        # Reading the HUD through a const pointer (where the banners stand) feeds it nothing.
+        if rel.startswith("game/job/") and re.search(r"->\s*GetHud\s*\(", line) \
+                and not re.search(r"\bconst\s+(KrellixAI::)?Hud\s*\*", line):
             ways["a job writing into the level's HUD"].append(place)
         if rel != "game/interface/HudLua.cpp" and re.search(r"\bHud::GetInstance\s*\(\s*\)", line) \
                 and not re.search(r"\bHud\s*\*\s*Hud::GetInstance", line):

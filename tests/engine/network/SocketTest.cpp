@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -286,13 +287,17 @@ TEST_F(Sockets, WriteToAPeerThatNeverReadsTimesOutWithAShortCount) {
 }
 
 TEST_F(Sockets, BlockingReadTimesOutOnASilentPeer) {
+    std::promise<void> sent;
     NetTest::TcpServer server([&](int fd) {
         NetTest::SendAll(fd, "abc");
+        sent.set_value();
         const_cast<NetTest::TcpServer*>(&server)->WaitForStop();
     });
     SmartPtr<StreamSocket> socket = ConnectTo(server, true);
     socket->SetTimeouts(0, 500);
     char buffer[10];
+    // The three bytes are on their way before the read starts, however late a busy machine runs the peer's thread.
+    sent.get_future().wait();
     auto start = Clock::now();
     EXPECT_EQ(socket->Read(buffer, 10), 3);   // the peer stays silent until the end of the test
     EXPECT_GE(SecondsSince(start), 0.45) << "it gave up before its time-out";

@@ -122,9 +122,13 @@ protected:
         standing.reset();
     }
 
+    // The loopback server answers as soon as its thread runs, which on a busy machine can take seconds: the
+    // time-out is long enough never to cut an answer short. A test of a silent server sets a short one.
+    static constexpr int kAnsweringTimeoutMs = 30000;
+    static constexpr int kSilentTimeoutMs = 1000;
     void Configure() {
         sync->Init(kLocalPath, server.Url(), kKey);
-        sync->SetNetworkTimeout(1000);
+        sync->SetNetworkTimeout(kAnsweringTimeoutMs);
     }
     void SyncAndWait() {
         sync->Sync();
@@ -282,6 +286,7 @@ TEST_F(Sync, FailedDownloadsLeaveTheOldCopy) {
         WriteSaveFile(kLocalPath, old);
         Vorn::g_registry->SetInt(ServerSync::kLastSyncTimePath, 0);
         server.Set(c.answer, c.answer.empty());
+        sync->SetNetworkTimeout(c.answer.empty() ? kSilentTimeoutMs : kAnsweringTimeoutMs);
         int before = server.Requests();
         SyncAndWait();
         EXPECT_EQ(server.Requests() - before, 1) << c.what;
