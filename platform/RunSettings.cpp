@@ -64,6 +64,15 @@ RunSettings ReadSettings() {
     }
     if (const char* sound = std::getenv("VORN_SOUND"))
         settings.soundPath = sound;
+    if (const char* seed = std::getenv("VORN_SEED"); seed && *seed) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long value = std::strtoull(seed, &end, 10);
+        if (errno == 0 && *end == '\0' && seed[0] != '-' && value <= 0xFFFFFFFFull)
+            settings.seed = (long long)value;
+        else
+            Platform::Log("platform: VORN_SEED \"%s\" is not 0 to 4294967295; the wall clock seeds the run", seed);
+    }
     return settings;
 }
 

@@ -14,6 +14,8 @@
 //                    monotonic clock
 //   VORN_SOUND       headless: write what each sound stream plays to files named from this path
 //                    (headless/HeadlessSoundCapture.h)
+//   VORN_SEED        0 to 4294967295: the program's random generator starts from it instead of the wall clock,
+//                    so two runs with the same input draw the same numbers
 // Read once; a malformed value is reported on the console and the default used. Main thread.
 
 #include <string>
@@ -30,6 +32,7 @@ struct RunSettings {
     std::string frameTimesPath;
     bool frameClock = false; // VORN_CLOCK=frames
     std::string soundPath;
+    long long seed = -1;   // VORN_SEED; -1: none given
 };
 
 const RunSettings& GetRunSettings();

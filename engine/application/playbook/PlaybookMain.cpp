@@ -2,10 +2,12 @@
 
 #include "engine/application/console/DebugOverlay.h"
 #include "engine/base/Console.h"
+#include "engine/base/RNG.h"
 #include "engine/graphics/playbook/PlaybookSurface.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/RunSettings.h"
 #include "platform/Window.h"
 
 #include <memory>
@@ -20,6 +22,9 @@ void PlatformLine(const char* line, void*) { ConsolePrint("%s", line); }
 
 int PlaybookMain(ApplicationFactory create) {
     Platform::SetLogSink(&PlatformLine, nullptr);
+    // A run given a seed draws the same numbers each time it is played with the same input.
+    if (const long long seed = Platform::GetRunSettings().seed; seed >= 0)
+        g_rng.Seed(static_cast<uint32_t>(seed));
     SmartPtr<PlaybookApplication> app = create ? create() : nullptr;
     if (!app) {
         ConsolePrint("main: no application");

@@ -186,6 +186,10 @@ protected:
         auto isClock = [](const std::string& setting) { return setting.rfind("VORN_CLOCK=", 0) == 0; };
         if (std::none_of(settings.begin(), settings.end(), isClock))
             env.push_back("VORN_CLOCK=frames");
+        // And with one seed its monsters and drops do the same at frame n in every run.
+        auto isSeed = [](const std::string& setting) { return setting.rfind("VORN_SEED=", 0) == 0; };
+        if (std::none_of(settings.begin(), settings.end(), isSeed))
+            env.push_back("VORN_SEED=1");
         for (const std::string& s : settings)
             env.push_back(s);
         std::vector<char*> args, envp;
