@@ -9,7 +9,7 @@
 
 namespace Vorn {
 
-void TransformedRun::Place(Placed& placed, Surface* src, const Vector<float>& pivot, uint8_t mirror) {
+void TransformedRun::Place(Placed& placed, const Surface* src, const Vector<float>& pivot, uint8_t mirror) {
     placed.src = src;
     placed.pivot = pivot;
     placed.mirror = mirror;
@@ -50,6 +50,22 @@ const TransformedRun::Placed& TransformedRun::Find(Surface* src, const Vector<fl
     return placed;
 }
 
+bool TransformedRun::SetUp(Surface* src, const PixelData* srcTexture, int srcKeyFlag, uint8_t alpha) {
+    // The GL state of a textured blit depends on the alpha only through whether it is 255 (blending), so
+    // pictures of one texture and key share the set-up whatever their alpha.
+    const bool isOpaque = alpha == 255;
+    if (batcher && srcTexture == texture && isOpaque == opaque && srcKeyFlag == keyFlag)
+        return true;
+    src->alpha = alpha;
+    batcher = target->BeginTextured(src, 0, true);
+    if (!batcher)
+        return false;
+    texture = srcTexture;
+    opaque = isOpaque;
+    keyFlag = srcKeyFlag;
+    return true;
+}
+
 void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot,
                           uint8_t mirror, uint8_t alpha) {
     const Placed& placed = Find(src, pivot, mirror);
@@ -61,18 +77,8 @@ void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, cons
         target->BlitTransformed(src, x, y, m, pivot, mirror, Rect{0, 0, src->width, src->height});
         return;
     }
-    // The GL state of a textured blit depends on the alpha only through whether it is 255 (blending), so
-    // pictures of one texture and key share the set-up whatever their alpha.
-    const bool isOpaque = alpha == 255;
-    if (!batcher || placed.texture != texture || isOpaque != opaque || placed.keyFlag != keyFlag) {
-        src->alpha = alpha;
-        batcher = target->BeginTextured(src, 0, true);
-        if (!batcher)
-            return;
-        texture = placed.texture;
-        opaque = isOpaque;
-        keyFlag = placed.keyFlag;
-    }
+    if (!SetUp(src, placed.texture, placed.keyFlag, alpha))
+        return;
     // The vertices as Surface::Transformed makes them, from locals: the vertex stores could alias the matrix and
     // the table, which would then be read again for every corner.
     const float m00 = m.m00, m01 = m.m01, m10 = m.m10, m11 = m.m11;
@@ -84,6 +90,37 @@ void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, cons
     for (int i = 0; i < 4; ++i)
         out[i] = MakeVertex(m00 * corners[i][0] + m01 * corners[i][1] + x,
                             m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
+    src->alpha = alpha;
+}
+
+bool TransformedRun::Prepare(Prepared& prepared, const Surface* src, const Matrix2& m, const Vector<float>& pivot,
+                             uint8_t mirror) {
+    Placed placed;
+    Place(placed, src, pivot, mirror);
+    if (placed.inPieces || !placed.texture)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const float cx = placed.corners[i][0], cy = placed.corners[i][1];
+        prepared.corners[i][0] = m.m00 * cx + m.m01 * cy;
+        prepared.corners[i][1] = m.m10 * cx + m.m11 * cy;
+    }
+    std::memcpy(prepared.texels, placed.texels, sizeof prepared.texels);
+    prepared.texture = placed.texture;
+    prepared.keyFlag = placed.keyFlag;
+    return true;
+}
+
+void TransformedRun::BlitPrepared(Surface* src, const Prepared& prepared, float x, float y, uint8_t alpha) {
+    if (!SetUp(src, prepared.texture, prepared.keyFlag, alpha))
+        return;
+    // From locals, as Blit does: the vertex stores could alias the prepared quad.
+    float corners[4][2], texels[4][2];
+    std::memcpy(corners, prepared.corners, sizeof corners);
+    std::memcpy(texels, prepared.texels, sizeof texels);
+    const uint32_t colour = PackColour(255, 255, 255, alpha);
+    Vertex* out = batcher->AddQuadRoom();
+    for (int i = 0; i < 4; ++i)
+        out[i] = MakeVertex(corners[i][0] + x, corners[i][1] + y, texels[i][0], texels[i][1], colour);
     src->alpha = alpha;
 }
 

@@ -7,6 +7,9 @@
 //
 // The run keeps that set-up and what it worked out, so while it is used nothing else may draw on the batcher
 // and the pictures it met must not change: make one, blit the run, let it go. Main (GL) thread.
+//
+// A picture drawn frame after frame at one turn (a floor mark) can be prepared once: its corners turned and its
+// texels kept with it, so that each frame's blit of it only moves the corners to its place.
 
 #include "engine/graphics/surface/Matrix2.h"
 #include "engine/graphics/surface/Vector.h"
@@ -30,6 +33,22 @@ public:
     void Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot, uint8_t mirror,
               uint8_t alpha);
 
+    // A picture turned by m about the pivot, its corners before the place is added (each corner the same sum of
+    // products Blit makes, so adding the place later gives the same float). It stands for the picture as it was
+    // when prepared, which must not change while the prepared quad is kept.
+    struct Prepared {
+        float corners[4][2] = {};
+        float texels[4][2] = {};
+        const PixelData* texture = nullptr;
+        int keyFlag = 0;
+    };
+    // False, and nothing prepared, for a picture that takes the blit's own path (in pieces or without pixels):
+    // Blit draws those.
+    static bool Prepare(Prepared& prepared, const Surface* src, const Matrix2& m, const Vector<float>& pivot,
+                        uint8_t mirror);
+    // What Blit(src, x, y, m, pivot, mirror, alpha) draws, for the quad Prepare made of src, m, pivot and mirror.
+    void BlitPrepared(Surface* src, const Prepared& prepared, float x, float y, uint8_t alpha);
+
 private:
     // A picture, mirror and pivot as the run met them: the quad's corners about the pivot and its texels.
     struct Placed {
@@ -50,7 +69,10 @@ private:
 
     // The place of src, mirror and pivot, worked out here when the run has not met them yet.
     const Placed& Find(Surface* src, const Vector<float>& pivot, uint8_t mirror);
-    static void Place(Placed& placed, Surface* src, const Vector<float>& pivot, uint8_t mirror);
+    static void Place(Placed& placed, const Surface* src, const Vector<float>& pivot, uint8_t mirror);
+    // True when the set-up in force draws texture with that key at that alpha, made so when it is not; false when
+    // the batcher cannot be set up.
+    bool SetUp(Surface* src, const PixelData* texture, int keyFlag, uint8_t alpha);
 
     Surface* target;
     Placed places[kPlaces];
