@@ -28,7 +28,7 @@ void FadingMarks::Add(const Decal& mark) {
         shape.box[0] = shape.box[1] = std::numeric_limits<int64_t>::max();
         shape.box[2] = shape.box[3] = std::numeric_limits<int64_t>::min();
     }
-    fades.push_back(Fading{mark.fadeTime, mark.fadeFactor, mark.x, mark.y});
+    fades.push_back(Fading{mark.fadeTime, mark.fadeFactor, mark.x, mark.y, false});
     shapes.push_back(shape);
     laid.push_back(mark);
 }
@@ -37,57 +37,62 @@ void FadingMarks::Clear() {
     fades.clear();
     shapes.clear();
     laid.clear();
-    first = 0;
+    gone = 0;
 }
 
-Decal FadingMarks::At(std::size_t i) const {
-    Decal mark = laid[first + i];
-    mark.fadeTime = fades[first + i].time;
+Decal FadingMarks::Shown(std::size_t i) const {
+    Decal mark = laid[i];
+    mark.fadeTime = fades[i].time;
     return mark;
 }
 
-void FadingMarks::Move(std::size_t from, std::size_t to) {
-    fades[to] = fades[from];
-    shapes[to] = shapes[from];
-    laid[to] = std::move(laid[from]);
+Decal FadingMarks::Front() const {
+    std::size_t i = 0;
+    while (fades[i].gone)
+        ++i;
+    return Shown(i);
+}
+
+Decal FadingMarks::Back() const {
+    std::size_t i = fades.size() - 1;
+    while (fades[i].gone)
+        --i;
+    return Shown(i);
 }
 
 void FadingMarks::Fade(float dt, const FadeView& view) {
     Fading* const fading = fades.data();
-    const std::size_t end = fades.size();
-    auto stays = [&](Fading& mark) {
+    for (std::size_t i = 0, end = fades.size(); i != end; ++i) {
+        Fading& mark = fading[i];
+        if (mark.gone)
+            continue;
         mark.time -= dt;
-        return mark.time > 0 && view.Holds(mark.x, mark.y);
-    };
-    // The oldest go first: the front moves on over them and lets their pictures go.
-    std::size_t in = first;
-    bool kept = false;
-    while (in != end && !(kept = stays(fading[in])))
-        laid[in++].picture = nullptr;
-    first = in;
-    // The rest is compacted in place from the first gap on; each mark is asked once.
-    if (kept) {
-        for (++in; in != end && stays(fading[in]);)
-            ++in;
-    }
-    std::size_t out = in;
-    if (in != end) {
-        for (++in; in != end; ++in) {
-            if (stays(fading[in]))
-                Move(in, out++);
+        if (!(mark.time > 0 && view.Holds(mark.x, mark.y))) {
+            mark.gone = true;
+            laid[i].picture = nullptr;
+            ++gone;
         }
     }
-    // The room the front left is taken back once it is as large as what stays: each mark is moved for it at
-    // most once for every mark that went before it.
-    if (first != 0 && first >= out - first) {
-        for (std::size_t i = first; i != out; ++i)
-            Move(i, i - first);
-        out -= first;
-        first = 0;
+    if (gone != 0 && gone >= fades.size() - gone)
+        Pack();
+}
+
+void FadingMarks::Pack() {
+    std::size_t out = 0;
+    for (std::size_t in = 0; in != fades.size(); ++in) {
+        if (fades[in].gone)
+            continue;
+        if (in != out) {
+            fades[out] = fades[in];
+            shapes[out] = shapes[in];
+            laid[out] = std::move(laid[in]);
+        }
+        ++out;
     }
     fades.resize(out);
     shapes.resize(out);
     laid.resize(out);
+    gone = 0;
 }
 
 void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, int height) const {
@@ -97,11 +102,12 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
     const Fading* const fading = fades.data();
     const Shape* const shape = shapes.data();
-    for (std::size_t i = first, end = fades.size(); i != end; ++i) {
-        const Shape& mark = shape[i];
-        if (mark.box[2] < viewLeft || mark.box[0] > viewRight || mark.box[3] < viewTop || mark.box[1] > viewBottom)
-            continue;
+    for (std::size_t i = 0, end = fades.size(); i != end; ++i) {
         const Fading& fade = fading[i];
+        const Shape& mark = shape[i];
+        if (fade.gone || mark.box[2] < viewLeft || mark.box[0] > viewRight || mark.box[3] < viewTop ||
+            mark.box[1] > viewBottom)
+            continue;
         const uint8_t alpha = ClampToByte(fade.time * fade.factor * 255.0f);
         if (mark.prepared) {
             run.BlitPrepared(mark.picture, mark.quad, fade.x - cameraX, fade.y - cameraY, alpha);

@@ -4,8 +4,9 @@
 // holds tens of thousands of them, so each is kept in the form its fading and drawing need, made once when it is
 // laid: a plain array of what the fade reads and writes (time left, opacity factor, place) beside one of what the
 // draw hands the batcher (its corners already turned, its texels, its bounds in the world). A frame then costs a
-// few instructions a mark: the fade writes the time, the draw moves four corners to the camera. Marks that go
-// from the front (the oldest, nearly always) leave without moving the others.
+// few instructions a mark: the fade writes the time, the draw moves four corners to the camera. A mark that goes
+// is only marked gone (a camera on the move loses marks all along the list every frame); the list is packed
+// once the gone outnumber the rest, so each mark is moved at most once for each that went.
 //
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
 // it fades: its drawing was worked out from it. Main thread only.
@@ -33,14 +34,21 @@ public:
     // The newest, drawn last (a mark without a picture is kept and counted, and never drawn).
     void Add(const Decal& mark);
     void Clear();
-    std::size_t Size() const { return fades.size() - first; }
+    std::size_t Size() const { return fades.size() - gone; }
     bool Empty() const { return Size() == 0; }
     // The room the list has before it copies itself.
     std::size_t Capacity() const { return fades.capacity(); }
-    // The i-th oldest as laid, with the fade time it has now.
-    Decal At(std::size_t i) const;
-    Decal Front() const { return At(0); }
-    Decal Back() const { return At(Size() - 1); }
+    // The oldest and the newest as laid, with the fade time they have now.
+    Decal Front() const;
+    Decal Back() const;
+    // Calls f(const Decal&) for every mark, oldest first, as Front and Back show them.
+    template <class F>
+    void ForEach(F f) const {
+        for (std::size_t i = 0; i < fades.size(); ++i) {
+            if (!fades[i].gone)
+                f(Shown(i));
+        }
+    }
 
     // Every mark loses dt; those run out or outside the view go, the others keep their order.
     void Fade(float dt, const FadeView& view);
@@ -53,6 +61,7 @@ private:
         float time;
         float factor;
         float x, y;
+        bool gone;   // run out or left the view: neither drawn nor counted, and packed away later
     };
     // What the draw needs, worked out when the mark was laid.
     struct Shape {
@@ -63,14 +72,15 @@ private:
         bool prepared;   // else drawn turned by the run, as an atlas picture in pieces must be
         Vorn::TransformedRun::Prepared quad;
     };
-    // Moves the mark at `from` to `to`, over whatever was there.
-    void Move(std::size_t from, std::size_t to);
+    Decal Shown(std::size_t i) const;
+    // Moves the marks not gone to the front, in order, and lets the pictures of the gone go.
+    void Pack();
 
-    // The marks are [first, end) of the three arrays, one index for one mark in each.
+    // One index for one mark in each of the three arrays.
     std::vector<Fading> fades;
     std::vector<Shape> shapes;
     std::vector<Decal> laid;   // the marks as laid: they hold the pictures and tell readers the turn
-    std::size_t first = 0;
+    std::size_t gone = 0;      // marks gone and not packed away yet
 };
 
 } // namespace KrellixAI

@@ -31,8 +31,15 @@ void FadeSimply(std::vector<Decal>& marks, float dt, const FadeView& view) {
 
 void ExpectSame(const FadingMarks& marks, const std::vector<Decal>& expected, int frame) {
     ASSERT_EQ(marks.Size(), expected.size()) << "frame " << frame;
+    std::vector<Decal> shown;
+    marks.ForEach([&](const Decal& mark) { shown.push_back(mark); });
+    ASSERT_EQ(shown.size(), expected.size()) << "frame " << frame;
+    if (!expected.empty()) {
+        EXPECT_EQ(marks.Front().x, expected.front().x) << "frame " << frame;
+        EXPECT_EQ(marks.Back().x, expected.back().x) << "frame " << frame;
+    }
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const Decal mark = marks.At(i);
+        const Decal& mark = shown[i];
         ASSERT_EQ(mark.x, expected[i].x) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.y, expected[i].y) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.fadeTime, expected[i].fadeTime) << "frame " << frame << ", mark " << i;
