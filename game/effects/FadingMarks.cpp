@@ -33,13 +33,6 @@ void FadingMarks::Add(const Decal& mark) {
     laid.push_back(mark);
 }
 
-void FadingMarks::Clear() {
-    fades.clear();
-    shapes.clear();
-    laid.clear();
-    gone = 0;
-}
-
 Decal FadingMarks::Shown(std::size_t i) const {
     Decal mark = laid[i];
     mark.fadeTime = fades[i].time;

@@ -33,12 +33,11 @@ public:
 
     // The newest, drawn last (a mark without a picture is kept and counted, and never drawn).
     void Add(const Decal& mark);
-    void Clear();
     std::size_t Size() const { return fades.size() - gone; }
     bool Empty() const { return Size() == 0; }
     // The room the list has before it copies itself.
     std::size_t Capacity() const { return fades.capacity(); }
-    // The oldest and the newest as laid, with the fade time they have now.
+    // The oldest and the newest as laid, with the fade time they have now (the list must not be empty).
     Decal Front() const;
     Decal Back() const;
     // Calls f(const Decal&) for every mark, oldest first, as Front and Back show them.
@@ -61,7 +60,7 @@ private:
         float time;
         float factor;
         float x, y;
-        bool gone;   // run out or left the view: neither drawn nor counted, and packed away later
+        bool gone;   // run out or left the view: its picture let go, neither drawn nor counted, packed away later
     };
     // What the draw needs, worked out when the mark was laid.
     struct Shape {
@@ -73,7 +72,7 @@ private:
         Vorn::TransformedRun::Prepared quad;
     };
     Decal Shown(std::size_t i) const;
-    // Moves the marks not gone to the front, in order, and lets the pictures of the gone go.
+    // Moves the marks not gone to the front, in order.
     void Pack();
 
     // One index for one mark in each of the three arrays.
