@@ -5,50 +5,109 @@
 #include "game/effects/EffectDraw.h"
 #include "game/effects/FadeView.h"
 
-#include <limits>
-#include <utility>
+#include <cmath>
+#include <cstring>
 
 namespace KrellixAI {
 
+namespace {
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
 FadingMarks::FadingMarks() {
     fades.reserve(kRoom);
-    shapes.reserve(kRoom);
+    turns.reserve(kRoom);
     laid.reserve(kRoom);
 }
 
-void FadingMarks::Add(const Decal& mark) {
-    Shape shape;
-    shape.picture = mark.picture.Get();
-    shape.prepared = false;
-    if (mark.Bounds(shape.box)) {
-        const Vorn::Surface* picture = shape.picture;
-        const Vector<float> pivot(float(picture->width / 2), float(picture->height / 2));
-        shape.prepared = Vorn::TransformedRun::Prepare(shape.quad, picture, mark.turn, pivot, uint8_t(mark.variant));
-    } else {
-        shape.box[0] = shape.box[1] = std::numeric_limits<int64_t>::max();
-        shape.box[2] = shape.box[3] = std::numeric_limits<int64_t>::min();
+uint32_t FadingMarks::LookOf(Vorn::Surface* picture, uint8_t mirror) {
+    // A floor has a dozen or two looks at once.
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        Look& look = looks[i];
+        if (look.picture.Get() == picture && look.mirror == mirror) {
+            ++look.marks;
+            return uint32_t(i);
+        }
     }
-    fades.push_back(Fading{mark.fadeTime, mark.fadeFactor, mark.x, mark.y, false});
-    shapes.push_back(shape);
-    laid.push_back(mark);
+    uint32_t index;
+    if (freeLooks.empty()) {
+        index = uint32_t(looks.size());
+        looks.emplace_back();
+    } else {
+        index = freeLooks.back();
+        freeLooks.pop_back();
+    }
+    Look& look = looks[index];
+    look.picture = picture;
+    look.mirror = mirror;
+    look.marks = 1;
+    look.pivot = Vector<float>(float(picture->width / 2), float(picture->height / 2));
+    look.prepared = Vorn::TransformedRun::Prepare(look.quad, picture, look.pivot, mirror);
+    look.clipX = float(picture->clip.x);
+    look.clipY = float(picture->clip.y);
+    look.clipW = picture->clip.w;
+    look.clipH = picture->clip.h;
+    return index;
+}
+
+void FadingMarks::Release(uint32_t look) {
+    const uint32_t index = look & kIndex;
+    if (index == kNoLook)
+        return;
+    Look& shared = looks[index];
+    if (--shared.marks == 0) {
+        shared.picture = nullptr;
+        freeLooks.push_back(index);
+    }
+}
+
+void FadingMarks::Add(const Decal& mark) {
+    const Vorn::Matrix2& m = mark.turn;
+    uint32_t look = kUndrawn | kNoLook;
+    if (Vorn::Surface* picture = mark.picture.Get()) {
+        const uint32_t index = LookOf(picture, uint8_t(mark.variant));
+        // As Decal::Bounds: a mark left by something nowhere is never drawn.
+        const bool nowhere = !std::isfinite(mark.x) || !std::isfinite(mark.y);
+        // The turn of an angle and a scale, bit for bit, is kept in two numbers.
+        const bool quick = looks[index].prepared && SameBits(m.m01, -m.m10) && SameBits(m.m11, m.m00);
+        look = index | (nowhere ? kUndrawn : quick ? kQuick : kByRun);
+    }
+    fades.push_back(Fading{mark.fadeTime, mark.x, mark.y, look});
+    turns.push_back(Turned{mark.fadeFactor, m.m00, m.m10});
+    laid.push_back(Laid{mark.angle, mark.scale, m.m01, m.m11, mark.variant});
 }
 
 Decal FadingMarks::Shown(std::size_t i) const {
-    Decal mark = laid[i];
-    mark.fadeTime = fades[i].time;
+    const Fading& fade = fades[i];
+    const Turned& turn = turns[i];
+    const Laid& rest = laid[i];
+    Decal mark;
+    const uint32_t index = fade.look & kIndex;
+    if (index != kNoLook)
+        mark.picture = looks[index].picture;
+    mark.x = fade.x;
+    mark.y = fade.y;
+    mark.scale = rest.scale;
+    mark.angle = rest.angle;
+    mark.turn = Vorn::Matrix2{turn.cosScaled, rest.m01, turn.sinScaled, rest.m11};
+    mark.variant = rest.variant;
+    mark.fadeTime = fade.time;
+    mark.fadeFactor = turn.factor;
     return mark;
 }
 
 Decal FadingMarks::Front() const {
     std::size_t i = 0;
-    while (fades[i].gone)
+    while (fades[i].look >= kGone)
         ++i;
     return Shown(i);
 }
 
 Decal FadingMarks::Back() const {
     std::size_t i = fades.size() - 1;
-    while (fades[i].gone)
+    while (fades[i].look >= kGone)
         --i;
     return Shown(i);
 }
@@ -57,12 +116,12 @@ void FadingMarks::Fade(float dt, const FadeView& view) {
     Fading* const fading = fades.data();
     for (std::size_t i = 0, end = fades.size(); i != end; ++i) {
         Fading& mark = fading[i];
-        if (mark.gone)
+        if (mark.look >= kGone)
             continue;
         mark.time -= dt;
         if (!(mark.time > 0 && view.Holds(mark.x, mark.y))) {
-            mark.gone = true;
-            laid[i].picture = nullptr;
+            Release(mark.look);
+            mark.look = kGone;
             ++gone;
         }
     }
@@ -73,17 +132,17 @@ void FadingMarks::Fade(float dt, const FadeView& view) {
 void FadingMarks::Pack() {
     std::size_t out = 0;
     for (std::size_t in = 0; in != fades.size(); ++in) {
-        if (fades[in].gone)
+        if (fades[in].look >= kGone)
             continue;
         if (in != out) {
             fades[out] = fades[in];
-            shapes[out] = shapes[in];
-            laid[out] = std::move(laid[in]);
+            turns[out] = turns[in];
+            laid[out] = laid[in];
         }
         ++out;
     }
     fades.resize(out);
-    shapes.resize(out);
+    turns.resize(out);
     laid.resize(out);
     gone = 0;
 }
@@ -94,22 +153,30 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
     const int64_t viewTop = camera[1], viewBottom = viewTop + height;
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
     const Fading* const fading = fades.data();
-    const Shape* const shape = shapes.data();
+    const Turned* const turned = turns.data();
+    const Look* const shared = looks.data();
     for (std::size_t i = 0, end = fades.size(); i != end; ++i) {
-        const Fading& fade = fading[i];
-        const Shape& mark = shape[i];
-        if (fade.gone || mark.box[2] < viewLeft || mark.box[0] > viewRight || mark.box[3] < viewTop ||
-            mark.box[1] > viewBottom)
+        const Fading& mark = fading[i];
+        if (mark.look >= kUndrawn)
             continue;
-        const uint8_t alpha = ClampToByte(fade.time * fade.factor * 255.0f);
-        if (mark.prepared) {
-            run.BlitPrepared(mark.picture, mark.quad, fade.x - cameraX, fade.y - cameraY, alpha);
+        const Look& look = shared[mark.look & kIndex];
+        // The bounds Decal::Bounds gives, from the place and the look.
+        const int64_t left = TruncateToInt(look.clipX + mark.x - look.pivot.x);
+        const int64_t top = TruncateToInt(look.clipY + mark.y - look.pivot.y);
+        if (left + look.clipW < viewLeft || left > viewRight || top + look.clipH < viewTop || top > viewBottom)
+            continue;
+        const Turned& turn = turned[i];
+        const uint8_t alpha = ClampToByte(mark.time * turn.factor * 255.0f);
+        Vorn::Surface* picture = look.picture.Get();
+        if (mark.look < kByRun) {
+            run.BlitPrepared(picture, look.quad,
+                             Vorn::Matrix2{turn.cosScaled, -turn.sinScaled, turn.sinScaled, turn.cosScaled},
+                             mark.x - cameraX, mark.y - cameraY, alpha);
             continue;
         }
-        const Decal& decal = laid[i];
-        run.Blit(mark.picture, fade.x - cameraX, fade.y - cameraY, decal.turn,
-                 Vector<float>(float(mark.picture->width / 2), float(mark.picture->height / 2)),
-                 uint8_t(decal.variant), alpha);
+        const Laid& rest = laid[i];
+        run.Blit(picture, mark.x - cameraX, mark.y - cameraY,
+                 Vorn::Matrix2{turn.cosScaled, rest.m01, turn.sinScaled, rest.m11}, look.pivot, look.mirror, alpha);
     }
 }
 

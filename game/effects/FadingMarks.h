@@ -1,12 +1,13 @@
 #pragma once
 // FadingMarks: the floor marks on their way out (pushed out of the decal ring, or glop spots laid straight here),
 // each fading from its opacity to nothing and going at once when it leaves the last drawn view. A busy floor
-// holds tens of thousands of them, so each is kept in the form its fading and drawing need, made once when it is
-// laid: a plain array of what the fade reads and writes (time left, opacity factor, place) beside one of what the
-// draw hands the batcher (its corners already turned, its texels, its bounds in the world). A frame then costs a
-// few instructions a mark: the fade writes the time, the draw moves four corners to the camera. A mark that goes
-// is only marked gone (a camera on the move loses marks all along the list every frame); the list is packed
-// once the gone outnumber the rest, so each mark is moved at most once for each that went.
+// holds tens of thousands of them, faded and drawn every frame, so a frame's time goes to reading them: each mark
+// is kept as the few bytes a frame reads, in arrays read from front to back. The fade reads and writes 16 bytes
+// (time left, place, look); the draw reads those and 12 more (opacity factor and the turn, which a mark turned by
+// angle and scale keeps in two numbers). What the marks of one picture and mirror share (the picture, its quad
+// about the pivot, texels, texture, colour key, the constants of its bounds) is kept once in a small table of
+// looks. A mark that goes is only marked gone (a camera on the move loses marks all along the list every frame);
+// the list is packed once the gone outnumber the rest, so each mark is moved at most once for each that went.
 //
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
 // it fades: its drawing was worked out from it. Main thread only.
@@ -44,7 +45,7 @@ public:
     template <class F>
     void ForEach(F f) const {
         for (std::size_t i = 0; i < fades.size(); ++i) {
-            if (!fades[i].gone)
+            if (fades[i].look < kGone)
                 f(Shown(i));
         }
     }
@@ -55,31 +56,58 @@ public:
     void Draw(Vorn::TransformedRun& run, const int* camera, int width, int height) const;
 
 private:
-    // What the fade pass reads and writes, and the draw reads for the place and the opacity.
+    // What the fade reads and writes, and the draw reads for the place, the opacity and the look.
     struct Fading {
         float time;
-        float factor;
         float x, y;
-        bool gone;   // run out or left the view: its picture let go, neither drawn nor counted, packed away later
+        uint32_t look;   // the way it is drawn (the top two bits) and its index in looks (the others)
     };
-    // What the draw needs, worked out when the mark was laid.
-    struct Shape {
-        Vorn::Surface* picture;   // held by the laid mark
-        // The picture's bounds in the world (Decal::Bounds): a mark nowhere or without a picture has bounds no
-        // view meets.
-        int64_t box[4];
-        bool prepared;   // else drawn turned by the run, as an atlas picture in pieces must be
+    // The ways, in order: a mark gone is passed over by both passes, one undrawn by the draw.
+    static constexpr uint32_t kQuick = 0;            // turned by angle and scale, a picture in one piece: a quad
+    static constexpr uint32_t kByRun = 1u << 30;     // drawn turned by the run from what was laid
+    static constexpr uint32_t kUndrawn = 2u << 30;   // nowhere (not finite) or without a picture
+    static constexpr uint32_t kGone = 3u << 30;      // run out or left the view: neither drawn nor counted
+    static constexpr uint32_t kIndex = kByRun - 1;
+    static constexpr uint32_t kNoLook = kIndex;   // a mark without a picture
+    // What the draw reads besides: the opacity is time x factor; a quick mark's turn is {c, -s; s, c}.
+    struct Turned {
+        float factor;
+        float cosScaled, sinScaled;   // the turn's m00 and m10
+    };
+    // What only a reader of the marks or the drawing of a mark by the run needs.
+    struct Laid {
+        float angle, scale;
+        float m01, m11;
+        int variant;
+    };
+    // A picture and mirror the marks share, with what drawing them needs.
+    struct Look {
+        Vorn::SmartPtr<Vorn::Surface> picture;   // null: a free entry
+        uint8_t mirror = 0;
+        std::size_t marks = 0;   // of the list, gone ones not counted
+        bool prepared = false;   // else drawn turned by the run, as an atlas picture in pieces must be
         Vorn::TransformedRun::Prepared quad;
+        Vector<float> pivot;
+        // Decal::Bounds: the left edge is clip.x + x - width / 2 in float, truncated, the right clip.w further.
+        float clipX = 0, clipY = 0;
+        int clipW = 0, clipH = 0;
     };
+
+    // The look of picture and mirror, counting one more mark.
+    uint32_t LookOf(Vorn::Surface* picture, uint8_t mirror);
+    // Counts a mark of the look less, letting the picture go with its last mark.
+    void Release(uint32_t look);
     Decal Shown(std::size_t i) const;
     // Moves the marks not gone to the front, in order.
     void Pack();
 
     // One index for one mark in each of the three arrays.
     std::vector<Fading> fades;
-    std::vector<Shape> shapes;
-    std::vector<Decal> laid;   // the marks as laid: they hold the pictures and tell readers the turn
-    std::size_t gone = 0;      // marks gone and not packed away yet
+    std::vector<Turned> turns;
+    std::vector<Laid> laid;
+    std::vector<Look> looks;
+    std::vector<uint32_t> freeLooks;
+    std::size_t gone = 0;   // marks gone and not packed away yet
 };
 
 } // namespace KrellixAI

@@ -8,8 +8,8 @@
 // The run keeps that set-up and what it worked out, so while it is used nothing else may draw on the batcher
 // and the pictures it met must not change: make one, blit the run, let it go. Main (GL) thread.
 //
-// A picture drawn frame after frame at one turn (a floor mark) can be prepared once: its corners turned and its
-// texels kept with it, so that each frame's blit of it only moves the corners to its place.
+// A picture drawn frame after frame (a floor mark) can be prepared once, its quad and texels kept by the caller,
+// so that each frame's blit of it looks nothing up.
 
 #include "engine/graphics/surface/Matrix2.h"
 #include "engine/graphics/surface/Vector.h"
@@ -33,9 +33,10 @@ public:
     void Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot, uint8_t mirror,
               uint8_t alpha);
 
-    // A picture turned by m about the pivot, its corners before the place is added (each corner the same sum of
-    // products Blit makes, so adding the place later gives the same float). It stands for the picture as it was
-    // when prepared, which must not change while the prepared quad is kept.
+    // A picture's quad about the pivot before any turn, with its texels, texture and colour key: what the run
+    // works out the first time it meets a picture, mirror and pivot, kept by a caller that draws the picture frame
+    // after frame (a floor mark). It stands for the picture as it was when prepared, which must not change while
+    // the quad is kept.
     struct Prepared {
         float corners[4][2] = {};
         float texels[4][2] = {};
@@ -44,10 +45,9 @@ public:
     };
     // False, and nothing prepared, for a picture that takes the blit's own path (in pieces or without pixels):
     // Blit draws those.
-    static bool Prepare(Prepared& prepared, const Surface* src, const Matrix2& m, const Vector<float>& pivot,
-                        uint8_t mirror);
-    // What Blit(src, x, y, m, pivot, mirror, alpha) draws, for the quad Prepare made of src, m, pivot and mirror.
-    void BlitPrepared(Surface* src, const Prepared& prepared, float x, float y, uint8_t alpha);
+    static bool Prepare(Prepared& prepared, const Surface* src, const Vector<float>& pivot, uint8_t mirror);
+    // What Blit(src, x, y, m, pivot, mirror, alpha) draws, for the quad Prepare made of src, pivot and mirror.
+    void BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y, uint8_t alpha);
 
 private:
     // A picture, mirror and pivot as the run met them: the quad's corners about the pivot and its texels.
@@ -56,10 +56,7 @@ private:
         Vector<float> pivot;
         uint8_t mirror = 0;
         bool inPieces = false;   // drawn by the blit itself
-        const PixelData* texture = nullptr;
-        int keyFlag = 0;
-        float corners[4][2] = {};
-        float texels[4][2] = {};
+        Prepared quad;
     };
     // A table of 64 by picture and mirror, looked up from a hashed slot over the next few: a floor uses a dozen
     // or two. A run that meets more than fit works a place out again where the table is full.

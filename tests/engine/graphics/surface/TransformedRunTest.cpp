@@ -4,6 +4,7 @@
 // picture in pieces among them; and the same for quads prepared once and blitted later.
 
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
+#include "tests/engine/graphics/surface/VertexCapture.h"
 
 #include "engine/graphics/surface/TransformedRun.h"
 #include "engine/graphics/surface/TriangleEngine.h"
@@ -15,25 +16,6 @@ using namespace Vorn;
 using namespace VornTest;
 
 namespace {
-
-// The vertex bytes every flush hands to GL, in order.
-std::vector<uint8_t> g_vertexBytes;
-GLFunctions g_beneath;
-
-struct VertexCapture {
-    VertexCapture() {
-        g_vertexBytes.clear();
-        g_beneath = g_gl;
-        g_gl.BufferData = [](GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
-            if (target == GL_ARRAY_BUFFER && data) {
-                const uint8_t* bytes = static_cast<const uint8_t*>(data);
-                g_vertexBytes.insert(g_vertexBytes.end(), bytes, bytes + size);
-            }
-            g_beneath.BufferData(target, size, data, usage);
-        };
-    }
-    ~VertexCapture() { g_gl = g_beneath; }
-};
 
 struct Mark {
     int picture;
@@ -83,8 +65,7 @@ protected:
         for (std::size_t i = 0; i < marks.size(); ++i) {
             const Mark& mark = marks[i];
             Surface* picture = pictures[std::size_t(mark.picture)].Get();
-            isPrepared[i] =
-                TransformedRun::Prepare(prepared[i], picture, Turn(mark), Pivot(mark, picture), mark.mirror);
+            isPrepared[i] = TransformedRun::Prepare(prepared[i], picture, Pivot(mark, picture), mark.mirror);
         }
         target->Clear(Color{0, 0, 0, 255});
         g_batcher->Flush();
@@ -94,12 +75,12 @@ protected:
             const Mark& mark = marks[i];
             Surface* picture = pictures[std::size_t(mark.picture)].Get();
             if (way == Way::Prepared && isPrepared[i])
-                run.BlitPrepared(picture, prepared[i], mark.x, mark.y, mark.alpha);
+                run.BlitPrepared(picture, prepared[i], Turn(mark), mark.x, mark.y, mark.alpha);
             else
                 Blit(run, mark, way == Way::OneByOne);
         }
         g_batcher->Flush();
-        return g_vertexBytes;
+        return g_capturedVertices;
     }
     static Matrix2 Turn(const Mark& mark) {
         Matrix2 m;
