@@ -1,6 +1,7 @@
 #include "game/effects/FadingMarks.h"
 
 #include "engine/graphics/surface/Surface.h"
+#include "engine/graphics/surface/TransformedRun.h"
 #include "game/core/FloatToInt.h"
 #include "game/effects/EffectDraw.h"
 #include "game/effects/FadeView.h"

@@ -12,12 +12,17 @@
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
 // it fades: its drawing was worked out from it. Main thread only.
 
-#include "engine/graphics/surface/TransformedRun.h"
+#include "engine/graphics/surface/PreparedQuad.h"
+#include "engine/graphics/surface/Vector.h"
 #include "game/effects/Decal.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace Vorn {
+class TransformedRun;
+}
 
 namespace KrellixAI {
 
@@ -86,7 +91,7 @@ private:
         uint8_t mirror = 0;
         std::size_t marks = 0;   // of the list, gone ones not counted
         bool prepared = false;   // else drawn turned by the run, as an atlas picture in pieces must be
-        Vorn::TransformedRun::Prepared quad;
+        Vorn::PreparedQuad quad;
         Vector<float> pivot;
         // Decal::Bounds: the left edge is clip.x + x - width / 2 in float, truncated, the right clip.w further.
         float clipX = 0, clipY = 0;

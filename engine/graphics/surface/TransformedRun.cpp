@@ -56,17 +56,14 @@ const TransformedRun::Placed& TransformedRun::Find(Surface* src, const Vector<fl
 }
 
 bool TransformedRun::SetUp(Surface* src, const PixelData* srcTexture, int srcKeyFlag, uint8_t alpha) {
-    // The GL state of a textured blit depends on the alpha only through whether it is 255 (blending), so
-    // pictures of one texture and key share the set-up whatever their alpha.
-    const bool isOpaque = alpha == 255;
-    if (batcher && srcTexture == texture && isOpaque == opaque && srcKeyFlag == keyFlag)
+    if (InForce(srcTexture, srcKeyFlag, alpha))
         return true;
     src->alpha = alpha;
     batcher = target->BeginTextured(src, 0, true);
     if (!batcher)
         return false;
     texture = srcTexture;
-    opaque = isOpaque;
+    opaque = alpha == 255;
     keyFlag = srcKeyFlag;
     return true;
 }
@@ -83,24 +80,6 @@ void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, cons
         return;
     }
     BlitPrepared(src, placed.quad, m, x, y, alpha);
-}
-
-void TransformedRun::BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y,
-                                  uint8_t alpha) {
-    if (!SetUp(src, prepared.texture, prepared.keyFlag, alpha))
-        return;
-    // The vertices as Surface::Transformed makes them, from locals: the vertex stores could alias the matrix and
-    // the quad, which would then be read again for every corner.
-    const float m00 = m.m00, m01 = m.m01, m10 = m.m10, m11 = m.m11;
-    float corners[4][2], texels[4][2];
-    std::memcpy(corners, prepared.corners, sizeof corners);
-    std::memcpy(texels, prepared.texels, sizeof texels);
-    const uint32_t colour = PackColour(255, 255, 255, alpha);
-    Vertex* out = batcher->AddQuadRoom();
-    for (int i = 0; i < 4; ++i)
-        out[i] = MakeVertex(m00 * corners[i][0] + m01 * corners[i][1] + x,
-                            m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
-    src->alpha = alpha;
 }
 
 } // namespace Vorn
