@@ -8,7 +8,7 @@
 - the include arrows that run back up the house (platform/ below the engine, the engine below gui/, gui/ below
   the game, and the game's own layers of scripts/include-layers.txt);
 - the places the number of entity types is written, and the tables between entity types and monster kinds;
-- the files a new monster type, HUD value or projectile kind touches (named, not counted: see CHANGE_FOOTPRINTS).
+- the files a new monster type, HUD value or projectile kind touches, by the rule stated at change_footprints.
 
 Run from the repository's root:
     scripts/level-figures.py                 the figures of the working tree
@@ -44,10 +44,10 @@ def strip_comments(text):
 
 # --- GameManager --------------------------------------------------------------------------------------------------
 
-def class_statements(text):
-    """The declarations at the top level of class GameManager's body, comments and nested bodies dropped."""
+def class_statements(text, name="GameManager"):
+    """The declarations at the top level of a class's (or struct's) body, comments and nested bodies dropped."""
     text = strip_comments(text)
-    start = text.index("{", re.search(r"class GameManager\b[^;{]*\{", text).start())
+    start = text.index("{", re.search(r"(?:class|struct) " + name + r"\b[^;{]*\{", text).start())
     depth, current, statements = 0, "", []
     for ch in text[start + 1:]:
         if ch == "{":
@@ -80,23 +80,37 @@ def base_classes(text):
     return len([b for b in head.split(":", 1)[1].split(",") if b.strip()])
 
 
-def game_manager_figures(root):
-    header = read(root / "game/level/GameManager.h")
+def is_method(statement):
+    head = statement.split("=")[0]
+    if re.search(r"\boperator\b", statement):
+        return True
+    return "(" in head and not re.search(r"\w\s*\[\s*\w*\s*\]\s*$", head.strip())
+
+
+def data_and_methods(text, name):
     methods = members = 0
-    for s in class_statements(header):
+    for s in class_statements(text, name):
         if re.match(r"(using|friend|static constexpr|struct|class|enum)\b", s):
             continue
-        head = s.split("=")[0] if "(" not in s.split("=")[0] else s
-        if "(" in head and not s.startswith("static const "):
+        if is_method(s):
             methods += 1
         else:
             members += 1
+    return methods, members
+
+
+def game_manager_figures(root):
+    header = read(root / "game/level/GameManager.h")
+    methods, members = data_and_methods(header, "GameManager")
+    state = root / "game/level/LevelState.h"
+    record = data_and_methods(read(state), "LevelState")[1] if state.is_file() else 0
     including = [p for p in sources(root, PROGRAM_TOPS + TEST_TOPS)
                  if '#include "game/level/GameManager.h"' in read(p)]
     return {
         "GameManager methods": methods,
         "GameManager data members": members,
         "GameManager base classes": base_classes(header),
+        "fields of the level's state record (LevelState, a base of GameManager)": record,
         "files including GameManager.h (all)": len(including),
         "files including GameManager.h (game/)": len([p for p in including if p.relative_to(root).parts[0] == "game"]),
     }
@@ -152,7 +166,7 @@ def hud_ways(root):
     }
     for rel, number, line in program_lines(root):
         place = f"{rel}:{number}"
-        if rel == "game/level/GameManager.h" and re.search(r"\bstruct\s+HudFeed\b", line):
+        if rel in ("game/level/GameManager.h", "game/level/LevelState.h") and re.search(r"\bstruct\s+HudFeed\b", line):
             ways["the level's feed (GameManager::HudFeed)"].append(place)
         if rel.startswith("game/job/") and re.search(r"->\s*GetHud\s*\(", line):
             ways["a job writing into the level's HUD"].append(place)
@@ -205,7 +219,7 @@ def upward_includes(root):
 # How often the number of entity types (or of the monster kinds their art is numbered by) is written as a literal,
 # and how many int tables map types to kinds or kinds to types, in the level and the entities.
 TYPE_COUNT = re.compile(r"constexpr\s+int\s+k\w*(?:TypeCount|Types|Kinds)\s*=\s*\d+\s*;")
-KIND_TABLE = re.compile(r"\bint\s+k\w*\[\s*(?:Entity::kTypeCount|kTypeCount|kGraphicKinds|kMonsterKinds)\s*\]\s*=")
+KIND_TABLE = re.compile(r"\b(?:int|TypeFacts)\s+k\w*\[\s*(?:Entity::kTypeCount|kTypeCount|kGraphicKinds|kMonsterKinds)\s*\]\s*=")
 
 
 def monster_type_facts(root):
@@ -221,13 +235,67 @@ def monster_type_facts(root):
 
 
 # --- Files a change touches -----------------------------------------------------------------------------------------
-# The changes whose footprint (the files that must change to make one: C++ sources and headers, content scripts)
-# the report names. No count is read from the sources for them, so they print as "not counted".
-CHANGE_FOOTPRINTS = ("a new monster type", "a new HUD value", "a new projectile kind")
+# The files a new monster type, HUD value or projectile kind must change, counted by one rule each over the program's
+# sources (C++ under game/ and apps/, and the game's Lua scripts under content/data/ outside maps/, which spawn by
+# name but list no kinds), comments dropped:
+# - a new monster type or projectile kind: the file that declares the enumeration (Entity::Type, ShotType), and
+#   every file that names at least two of its values (a list, a table or a switch over the kinds, which a new kind
+#   joins) or defines a table with a row per kind (an array sized by the kinds' count with an initialiser);
+# - a new HUD value: every file that names the level's HUD feed (HudFeed, hudFeed: its declaration, its writers,
+#   the copy into the HUD), and every file of game/interface/ that names at least two of the HUD's members the feed
+#   is copied into (`panel->member` or `panel.member` on a line that reads the feed: where the HUD declares and
+#   draws them).
+# A kind is named qualified (Entity::X or ShotType::X in C++, EntityType.X or ShotType.X in Lua) or as a case label
+# (`case X:`, inside the class's own switches); a bare word would catch items and weapons of the same name.
+
+ENUMS = {
+    "a new monster type": ("game/entity/Entity.h", r"enum\s+Type\s*\{(.*?)\}", "Player",
+                           r"\[\s*(?:Entity::)?kTypeCount\s*\]\s*=\s*\{", r"(?:Entity::|EntityType\.)"),
+    "a new projectile kind": ("game/core/ShotType.h", r"struct\s+ShotType\s*\{\s*enum\s*:\s*int\s*\{(.*?)\}", None,
+                              r"\[\s*(?:KrellixAI::)?kShotTypeCount\s*\]\s*=\s*\{", r"(?:ShotType::|ShotType\.)"),
+}
+
+
+def footprint_sources(root):
+    for path in sources(root, ("game", "apps")):
+        yield path, strip_comments(read(path))
+    scripts = root / "content/data"
+    if scripts.is_dir():
+        for path in sorted(scripts.rglob("*.lua")):
+            if "maps" not in path.relative_to(scripts).parts:
+                yield path, re.sub(r"--\[\[.*?\]\]|--[^\n]*", "", read(path), flags=re.S)
+
+
+def kind_footprint(root, declaring, pattern, skip, table, qualifier):
+    body = re.search(pattern, strip_comments(read(root / declaring)), flags=re.S).group(1)
+    names = [n for n in re.findall(r"(\w+)\s*=", body) if n != skip]
+    places = {declaring}
+    for path, text in footprint_sources(root):
+        named = {n for n in names
+                 if re.search(qualifier + n + r"\b", text) or re.search(r"\bcase\s+" + n + r"\s*:", text)}
+        if len(named) >= 2 or re.search(table, text):
+            places.add(str(path.relative_to(root)))
+    return sorted(places)
+
+
+def hud_value_footprint(root):
+    feed, members = set(), set()
+    texts = list(footprint_sources(root))
+    for path, text in texts:
+        if re.search(r"\b(HudFeed|hudFeed)\b", text):
+            feed.add(str(path.relative_to(root)))
+            for line in text.splitlines():
+                if re.search(r"\b(hudFeed|feed)\.", line):
+                    members.update(re.findall(r"\bpanel(?:->|\.)(\w+)", line))
+    panel = {str(path.relative_to(root)) for path, text in texts
+             if path.relative_to(root).parts[:2] == ("game", "interface") and len({m for m in members if re.search(r"\b" + m + r"\b", text)}) >= 2}
+    return sorted(feed | panel)
 
 
 def change_footprints(root):
-    return {change: None for change in CHANGE_FOOTPRINTS}
+    footprints = {change: kind_footprint(root, *spec) for change, spec in ENUMS.items()}
+    footprints["a new HUD value"] = hud_value_footprint(root)
+    return {change: footprints[change] for change in ("a new monster type", "a new HUD value", "a new projectile kind")}
 
 
 # --- Report ---------------------------------------------------------------------------------------------------------
@@ -252,14 +320,14 @@ def figures(root):
     counts, tables = monster_type_facts(root)
     rows.append(("entity type or monster kind counts written as a number", len(counts), counts))
     rows.append(("tables between entity types and monster kinds", len(tables), tables))
-    for change, count in change_footprints(root).items():
-        rows.append((f"files {change} touches", "not counted" if count is None else count, []))
+    for change, places in change_footprints(root).items():
+        rows.append((f"files {change} touches", len(places), places))
     return rows
 
 
 def snapshot(revision, directory):
     """The tree of a revision, unpacked into directory (only the folders the figures read)."""
-    archive = subprocess.run(["git", "archive", revision, "--", *PROGRAM_TOPS, *TEST_TOPS, "scripts"],
+    archive = subprocess.run(["git", "archive", revision, "--", *PROGRAM_TOPS, *TEST_TOPS, "scripts", "content/data"],
                              check=True, capture_output=True).stdout
     subprocess.run(["tar", "-x", "-C", directory], input=archive, check=True)
     return pathlib.Path(directory)

@@ -3,6 +3,7 @@
 #include "game/core/FloatToInt.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/EntityWorld.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/progression/Stats.h"
 #include "game/entity/CommonStates.h"
 
@@ -23,43 +24,6 @@ bool FrameTouchesClip(const Vorn::Surface* target, const GfxAsset* frame, float 
     return left - 1.0f < float(clip.x + clip.w) && left + float(image->clip.w) + 1.0f > float(clip.x) &&
            top - 1.0f < float(clip.y + clip.h) && top + float(image->clip.h) + 1.0f > float(clip.y);
 }
-
-// The first behaviour state of each monster type, entered after the spawn wait.
-const char* FirstState(int type) {
-    switch (type) {
-    case Entity::OctopusSimple:
-    case Entity::OctopusShotAware:
-    case Entity::OctopusChaser:
-        return "OctopusMove";
-    case Entity::SqueezerSimple:
-    case Entity::SqueezerTurning:
-        return "SqueezerSeek";
-    case Entity::FishSimple:
-    case Entity::FishThrowing:
-        return "FishMove";
-    case Entity::FloaterSimple:
-        return "FloaterMove";
-    case Entity::FloaterElectric:
-        return "ElectricMove";
-    case Entity::HoundSimple:
-        return "HoundMove";
-    case Entity::HoundShooting:
-        return "HoundMoveAvoid";
-    default:
-        return nullptr;
-    }
-}
-
-struct Wobble {
-    float phase, amplitude, period;
-};
-
-// Per type: phase, amplitude and period (in animation frames) of the speed wobble; period 0 leaves it unset.
-const Wobble kWobble[Entity::kTypeCount] = {
-    {0, 0, 0},     {0, 0, 0},      {0.5f, 0.55f, 12}, {0.5f, 0.55f, 12}, {2.0f, 0.75f, 12},
-    {-1.0f, 0.35f, 4}, {1.0f, 0.2f, 4}, {0, 0, 7},   {0, 0, 7},         {0, 0, 0},
-    {0, 0, 0},     {0, 0, 0},      {0.3f, 1.0f, 11},
-};
 
 } // namespace
 
@@ -93,7 +57,7 @@ void Entity::SetUpType(const EntityTypeData&) {
     }
     if (type == Player) {
         animating = false;
-        behavior = 1;
+        behavior = MonsterKinds::kPlayerBehavior;
         if (world && world->GetStats())
             hitPoints = world->GetStats()->GetPlayerHP();
         slowFactor = 0.7f;
@@ -101,10 +65,10 @@ void Entity::SetUpType(const EntityTypeData&) {
     }
     if (type == SqueezerTurning)
         slowFactor = 0.4f;
-    RegisterOwnedState("CommonSpawn", new CommonStates::Spawn(FirstState(type)));
+    RegisterOwnedState("CommonSpawn", new CommonStates::Spawn(MonsterKinds::kTypeFacts[type].firstState));
     RegisterTypeStates();
     stateMachine.ChangeState("CommonSpawn");
-    const Wobble& w = kWobble[type];
+    const MonsterKinds::SpeedWobble& w = MonsterKinds::kTypeFacts[type].wobble;
     wobble.phase = w.phase;
     wobble.amplitude = w.amplitude;
     if (w.period > 0)

@@ -195,7 +195,4 @@ private:
     EntityManager* manager = nullptr;        // the owner: it outlives every entity it holds
 };
 
-// A rolling squeezer (steering behaviour 6 or 7): it rams its neighbours and shrugs off most shots.
-inline bool IsCharging(const Entity* entity) { return entity->behavior == 6 || entity->behavior == 7; }
-
 } // namespace KrellixAI

@@ -6,6 +6,7 @@
 #include "engine/system/Registry.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/entity/EntitySound.h"
 #include "game/entity/EntityWorld.h"
 #include "game/services/Services.h"
@@ -63,7 +64,7 @@ void Entity::Hit(int kind, float amount) {
         return;
 
     // A rolling squeezer shrugs off most of a shot (but not fire or electricity) and ricochets it.
-    if (IsCharging(this) && kind != kDamageFlamer && kind != kDamageElectricity) {
+    if (MonsterKinds::IsCharging(this) && kind != kDamageFlamer && kind != kDamageElectricity) {
         hitPoints -= amount * (world ? world->GetRollingHitFactor() : 1.0f);
         if (AllowHurtSound(this))
             PlayHurtSound(Sfx::RICOCHET1, 3);

@@ -4,6 +4,7 @@
 
 #include "engine/base/RNG.h"
 #include "game/entity/EntityWorld.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/world/Map.h"
 #include "game/entity/SteeringMath.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -35,11 +36,11 @@ Vector<float> TakePending(Entity* e, const Vector<float>& step) {
     return h;
 }
 
-// A charging squeezer (behaviour 6) steers without obstacle avoidance: a step that would cross an obstacle is
+// A charging squeezer steers without obstacle avoidance: a step that would cross an obstacle is
 // dropped and the entity told of the contact.
 void StopAtObstacle(const EntityWorld* world, Entity* e, Vector<float>& h) {
     ObstacleManager* obstacles = world ? world->GetObstacles() : nullptr;
-    if (e->behavior != 6 || h == Vector<float>() || !obstacles)
+    if (MonsterKinds::SteersRoundObstacles(e) || h == Vector<float>() || !obstacles)
         return;
     float length = Length(h);
     Vector<float> direction = h / length;

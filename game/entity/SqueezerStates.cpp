@@ -4,6 +4,7 @@
 #include "game/entity/EffectStun.h"
 #include "game/entity/EntitySound.h"
 #include "game/entity/MonsterDraws.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/entity/MonsterStateSupport.h"
 #include "game/entity/SteeringMath.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -127,7 +128,7 @@ bool SeekAndBypass::FindDetour(const Entity* entity, const Vector<float>& positi
 
 void MoveStraight::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
     entity->SetAnimation(0);
-    entity->behavior = 6;
+    entity->behavior = MonsterKinds::kChargingSqueezer;
 }
 
 void MoveStraight::Update(Entity* entity, StateMachine* machine, unsigned) {
@@ -143,7 +144,7 @@ void MoveStraight::Update(Entity* entity, StateMachine* machine, unsigned) {
 
 void MoveAndTurn::OnEnter(Entity* entity, StateMachine*, const Vorn::NarrowString&) {
     entity->SetAnimation(0);
-    entity->behavior = 7;
+    entity->behavior = MonsterKinds::kRollingSqueezer;
     remaining = 2500 + int(float(RandShort()) * 1500.0f / 32768.0f);
 }
 

@@ -17,12 +17,6 @@ namespace KrellixAI {
 
 GameManager* GameManager::s_instance = nullptr;
 
-KrellixAI::ShotResolver::Level GameManager::ShotResolverView() {
-    return {player,          entityManager,  shotManager,    obstacleManager, explosionManager, particleSystem,
-            map,             segmentTable,   stats,          missions,        rocketExplosion,  effectPictures,
-            summaryPending,  slaughter,      shieldTimer,    ricochetSoundTimer, biteSoundTimer, services};
-}
-
 KrellixAI::LevelEffects::Level GameManager::LevelEffectsView() {
     static_assert(kSplatPictures == KrellixAI::LevelEffects::kSplatPictures);
     return {decals, animations, player, lowEnd, slaughter, effectPictures, splatPictures};

@@ -6,6 +6,10 @@
 // it works for. The hooks the entities, shots and effects call are virtual so that tests can stand in. It
 // implements the narrow interfaces of the objects below it (SoundListener, MissionBanner, StatsLevel,
 // ExplosionLevel, PickupLevel, ShotLevelHooks) and hands itself in as it builds them, in place of s_instance.
+// Its data is the level's state record (LevelState.h, its last base); it conducts the frame and answers the hooks,
+// and the passes it calls take that record by reference: shot resolution (ShotResolver.h), steering (Steering.h),
+// the HUD feed (HudFeeding.h), the play guide (PlayGuide.h) and the floor effects (LevelEffects.h, which still
+// takes a view of the fields it needs).
 // Built on the gameplay job's loading thread, used on the main thread afterwards.
 
 #include "engine/base/RefCounter.h"
@@ -22,13 +26,15 @@
 #include "game/effects/LevelEffects.h"
 #include "game/interface/GameplayInterface.h"
 #include "game/interface/PlayLevel.h"
+#include "game/level/LevelState.h"
 #include "game/level/PlayGuide.h"
+#include "game/level/ShotResolver.h"
+#include "game/level/Steering.h"
 #include "game/entity/EntityWorld.h"
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/shot/EntityRef.h"
 #include "game/shot/ShotLevelHooks.h"
-#include "game/shot/ShotResolver.h"
 #include "game/progression/LevelMissions.h"
 #include "game/progression/MissionBanner.h"
 #include "game/pickup/PickupLevel.h"
@@ -69,7 +75,8 @@ class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public Kr
                     public KrellixAI::LevelEffects::Hooks, public KrellixAI::PlayLevel,
                     public KrellixAI::SoundListener, public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
                     public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevelHooks,
-                    public KrellixAI::EntityWorld {
+                    public KrellixAI::EntityWorld, public KrellixAI::PlayGuide::Menu,
+                    public KrellixAI::LevelState {
 public:
     // The entities' world (EntityWorld.h; GameManagerEntityWorld.cpp), handed to the entity manager it builds;
     // the rest of EntityWorld is the level's own hooks below.
@@ -91,8 +98,6 @@ public:
     void DropOrb(float x, float y, float lifetime) override;
     void DropCash(float x, float y, float lifetime, int value) override;
 
-    static constexpr int kEffectPictures = 134;
-    static constexpr int kSplatPictures = 6;
 
     // A bare world: no Lua state, no managers, no services; becomes the current instance.
     GameManager();
@@ -185,23 +190,23 @@ public:
     // Whether an obstacle overlaps the entity-sized circle at the position.
     bool IsBlockedByObstacle(const Vector<float>& position) const override;
 
-    // Steering support, once per fixed step from the script, in the script's order. FillSegmentTable rebuilds
-    // the grid and clears the friend, obstacle and extra-movement vectors; CalculateAvoidanceAndRam pushes
-    // neighbours apart and lets charging squeezers (behaviours 6 and 7) ram, leaving only the player in the grid;
-    // CalculateShotAvoidance steers away from lines of fire; CalculateObstacles from obstacles (with their
-    // proximity); GetClosestEnemy answers the cached auto-aim target or the entity nearest the player.
-    void FillSegmentTable();
-    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength);
-    void CalculateShotAvoidance(float radius);
-    void CalculateObstacles(float radius, float strength);
-    KrellixAI::Entity* GetClosestEnemy();
-    // Line-against-entity tests on the entity circles (radius Entity::AVERAGE_RADIUS): the smallest first
-    // intersection parameter along the line, of a grid cell's chain or of one entity (only parameters in
-    // [0, best) count); true when best changed.
+    // Steering support, once per fixed step from the script, in the script's order: the steering passes
+    // (Steering.h says what each does) run on this level.
+    void FillSegmentTable() { Steering::FillSegmentTable(*this); }
+    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength) {
+        Steering::CalculateAvoidanceAndRam(*this, radius, strength, ramRadius, ramStrength);
+    }
+    void CalculateShotAvoidance(float radius) { Steering::CalculateShotAvoidance(*this, radius); }
+    void CalculateObstacles(float radius, float strength) { Steering::CalculateObstacles(*this, radius, strength); }
+    KrellixAI::Entity* GetClosestEnemy() { return Steering::GetClosestEnemy(*this); }
     bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,
-                              float& best) const;
+                              float& best) const {
+        return Steering::FindSegmentHitInCell(*this, origin, direction, column, row, best);
+    }
     bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
-                           const KrellixAI::Entity* entity) const;
+                           const KrellixAI::Entity* entity) const {
+        return Steering::SegmentHitsEntity(origin, direction, best, entity);
+    }
     // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
     void HoundShot() override;
     void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) override;
@@ -224,12 +229,13 @@ public:
     // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
     // entities stepped once per 1/60 s of that time.
     void Update(float dt);
-    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress".
+    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress" (the HUD feed
+    // pass, HudFeeding.h), then UpdateHudWidgets.
     void UpdateHud(float dt);
     // After each update, at the gameplay job's call: the script's five weapon questions, in order ("CheckReload",
     // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers feed the HUD at
     // once; the slow-down is the player's input (SetWeaponSlowDown). A question the script cannot answer reads as
-    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state.
+    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state. (HudFeeding.h.)
     void AskWeaponQuestions();
     // The world pass (map, floor decals, the managers, the nuke, the aim line, the sorted draw list) and the
     // screen pass over it (enemy health bars, touch pads, HUD, the in-game menu while paused).
@@ -269,7 +275,7 @@ public:
     // countdown left (5 s without pads).
     virtual float UpdateTouchControls(float dt, bool whilePaused);
     virtual void UpdateMenuInGame(float dt);
-    virtual void StartMenuTutorial(int page);
+    void StartMenuTutorial(int page) override;
     // Hands the HUD the frame's feed, then updates it.
     virtual void UpdateHudWidgets(float dt);
     virtual void RenderTouchControls(Vorn::Surface* target);
@@ -302,87 +308,10 @@ public:
     void SwitchWeapon(bool next) override;
     void BuyAmmo() override;
 
-    // What the HUD reads each frame.
-    struct HudFeed {
-        bool progressShown = false;
-        float progress = 0;
-        float healthRatio = 0;
-        float levelProgress = 0;
-        bool levelUpPending = false;
-        int level = 0;
-        bool levelChanged = false;
-        int score = 0;
-        bool scoreChanged = false;
-        int multiplier = 0;            // the statistics' multiplier, rounded
-        bool multiplierChanged = false;
-        int cash = 0;
-        int grenades = 0, healthKits = 0, mines = 0;
-        bool shieldUsable = false;
-        float centreHintTimer = 0;   // the HUD counts it down
-        bool playerDead = false;
-        // The script's weapon answers (AskWeaponQuestions), truncated into the int range.
-        float reload = 0;            // "CheckReload": reload progress 0 to 1
-        int ammo[2] = {0, 0};        // "CheckAmmo"
-        int weapon = 0;              // "CheckWeapon"
-        int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
-    };
-    HudFeed hudFeed;
-    using TimedAnimation = KrellixAI::TimedAnimation;
-    std::list<TimedAnimation> animations;
-    float tickAccumulator = 0;   // scaled time the fixed steps have not used yet
-    float gameTime = 0;
-    bool summaryPending = false;
-    bool playerDead = false;     // the summary opened because the player died
-    bool shieldActive = false;   // the shield was used in this level
-    float biteSoundTimer = 0;
-    float ricochetSoundTimer = 0;
-    KrellixAI::Map* decalMap = nullptr;   // the map whose drawing calls RenderDecals
-
     static GameManager* s_instance;
-    const Services* services = &Services::None();
 
-    // The Lua state is declared first so that it is released last: userdata into the managers stay valid while
-    // they are torn down.
-    Vorn::SmartPtr<Vorn::Lua> lua;
-    Vorn::SmartPtr<KrellixAI::Stats> stats;
-    // What perks switch on in the level (set by the statistics; the gameplay core reads them). The rest of what a
-    // perk changes lives where it acts: the entity manager's unstoppable flag, the pickup manager's heal amount.
-    bool slaughter = false;
-    bool sniper = false;
-    float weaponBoostDuration = 5.0f;
     // The HUD's banner of an accomplished mission, slot 1, 2 or 3 (nothing without a HUD).
     void ShowMissionAccomplished(int slot) override;
-    bool debugObstacles = false;
-    bool debugQuadTree = false;
-    bool debugTriggers = false;
-
-    // Reached by the entities and the passes; a level's own point into Owned below, a bare world's are the test's.
-    KrellixAI::Entity* player = nullptr;   // cleared when the player dies or is removed
-    KrellixAI::EntityManager* entityManager = nullptr;
-    KrellixAI::RenderableManager* renderables = nullptr;
-    ObstacleManager* obstacleManager = nullptr;
-    KrellixAI::ShotManager* shotManager = nullptr;
-    PickupManager* pickupManager = nullptr;
-    ExplosionManager* explosionManager = nullptr;
-    ParticleSystem* particleSystem = nullptr;
-    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[KrellixAI::Entity::kTypeCount]
-                                                         [KrellixAI::Entity::kAnimationSlots];
-    // The player's rage and shield overlays, switched by the game; they die with the player entity.
-    Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
-    Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
-    KrellixAI::Map* map = nullptr;
-    // Minimum x, minimum y, maximum x, maximum y the movers keep monsters inside (the map loader sets them).
-    float worldBounds[4] = {-3.4028235e38f, -3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
-    // The player's input of this step (the pads' move and aim, the direction keys, the auto-aim setting), handed
-    // to the entity manager for the player's steering.
-    KrellixAI::PlayerInput input;
-    KrellixAI::EntityRef autoAimTarget;   // dropped after 1 s, by a zero aim and when that entity dies
-    KrellixAI::SegmentTable segmentTable;
-    float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
-    float weaponBoostTimer = 0;
-    float shieldTimer = 0;
-    bool paused = false;
-    bool inGameMenu = false;
 
     // Input, pause and focus. The gameplay job hands every event of play here (the view size and the touch mode
     // also from its loading thread, before play starts).
@@ -482,18 +411,6 @@ public:
     // Registers the class and sets the global "GameManager" (nothing without a valid state).
     void RegisterGameManagerLua();
 
-    // The player interface as the world sees it: the level constructor makes the HUD, and the menu when an
-    // application runs; the pads come with the first view size (SetViewSize). A bare world has none: every call
-    // checks.
-    KrellixAI::GameplayMenu* menuInGame = nullptr;
-    KrellixAI::GameplayHud* hud = nullptr;
-    std::unique_ptr<KrellixAI::GameplayPads> touchControls;
-    KrellixAI::GameplayPadsFactory touchControlsFactory = nullptr;
-    int viewWidth = 0;
-    int viewHeight = 0;
-    bool touchMode = false;
-    bool orbCollected = false;          // a magic orb was picked up in this level
-    Vorn::SmartPtr<ParticleFunctor> targetParticleFunctor;   // the hound's target marker; null: no marker
 
 private:
     void RegisterLua();
@@ -523,55 +440,15 @@ public:
     static const char* SubstituteStaticPicture(const char* asset);
     // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
     virtual void AddGeyserEmitter(float x, float y);
-    Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
-    bool mapLoaded = false;
-
-    // What the level constructor owns; the raw pointers above point into it (a bare world leaves it empty).
-    struct Owned {
-        Vorn::SmartPtr<KrellixAI::EntityManager> entities;
-        Vorn::SmartPtr<KrellixAI::ShotManager> shots;
-        Vorn::SmartPtr<ObstacleManager> obstacles;
-        Vorn::SmartPtr<TriggerManager> triggers;
-        Vorn::SmartPtr<PickupManager> pickups;
-        Vorn::SmartPtr<ExplosionManager> explosions;
-        Vorn::SmartPtr<KrellixAI::RenderableManager> renderables;
-        Vorn::SmartPtr<KrellixAI::Map> map;
-        Vorn::SmartPtr<KrellixAI::TimeController> timeController;
-        Vorn::SmartPtr<AudioManager> audio;
-        Vorn::SmartPtr<ParticleSystem> particles;
-        Vorn::SmartPtr<KrellixAI::Hud> hud;
-        Vorn::SmartPtr<KrellixAI::MenuInGame> menuInGame;   // goes before the HUD its script reaches
-    };
-    Owned owned;
     // The level's HUD (null in a bare world): the gameplay job writes the script's weapon answers into it.
     KrellixAI::Hud* GetHud() const { return owned.hud.Get(); }
-    TriggerManager* triggerManager = nullptr;
-    KrellixAI::TimeController* timeController = nullptr;
-
-    // Level state the constructor sets.
-    bool ownsLevel = false;          // built by the level constructor (saves on destruction)
-    bool nukeReady = false;          // the shop held a nuke when the level started
-    bool lowEnd = false;             // a weak device: no decals, fewer effects
-    bool survival = true;            // a survival map (no story progress)
-    using Missions = KrellixAI::LevelMissions;
-    Missions missions;
+    // The passes that keep state of their own, after the record they work on (LevelState, the last base).
     // The tutorial pages and the survival missions' clocks during play (two passes of Update).
-    KrellixAI::PlayGuide guide{*this};
-    float shieldDurations[4] = {};   // by shield upgrade level; the script sets them
-    ExplosionParams rocketExplosion;  // the script sets it with its shot processing
-    float autoAimAge = 0;
-    float summaryDelay = 2.0f;
-    int screenSize[2] = {};
-    KrellixAI::DecalRing decals;
-    Vorn::SmartPtr<Vorn::Surface> effectPictures[kEffectPictures];
-    Vorn::SmartPtr<Vorn::Surface> splatPictures[kSplatPictures];
-
-    // The level's systems, declared last: they hold references into the members above.
-    KrellixAI::ShotResolver shotResolver{ShotResolverView(), *this};
+    KrellixAI::PlayGuide guide{*this, *this};
+    KrellixAI::ShotResolver shotResolver{*this, *this};
     KrellixAI::LevelEffects effects{LevelEffectsView(), *this};
 
 private:
-    KrellixAI::ShotResolver::Level ShotResolverView();
     KrellixAI::LevelEffects::Level LevelEffectsView();
 };
 

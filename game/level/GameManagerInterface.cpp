@@ -4,6 +4,8 @@
 
 #include "game/level/GameManager.h"
 
+#include "game/level/HudFeeding.h"
+
 #include "game/pickup/PickupManager.h"
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
@@ -45,56 +47,16 @@ void GameManager::StartMenuTutorial(int page) {
 }
 
 void GameManager::UpdateHudWidgets(float dt) {
-    if (KrellixAI::Hud* panel = owned.hud.Get()) {
-        panel->levelProgressShown = hudFeed.progressShown;
-        panel->levelProgress = hudFeed.progress;
-        panel->healthFraction = hudFeed.healthRatio;
-        panel->levelRemaining = hudFeed.levelProgress;
-        panel->SetLevelUpPending(hudFeed.levelUpPending);
-        panel->score = hudFeed.score;
-        panel->scoreChanged = panel->scoreChanged || hudFeed.scoreChanged;
-        panel->multiplier = hudFeed.multiplier;
-        panel->multiplierChanged = panel->multiplierChanged || hudFeed.multiplierChanged;
-        panel->SetCash(hudFeed.cash);
-        panel->SetItemCounts(hudFeed.grenades, hudFeed.healthKits, hudFeed.mines, hudFeed.shieldUsable);
-        panel->playerDead = hudFeed.playerDead;
-        // The hint is raised once; the HUD counts it down from there.
-        if (hudFeed.centreHintTimer > 0) {
-            panel->pauseHintTimer = hudFeed.centreHintTimer;
-            hudFeed.centreHintTimer = 0;
-        }
-    }
+    if (KrellixAI::Hud* panel = owned.hud.Get())
+        HudFeeding::HandTo(*this, *panel);
     if (hud)
         hud->Update(dt);
 }
 
 void GameManager::AskWeaponQuestions() {
-    Vorn::Lua* script = lua.Get();
-    if (!script || !script->IsValid())
+    if (!HasScript())
         return;
-    double reload = 0, ammo[2] = {0, 0}, weapon = 0, bought = 0;
-    double slowDown = entityManager ? entityManager->playerAcceleration : 0;
-    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckReload, &reload);
-    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckAmmo, ammo);
-    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckWeapon, &weapon);
-    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckWeaponSlowDown, &slowDown);
-    KrellixAI::CallScriptForNumbers(script, KrellixAI::ScriptFunction::CheckNumBoughtWeapons, &bought);
-
-    // Script numbers may be anything: kept inside the int range.
-    using KrellixAI::TruncateToInt;
-    hudFeed.weapon = TruncateToInt(float(weapon));
-    hudFeed.boughtWeapons = TruncateToInt(float(bought));
-    hudFeed.reload = float(reload);
-    int a = TruncateToInt(float(ammo[0])), b = TruncateToInt(float(ammo[1]));
-    hudFeed.ammo[0] = a;
-    hudFeed.ammo[1] = b;
-    if (KrellixAI::Hud* panel = owned.hud.Get()) {
-        panel->weaponIndex = hudFeed.weapon;
-        panel->boughtWeapons = hudFeed.boughtWeapons;
-        panel->SetReloadProgress(hudFeed.reload);
-        panel->SetAmmunition(a, b);
-    }
-    SetWeaponSlowDown(float(slowDown));
+    SetWeaponSlowDown(float(HudFeeding::AskWeaponQuestions(*this, owned.hud.Get())));
 }
 
 void GameManager::RenderTouchControls(Vorn::Surface* target) {

@@ -141,13 +141,15 @@ void TakeBackLevel(GameManager* level) {
 
 GameManager::GameManager() : GameManager(Services::None()) {}
 
-GameManager::GameManager(const Services& standIns) : services(&standIns) {
+GameManager::GameManager(const Services& standIns) {
+    services = &standIns;
     s_instance = this;
     HandInLevel(this);
 }
 
-GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, const Services& handedIn)
-    : services(&handedIn), ownsLevel(true) {
+GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, const Services& handedIn) {
+    services = &handedIn;
+    ownsLevel = true;
     lua = new Vorn::Lua();
     for (unsigned library : {Vorn::Lua::kLibBase, Vorn::Lua::kLibTable, Vorn::Lua::kLibString, Vorn::Lua::kLibMath})
         lua->OpenLibs(library);

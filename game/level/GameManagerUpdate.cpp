@@ -5,6 +5,7 @@
 // shield.
 #include "game/level/GameManager.h"
 
+#include "game/level/HudFeeding.h"
 #include "engine/base/Console.h"
 #include "game/core/FloatToInt.h"
 #include "game/services/Shell.h"
@@ -32,18 +33,10 @@ constexpr float kTick = 1.0f / 60.0f;
 // run a step early (a frame of 0.1 s is six steps, of which the last waits).
 constexpr float kTickSlack = 1e-6f;
 constexpr float kAutoAimHold = 1.0f;
-constexpr int kShopGrenade = 12;
-constexpr int kShopHealthKit = 16;
-constexpr int kShopMine = 28;
-constexpr int kShopShield = 29;
 
 bool TouchPadPresent(const GameManager& game) {
     const KrellixAI::Shell* app = game.GetServices().shell;
     return app && app->IsTouchPadPresent();
-}
-
-int ShopCount(const KrellixAI::Shop* shop, int item) {
-    return shop ? shop->GetItemCount(item) : 0;
 }
 
 // The frame's passes, in the order Update runs them.
@@ -183,32 +176,7 @@ void GameManager::Update(float dt) {
 }
 
 void GameManager::UpdateHud(float dt) {
-    // A failed call, or an answer that is no number, keeps the last progress.
-    double progress = hudFeed.progress;
-    if (!survival && KrellixAI::CallScriptForNumbers(lua.Get(), KrellixAI::ScriptFunction::GetProgress, &progress)) {
-        hudFeed.progressShown = true;
-        hudFeed.progress = progress > 1.0 ? 1.0f : float(progress);
-    }
-    float maxHitPoints = stats ? stats->GetPlayerHP() : 0.0f;
-    hudFeed.healthRatio = player && maxHitPoints > 0 ? player->hitPoints / maxHitPoints : 0.0f;
-    if (stats) {
-        hudFeed.levelProgress = stats->GetLevelProgress();
-        hudFeed.levelUpPending = stats->pendingPerkPicks > 0;
-        hudFeed.levelChanged = stats->level != hudFeed.level;
-        hudFeed.level = stats->level;
-        int score = KrellixAI::TruncateToInt(double(stats->GetScore()) + 0.5);
-        hudFeed.scoreChanged = score != hudFeed.score;
-        hudFeed.score = score;
-        int multiplier = stats->GetRoundedMultiplier();
-        hudFeed.multiplierChanged = multiplier != hudFeed.multiplier;
-        hudFeed.multiplier = multiplier;
-    }
-    const KrellixAI::Shop* shop = services->shop;
-    hudFeed.cash = shop ? shop->GetCash() : 0;
-    hudFeed.grenades = ShopCount(shop, kShopGrenade);
-    hudFeed.healthKits = ShopCount(shop, kShopHealthKit);
-    hudFeed.mines = ShopCount(shop, kShopMine);
-    hudFeed.shieldUsable = ShopCount(shop, kShopShield) != 0 && !shieldActive;
+    HudFeeding::Fill(*this);
     UpdateHudWidgets(dt);
 }
 

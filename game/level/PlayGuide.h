@@ -3,17 +3,25 @@
 // calls it at two fixed places of its frame: UpdateTutorials before the HUD feed, in real time (pages 1, 4, 6
 // and 8, and the pause hint that follows page 6), and UpdateMissions once the world clock has moved (the survival
 // missions and page 7 after 10 s of play). A page is shown once per player: the registry remembers it. The
-// mission flags it reads are the level's (GameManager::missions, set when the level is built). Main thread only.
+// mission flags it reads are the level's (LevelState::missions, set when the level is built). It works on the
+// level's state record and opens a page through the menu hook the level implements. Main thread only.
 
 namespace KrellixAI {
 
-class GameManager;
+struct LevelState;
 
 class PlayGuide {
 public:
     static constexpr int kTutorials = 8;
 
-    explicit PlayGuide(GameManager& game) : game(game) {}
+    // Where a page opens: the in-game menu's tutorial page (the level implements it; a test may watch it).
+    class Menu {
+    public:
+        virtual ~Menu() = default;
+        virtual void StartMenuTutorial(int page) = 0;
+    };
+
+    PlayGuide(LevelState& level, Menu& menu) : level(level), menu(menu) {}
     PlayGuide(const PlayGuide&) = delete;
     PlayGuide& operator=(const PlayGuide&) = delete;
 
@@ -31,7 +39,8 @@ public:
     bool hintPending = false;   // page 6's centre hint, raised once the game runs again
 
 private:
-    GameManager& game;
+    LevelState& level;
+    Menu& menu;
 };
 
 } // namespace KrellixAI

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -45,6 +46,7 @@ protected:
     // and HOME, plus the given settings; its pid, or -1. Its output goes to out.txt.
     pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& settings,
                 const std::string& cwd) {
+        auto place = std::make_unique<RunSlot>();  // held until Wait sees the program end, or the test ends
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
@@ -69,12 +71,17 @@ protected:
         pid_t pid = -1;
         int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        return error == 0 ? pid : -1;
+        if (error != 0)
+            return -1;
+        places[pid] = std::move(place);
+        return pid;
     }
 
-    static int Wait(pid_t pid) {
+    int Wait(pid_t pid) {
         int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
+        const bool ended = pid >= 0 && waitpid(pid, &status, 0) >= 0;
+        places.erase(pid);
+        if (!ended || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
     }
@@ -84,6 +91,8 @@ protected:
     }
 
     static bool IsFolder(const std::string& path) { return std::filesystem::is_directory(path); }
+
+    std::map<pid_t, std::unique_ptr<RunSlot>> places;
 };
 
 // Run from a folder that is not the build's, with no folder settings: the packages are found beside the

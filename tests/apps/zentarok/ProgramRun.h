@@ -8,6 +8,7 @@
 #include "engine/base/SmartPtr.h"
 #include "engine/vfs/EncryptedFormat.h"
 #include "engine/vfs/RawCrypto.h"
+#include "tests/apps/zentarok/RunSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,7 @@ protected:
 
     int RunOnce(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds) {
         timedOut = false;
+        const RunSlot place;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;

@@ -21,8 +21,10 @@ TEST(MonsterKinds, EachKindIsOneMonsterTypeAndReadsBack) {
 }
 
 TEST(MonsterKinds, OutOfRangeReadsAsNone) {
-    for (int type : {-1, 0, int(Entity::Player), Entity::kTypeCount, 1000})
+    for (int type : {-1, 0, int(Entity::Player), Entity::kTypeCount, 1000}) {
         EXPECT_EQ(MonsterKinds::KindOfType(type), 0) << "type " << type;
+        EXPECT_FALSE(MonsterKinds::HoversOverGround(type)) << "type " << type;
+    }
     for (int kind : {-1, 0, MonsterKinds::kMonsterKinds + 1})
         EXPECT_EQ(MonsterKinds::TypeOfKind(kind), 0) << "kind " << kind;
 }

@@ -497,6 +497,28 @@ TEST_F(SteeringGrid, ObstaclesPushOutAndWidenTheTurn) {
     EXPECT_NE(centre->obstacleAvoidance, Vector<float>()) << "the exact centre still gets a way out";
 }
 
+TEST_F(SteeringGrid, OnlyAChargingSqueezerGoesWithoutObstacleAvoidance) {
+    // A charging squeezer stops at obstacles in its mover instead; a rolling one and a resting one steer round.
+    struct Case {
+        int behavior;
+        float x;
+        bool avoids;
+    };
+    const Case cases[] = {{6, 100, false}, {7, 300, true}, {2, 500, true}};
+    Entity* squeezers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        squeezers[i] = Monster(cases[i].x, 140, Entity::SqueezerSimple, cases[i].behavior);
+        squeezers[i]->x = cases[i].x, squeezers[i]->y = 140;
+        obstacles->AddCircle(cases[i].x, 100, 20, false);
+    }
+    game->CalculateObstacles(30, 10);
+    for (int i = 0; i < 3; ++i) {
+        const Entity* squeezer = squeezers[i];
+        EXPECT_EQ(squeezer->obstacleAvoidance != Vector<float>(), cases[i].avoids) << "behaviour " << cases[i].behavior;
+        EXPECT_EQ(squeezer->obstacleTurnAngle > 0, cases[i].avoids) << "behaviour " << cases[i].behavior;
+    }
+}
+
 TEST_F(SteeringGrid, ClosestEnemyIsCachedUntilDroppedAndNeedsAPlayer) {
     Entity* far = Monster(0, 100);
     Entity* nobody = nullptr;

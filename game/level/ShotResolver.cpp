@@ -1,7 +1,9 @@
 // Shot processing and hit resolution, run by the gameplay script once per fixed step: every shot moves in
 // substeps, stops at walls and hits the entities of the steering grid around it; the bites of the monsters next
 // to the player; blood under running explosions; the damage factor of a damage kind on an entity type.
-#include "game/shot/ShotResolver.h"
+#include "game/level/ShotResolver.h"
+
+#include "game/level/LevelState.h"
 
 #include "engine/base/RNG.h"
 #include "engine/system/Registry.h"
@@ -14,6 +16,7 @@
 #include "game/audio/VibraController.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/entity/SegmentTable.h"
 #include "game/math/UnitOrZero.h"
 #include "game/effects/ExplosionManager.h"
@@ -71,7 +74,7 @@ void PlayAt(AudioManager* audio, int sound, const Vector<float>& at) {
 
 } // namespace
 
-ShotResolver::ShotResolver(const Level& level, Hooks& hooks) : level(level), hooks(hooks) {}
+ShotResolver::ShotResolver(LevelState& level, Hooks& hooks) : level(level), hooks(hooks) {}
 
 ShotResolver::~ShotResolver() = default;
 
@@ -91,29 +94,29 @@ float ShotResolver::GetDamageFactor(int kind, int entityType) const {
 }
 
 void ShotResolver::ProcessShots(float hitRadius) {
-    if (!level.shots)
+    if (!level.shotManager)
         return;
     const int margin = int(50.0f * KrellixAI::Renderable::s_gameScale);
     // Scripts that hits and explosions call may remove entities: they stay in memory until the pass is over.
     auto walk = [&] {
-        const std::vector<Shot*>& shots = level.shots->GetShots();   // may grow while the walk runs
+        const std::vector<Shot*>& shots = level.shotManager->GetShots();   // may grow while the walk runs
         for (std::size_t index = 0; index < shots.size();) {
             Shot* shot = shots[index];
             if (shot->IsRemoved() || ProcessShot(shot, hitRadius * hitRadius, margin))
                 ++index;
             else
-                index = level.shots->RemoveShot(index);
+                index = level.shotManager->RemoveShot(index);
         }
     };
     // Hits and blasts change velocities and hit points but move no entity, so the blasts of the pass may read the
     // grid's cells in place of the whole list whenever it is exact (worked out once for the pass).
-    level.grid.HoldStill([&] {
-        if (level.entities)
-            level.entities->HoldRemovals(walk);
+    level.segmentTable.HoldStill([&] {
+        if (level.entityManager)
+            level.entityManager->HoldRemovals(walk);
         else
             walk();
     });
-    level.shots->Sweep();
+    level.shotManager->Sweep();
 }
 
 bool ShotResolver::ProcessShot(Shot* shot, float hitRadiusSquared, int margin) {
@@ -122,7 +125,7 @@ bool ShotResolver::ProcessShot(Shot* shot, float hitRadiusSquared, int margin) {
     const bool highGrenade =
         kind == ShotType::Grenade && static_cast<KrellixAI::GrenadeShot*>(shot)->height >= kHighGrenade;
 
-    if (kind != ShotType::Mine && kind != ShotType::HoundShot && !highGrenade && level.obstacles &&
+    if (kind != ShotType::Mine && kind != ShotType::HoundShot && !highGrenade && level.obstacleManager &&
         !HitsWall(shot, start))
         return false;
 
@@ -136,8 +139,8 @@ bool ShotResolver::ProcessShot(Shot* shot, float hitRadiusSquared, int margin) {
                 return false;
             if (kind == ShotType::Spiral) {
                 static_cast<KrellixAI::SpiralShot*>(shot)->UpdateSpiral((1.0f / 60.0f) / float(substeps));
-                if (spiralSparkle && level.particles)
-                    level.particles->AddParticle(spiralSparkle->Create(
+                if (spiralSparkle && level.particleSystem)
+                    level.particleSystem->AddParticle(spiralSparkle->Create(
                         shot->x, shot->y - 5.0f * KrellixAI::Renderable::s_gameScale, 0, 0));
             }
             bool testsEntities = kind != ShotType::HoundShot && !highGrenade &&
@@ -150,7 +153,7 @@ bool ShotResolver::ProcessShot(Shot* shot, float hitRadiusSquared, int margin) {
 
     if (kind != ShotType::Plasma && kind != ShotType::Flamer && kind != ShotType::Spiral &&
         kind != ShotType::Grenade && kind != ShotType::Mine && kind != ShotType::HoundShot)
-        level.shots->AddShotTrail(kind, start, shot->GetPosition(), shot->boosted);
+        level.shotManager->AddShotTrail(kind, start, shot->GetPosition(), shot->boosted);
     return true;
 }
 
@@ -162,7 +165,7 @@ bool ShotResolver::OutsidePlayingArea(const Vector<float>& p, int margin) const 
 }
 
 bool ShotResolver::HitsWall(Shot* shot, const Vector<float>& start) {
-    ObstacleManager::TraceResult trace = level.obstacles->RayTrace(start, shot->direction, shot->speed, false);
+    ObstacleManager::TraceResult trace = level.obstacleManager->RayTrace(start, shot->direction, shot->speed, false);
     for (auto* side : trace->hits) {
         Obstacle* obstacle = Obstacle::FromCollision(side);
         if (obstacle->IsGround())
@@ -206,7 +209,7 @@ ShotResolver::Contact ShotResolver::HitEntities(Shot* shot, float hitRadiusSquar
     Entity* owner = shot->GetOwner();
     for (int c = column - 1; c <= column + 1; ++c) {
         for (int r = row - 1; r <= row + 1; ++r) {
-            for (Entity* e = level.grid.Head(c, r); e; e = e->nextInGridCell) {
+            for (Entity* e = level.segmentTable.Head(c, r); e; e = e->nextInGridCell) {
                 if (e->IsRemoved() || (e == owner && kind != ShotType::Mine))
                     continue;
                 float dx = e->x - at.x, dy = e->y - at.y;
@@ -246,7 +249,7 @@ ShotResolver::Contact ShotResolver::HitEntity(Shot* shot, Entity* e) {
         e->flags &= uint8_t(~RigidBody::RESTING);
         e->velocity += shot->direction * (shot->push * e->inverseMass);
     }
-    if (IsCharging(e) && kind != ShotType::Flamer && kind != ShotType::Electricity) {
+    if (MonsterKinds::IsCharging(e) && kind != ShotType::Flamer && kind != ShotType::Electricity) {
         AddShotImpact(shot, false);
     } else {
         hooks.AddSplats(Vector<float>(e->x, e->y), 1);
@@ -316,8 +319,8 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
         return;
     }
     case ShotType::Rocket:
-        if (level.explosions)
-            level.explosions->AddExplosion(at, level.rocketExplosion, false, ShotType::Rocket);
+        if (level.explosionManager)
+            level.explosionManager->AddExplosion(at, level.rocketExplosion, false, ShotType::Rocket);
         hooks.AddExplosionMark(at);
         return;
     case ShotType::FishGlop:
@@ -345,15 +348,15 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
 }
 
 void ShotResolver::ProcessExplosions() {
-    if (!level.explosions || !level.entities)
+    if (!level.explosionManager || !level.entityManager)
         return;
     // Nothing moves while the blood is laid, so the entities are bucketed once, by the first blast, and each blast
     // reads only the cells it reaches; the splats come in the order of a scan of the whole list, blast by blast.
     bool bucketed = false;
-    level.explosions->ForEachBlast([&](const Vector<float>& centre, float radius) {
+    level.explosionManager->ForEachBlast([&](const Vector<float>& centre, float radius) {
         if (!bucketed) {
             blastReach.Clear();
-            level.entities->Walk([&](const Entity* e) { blastReach.Add(e); });
+            level.entityManager->Walk([&](const Entity* e) { blastReach.Add(e); });
             blastReach.Seal();
             bucketed = true;
         }
@@ -362,18 +365,18 @@ void ShotResolver::ProcessExplosions() {
 }
 
 void ShotResolver::MonstersEatPlayer(float radius) {
-    if (level.summaryPending || !level.player || !level.entities)
+    if (level.summaryPending || !level.player || !level.entityManager)
         return;
     Entity* bitten = level.player;
     const Vector<float> at(bitten->x, bitten->y);
     const int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
-    level.grid.Unlink(bitten);
+    level.segmentTable.Unlink(bitten);
     const float reachSquared = 8.0f * radius * radius;
     // What a bite calls may remove entities: they stay in memory until the chains have been walked.
-    level.entities->HoldRemovals([&] {
+    level.entityManager->HoldRemovals([&] {
         for (int c = column - 1; c <= column + 1; ++c) {
             for (int r = row - 1; r <= row + 1; ++r) {
-                for (Entity* e = level.grid.Head(c, r); e; e = e->nextInGridCell) {
+                for (Entity* e = level.segmentTable.Head(c, r); e; e = e->nextInGridCell) {
                     // The player may still sit in another chain when it moved after the grid was built.
                     if (e == bitten || e->IsRemoved() || e->stateMachine.GetCurrentName() == "SqueezerShocked")
                         continue;
@@ -389,9 +392,9 @@ void ShotResolver::MonstersEatPlayer(float radius) {
 
 void ShotResolver::Bite(Entity* bitten, const Entity* monster) {
     const Vector<float> from(monster->x, monster->y);
-    level.entities->playerHeld = true;
+    level.entityManager->playerHeld = true;
     if (level.shieldTimer == 0) {
-        float damage = level.entities->GetTypeData(monster->type).ramDamage;
+        float damage = level.entityManager->GetTypeData(monster->type).ramDamage;
         bitten->hitPoints -= damage;
         hooks.AddDamageFlash(damage);
     }

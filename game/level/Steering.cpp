@@ -1,10 +1,13 @@
 // The steering support queries the gameplay script runs once per fixed step over every entity: the segment
 // table, friend avoidance and ramming, shot avoidance, obstacle avoidance and the auto-aim target.
-#include "game/level/GameManager.h"
+#include "game/level/Steering.h"
+
+#include "game/level/LevelState.h"
 
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/math/UnitOrZero.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/scene/collisions/Line2.h"
@@ -16,14 +19,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace KrellixAI {
+namespace KrellixAI::Steering {
 
 using KrellixAI::Entity;
 using KrellixAI::SegmentTable;
+using MonsterKinds::IsCharging;
 
 namespace {
-
-constexpr int kPlayerBehavior = 1;
 
 float Dot(const Vector<float>& a, const Vector<float>& b) {
     return a.x * b.x + a.y * b.y;
@@ -36,7 +38,9 @@ float NonZeroLateral(float lateral) {
 
 } // namespace
 
-void GameManager::FillSegmentTable() {
+void FillSegmentTable(LevelState& level) {
+    SegmentTable& segmentTable = level.segmentTable;
+    EntityManager* entityManager = level.entityManager;
     segmentTable.Clear();
     if (!entityManager)
         return;
@@ -48,7 +52,9 @@ void GameManager::FillSegmentTable() {
     });
 }
 
-void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength) {
+void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, float ramRadius, float ramStrength) {
+    SegmentTable& segmentTable = level.segmentTable;
+    EntityManager* entityManager = level.entityManager;
     if (!entityManager)
         return;
     float radiusSquared = radius * radius;
@@ -70,7 +76,7 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
                               : std::isnan(ramRadiusSquared) ? radiusSquared
                                                              : std::max(radiusSquared, ramRadiusSquared);
     entityManager->Walk([&](Entity* a) {
-        if (a->behavior == kPlayerBehavior)
+        if (a->behavior == MonsterKinds::kPlayerBehavior)
             return;
         // Leaving the grid before looking around meets every pair once, from its earlier entity; its packed
         // copy reads as nowhere from then on, as it would be gone from its chain.
@@ -141,7 +147,10 @@ void GameManager::CalculateAvoidanceAndRam(float radius, float strength, float r
     });
 }
 
-void GameManager::CalculateShotAvoidance(float radius) {
+void CalculateShotAvoidance(LevelState& level, float radius) {
+    const SegmentTable& segmentTable = level.segmentTable;
+    EntityManager* entityManager = level.entityManager;
+    ShotManager* shotManager = level.shotManager;
     if (!entityManager)
         return;
     entityManager->Walk([](Entity* entity) { entity->shotAvoidance = Vector<float>(); });
@@ -255,16 +264,18 @@ float ObstaclePush(const Obstacle* obstacle, const Vector<float>& p, float radiu
 
 } // namespace
 
-void GameManager::CalculateObstacles(float radius, float strength) {
+void CalculateObstacles(LevelState& level, float radius, float strength) {
+    EntityManager* entityManager = level.entityManager;
+    ObstacleManager* obstacleManager = level.obstacleManager;
     if (!entityManager || !obstacleManager)
         return;
     entityManager->Walk([&](Entity* entity) {
-        if (entity->behavior == 6)
+        if (!MonsterKinds::SteersRoundObstacles(entity))
             return;
         Vector<float> position(entity->x, entity->y);
         ObstacleManager::CircleResult found = obstacleManager->QueryCircle(position, radius);
         entity->SetObstacleProximity(0);
-        bool floater = entity->type == Entity::FloaterSimple || entity->type == Entity::FloaterElectric;
+        bool floater = MonsterKinds::HoversOverGround(entity->type);
         for (auto* side : found->results) {
             const Obstacle* obstacle = Obstacle::FromCollision(side);
             if (floater && obstacle->IsGround())
@@ -276,7 +287,10 @@ void GameManager::CalculateObstacles(float radius, float strength) {
     });
 }
 
-Entity* GameManager::GetClosestEnemy() {
+Entity* GetClosestEnemy(LevelState& level) {
+    EntityRef& autoAimTarget = level.autoAimTarget;
+    Entity* player = level.player;
+    EntityManager* entityManager = level.entityManager;
     if (Entity* cached = autoAimTarget.Get())
         return cached;
     if (!player || !entityManager)
@@ -312,10 +326,10 @@ bool FirstHit(const Vector<float>& origin, const Vector<float>& direction, const
 
 } // namespace
 
-bool GameManager::FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column,
-                                       int row, float& best) const {
+bool FindSegmentHitInCell(const LevelState& level, const Vector<float>& origin, const Vector<float>& direction,
+                          int column, int row, float& best) {
     bool changed = false;
-    for (Entity* entity = segmentTable.Head(column, row); entity; entity = entity->nextInGridCell) {
+    for (Entity* entity = level.segmentTable.Head(column, row); entity; entity = entity->nextInGridCell) {
         float t = 0;
         if (FirstHit(origin, direction, entity, &t) && t < best) {
             best = t;
@@ -325,8 +339,8 @@ bool GameManager::FindSegmentHitInCell(const Vector<float>& origin, const Vector
     return changed;
 }
 
-bool GameManager::SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
-                                    const Entity* entity) const {
+bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
+                       const Entity* entity) {
     float t = 0;
     if (!entity || !FirstHit(origin, direction, entity, &t) || t < 0 || t >= best)
         return false;
@@ -334,4 +348,4 @@ bool GameManager::SegmentHitsEntity(const Vector<float>& origin, const Vector<fl
     return true;
 }
 
-} // namespace KrellixAI
+} // namespace KrellixAI::Steering

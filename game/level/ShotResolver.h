@@ -4,10 +4,10 @@
 // around it; the monsters next to the player bite; blood lies under running explosions. Also the damage factor of
 // a damage kind on an entity type, which the entities ask when hit.
 //
-// The level owns one and hands it a view of the level's state (Level: references, so managers a test or the
-// level swaps later are seen) and the hooks through which the marks, animations and the bite's tutorial page
-// reach the level (Hooks: the level implements them; a test records them by overriding them on its level). Random
-// draws and the order of every effect are the pass's contract: a replay depends on them. Main thread only.
+// The level owns one and hands it the level's state record (LevelState: read when the pass runs, so managers a
+// test or the level swaps later are seen) and the hooks through which the marks, animations and the bite's
+// tutorial page reach the level (Hooks: the level implements them; a test records them by overriding them on its
+// level). Random draws and the order of every effect are the pass's contract: a replay depends on them. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
@@ -21,19 +21,9 @@ namespace KrellixAI {
 
 class AnimSurfWrap;
 class Entity;
-class EntityManager;
-class ExplosionManager;
-class Map;
-class ObstacleManager;
 class ParticleFunctor;
-class ParticleSystem;
-class SegmentTable;
 class Shot;
-class ShotManager;
-class Stats;
-struct ExplosionParams;
-struct LevelMissions;
-struct Services;
+struct LevelState;
 
 class ShotResolver {
 public:
@@ -56,30 +46,7 @@ public:
         virtual void ShowTutorial2() = 0;
     };
 
-    // The level's state the passes read and write. The references stay bound to the level's own members for the
-    // level's whole life.
-    struct Level {
-        Entity* const& player;
-        EntityManager* const& entities;
-        ShotManager* const& shots;
-        ObstacleManager* const& obstacles;
-        ExplosionManager* const& explosions;
-        ParticleSystem* const& particles;
-        Map* const& map;
-        SegmentTable& grid;
-        const Vorn::SmartPtr<Stats>& stats;
-        LevelMissions& missions;
-        const ExplosionParams& rocketExplosion;   // the script sets it with its shot processing
-        const Vorn::SmartPtr<Vorn::Surface>* effectPictures;   // the level's impact pictures by slot
-        const bool& summaryPending;                // no shot damage to the player once the summary is open
-        const bool& slaughter;                     // the perk that doubles the blood
-        const float& shieldTimer;                  // a running shield takes the bites
-        float& ricochetSoundTimer;                 // throttles the ricochet sound (the level counts it down)
-        float& biteSoundTimer;                     // paces the bite's sound and splat (likewise)
-        const Services* const& services;           // what the level was handed (the bite's vibration)
-    };
-
-    ShotResolver(const Level& level, Hooks& hooks);
+    ShotResolver(LevelState& level, Hooks& hooks);
     ~ShotResolver();
     ShotResolver(const ShotResolver&) = delete;
     ShotResolver& operator=(const ShotResolver&) = delete;
@@ -113,7 +80,7 @@ private:
     void AddShotImpact(Shot* shot, bool bleeding);
     void Bite(Entity* bitten, const Entity* monster);
 
-    Level level;
+    LevelState& level;
     Hooks& hooks;
     Vorn::SmartPtr<ParticleFunctor> spiralSparkle;
     EntityBuckets blastReach;   // the entities by cell while the blast blood runs (ProcessExplosions)

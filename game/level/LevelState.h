@@ -1,0 +1,202 @@
+#pragma once
+// LevelState: everything one level holds while it plays, in one record: no behaviour. The game manager is one
+// (its methods conduct the frame and answer the hooks); the passes of a frame (shot resolution, steering, the
+// floor effects, the play guide, the HUD feed) take it by reference with the services they need. Grouped by
+// concern; within the groups the order is the order of release in reverse, which matters where a comment says so.
+// Main thread only, apart from the level constructor on the loading thread.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/base/WeakPtr.h"
+#include "engine/graphics/surface/Vector.h"
+#include "engine/system/Lua.h"
+#include "game/effects/DecalRing.h"
+#include "game/effects/ExplosionManager.h"
+#include "game/effects/LevelEffects.h"
+#include "game/entity/Entity.h"
+#include "game/entity/PlayerInput.h"
+#include "game/entity/SegmentTable.h"
+#include "game/interface/GameplayInterface.h"
+#include "game/progression/LevelMissions.h"
+#include "game/services/Services.h"
+#include "game/shot/EntityRef.h"
+#include "game/world/AnimationSet.h"
+
+#include <list>
+#include <memory>
+
+namespace Vorn {
+class Surface;
+}
+
+namespace KrellixAI {
+
+class AudioManager;
+class EffectRage;
+class EffectShield;
+class EntityManager;
+class Hud;
+class Map;
+class MenuInGame;
+class ObstacleManager;
+class ParticleFunctor;
+class ParticleSystem;
+class PickupManager;
+class RenderableManager;
+class ShotManager;
+class Stats;
+class TimeController;
+class TriggerManager;
+
+struct LevelState {
+    static constexpr int kEffectPictures = 134;
+    static constexpr int kSplatPictures = 6;
+
+    // --- The frame's clocks and the end of the level
+    float tickAccumulator = 0;   // scaled time the fixed steps have not used yet
+    float gameTime = 0;
+    bool summaryPending = false;
+    bool playerDead = false;     // the summary opened because the player died
+    bool shieldActive = false;   // the shield was used in this level
+    float summaryDelay = 2.0f;
+    // Sound throttles the passes count down and test.
+    float biteSoundTimer = 0;
+    float ricochetSoundTimer = 0;
+
+    // --- Timed animations of the floor effects (released before the Lua state, as they always were)
+    using TimedAnimation = KrellixAI::TimedAnimation;
+    std::list<TimedAnimation> animations;
+
+    // --- The run and the script
+    const Services* services = &Services::None();
+    // The Lua state comes before the managers so that it is released after them: userdata into the managers stay
+    // valid while they are torn down.
+    Vorn::SmartPtr<Vorn::Lua> lua;
+    Vorn::SmartPtr<KrellixAI::Stats> stats;
+
+    // --- Perks and debug drawing
+    // What perks switch on in the level (set by the statistics; the gameplay core reads them). The rest of what a
+    // perk changes lives where it acts: the entity manager's unstoppable flag, the pickup manager's heal amount.
+    bool slaughter = false;
+    bool sniper = false;
+    float weaponBoostDuration = 5.0f;
+    bool debugObstacles = false;
+    bool debugQuadTree = false;
+    bool debugTriggers = false;
+
+    // --- The world: reached by the entities and the passes; a level's own point into Owned below, a bare
+    // world's are the test's.
+    KrellixAI::Entity* player = nullptr;   // cleared when the player dies or is removed
+    KrellixAI::EntityManager* entityManager = nullptr;
+    KrellixAI::RenderableManager* renderables = nullptr;
+    ObstacleManager* obstacleManager = nullptr;
+    KrellixAI::ShotManager* shotManager = nullptr;
+    PickupManager* pickupManager = nullptr;
+    ExplosionManager* explosionManager = nullptr;
+    ParticleSystem* particleSystem = nullptr;
+    TriggerManager* triggerManager = nullptr;
+    KrellixAI::TimeController* timeController = nullptr;
+    Vorn::SmartPtr<KrellixAI::AnimationSet> animationSets[KrellixAI::Entity::kTypeCount]
+                                                         [KrellixAI::Entity::kAnimationSlots];
+    // The player's rage and shield overlays, switched by the game; they die with the player entity.
+    Vorn::WeakPtr<KrellixAI::EffectRage> rageEffect;
+    Vorn::WeakPtr<KrellixAI::EffectShield> shieldEffect;
+    KrellixAI::Map* map = nullptr;
+    bool mapLoaded = false;
+    // Minimum x, minimum y, maximum x, maximum y the movers keep monsters inside (the map loader sets them).
+    float worldBounds[4] = {-3.4028235e38f, -3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+
+    // --- The player's input and aim
+    // The player's input of this step (the pads' move and aim, the direction keys, the auto-aim setting), handed
+    // to the entity manager for the player's steering.
+    KrellixAI::PlayerInput input;
+    KrellixAI::EntityRef autoAimTarget;   // dropped after 1 s, by a zero aim and when that entity dies
+    float autoAimAge = 0;
+
+    // --- Steering and shot resolution
+    KrellixAI::SegmentTable segmentTable;
+    float rollingHitFactor = 1.0f;   // damage factor on rolling squeezers (the script's shot pass sets it)
+    ExplosionParams rocketExplosion;  // the script sets it with its shot processing
+
+    // --- Items, pause
+    float weaponBoostTimer = 0;
+    float shieldTimer = 0;
+    float shieldDurations[4] = {};   // by shield upgrade level; the script sets them
+    bool paused = false;
+    bool inGameMenu = false;
+
+    // --- The player interface: the level constructor makes the HUD, and the menu when an application runs; the
+    // pads come with the first view size (SetViewSize). A bare world has none: every call checks.
+    KrellixAI::GameplayMenu* menuInGame = nullptr;
+    KrellixAI::GameplayHud* hud = nullptr;
+    std::unique_ptr<KrellixAI::GameplayPads> touchControls;
+    KrellixAI::GameplayPadsFactory touchControlsFactory = nullptr;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    int screenSize[2] = {};
+    bool touchMode = false;
+    bool orbCollected = false;          // a magic orb was picked up in this level
+
+    // What the HUD reads each frame (the HUD feed pass writes it).
+    struct HudFeed {
+        bool progressShown = false;
+        float progress = 0;
+        float healthRatio = 0;
+        float levelProgress = 0;
+        bool levelUpPending = false;
+        int level = 0;
+        bool levelChanged = false;
+        int score = 0;
+        bool scoreChanged = false;
+        int multiplier = 0;            // the statistics' multiplier, rounded
+        bool multiplierChanged = false;
+        int cash = 0;
+        int grenades = 0, healthKits = 0, mines = 0;
+        bool shieldUsable = false;
+        float centreHintTimer = 0;   // the HUD counts it down
+        bool playerDead = false;
+        // The script's weapon answers (AskWeaponQuestions), truncated into the int range.
+        float reload = 0;            // "CheckReload": reload progress 0 to 1
+        int ammo[2] = {0, 0};        // "CheckAmmo"
+        int weapon = 0;              // "CheckWeapon"
+        int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
+    };
+    HudFeed hudFeed;
+
+    // --- Particle makers
+    Vorn::SmartPtr<ParticleFunctor> targetParticleFunctor;   // the hound's target marker; null: no marker
+    Vorn::SmartPtr<ParticleFunctor> geiserParticleFunctor;   // the steam of the geysers, made with the first
+
+    // --- What the level constructor owns; the raw pointers above point into it (a bare world leaves it empty).
+    struct Owned {
+        Vorn::SmartPtr<KrellixAI::EntityManager> entities;
+        Vorn::SmartPtr<KrellixAI::ShotManager> shots;
+        Vorn::SmartPtr<ObstacleManager> obstacles;
+        Vorn::SmartPtr<TriggerManager> triggers;
+        Vorn::SmartPtr<PickupManager> pickups;
+        Vorn::SmartPtr<ExplosionManager> explosions;
+        Vorn::SmartPtr<KrellixAI::RenderableManager> renderables;
+        Vorn::SmartPtr<KrellixAI::Map> map;
+        Vorn::SmartPtr<KrellixAI::TimeController> timeController;
+        Vorn::SmartPtr<AudioManager> audio;
+        Vorn::SmartPtr<ParticleSystem> particles;
+        Vorn::SmartPtr<KrellixAI::Hud> hud;
+        Vorn::SmartPtr<KrellixAI::MenuInGame> menuInGame;   // goes before the HUD its script reaches
+    };
+    Owned owned;
+
+    // --- Level facts the constructor sets
+    bool ownsLevel = false;          // built by the level constructor (saves on destruction)
+    bool nukeReady = false;          // the shop held a nuke when the level started
+    bool lowEnd = false;             // a weak device: no decals, fewer effects
+    bool survival = true;            // a survival map (no story progress)
+    using Missions = KrellixAI::LevelMissions;
+    Missions missions;
+
+    // --- Floor marks and the pictures of the effects
+    KrellixAI::Map* decalMap = nullptr;   // the map whose drawing calls RenderDecals
+    KrellixAI::DecalRing decals;
+    Vorn::SmartPtr<Vorn::Surface> effectPictures[kEffectPictures];
+    Vorn::SmartPtr<Vorn::Surface> splatPictures[kSplatPictures];
+};
+
+} // namespace KrellixAI
