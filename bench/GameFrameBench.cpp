@@ -335,7 +335,7 @@ void RunFrames(benchmark::State& state, int halves, PassTimes* passes = nullptr)
     }
     g_passTimes = nullptr;
     state.counters["animations"] = double(level.game->animations.size());
-    state.counters["fading_decals"] = double(level.game->decals.GetFading().size());
+    state.counters["fading_decals"] = double(level.game->decals.GetFading().Size());
     state.counters["shots"] = double(level.shots->GetLiveShotCount());
     state.counters["explosions"] = double(level.explosions->GetExplosions().Size());
     state.counters["pickups"] = double(level.pickups->GetPickups().Size());
@@ -474,7 +474,7 @@ void BM_GameFrameLongRun(benchmark::State& state) {
     state.counters["rss_mb_later_peak"] = laterPeak;
     state.counters["rss_mb_end"] = end;
     state.counters["rss_growth_ratio"] = firstMinutePeak > 0 ? laterPeak / firstMinutePeak : 0.0;
-    state.counters["fading_decals"] = double(level.game->decals.GetFading().size());
+    state.counters["fading_decals"] = double(level.game->decals.GetFading().Size());
     state.counters["animations"] = double(level.game->animations.size());
     state.counters["particles"] = double(level.particles->GetParticles().size());
 }

@@ -268,7 +268,7 @@ private:
         aliveSum += double(positions.size());
         pairSum += double(pairs);
         shotSum += double(game->shotManager->GetLiveShotCount());
-        decalSum += double(game->decals.GetFading().size());
+        decalSum += double(game->decals.GetFading().Size());
         ++sampled;
     }
 

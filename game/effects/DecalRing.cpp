@@ -1,6 +1,9 @@
 #include "game/effects/DecalRing.h"
 
 #include "engine/graphics/surface/TriangleEngine.h"
+#include "game/core/FloatToInt.h"
+
+#include <cmath>
 
 namespace KrellixAI {
 
@@ -10,10 +13,21 @@ void Decal::Turn(float radians, float factor) {
     Vorn::TriangleEngine::MakeMatrix(turn, radians, Vector<float>(factor, factor));
 }
 
+bool Decal::Bounds(int64_t box[4]) const {
+    const Vorn::Surface* surface = picture.Get();
+    if (!surface || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    box[0] = TruncateToInt(float(surface->clip.x) + x - float(surface->width / 2));
+    box[1] = TruncateToInt(float(surface->clip.y) + y - float(surface->height / 2));
+    box[2] = box[0] + surface->clip.w;
+    box[3] = box[1] + surface->clip.h;
+    return true;
+}
+
 Decal& DecalRing::Recycle() {
     Decal& slot = slots[std::size_t(cursor)];
     if (slot.picture)
-        fading.push_back(slot);
+        fading.Add(slot);
     return slot;
 }
 

@@ -102,34 +102,13 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
     spot.fadeTime = 6.0f * spot.scale;
     spot.fadeFactor = 1.0f / spot.fadeTime;
     if (spot.picture)
-        level.decals.GetFading().push_back(spot);
+        level.decals.GetFading().Add(spot);
     trailLast = position;
     trailStep = 80.0f * g + 60.0f * g * float(Vorn::g_rng.GetFloat());
 }
 
 void LevelEffects::UpdateFadingDecals(float dt) {
-    // Compacted in place, keeping the drawing order of the marks that stay. A busy floor fades tens of thousands
-    // and the oldest go first, so nearly every mark moves each frame: the view is read into locals once (the
-    // marks' stores could otherwise alias it) and each mark is looked at once.
-    std::vector<KrellixAI::Decal>& fading = level.decals.GetFading();
-    const FadeView view(decalView);
-    auto stays = [&](KrellixAI::Decal& decal) {
-        decal.fadeTime -= dt;
-        return decal.fadeTime > 0 && view.Holds(decal.x, decal.y);
-    };
-    KrellixAI::Decal* const first = fading.data();
-    KrellixAI::Decal* const end = first + fading.size();
-    KrellixAI::Decal* in = first;
-    while (in != end && stays(*in))
-        ++in;
-    KrellixAI::Decal* out = in;
-    if (in != end) {
-        for (++in; in != end; ++in) {
-            if (stays(*in))
-                *out++ = std::move(*in);
-        }
-    }
-    fading.resize(std::size_t(out - first));
+    level.decals.GetFading().Fade(dt, FadeView(decalView));
 }
 
 void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
@@ -139,35 +118,23 @@ void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
     decalView[1] = camera[1];
     decalView[2] = target->width;
     decalView[3] = target->height;
-    // The view's edges, in 64 bits: a mark far off the map sits near the ends of the int range.
+    // Nothing else draws between the marks, so they go as one run: a busy floor holds tens of thousands.
+    Vorn::TransformedRun run(target);
+    level.decals.GetFading().Draw(run, camera, target->width, target->height);
+    // The ring's marks, drawn as the fading ones would be at full opacity.
     const int64_t viewLeft = camera[0], viewRight = viewLeft + target->width;
     const int64_t viewTop = camera[1], viewBottom = viewTop + target->height;
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
-    // Nothing else draws between the marks, so they go as one run: a busy floor holds tens of thousands.
-    Vorn::TransformedRun run(target);
-    auto draw = [&](const KrellixAI::Decal& decal, uint8_t alpha) {
-        Vorn::Surface* picture = decal.picture.Get();
-        if (!std::isfinite(decal.x) || !std::isfinite(decal.y))
-            return;   // a mark left by something that was nowhere
-        int halfWidth = picture->width / 2;
-        int halfHeight = picture->height / 2;
-        int64_t left = TruncateToInt(float(picture->clip.x) + decal.x - float(halfWidth));
-        int64_t top = TruncateToInt(float(picture->clip.y) + decal.y - float(halfHeight));
-        if (left + picture->clip.w < viewLeft || left > viewRight || top + picture->clip.h < viewTop ||
-            top > viewBottom)
-            return;
-        run.Blit(picture, decal.x - cameraX, decal.y - cameraY, decal.turn,
-                 Vector<float>(float(halfWidth), float(halfHeight)), uint8_t(decal.variant), alpha);
-    };
-    for (const KrellixAI::Decal& decal : level.decals.GetFading()) {
-        if (decal.picture)
-            draw(decal, ClampToByte(decal.fadeTime * decal.fadeFactor * 255.0f));
-    }
     // The ring fills in order: its used slots are a prefix until the cursor wraps.
     for (const KrellixAI::Decal& decal : level.decals.GetSlots()) {
-        if (!decal.picture)
+        Vorn::Surface* picture = decal.picture.Get();
+        if (!picture)
             break;
-        draw(decal, 255);
+        int64_t box[4];
+        if (!decal.Bounds(box) || box[2] < viewLeft || box[0] > viewRight || box[3] < viewTop || box[1] > viewBottom)
+            continue;
+        run.Blit(picture, decal.x - cameraX, decal.y - cameraY, decal.turn,
+                 Vector<float>(float(picture->width / 2), float(picture->height / 2)), uint8_t(decal.variant), 255);
     }
     float margin = kDecalMargin * KrellixAI::Renderable::s_gameScale;
     decalView[0] = TruncateToInt(float(camera[0]) - margin);

@@ -9,27 +9,32 @@
 
 namespace Vorn {
 
-void TransformedRun::Place(Placed& placed, Surface* src, const Vector<float>& pivot, uint8_t mirror) {
+void TransformedRun::Place(Placed& placed, const Surface* src, const Vector<float>& pivot, uint8_t mirror) {
     placed.src = src;
     placed.pivot = pivot;
     placed.mirror = mirror;
-    placed.inPieces = src->pieces != nullptr;
-    placed.texture = src->pixelData.Get();
-    placed.keyFlag = src->flags & Surface::FLAG_COLOR_KEY;
-    if (placed.inPieces || !placed.texture)
-        return;
+    placed.inPieces = !Prepare(placed.quad, src, pivot, mirror);
+}
+
+bool TransformedRun::Prepare(Prepared& prepared, const Surface* src, const Vector<float>& pivot, uint8_t mirror) {
+    const PixelData* texture = src->pixelData.Get();
+    if (src->pieces || !texture)
+        return false;
+    prepared.texture = texture;
+    prepared.keyFlag = src->flags & Surface::FLAG_COLOR_KEY;
     // As Surface::Transformed works out a picture without pieces.
     const Rect whole{0, 0, src->width, src->height};
-    TriangleEngine::ComputeCorners(placed.corners, whole.x, whole.y, whole.w, whole.h, whole, whole.w, whole.h,
+    TriangleEngine::ComputeCorners(prepared.corners, whole.x, whole.y, whole.w, whole.h, whole, whole.w, whole.h,
                                    src->offsetX, src->offsetY, pivot, mirror);
-    const float tw = placed.texture->texelWidth, th = placed.texture->texelHeight;
+    const float tw = texture->texelWidth, th = texture->texelHeight;
     const float u0 = float(whole.x + src->texelX), v0 = float(whole.y + src->texelY);
     const float u1 = u0 + float(whole.w), v1 = v0 + float(whole.h);
     const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     for (int i = 0; i < 4; ++i) {
-        placed.texels[i][0] = uv[i][0] * tw;
-        placed.texels[i][1] = uv[i][1] * th;
+        prepared.texels[i][0] = uv[i][0] * tw;
+        prepared.texels[i][1] = uv[i][1] * th;
     }
+    return true;
 }
 
 const TransformedRun::Placed& TransformedRun::Find(Surface* src, const Vector<float>& pivot, uint8_t mirror) {
@@ -50,10 +55,23 @@ const TransformedRun::Placed& TransformedRun::Find(Surface* src, const Vector<fl
     return placed;
 }
 
+bool TransformedRun::SetUp(Surface* src, const PixelData* srcTexture, int srcKeyFlag, uint8_t alpha) {
+    if (InForce(srcTexture, srcKeyFlag, alpha))
+        return true;
+    src->alpha = alpha;
+    batcher = target->BeginTextured(src, 0, true);
+    if (!batcher)
+        return false;
+    texture = srcTexture;
+    opaque = alpha == 255;
+    keyFlag = srcKeyFlag;
+    return true;
+}
+
 void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot,
                           uint8_t mirror, uint8_t alpha) {
     const Placed& placed = Find(src, pivot, mirror);
-    if (placed.inPieces || !placed.texture) {
+    if (placed.inPieces) {
         // An atlas picture in pieces (or one without pixels) takes the blit's own path, which sets the batcher
         // up for itself.
         src->alpha = alpha;
@@ -61,30 +79,7 @@ void TransformedRun::Blit(Surface* src, float x, float y, const Matrix2& m, cons
         target->BlitTransformed(src, x, y, m, pivot, mirror, Rect{0, 0, src->width, src->height});
         return;
     }
-    // The GL state of a textured blit depends on the alpha only through whether it is 255 (blending), so
-    // pictures of one texture and key share the set-up whatever their alpha.
-    const bool isOpaque = alpha == 255;
-    if (!batcher || placed.texture != texture || isOpaque != opaque || placed.keyFlag != keyFlag) {
-        src->alpha = alpha;
-        batcher = target->BeginTextured(src, 0, true);
-        if (!batcher)
-            return;
-        texture = placed.texture;
-        opaque = isOpaque;
-        keyFlag = placed.keyFlag;
-    }
-    // The vertices as Surface::Transformed makes them, from locals: the vertex stores could alias the matrix and
-    // the table, which would then be read again for every corner.
-    const float m00 = m.m00, m01 = m.m01, m10 = m.m10, m11 = m.m11;
-    float corners[4][2], texels[4][2];
-    std::memcpy(corners, placed.corners, sizeof corners);
-    std::memcpy(texels, placed.texels, sizeof texels);
-    const uint32_t colour = PackColour(255, 255, 255, alpha);
-    Vertex* out = batcher->AddQuadRoom();
-    for (int i = 0; i < 4; ++i)
-        out[i] = MakeVertex(m00 * corners[i][0] + m01 * corners[i][1] + x,
-                            m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
-    src->alpha = alpha;
+    BlitPrepared(src, placed.quad, m, x, y, alpha);
 }
 
 } // namespace Vorn

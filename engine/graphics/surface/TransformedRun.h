@@ -7,17 +7,23 @@
 //
 // The run keeps that set-up and what it worked out, so while it is used nothing else may draw on the batcher
 // and the pictures it met must not change: make one, blit the run, let it go. Main (GL) thread.
+//
+// A picture drawn frame after frame (a floor mark) can be prepared once, its quad and texels kept by the caller,
+// so that each frame's blit of it looks nothing up.
 
 #include "engine/graphics/surface/Matrix2.h"
+#include "engine/graphics/surface/PreparedQuad.h"
+#include "engine/graphics/surface/SurfaceBatcher.h"
 #include "engine/graphics/surface/Vector.h"
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Vorn {
-
-class OpenGLBatcher;
-class PixelData;
-class Surface;
 
 class TransformedRun {
 public:
@@ -30,6 +36,15 @@ public:
     void Blit(Surface* src, float x, float y, const Matrix2& m, const Vector<float>& pivot, uint8_t mirror,
               uint8_t alpha);
 
+    // What the run works out the first time it meets a picture, mirror and pivot.
+    using Prepared = PreparedQuad;
+    // False, and nothing prepared, for a picture that takes the blit's own path (in pieces or without pixels):
+    // Blit draws those.
+    static bool Prepare(Prepared& prepared, const Surface* src, const Vector<float>& pivot, uint8_t mirror);
+    // What Blit(src, x, y, m, pivot, mirror, alpha) draws, for the quad Prepare made of src, pivot and mirror.
+    // Inline: a floor draws tens of thousands a frame.
+    void BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y, uint8_t alpha);
+
 private:
     // A picture, mirror and pivot as the run met them: the quad's corners about the pivot and its texels.
     struct Placed {
@@ -37,10 +52,7 @@ private:
         Vector<float> pivot;
         uint8_t mirror = 0;
         bool inPieces = false;   // drawn by the blit itself
-        const PixelData* texture = nullptr;
-        int keyFlag = 0;
-        float corners[4][2] = {};
-        float texels[4][2] = {};
+        Prepared quad;
     };
     // A table of 64 by picture and mirror, looked up from a hashed slot over the next few: a floor uses a dozen
     // or two. A run that meets more than fit works a place out again where the table is full.
@@ -50,7 +62,15 @@ private:
 
     // The place of src, mirror and pivot, worked out here when the run has not met them yet.
     const Placed& Find(Surface* src, const Vector<float>& pivot, uint8_t mirror);
-    static void Place(Placed& placed, Surface* src, const Vector<float>& pivot, uint8_t mirror);
+    static void Place(Placed& placed, const Surface* src, const Vector<float>& pivot, uint8_t mirror);
+    // True when the set-up in force draws texture with that key at that alpha, made so when it is not; false when
+    // the batcher cannot be set up.
+    bool SetUp(Surface* src, const PixelData* texture, int keyFlag, uint8_t alpha);
+    // The GL state of a textured blit depends on the alpha only through whether it is 255 (blending), so
+    // pictures of one texture and key share the set-up whatever their alpha.
+    bool InForce(const PixelData* srcTexture, int srcKeyFlag, uint8_t alpha) const {
+        return batcher && srcTexture == texture && (alpha == 255) == opaque && srcKeyFlag == keyFlag;
+    }
 
     Surface* target;
     Placed places[kPlaces];
@@ -60,5 +80,42 @@ private:
     bool opaque = false;
     int keyFlag = 0;
 };
+
+inline void TransformedRun::BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y,
+                                         uint8_t alpha) {
+    // The colour word first: the alpha kept as a byte across the set-up came back through a stalled reload.
+    const uint32_t colour = PackColour(255, 255, 255, alpha);
+    if (!InForce(prepared.texture, prepared.keyFlag, alpha) && !SetUp(src, prepared.texture, prepared.keyFlag, alpha))
+        return;
+    Vertex* out = batcher->AddQuadRoom();
+#if defined(__SSE2__)
+    // Two corners at a time, each product and sum the one Surface::Transformed makes (no fused multiply-add):
+    // (x, y) of a corner is (m00 cx + m01 cy + x, m10 cx + m11 cy + y).
+    const __m128 turnX = _mm_setr_ps(m.m00, m.m10, m.m00, m.m10), turnY = _mm_setr_ps(m.m01, m.m11, m.m01, m.m11);
+    const __m128 place = _mm_setr_ps(x, y, x, y);
+    for (int i = 0; i < 4; i += 2) {
+        const __m128 corners = _mm_loadu_ps(&prepared.corners[i][0]);   // cx, cy of two corners
+        const __m128 texels = _mm_loadu_ps(&prepared.texels[i][0]);
+        const __m128 cx = _mm_shuffle_ps(corners, corners, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 cy = _mm_shuffle_ps(corners, corners, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 placed = _mm_add_ps(_mm_add_ps(_mm_mul_ps(turnX, cx), _mm_mul_ps(turnY, cy)), place);
+        _mm_storeu_ps(&out[i].x, _mm_movelh_ps(placed, texels));
+        _mm_storeu_ps(&out[i + 1].x, _mm_movehl_ps(texels, placed));
+        std::memcpy(&out[i].r, &colour, sizeof colour);
+        std::memcpy(&out[i + 1].r, &colour, sizeof colour);
+    }
+#else
+    // The vertices as Surface::Transformed makes them, from locals: the vertex stores could alias the matrix and
+    // the quad, which would then be read again for every corner.
+    const float m00 = m.m00, m01 = m.m01, m10 = m.m10, m11 = m.m11;
+    float corners[4][2], texels[4][2];
+    std::memcpy(corners, prepared.corners, sizeof corners);
+    std::memcpy(texels, prepared.texels, sizeof texels);
+    for (int i = 0; i < 4; ++i)
+        out[i] = MakeVertex(m00 * corners[i][0] + m01 * corners[i][1] + x,
+                            m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
+#endif
+    src->alpha = alpha;
+}
 
 } // namespace Vorn

@@ -97,8 +97,8 @@ TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
         game->AddSplats(Vector<float>(float(i), 0), 2);   // 510 splats: the ring wraps twice
     EXPECT_EQ(RingCount(), 256);
     EXPECT_EQ(game->decals.GetCursor(), (1 + 510) % 256);
-    ASSERT_EQ(game->decals.GetFading().size(), 1u + 510 - 256);
-    EXPECT_EQ(game->decals.GetFading().front().picture.Get(), first);
+    ASSERT_EQ(game->decals.GetFading().Size(), 1u + 510 - 256);
+    EXPECT_EQ(game->decals.GetFading().Front().picture.Get(), first);
 
     // Inside the last drawn view the pushed-out marks fade over 1 s.
     game->effects.decalView[0] = -1000;
@@ -106,22 +106,22 @@ TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
     game->effects.decalView[2] = 4000;
     game->effects.decalView[3] = 4000;
     game->UpdateFadingDecals(0.5f);
-    EXPECT_EQ(game->decals.GetFading().size(), 1u + 510 - 256);
+    EXPECT_EQ(game->decals.GetFading().Size(), 1u + 510 - 256);
     game->UpdateFadingDecals(0.5f);
-    EXPECT_TRUE(game->decals.GetFading().empty());
+    EXPECT_TRUE(game->decals.GetFading().Empty());
 }
 
 // A busy level fades thousands of marks at once: the list fills the room it took at the start and never copies
 // itself into a bigger one on the way, which would leave the copy's pages resident for the rest of the level.
 TEST_F(GameManagerDecals, ThousandsOfFadingMarksStayInTheRoomTakenAtTheStart) {
     KrellixAI::DecalRing& ring = game->decals;
-    const KrellixAI::Decal* room = ring.GetFading().data();
+    const std::size_t room = ring.GetFading().Capacity();
     const std::size_t marks = KrellixAI::DecalRing::kSlots + KrellixAI::DecalRing::kFadingRoom;
     for (std::size_t i = 0; i < marks; ++i)
         ring.Add(float(i), 0, Picture(0));
-    ASSERT_EQ(ring.GetFading().size(), KrellixAI::DecalRing::kFadingRoom);
-    EXPECT_EQ(ring.GetFading().data(), room);
-    EXPECT_EQ(ring.GetFading().front().x, 0) << "the first mark left the ring first";
+    ASSERT_EQ(ring.GetFading().Size(), KrellixAI::DecalRing::kFadingRoom);
+    EXPECT_EQ(ring.GetFading().Capacity(), room);
+    EXPECT_EQ(ring.GetFading().Front().x, 0) << "the first mark left the ring first";
 }
 
 TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
@@ -133,16 +133,17 @@ TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
     outside.y = 50;
     edge.x = 200;   // on the far edge: still inside
     edge.y = 100;
-    game->decals.GetFading() = {inside, outside, edge};
+    for (const KrellixAI::Decal& mark : {inside, outside, edge})
+        game->decals.GetFading().Add(mark);
     game->effects.decalView[0] = 0;
     game->effects.decalView[1] = 0;
     game->effects.decalView[2] = 200;
     game->effects.decalView[3] = 100;
     game->UpdateFadingDecals(0.1f);
-    ASSERT_EQ(game->decals.GetFading().size(), 2u);
-    EXPECT_EQ(game->decals.GetFading().front().x, 50);
-    EXPECT_FLOAT_EQ(game->decals.GetFading().front().fadeTime, 0.9f);
-    EXPECT_EQ(game->decals.GetFading().back().x, 200);
+    ASSERT_EQ(game->decals.GetFading().Size(), 2u);
+    EXPECT_EQ(game->decals.GetFading().Front().x, 50);
+    EXPECT_FLOAT_EQ(game->decals.GetFading().Front().fadeTime, 0.9f);
+    EXPECT_EQ(game->decals.GetFading().Back().x, 200);
 }
 
 TEST_F(GameManagerDecals, WeakDeviceKeepsNoMarksButStillExplodes) {
@@ -151,7 +152,7 @@ TEST_F(GameManagerDecals, WeakDeviceKeepsNoMarksButStillExplodes) {
     game->AddExplosionMark(Vector<float>(3, 4));
     game->AddTrailDecal(Vector<float>(3, 4));
     EXPECT_EQ(RingCount(), 0);
-    EXPECT_TRUE(game->decals.GetFading().empty());
+    EXPECT_TRUE(game->decals.GetFading().Empty());
     ASSERT_EQ(game->animations.size(), 1u) << "the explosion still plays";
     EXPECT_EQ(game->animations.front().animation.Get(), game->effectPictures[3].Get());
     EXPECT_FALSE(game->animations.front().keepAsDecal);
@@ -171,12 +172,12 @@ TEST_F(GameManagerDecals, MissingSplatPictureLeavesNoHoleInTheRing) {
 TEST_F(GameManagerDecals, SlowedPlayerDropsGlopSpotsAlongTheWay) {
     Entity* player = Player(1, 0);
     game->UpdateTrail();
-    EXPECT_TRUE(game->decals.GetFading().empty()) << "not slowed";
+    EXPECT_TRUE(game->decals.GetFading().Empty()) << "not slowed";
 
     player->slowDownTimer = 4;
     game->UpdateTrail();
-    ASSERT_EQ(game->decals.GetFading().size(), 1u);
-    const KrellixAI::Decal& spot = game->decals.GetFading().back();
+    ASSERT_EQ(game->decals.GetFading().Size(), 1u);
+    const KrellixAI::Decal& spot = game->decals.GetFading().Back();
     EXPECT_GE(spot.fadeTime, 2.16f - 1e-5f);
     EXPECT_LE(spot.fadeTime, 5.04f + 1e-5f);
     EXPECT_NEAR(spot.fadeTime * spot.fadeFactor, 1.0f, 1e-6f) << "from full opacity";
@@ -189,16 +190,16 @@ TEST_F(GameManagerDecals, SlowedPlayerDropsGlopSpotsAlongTheWay) {
     float step = 1 + std::sqrt(game->effects.trailStep);   // from the first spot at x = 1
     player->x = step - 0.01f;
     game->UpdateTrail();
-    EXPECT_EQ(game->decals.GetFading().size(), 1u);
+    EXPECT_EQ(game->decals.GetFading().Size(), 1u);
     player->x = step + 0.01f;
     game->UpdateTrail();
-    EXPECT_EQ(game->decals.GetFading().size(), 2u);
+    EXPECT_EQ(game->decals.GetFading().Size(), 2u);
     EXPECT_EQ(game->effects.trailLast.x, player->x);
 
     game->player = nullptr;
     game->effects.trailStep = -1;
     game->UpdateTrail();
-    EXPECT_EQ(game->decals.GetFading().size(), 2u) << "no player, no trail";
+    EXPECT_EQ(game->decals.GetFading().Size(), 2u) << "no player, no trail";
 }
 
 TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
@@ -215,15 +216,16 @@ TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
     KrellixAI::Decal away = fading;
     away.picture = Picture(0);
     away.x = 500;
-    game->decals.GetFading() = {fading, away};
+    game->decals.GetFading().Add(fading);
+    game->decals.GetFading().Add(away);
     game->decals.Add(130, 70, Picture(0).Get());
     Vorn::Surface* ringPicture = game->decals.GetSlots()[0].picture.Get();
     ringPicture->alpha = 7;
-    game->decals.GetFading().back().picture->alpha = 9;
+    game->decals.GetFading().Back().picture->alpha = 9;
 
     game->RenderDecals(target.Get(), camera);
-    EXPECT_EQ(game->decals.GetFading().front().picture->alpha, 127) << "half faded";
-    EXPECT_EQ(game->decals.GetFading().back().picture->alpha, 9) << "out of view: not drawn";
+    EXPECT_EQ(game->decals.GetFading().Front().picture->alpha, 127) << "half faded";
+    EXPECT_EQ(game->decals.GetFading().Back().picture->alpha, 9) << "out of view: not drawn";
     EXPECT_EQ(ringPicture->alpha, 255);
     EXPECT_EQ(game->effects.decalView[0], 100 - 50);
     EXPECT_EQ(game->effects.decalView[1], 40 - 50);
@@ -261,7 +263,7 @@ TEST_F(GameManagerDecals, MarksFarOffOrNowhereAreSkipped) {
         fading.picture = wild.back();
         fading.x = p[0];
         fading.y = p[1];
-        game->decals.GetFading().push_back(fading);
+        game->decals.GetFading().Add(fading);
     }
     Vorn::SmartPtr<Vorn::Surface> ordinary = Picture(0);
     ordinary->alpha = 7;
@@ -273,5 +275,5 @@ TEST_F(GameManagerDecals, MarksFarOffOrNowhereAreSkipped) {
     EXPECT_EQ(ordinary->alpha, 255);
     game->UpdateFadingDecals(0.5f);
     game->UpdateFadingDecals(0.6f);
-    EXPECT_TRUE(game->decals.GetFading().empty());
+    EXPECT_TRUE(game->decals.GetFading().Empty());
 }

@@ -349,7 +349,7 @@ TEST_F(GameManagerFrame, WithoutAPlayerTheFrameSkipsEverythingOfThePlayer) {
         game->Update(0.05f);
     EXPECT_EQ(Count("Zone"), 0);
     EXPECT_EQ(Count("tutorial 8"), 0);
-    EXPECT_TRUE(game->decals.GetFading().empty());
+    EXPECT_TRUE(game->decals.GetFading().Empty());
     EXPECT_EQ(game->hudFeed.healthRatio, 0.0f);
     game->triggerManager = nullptr;
 }

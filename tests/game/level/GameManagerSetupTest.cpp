@@ -133,14 +133,14 @@ TEST(DecalRing, TheRingWrapsAndAPushedOutPictureFades) {
     for (int i = 1; i < KrellixAI::DecalRing::kSlots; ++i)
         game->AddDecal(Vector<float>(0, 0), other.Get());
     EXPECT_EQ(game->decals.GetCursor(), 0);
-    EXPECT_TRUE(game->decals.GetFading().empty());
+    EXPECT_TRUE(game->decals.GetFading().Empty());
     EXPECT_EQ(game->decals.GetSlots()[0].x, 10 * scale);
     EXPECT_EQ(game->decals.GetSlots()[0].y, 20 * scale);
 
     game->AddDecal(Vector<float>(5, 5), other.Get());   // the 257th
-    ASSERT_EQ(game->decals.GetFading().size(), 1u);
-    EXPECT_EQ(game->decals.GetFading().front().picture.Get(), first.Get());
-    EXPECT_EQ(game->decals.GetFading().front().fadeTime, 1.0f);
+    ASSERT_EQ(game->decals.GetFading().Size(), 1u);
+    EXPECT_EQ(game->decals.GetFading().Front().picture.Get(), first.Get());
+    EXPECT_EQ(game->decals.GetFading().Front().fadeTime, 1.0f);
     EXPECT_EQ(game->decals.GetSlots()[0].picture.Get(), other.Get());
     EXPECT_EQ(game->decals.GetCursor(), 1);
 }

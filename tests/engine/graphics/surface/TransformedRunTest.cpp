@@ -1,9 +1,10 @@
 // A run of turned pictures against the same pictures blitted one by one: the vertices reaching GL, the pixels
 // and the alpha left on each picture are the same, across changes of texture, opacity, colour key, mirror and
 // pivot (a picture met again with another pivot or mirror is not drawn as it was first met), with an atlas
-// picture in pieces among them.
+// picture in pieces among them; and the same for quads prepared once and blitted later.
 
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
+#include "tests/engine/graphics/surface/VertexCapture.h"
 
 #include "engine/graphics/surface/TransformedRun.h"
 #include "engine/graphics/surface/TriangleEngine.h"
@@ -15,25 +16,6 @@ using namespace Vorn;
 using namespace VornTest;
 
 namespace {
-
-// The vertex bytes every flush hands to GL, in order.
-std::vector<uint8_t> g_vertexBytes;
-GLFunctions g_beneath;
-
-struct VertexCapture {
-    VertexCapture() {
-        g_vertexBytes.clear();
-        g_beneath = g_gl;
-        g_gl.BufferData = [](GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
-            if (target == GL_ARRAY_BUFFER && data) {
-                const uint8_t* bytes = static_cast<const uint8_t*>(data);
-                g_vertexBytes.insert(g_vertexBytes.end(), bytes, bytes + size);
-            }
-            g_beneath.BufferData(target, size, data, usage);
-        };
-    }
-    ~VertexCapture() { g_gl = g_beneath; }
-};
 
 struct Mark {
     int picture;
@@ -74,63 +56,100 @@ protected:
         pictures.push_back(Plain(5, 3, {200, 40, 90, 255}));
     }
 
-    // The marks drawn one by one as the floor used to draw them, or as a run; the vertex bytes GL received.
-    std::vector<uint8_t> Draw(const std::vector<Mark>& marks, bool asRun) {
+    enum class Way { OneByOne, AsRun, Prepared };
+    // The marks drawn one by one as the floor used to draw them, as a run, or as a run of quads prepared before
+    // the run (the pictures in pieces blitted by it); the vertex bytes GL received.
+    std::vector<uint8_t> Draw(const std::vector<Mark>& marks, Way way) {
+        std::vector<TransformedRun::Prepared> prepared(marks.size());
+        std::vector<bool> isPrepared(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const Mark& mark = marks[i];
+            Surface* picture = pictures[std::size_t(mark.picture)].Get();
+            isPrepared[i] = TransformedRun::Prepare(prepared[i], picture, Pivot(mark, picture), mark.mirror);
+        }
         target->Clear(Color{0, 0, 0, 255});
         g_batcher->Flush();
         VertexCapture capture;
         TransformedRun run(target);
-        for (const Mark& mark : marks) {
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const Mark& mark = marks[i];
             Surface* picture = pictures[std::size_t(mark.picture)].Get();
-            Matrix2 m;
-            TriangleEngine::MakeMatrix(m, mark.angle, Vector<float>(mark.scale, mark.scale));
-            const Vector<float> pivot = mark.centred ? Vector<float>(float(picture->width / 2), float(picture->height / 2))
-                                                     : Vector<float>(0, 0);
-            if (asRun) {
-                run.Blit(picture, mark.x, mark.y, m, pivot, mark.mirror, mark.alpha);
-            } else {
-                picture->alpha = mark.alpha;
-                target->BlitTransformed(picture, mark.x, mark.y, m, pivot, mark.mirror,
-                                        Rect{0, 0, picture->width, picture->height});
-            }
+            if (way == Way::Prepared && isPrepared[i])
+                run.BlitPrepared(picture, prepared[i], Turn(mark), mark.x, mark.y, mark.alpha);
+            else
+                Blit(run, mark, way == Way::OneByOne);
         }
         g_batcher->Flush();
-        return g_vertexBytes;
+        return g_capturedVertices;
+    }
+    static Matrix2 Turn(const Mark& mark) {
+        Matrix2 m;
+        TriangleEngine::MakeMatrix(m, mark.angle, Vector<float>(mark.scale, mark.scale));
+        return m;
+    }
+    static Vector<float> Pivot(const Mark& mark, const Surface* picture) {
+        return mark.centred ? Vector<float>(float(picture->width / 2), float(picture->height / 2))
+                            : Vector<float>(0, 0);
+    }
+    void Blit(TransformedRun& run, const Mark& mark, bool oneByOne) {
+        Surface* picture = pictures[std::size_t(mark.picture)].Get();
+        const Matrix2 m = Turn(mark);
+        const Vector<float> pivot = Pivot(mark, picture);
+        if (!oneByOne) {
+            run.Blit(picture, mark.x, mark.y, m, pivot, mark.mirror, mark.alpha);
+            return;
+        }
+        picture->alpha = mark.alpha;
+        target->BlitTransformed(picture, mark.x, mark.y, m, pivot, mark.mirror,
+                                Rect{0, 0, picture->width, picture->height});
+    }
+
+    // Drawn that way, the marks make the vertices, pixels and pictures' alphas that blitting them one by one
+    // makes.
+    void ExpectDrawnAsOneByOne(const std::vector<Mark>& marks, Way way) {
+        const std::vector<uint8_t> oneByOne = Draw(marks, Way::OneByOne);
+        const std::vector<uint8_t> pixels = Pixels();
+        std::vector<uint8_t> alphas;
+        for (const SmartPtr<Surface>& picture : pictures)
+            alphas.push_back(picture->alpha);
+        for (const SmartPtr<Surface>& picture : pictures)
+            picture->alpha = 255;
+
+        const std::vector<uint8_t> asRun = Draw(marks, way);
+        ASSERT_FALSE(oneByOne.empty());
+        EXPECT_EQ(asRun.size(), oneByOne.size());
+        EXPECT_TRUE(asRun == oneByOne) << "the same vertices in the same order";
+        EXPECT_TRUE(Pixels() == pixels) << "the same pixels";
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            EXPECT_EQ(pictures[i]->alpha, alphas[i]) << "picture " << i << " keeps its last mark's alpha";
     }
 
     SmartPtr<Surface> sheet;
     std::vector<SmartPtr<Surface>> pictures;
 };
 
-TEST_F(TransformedRunTest, DrawsWhatTheBlitsOneByOneDraw) {
-    const std::vector<Mark> marks = {
-        {0, 5.5f, 6.25f, 0.3f, 1.0f, 0, 255},   {0, 9.0f, 4.0f, 1.1f, 0.8f, 1, 255},
-        {1, 12.3f, 7.7f, 2.0f, 1.3f, 2, 255},   {1, 14.0f, 14.0f, 4.0f, 0.5f, 3, 128},  // translucent now
-        {0, 3.0f, 20.0f, 5.5f, 1.0f, 0, 37},    {0, 20.0f, 3.0f, 0.0f, 2.0f, 2, 0},
-        {2, 16.0f, 16.0f, 0.7f, 1.0f, 1, 200},  // colour-keyed
-        {2, 18.0f, 12.0f, 0.2f, 1.1f, 0, 255},  {3, 10.0f, 24.0f, 3.1f, 1.0f, 2, 90},  // in pieces
-        {1, 24.0f, 24.0f, 1.7f, 0.9f, 0, 90},   {4, 22.0f, 8.0f, 0.9f, 1.2f, 3, 255},  // another texture
-        {4, 26.0f, 20.0f, 2.9f, 0.7f, 1, 64},   {0, 7.0f, 27.0f, 0.4f, 1.4f, 3, 64},
-        {0, 8.0f, 28.0f, 6.0f, 1.0f, 0, 255},
-        // The same pictures and mirrors again about another pivot.
-        {0, 15.0f, 15.0f, 0.3f, 1.0f, 0, 255, false}, {1, 11.0f, 9.0f, 2.0f, 1.3f, 2, 140, false},
-        {0, 13.0f, 5.0f, 0.3f, 1.0f, 0, 255},
-    };
-    const std::vector<uint8_t> oneByOne = Draw(marks, false);
-    const std::vector<uint8_t> pixels = Pixels();
-    std::vector<uint8_t> alphas;
-    for (const SmartPtr<Surface>& picture : pictures)
-        alphas.push_back(picture->alpha);
-    for (const SmartPtr<Surface>& picture : pictures)
-        picture->alpha = 255;
+// Every texture, opacity, key, mirror and pivot change of a run, a picture in pieces among them.
+const std::vector<Mark> kMixedMarks = {
+    {0, 5.5f, 6.25f, 0.3f, 1.0f, 0, 255},   {0, 9.0f, 4.0f, 1.1f, 0.8f, 1, 255},
+    {1, 12.3f, 7.7f, 2.0f, 1.3f, 2, 255},   {1, 14.0f, 14.0f, 4.0f, 0.5f, 3, 128},  // translucent now
+    {0, 3.0f, 20.0f, 5.5f, 1.0f, 0, 37},    {0, 20.0f, 3.0f, 0.0f, 2.0f, 2, 0},
+    {2, 16.0f, 16.0f, 0.7f, 1.0f, 1, 200},  // colour-keyed
+    {2, 18.0f, 12.0f, 0.2f, 1.1f, 0, 255},  {3, 10.0f, 24.0f, 3.1f, 1.0f, 2, 90},  // in pieces
+    {1, 24.0f, 24.0f, 1.7f, 0.9f, 0, 90},   {4, 22.0f, 8.0f, 0.9f, 1.2f, 3, 255},  // another texture
+    {4, 26.0f, 20.0f, 2.9f, 0.7f, 1, 64},   {0, 7.0f, 27.0f, 0.4f, 1.4f, 3, 64},
+    {0, 8.0f, 28.0f, 6.0f, 1.0f, 0, 255},
+    // The same pictures and mirrors again about another pivot.
+    {0, 15.0f, 15.0f, 0.3f, 1.0f, 0, 255, false}, {1, 11.0f, 9.0f, 2.0f, 1.3f, 2, 140, false},
+    {0, 13.0f, 5.0f, 0.3f, 1.0f, 0, 255},
+};
 
-    const std::vector<uint8_t> asRun = Draw(marks, true);
-    ASSERT_FALSE(oneByOne.empty());
-    EXPECT_EQ(asRun.size(), oneByOne.size());
-    EXPECT_TRUE(asRun == oneByOne) << "the same vertices in the same order";
-    EXPECT_TRUE(Pixels() == pixels) << "the same pixels";
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        EXPECT_EQ(pictures[i]->alpha, alphas[i]) << "picture " << i << " keeps its last mark's alpha";
+TEST_F(TransformedRunTest, DrawsWhatTheBlitsOneByOneDraw) {
+    for (Way way : {Way::AsRun, Way::Prepared}) {
+        SCOPED_TRACE(way == Way::AsRun ? "as a run" : "prepared");
+        for (const SmartPtr<Surface>& picture : pictures)
+            picture->alpha = 255;
+        ExpectDrawnAsOneByOne(kMixedMarks, way);
+    }
 }
 
 // More pictures and mirrors than the run keeps worked out, met again in another order: the table's overflow
@@ -152,12 +171,7 @@ TEST_F(TransformedRunTest, MorePicturesThanTheRunKeepsDrawAsOneByOne) {
             marks.push_back(Mark{first + k, float(k % 30), float(k / 3), 0.1f * float(k), 1.0f, uint8_t((k + round) % 4),
                                  uint8_t(round == 1 ? 255 : 100 + k)});
         }
-    const std::vector<uint8_t> oneByOne = Draw(marks, false);
-    const std::vector<uint8_t> pixels = Pixels();
-    const std::vector<uint8_t> asRun = Draw(marks, true);
-    ASSERT_FALSE(oneByOne.empty());
-    EXPECT_TRUE(asRun == oneByOne) << "the same vertices in the same order";
-    EXPECT_TRUE(Pixels() == pixels) << "the same pixels";
+    ExpectDrawnAsOneByOne(marks, Way::AsRun);
 }
 
 TEST_F(TransformedRunTest, PictureWithoutPixelsDrawsNothingAndTheRunGoesOn) {

@@ -1,0 +1,118 @@
+#pragma once
+// FadingMarks: the floor marks on their way out (pushed out of the decal ring, or glop spots laid straight here),
+// each fading from its opacity to nothing and going at once when it leaves the last drawn view. A busy floor
+// holds tens of thousands of them, faded and drawn every frame, so a frame's time goes to reading them: each mark
+// is kept as the few bytes a frame reads, in arrays read from front to back. The fade reads and writes 16 bytes
+// (time left, place, look); the draw reads those and 12 more (opacity factor and the turn, which a mark turned by
+// angle and scale keeps in two numbers). What the marks of one picture and mirror share (the picture, its quad
+// about the pivot, texels, texture, colour key, the constants of its bounds) is kept once in a small table of
+// looks. A mark that goes is only marked gone (a camera on the move loses marks all along the list every frame);
+// the list is packed once the gone outnumber the rest, so each mark is moved at most once for each that went.
+//
+// The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
+// it fades: its drawing was worked out from it. Main thread only.
+
+#include "engine/graphics/surface/PreparedQuad.h"
+#include "engine/graphics/surface/Vector.h"
+#include "game/effects/Decal.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Vorn {
+class TransformedRun;
+}
+
+namespace KrellixAI {
+
+class FadeView;
+
+class FadingMarks {
+public:
+    // Room for the marks a busy level has fading at once, taken when the level starts: a list that outgrows its
+    // room copies itself into a new one twice the size, whose pages then stay resident for the rest of the level.
+    // Room not yet written costs address space only.
+    static constexpr std::size_t kRoom = 4096;
+
+    FadingMarks();
+
+    // The newest, drawn last (a mark without a picture is kept and counted, and never drawn).
+    void Add(const Decal& mark);
+    std::size_t Size() const { return fades.size() - gone; }
+    bool Empty() const { return Size() == 0; }
+    // The room the list has before it copies itself.
+    std::size_t Capacity() const { return fades.capacity(); }
+    // The oldest and the newest as laid, with the fade time they have now (the list must not be empty).
+    Decal Front() const;
+    Decal Back() const;
+    // Calls f(const Decal&) for every mark, oldest first, as Front and Back show them.
+    template <class F>
+    void ForEach(F f) const {
+        for (std::size_t i = 0; i < fades.size(); ++i) {
+            if (fades[i].look < kGone)
+                f(Shown(i));
+        }
+    }
+
+    // Every mark loses dt; those run out or outside the view go, the others keep their order.
+    void Fade(float dt, const FadeView& view);
+    // The marks that touch the view (camera: its top-left corner), oldest first, each at its fading opacity.
+    void Draw(Vorn::TransformedRun& run, const int* camera, int width, int height) const;
+
+private:
+    // What the fade reads and writes, and the draw reads for the place, the opacity and the look.
+    struct Fading {
+        float time;
+        float x, y;
+        uint32_t look;   // the way it is drawn (the top two bits) and its index in looks (the others)
+    };
+    // The ways, in order: a mark gone is passed over by both passes, one undrawn by the draw.
+    static constexpr uint32_t kQuick = 0;            // turned by angle and scale, a picture in one piece: a quad
+    static constexpr uint32_t kByRun = 1u << 30;     // drawn turned by the run from what was laid
+    static constexpr uint32_t kUndrawn = 2u << 30;   // nowhere (not finite) or without a picture
+    static constexpr uint32_t kGone = 3u << 30;      // run out or left the view: neither drawn nor counted
+    static constexpr uint32_t kIndex = kByRun - 1;
+    static constexpr uint32_t kNoLook = kIndex;   // a mark without a picture
+    // What the draw reads besides: the opacity is time x factor; a quick mark's turn is {c, -s; s, c}.
+    struct Turned {
+        float factor;
+        float cosScaled, sinScaled;   // the turn's m00 and m10
+    };
+    // What only a reader of the marks or the drawing of a mark by the run needs.
+    struct Laid {
+        float angle, scale;
+        float m01, m11;
+        int variant;
+    };
+    // A picture and mirror the marks share, with what drawing them needs.
+    struct Look {
+        Vorn::SmartPtr<Vorn::Surface> picture;   // null: a free entry
+        uint8_t mirror = 0;
+        std::size_t marks = 0;   // of the list, gone ones not counted
+        bool prepared = false;   // else drawn turned by the run, as an atlas picture in pieces must be
+        Vorn::PreparedQuad quad;
+        Vector<float> pivot;
+        // Decal::Bounds: the left edge is clip.x + x - width / 2 in float, truncated, the right clip.w further.
+        float clipX = 0, clipY = 0;
+        int clipW = 0, clipH = 0;
+    };
+
+    // The look of picture and mirror, counting one more mark.
+    uint32_t LookOf(Vorn::Surface* picture, uint8_t mirror);
+    // Counts a mark of the look less, letting the picture go with its last mark.
+    void Release(uint32_t look);
+    Decal Shown(std::size_t i) const;
+    // Moves the marks not gone to the front, in order.
+    void Pack();
+
+    // One index for one mark in each of the three arrays.
+    std::vector<Fading> fades;
+    std::vector<Turned> turns;
+    std::vector<Laid> laid;
+    std::vector<Look> looks;
+    std::vector<uint32_t> freeLooks;
+    std::size_t gone = 0;   // marks gone and not packed away yet
+};
+
+} // namespace KrellixAI

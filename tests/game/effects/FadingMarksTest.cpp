@@ -1,0 +1,234 @@
+// The fading marks against a plain list faded and drawn the simple way. Over many frames of marks laid, running
+// out and leaving the view (from the front, from the middle, all at once, none), the same marks stay in the same
+// order with the same time left and as laid, each mark's time taken down once a frame, and a mark that goes lets
+// its picture go. Drawn, they hand GL the vertices the plain list's blits one mark at a time did, for every kind
+// of mark: turned, mirrored, scaled, sheared, across the view's edges, far off, nowhere and without a picture.
+
+#include "engine/base/RNG.h"
+#include "engine/graphics/surface/Surface.h"
+#include "engine/graphics/surface/TransformedRun.h"
+#include "game/core/FloatToInt.h"
+#include "game/effects/EffectDraw.h"
+#include "game/effects/FadeView.h"
+#include "game/effects/FadingMarks.h"
+#include "tests/engine/graphics/surface/SurfaceTestSupport.h"
+#include "tests/engine/graphics/surface/VertexCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using KrellixAI::Decal;
+using KrellixAI::FadeView;
+using KrellixAI::FadingMarks;
+
+namespace {
+
+// The list as a plain vector, faded one mark at a time.
+void FadeSimply(std::vector<Decal>& marks, float dt, const FadeView& view) {
+    std::vector<Decal> kept;
+    for (Decal& mark : marks) {
+        mark.fadeTime -= dt;
+        if (mark.fadeTime > 0 && view.Holds(mark.x, mark.y))
+            kept.push_back(mark);
+    }
+    marks = kept;
+}
+
+void ExpectSame(const FadingMarks& marks, const std::vector<Decal>& expected, int frame) {
+    ASSERT_EQ(marks.Size(), expected.size()) << "frame " << frame;
+    std::vector<Decal> shown;
+    marks.ForEach([&](const Decal& mark) { shown.push_back(mark); });
+    ASSERT_EQ(shown.size(), expected.size()) << "frame " << frame;
+    if (!expected.empty()) {
+        EXPECT_EQ(marks.Front().x, expected.front().x) << "frame " << frame;
+        EXPECT_EQ(marks.Back().x, expected.back().x) << "frame " << frame;
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Decal& mark = shown[i];
+        ASSERT_EQ(mark.x, expected[i].x) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.y, expected[i].y) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.fadeTime, expected[i].fadeTime) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.fadeFactor, expected[i].fadeFactor) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.picture.Get(), expected[i].picture.Get()) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.variant, expected[i].variant) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.angle, expected[i].angle) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.scale, expected[i].scale) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(std::memcmp(&mark.turn, &expected[i].turn, sizeof mark.turn), 0)
+            << "frame " << frame << ", mark " << i;
+    }
+}
+
+TEST(FadingMarks, FadeLikeAPlainListFrameAfterFrame) {
+    Vorn::RNG rng(1234);
+    std::vector<Vorn::SmartPtr<Vorn::Surface>> pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back(new Vorn::Surface());
+    FadingMarks marks;
+    std::vector<Decal> expected;
+    const int view[4] = {0, 0, 100, 100};
+    const int frames = 400;
+    for (int frame = 0; frame < frames; ++frame) {
+        // Some frames lay many marks, most a few, the last ones none, so the list also empties.
+        const int laid = frame >= frames - 40 ? 0 : frame % 50 == 0 ? 300 : int(rng.GetInt() % 8u);
+        for (int i = 0; i < laid; ++i) {
+            Decal mark;
+            // Some marks without a picture, kept and counted all the same; turns of an angle and a scale, and
+            // now and then one of another kind.
+            mark.picture = rng.GetInt() % 20u == 0 ? nullptr : pictures[rng.GetInt() % 3u];
+            mark.Turn(6.0f * float(rng.GetFloat()), 0.5f + float(rng.GetFloat()));
+            if (rng.GetInt() % 10u == 0)
+                mark.turn.m01 = 0.25f;
+            mark.variant = int(rng.GetInt() % 4u);
+            // Now and then a mark outside the view, which goes at the next fade; times of a frame or two to a
+            // second, so that marks run out behind marks that stay.
+            mark.x = rng.GetInt() % 10u == 0 ? 150.0f : 100.0f * float(rng.GetFloat());
+            mark.y = 100.0f * float(rng.GetFloat());
+            const bool brief = rng.GetInt() % 4u == 0;
+            mark.fadeTime = brief ? 0.02f + 0.03f * float(rng.GetFloat()) : 0.01f + float(rng.GetFloat());
+            mark.fadeFactor = 1.0f / mark.fadeTime;
+            marks.Add(mark);
+            expected.push_back(mark);
+        }
+        const float dt = frame % 97 == 96 ? 2.0f : 1.0f / 60.0f;   // now and then every mark runs out at once
+        marks.Fade(dt, FadeView(view));
+        FadeSimply(expected, dt, FadeView(view));
+        ExpectSame(marks, expected, frame);
+    }
+    EXPECT_TRUE(marks.Empty());
+    for (const Vorn::SmartPtr<Vorn::Surface>& picture : pictures)
+        EXPECT_EQ(picture->GetRefCount(), 1) << "every mark that went let its picture go";
+}
+
+// The pictures a floor draws: views of one sheet (one colour-keyed, one of them in two pieces) and a picture of a
+// texture of its own.
+class FadingMarksDraw : public VornTest::SurfaceTest {
+protected:
+    void SetUp() override {
+        SurfaceTest::SetUp();
+        if (IsSkipped())
+            return;
+        sheet = VornTest::Gradient(8, 8);
+        for (int i = 0; i < 3; ++i) {
+            Vorn::SmartPtr<Vorn::Surface> view = new Vorn::Surface(sheet->GetPixelData());
+            view->width = 3 + 2 * i;
+            view->height = 2 + i;
+            view->texelX = i;
+            view->texelY = 2 * i;
+            view->offsetX = i - 1;
+            view->offsetY = 1 - i;
+            pictures.push_back(view);
+        }
+        pictures[2]->flags |= Vorn::Surface::FLAG_COLOR_KEY;
+        Vorn::SmartPtr<Vorn::Surface> pieced = new Vorn::Surface(sheet->GetPixelData());
+        pieced->width = 4;
+        pieced->height = 4;
+        pieced->SetPieceCount(2);
+        pieced->SetPiece(0, Vorn::Surface::Piece{0, 0, 2, 4, 4, 0, 4, 0, 0});
+        pieced->SetPiece(1, Vorn::Surface::Piece{2, 0, 2, 4, 0, 4, -2, 4, 1});
+        pictures.push_back(pieced);
+        pictures.push_back(VornTest::Plain(5, 3, {200, 40, 90, 255}));
+    }
+
+    // The vertex bytes GL received for draw(run), and each picture's alpha after it.
+    template <class Draw>
+    std::vector<uint8_t> Drawn(Draw draw, std::vector<uint8_t>& alphas) {
+        for (const Vorn::SmartPtr<Vorn::Surface>& picture : pictures)
+            picture->alpha = 3;
+        target->Clear(Vorn::Color{0, 0, 0, 255});
+        Vorn::g_batcher->Flush();
+        VornTest::VertexCapture capture;
+        {
+            Vorn::TransformedRun run(target);
+            draw(run);
+        }
+        Vorn::g_batcher->Flush();
+        alphas.clear();
+        for (const Vorn::SmartPtr<Vorn::Surface>& picture : pictures)
+            alphas.push_back(picture->alpha);
+        return VornTest::g_capturedVertices;
+    }
+
+    Vorn::SmartPtr<Vorn::Surface> sheet;
+    std::vector<Vorn::SmartPtr<Vorn::Surface>> pictures;
+};
+
+// The plain list's drawing, one mark at a time: culled by Decal::Bounds, blitted turned by the run.
+void DrawSimply(const std::vector<Decal>& marks, Vorn::TransformedRun& run, const int* camera, int width,
+                int height) {
+    for (const Decal& mark : marks) {
+        int64_t box[4];
+        if (!mark.Bounds(box) || box[2] < camera[0] || box[0] > int64_t(camera[0]) + width || box[3] < camera[1] ||
+            box[1] > int64_t(camera[1]) + height)
+            continue;
+        Vorn::Surface* picture = mark.picture.Get();
+        run.Blit(picture, mark.x - float(camera[0]), mark.y - float(camera[1]), mark.turn,
+                 Vector<float>(float(picture->width / 2), float(picture->height / 2)), uint8_t(mark.variant),
+                 KrellixAI::ClampToByte(mark.fadeTime * mark.fadeFactor * 255.0f));
+    }
+}
+
+TEST_F(FadingMarksDraw, DrawsWhatThePlainListDrewMarkByMark) {
+    Vorn::RNG rng(77);
+    const int camera[2] = {5, -3};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Decal> marks;
+    for (int i = 0; i < 600; ++i) {
+        Decal mark;
+        mark.picture = pictures[rng.GetInt() % pictures.size()];
+        // Around the view and across each of its edges, where a mark is drawn or culled by a pixel.
+        mark.x = float(camera[0]) - 12.0f + 56.0f * float(rng.GetFloat());
+        mark.y = float(camera[1]) - 12.0f + 56.0f * float(rng.GetFloat());
+        mark.Turn(7.0f * float(rng.GetFloat()) - 0.5f, 0.4f + 2.0f * float(rng.GetFloat()));
+        mark.variant = int(rng.GetInt() % 4u);
+        // Opacities from nothing to past full: opaque marks take another set-up.
+        mark.fadeTime = 1.5f * float(rng.GetFloat());
+        mark.fadeFactor = rng.GetInt() % 5u == 0 ? 1000.0f : 1.0f;
+        switch (rng.GetInt() % 12u) {
+        case 0:
+            mark.turn.m01 = 0.5f;   // sheared: not a turn of an angle and scale
+            break;
+        case 1:
+            mark.Turn(0.3f, nan);
+            break;
+        case 2:
+            mark.x = (rng.GetInt() & 1u) ? nan : -inf;
+            break;
+        case 3:
+            mark.y = 3.0e9f;   // beyond the int range
+            break;
+        case 4:
+            mark.picture = nullptr;
+            break;
+        case 5:
+            mark.x = float(camera[0]) + float(int(rng.GetInt() % 3u) - 1);   // on the left edge exactly
+            break;
+        default:
+            break;
+        }
+        marks.push_back(mark);
+    }
+    std::vector<Decal> drawable;
+    FadingMarks fading;
+    for (const Decal& mark : marks) {
+        fading.Add(mark);
+        if (mark.picture)
+            drawable.push_back(mark);
+    }
+
+    std::vector<uint8_t> expectedAlphas, alphas;
+    const std::vector<uint8_t> expected = Drawn(
+        [&](Vorn::TransformedRun& run) { DrawSimply(drawable, run, camera, kSize, kSize); }, expectedAlphas);
+    ASSERT_GT(expected.size(), 100u * 4u * sizeof(Vorn::Vertex)) << "most of the marks are drawn";
+    const std::vector<uint8_t> drawn =
+        Drawn([&](Vorn::TransformedRun& run) { fading.Draw(run, camera, kSize, kSize); }, alphas);
+    EXPECT_EQ(drawn.size(), expected.size());
+    EXPECT_TRUE(drawn == expected) << "the same vertices, bit for bit";
+    EXPECT_EQ(alphas, expectedAlphas);
+}
+
+} // namespace
