@@ -17,11 +17,6 @@ namespace KrellixAI {
 
 GameManager* GameManager::s_instance = nullptr;
 
-KrellixAI::LevelEffects::Level GameManager::LevelEffectsView() {
-    static_assert(kSplatPictures == KrellixAI::LevelEffects::kSplatPictures);
-    return {decals, animations, player, lowEnd, slaughter, effectPictures, splatPictures};
-}
-
 float GameManager::GetDamageFactor(int kind, int entityType) {
     return shotResolver.GetDamageFactor(kind, entityType);
 }

@@ -8,8 +8,7 @@
 // ExplosionLevel, PickupLevel, ShotLevelHooks) and hands itself in as it builds them, in place of s_instance.
 // Its data is the level's state record (LevelState.h, its last base); it conducts the frame and answers the hooks,
 // and the passes it calls take that record by reference: shot resolution (ShotResolver.h), steering (Steering.h),
-// the HUD feed (HudFeeding.h), the play guide (PlayGuide.h) and the floor effects (LevelEffects.h, which still
-// takes a view of the fields it needs).
+// the HUD feed (HudFeeding.h), the play guide (PlayGuide.h) and the floor effects (LevelEffects.h).
 // Built on the gameplay job's loading thread, used on the main thread afterwards.
 
 #include "engine/base/RefCounter.h"
@@ -23,9 +22,9 @@
 #include "game/world/AnimationSet.h"
 #include "game/effects/DecalRing.h"
 #include "game/effects/ExplosionManager.h"
-#include "game/effects/LevelEffects.h"
 #include "game/interface/GameplayInterface.h"
 #include "game/interface/PlayLevel.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelState.h"
 #include "game/level/PlayGuide.h"
 #include "game/level/ShotResolver.h"
@@ -446,10 +445,7 @@ public:
     // The tutorial pages and the survival missions' clocks during play (two passes of Update).
     KrellixAI::PlayGuide guide{*this, *this};
     KrellixAI::ShotResolver shotResolver{*this, *this};
-    KrellixAI::LevelEffects effects{LevelEffectsView(), *this};
-
-private:
-    KrellixAI::LevelEffects::Level LevelEffectsView();
+    KrellixAI::LevelEffects effects{*this, *this};
 };
 
 // The developer console's layout dump of the level's HUD and, in touch mode, its pads (InterfaceLayout.h).

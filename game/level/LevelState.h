@@ -11,7 +11,7 @@
 #include "engine/system/Lua.h"
 #include "game/effects/DecalRing.h"
 #include "game/effects/ExplosionManager.h"
-#include "game/effects/LevelEffects.h"
+#include "game/effects/TimedAnimation.h"
 #include "game/entity/Entity.h"
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"

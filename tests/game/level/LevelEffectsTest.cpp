@@ -1,15 +1,31 @@
-// The level's floor marks through what they are handed (LevelEffects.h): the decal ring and the pictures of the
-// level's view, and the hooks through which an explosion mark and the teleport play their animations. The hooks
+// The level's floor marks through what they are handed (LevelEffects.h): the level's state record (its decal ring
+// and pictures), and the hooks through which an explosion mark and the teleport play their animations. The hooks
 // here stand in for the level and record what they are asked.
 
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
 #include "engine/graphics/surface/Surface.h"
+#include "game/audio/AudioManager.h"
 #include "game/effects/DecalRing.h"
-#include "game/effects/LevelEffects.h"
+#include "game/entity/EffectRage.h"
+#include "game/entity/EffectShield.h"
+#include "game/entity/EntityManager.h"
+#include "game/interface/Hud.h"
+#include "game/interface/MenuInGame.h"
+#include "game/level/LevelEffects.h"
+#include "game/level/LevelState.h"
+#include "game/obstacle/ObstacleManager.h"
+#include "game/particle/ParticleSystem.h"
+#include "game/pickup/PickupManager.h"
+#include "game/progression/Stats.h"
 #include "game/services/Services.h"
+#include "game/shot/ShotManager.h"
+#include "game/trigger/TriggerManager.h"
 #include "game/world/AnimSurfWrap.h"
+#include "game/world/Map.h"
 #include "game/world/Renderable.h"
+#include "game/world/RenderableManager.h"
+#include "game/world/TimeController.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +36,6 @@ using namespace KrellixAI;
 
 namespace {
 
-constexpr int kPictures = 134;
 constexpr int kExplosionHole = 2;
 constexpr int kExplosionAnimation = 3;
 constexpr int kTeleport = 129;
@@ -67,15 +82,16 @@ protected:
         return used;
     }
 
-    DecalRing decals;
-    std::list<TimedAnimation> animations;
-    Entity* player = nullptr;
-    bool lowEnd = false;
-    bool slaughter = false;
-    Vorn::SmartPtr<Vorn::Surface> pictures[kPictures];
-    Vorn::SmartPtr<Vorn::Surface> splats[LevelEffects::kSplatPictures];
+    LevelState level;   // a bare record: the managers it can own are complete here, and none is made
+    DecalRing& decals = level.decals;
+    std::list<TimedAnimation>& animations = level.animations;
+    Entity*& player = level.player;
+    bool& lowEnd = level.lowEnd;
+    bool& slaughter = level.slaughter;
+    Vorn::SmartPtr<Vorn::Surface> (&pictures)[LevelState::kEffectPictures] = level.effectPictures;
+    Vorn::SmartPtr<Vorn::Surface> (&splats)[LevelState::kSplatPictures] = level.splatPictures;
     RecordingHooks hooks;
-    LevelEffects effects{{decals, animations, player, lowEnd, slaughter, pictures, splats}, hooks};
+    LevelEffects effects{level, hooks};
 };
 
 TEST_F(LevelEffectsHooks, AnExplosionMarkLeavesItsHoleAndAsksTheHooksForItsAnimationAndSound) {

@@ -1,7 +1,7 @@
 // Floor marks: blood splats, explosion holes and the glop trail of a slowed player, placed in the decal ring (a
 // mark pushed out of it fades from the fading list) or, for glop, straight into the fading list; their drawing;
 // the timed animations, whose last frames may stay on the floor.
-#include "game/effects/LevelEffects.h"
+#include "game/level/LevelEffects.h"
 
 #include "engine/base/RNG.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
@@ -39,7 +39,7 @@ constexpr float kDecalMargin = 25.0f;
 
 } // namespace
 
-LevelEffects::LevelEffects(const Level& level, Hooks& hooks) : level(level), hooks(hooks) {}
+LevelEffects::LevelEffects(LevelState& level, Hooks& hooks) : level(level), hooks(hooks) {}
 
 LevelEffects::~LevelEffects() = default;
 

@@ -6,8 +6,8 @@
 // (Nuke), the player's corpse and the teleport's white flash (DeathFlash) and the stunned monsters' stars
 // (StunStars); the level calls their passes in its frame.
 //
-// The level owns one and hands it a view of the level's state (Level: references to the level's members, which
-// the level's tests and its HUD also read) and the hook through which an explosion mark and the teleport play
+// The level owns one and hands it the level's state record (LevelState.h: the decal ring, the animations, the
+// player, the level's pictures and facts, which the level's tests and its HUD also read) and the hook through which an explosion mark and the teleport play
 // their animations (the level implements it; a test hands in a recording stand-in). Random draws and the order of
 // the marks are part of the contract: a replay depends on them. Main thread only.
 
@@ -16,6 +16,8 @@
 #include "game/effects/DeathFlash.h"
 #include "game/effects/Nuke.h"
 #include "game/effects/StunStars.h"
+#include "game/effects/TimedAnimation.h"
+#include "game/level/LevelState.h"
 
 #include <list>
 
@@ -31,14 +33,6 @@ class Entity;
 class RenderableManager;
 struct Services;
 
-// One animation playing in the world.
-struct TimedAnimation {
-    Vorn::SmartPtr<AnimSurfWrap> wrap;
-    Vorn::SmartPtr<Vorn::Surface> animation;   // the wrapper borrows it
-    bool keepAsDecal = false;
-    bool oriented = false;
-};
-
 class LevelEffects {
 public:
     class Hooks {
@@ -49,18 +43,9 @@ public:
         // The run-wide services the level was handed: the explosion's and the teleport's sounds (null: silent).
         virtual const Services& GetServices() const = 0;
     };
-    struct Level {
-        DecalRing& decals;
-        std::list<TimedAnimation>& animations;
-        Entity* const& player;
-        const bool& lowEnd;       // a weak device: no decals
-        const bool& slaughter;    // the perk that doubles the blood
-        const Vorn::SmartPtr<Vorn::Surface>* effectPictures;   // the level's effect pictures by slot
-        const Vorn::SmartPtr<Vorn::Surface>* splatPictures;    // kSplatPictures of them
-    };
-    static constexpr int kSplatPictures = 6;
+    static constexpr int kSplatPictures = LevelState::kSplatPictures;
 
-    LevelEffects(const Level& level, Hooks& hooks);
+    LevelEffects(LevelState& level, Hooks& hooks);
     ~LevelEffects();
     LevelEffects(const LevelEffects&) = delete;
     LevelEffects& operator=(const LevelEffects&) = delete;
@@ -92,14 +77,14 @@ public:
     void StartTeleport();
 
 private:
-    Level level;
+    LevelState& level;
     Hooks& hooks;
 
 public:
     int decalView[4] = {};    // x, y, width, height of the last drawn view, grown by a margin
     float trailStep = 0;      // squared distance to walk before the next glop spot
     Vector<float> trailLast;
-    // Declared after the view: they read the level's pictures through it.
+    // Declared after the record: they read the level's pictures through it.
     Nuke nuke{level.effectPictures};
     DeathFlash deathFlash{level.effectPictures};
     StunStars stunStars{level.effectPictures};
