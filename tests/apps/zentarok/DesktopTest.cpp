@@ -388,10 +388,12 @@ TEST_F(OnX, TheWindowIsTitledWithTheGamesName) {
 // program's own times of its presented frames (VORN_FRAME_TIMES) never come faster than that. The frames are cheap
 // ones (the notice of a screen too small for the game), which an unpaced loop would run through in a fraction of
 // the time, and a pacer at twice the rate would take half of it. The pacer holds each swap until its tick, a
-// sixtieth of a second after the one before (or later), so the swaps after the first span at least that many
-// sixtieths; a frame's log line comes after its swap, whose own time is within the interval before it, so the
-// lines span at least one sixtieth fewer. A busy machine only makes them later. (The ticks themselves are checked
-// on a clock the test moves, tests/platform/SwapPacerTest.cpp.)
+// sixtieth of a second after the one before (or later), so the last swap comes at least (last - i) sixtieths after
+// swap i. A frame's log line comes after its swap, on a busy machine later still, which can shorten a span by as
+// much as its first line was late: so each line of the first half is taken in turn as the start, and the best of
+// them, one logged within a sixtieth of its swap, must show the pace. A loop at twice the rate falls short by
+// dozens of sixtieths from every one of them. (The ticks themselves are checked on a clock the test moves,
+// tests/platform/SwapPacerTest.cpp.)
 TEST_F(OnX, FramesKeepToTheDisplaysRate) {
     const std::string times = dir + "/frames.txt";
     int status = Wait(Start({program},
@@ -404,8 +406,11 @@ TEST_F(OnX, FramesKeepToTheDisplaysRate) {
     ASSERT_GE(at.size(), 200u) << "frame times in " << times << "\n" << Output();
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
     const long long periodUs = 1000000 / 60;
-    const long long span = at.back() - at.front(), least = (static_cast<long long>(at.size()) - 2) * periodUs;
-    EXPECT_GE(span, least) << at.size() << " frames in " << span << " us";
+    const long long last = static_cast<long long>(at.size()) - 1;
+    long long best = at.back() - at.front() - last * periodUs;   // how far the span is past the pace, from line i
+    for (long long i = 1; i < last / 2; ++i)
+        best = std::max(best, at.back() - at[i] - (last - i) * periodUs);
+    EXPECT_GE(best, -periodUs) << at.size() << " frames in " << at.back() - at.front() << " us";
 }
 
 // F11 fills the 1280 x 800 display with the 1024 x 600 game, its screen size kept: scaled by 1.25 and centred,
