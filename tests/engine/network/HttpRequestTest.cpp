@@ -242,11 +242,13 @@ TEST_F(Http, ServerStallingMidBodyTimesOut) {
         server.WaitForStop();
     });
     SmartPtr<HttpRequest> request = new HttpRequest(LoopbackUri(server.Port(), "/"));
-    request->SetTimeouts(1000, 300);
+    // The one time-out also covers the header, which a busy machine's server thread may send a while after the
+    // request: long enough for that, as the stall is what the test waits for.
+    request->SetTimeouts(1000, 3000);
     ASSERT_TRUE(request->Connect());
     auto start = Clock::now();
     EXPECT_FALSE(request->ReadAll());   // the server stalls until the end of the test
-    EXPECT_GE(SecondsSince(start), 0.25) << "it gave up before its time-out";
+    EXPECT_GE(SecondsSince(start), 2.9) << "it gave up before its time-out";
     EXPECT_TRUE(request->IsFailed());
     EXPECT_EQ(request->GetProgress(), 10);
 }
