@@ -53,6 +53,15 @@ std::unique_ptr<Platform::PcmOutput> OpenMixerOutput() {
     return Platform::HeadlessPcmOutput::Open(params);
 }
 
+// An empty sound card paced in real time, the frames driving the clock from pass 0, and the mixer's output opened
+// on them (null when it cannot open).
+std::unique_ptr<Platform::PcmOutput> StartFramesAndMixer() {
+    HeadlessAudioSink::SetRealTimePacing(true);
+    HeadlessAudioSink::Clear();
+    FrameClock::Instance().Begin(60);
+    return OpenMixerOutput();
+}
+
 std::uint64_t Buffers() { return HeadlessAudioSink::TotalBytes() / kBufferBytes; }
 
 // The buffers a card that is fed two buffers past frame `pass` (at 60 a second) holds: the fewest whose sound less
@@ -67,11 +76,8 @@ std::uint64_t BuffersFedPast(long pass) {
 TEST(SoundFeed, EachFrameWaitsForItsSoundAndTheWriterNeverMixesAhead) {
     for (milliseconds mixTime : {milliseconds(0), milliseconds(3)}) {
         SCOPED_TRACE(testing::Message() << mixTime.count() << " ms to mix a buffer");
-        HeadlessAudioSink::SetRealTimePacing(true);
-        HeadlessAudioSink::Clear();
         FrameClock& frames = FrameClock::Instance();
-        frames.Begin(60);
-        auto output = OpenMixerOutput();
+        auto output = StartFramesAndMixer();
         ASSERT_NE(output, nullptr);
         {
             Writer writer(*output, mixTime);
@@ -99,11 +105,8 @@ TEST(SoundFeed, EachFrameWaitsForItsSoundAndTheWriterNeverMixesAhead) {
 // An owner that stops its writer while the frames stand (the device released within a frame's update): the
 // writer's wait ends, and the next frame does not wait for an output whose writer is gone.
 TEST(SoundFeed, AnInterruptFreesTheWriterAndTheFrames) {
-    HeadlessAudioSink::SetRealTimePacing(true);
-    HeadlessAudioSink::Clear();
     FrameClock& frames = FrameClock::Instance();
-    frames.Begin(60);
-    auto output = OpenMixerOutput();
+    auto output = StartFramesAndMixer();
     ASSERT_NE(output, nullptr);
     std::atomic<bool> waited{false};
     std::thread writer([&] {
