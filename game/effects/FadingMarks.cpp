@@ -8,12 +8,60 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace KrellixAI {
 
 namespace {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The float next above and next below (infinities stay), for finite or infinite f.
+float Up(float f) { return std::nextafter(f, std::numeric_limits<float>::infinity()); }
+float Down(float f) { return std::nextafter(f, -std::numeric_limits<float>::infinity()); }
+
+// TruncateToInt gives at least -2147483520 and at most 2147483520, and grows with its argument, so the floats
+// whose truncation is at least k (or at most k) are those from a least one up (down to a most one). Toward zero,
+// the least lies at k - 1 (k <= 0: just above) or k, the most at k + 1 (k >= 0: just below) or k: found by
+// stepping from the float nearest that, a step or two.
+constexpr int64_t kTruncatedEnd = 2147483520;
+constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();   // fails every compare
+
+float LeastTruncatedAtLeast(int64_t k) {
+    if (k > kTruncatedEnd)
+        return kNowhere;
+    if (k <= -kTruncatedEnd)
+        return -std::numeric_limits<float>::infinity();
+    auto holds = [k](float f) { return int64_t(TruncateToInt(f)) >= k; };
+    float f = float(k >= 1 ? k : k - 1);
+    if (holds(f)) {
+        while (holds(Down(f)))
+            f = Down(f);
+    } else {
+        do
+            f = Up(f);
+        while (!holds(f));
+    }
+    return f;
+}
+
+float MostTruncatedAtMost(int64_t k) {
+    if (k < -kTruncatedEnd)
+        return kNowhere;
+    if (k >= kTruncatedEnd)
+        return std::numeric_limits<float>::infinity();
+    auto holds = [k](float f) { return int64_t(TruncateToInt(f)) <= k; };
+    float f = float(k >= 0 ? k + 1 : k);
+    if (holds(f)) {
+        while (holds(Up(f)))
+            f = Up(f);
+    } else {
+        do
+            f = Down(f);
+        while (!holds(f));
+    }
+    return f;
+}
 
 } // namespace
 
@@ -50,6 +98,7 @@ uint32_t FadingMarks::LookOf(Vorn::Surface* picture, uint8_t mirror) {
     look.clipY = float(picture->clip.y);
     look.clipW = picture->clip.w;
     look.clipH = picture->clip.h;
+    look.edgesMade = false;
     return index;
 }
 
@@ -148,37 +197,86 @@ void FadingMarks::Pack() {
     gone = 0;
 }
 
-void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, int height) const {
+void FadingMarks::MakeEdges(Look& look, const int64_t* view) {
+    if (look.edgesMade && std::memcmp(look.edgesFor, view, sizeof look.edgesFor) == 0)
+        return;
+    // Touching: left + clip.w >= the view's left and left <= its right, and so on y.
+    look.leastX = LeastTruncatedAtLeast(view[0] - look.clipW);
+    look.mostX = MostTruncatedAtMost(view[1]);
+    look.leastY = LeastTruncatedAtLeast(view[2] - look.clipH);
+    look.mostY = MostTruncatedAtMost(view[3]);
+    std::memcpy(look.edgesFor, view, sizeof look.edgesFor);
+    look.edgesMade = true;
+}
+
+void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, int height) {
     // The view's edges, in 64 bits: a mark far off the map sits near the ends of the int range.
-    const int64_t viewLeft = camera[0], viewRight = viewLeft + width;
-    const int64_t viewTop = camera[1], viewBottom = viewTop + height;
+    const int64_t view[4] = {camera[0], int64_t(camera[0]) + width, camera[1], int64_t(camera[1]) + height};
+    for (Look& look : looks) {
+        if (look.picture)
+            MakeEdges(look, view);
+    }
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
     const Fading* const fading = fades.data();
     const Turned* const turned = turns.data();
     const Look* const shared = looks.data();
+    // The quick marks go straight into the batcher's room, counted in when the room is full, before the set-up
+    // changes and before a mark drawn by the run. The set-up in force for them is kept here, as the run keeps it.
+    Vorn::OpenGLBatcher* batcher = nullptr;
+    Vorn::Vertex* room = nullptr;
+    int roomQuads = 0, written = 0;
+    const Vorn::PixelData* texture = nullptr;   // null: no set-up kept
+    int keyFlag = 0;
+    bool opaque = false;
+    auto countIn = [&] {
+        if (written != 0)
+            batcher->QuadsAdded(written);
+        written = 0;
+        roomQuads = 0;
+    };
     for (std::size_t i = 0, end = fades.size(); i != end; ++i) {
         const Fading& mark = fading[i];
         if (mark.look >= kUndrawn)
             continue;
         const Look& look = shared[mark.look & kIndex];
-        // The bounds Decal::Bounds gives, from the place and the look.
-        const int64_t left = TruncateToInt(look.clipX + mark.x - look.pivot.x);
-        const int64_t top = TruncateToInt(look.clipY + mark.y - look.pivot.y);
-        if (left + look.clipW < viewLeft || left > viewRight || top + look.clipH < viewTop || top > viewBottom)
+        // Decal::Bounds against the view, as compares of the edges before their truncation.
+        const float left = look.clipX + mark.x - look.pivot.x, top = look.clipY + mark.y - look.pivot.y;
+        if (!((left >= look.leastX) & (left <= look.mostX) & (top >= look.leastY) & (top <= look.mostY)))
             continue;
         const Turned& turn = turned[i];
         const uint8_t alpha = ClampToByte(mark.time * turn.factor * 255.0f);
         Vorn::Surface* picture = look.picture.Get();
         if (mark.look < kByRun) {
-            run.BlitPrepared(picture, look.quad,
-                             Vorn::Matrix2{turn.cosScaled, -turn.sinScaled, turn.sinScaled, turn.cosScaled},
-                             mark.x - cameraX, mark.y - cameraY, alpha);
+            const uint32_t colour = Vorn::PackColour(255, 255, 255, alpha);
+            if (look.quad.texture != texture || look.quad.keyFlag != keyFlag || (alpha == 255) != opaque) {
+                countIn();
+                texture = nullptr;
+                if (!run.SetUpFor(picture, look.quad, alpha))
+                    continue;
+                batcher = run.Batcher();
+                texture = look.quad.texture;
+                keyFlag = look.quad.keyFlag;
+                opaque = alpha == 255;
+            }
+            if (written == roomQuads) {
+                countIn();
+                room = batcher->QuadsRoom(roomQuads);
+            }
+            Vorn::TransformedRun::WriteQuad(
+                room + 4 * written, look.quad,
+                Vorn::Matrix2{turn.cosScaled, -turn.sinScaled, turn.sinScaled, turn.cosScaled}, mark.x - cameraX,
+                mark.y - cameraY, colour);
+            ++written;
+            picture->alpha = alpha;
             continue;
         }
+        countIn();
+        texture = nullptr;
         const Laid& rest = laid[i];
         run.Blit(picture, mark.x - cameraX, mark.y - cameraY,
                  Vorn::Matrix2{turn.cosScaled, rest.m01, turn.sinScaled, rest.m11}, look.pivot, look.mirror, alpha);
     }
+    countIn();
 }
 
 } // namespace KrellixAI

@@ -58,7 +58,7 @@ public:
     // Every mark loses dt; those run out or outside the view go, the others keep their order.
     void Fade(float dt, const FadeView& view);
     // The marks that touch the view (camera: its top-left corner), oldest first, each at its fading opacity.
-    void Draw(Vorn::TransformedRun& run, const int* camera, int width, int height) const;
+    void Draw(Vorn::TransformedRun& run, const int* camera, int width, int height);
 
 private:
     // What the fade reads and writes, and the draw reads for the place, the opacity and the look.
@@ -96,7 +96,15 @@ private:
         // Decal::Bounds: the left edge is clip.x + x - width / 2 in float, truncated, the right clip.w further.
         float clipX = 0, clipY = 0;
         int clipW = 0, clipH = 0;
+        // A mark touches the view its place was last tested against when its edge before the truncation,
+        // (clip.x + x) - pivot.x, lies within [least.x, most.x], and so on y (NaN: on no place). The view they
+        // were worked out for; a new look has none.
+        float leastX = 0, mostX = 0, leastY = 0, mostY = 0;
+        int64_t edgesFor[4] = {};
+        bool edgesMade = false;
     };
+    // Makes the look's edges for the view (left, right, top, bottom), unless made for it already.
+    static void MakeEdges(Look& look, const int64_t* view);
 
     // The look of picture and mirror, counting one more mark.
     uint32_t LookOf(Vorn::Surface* picture, uint8_t mirror);

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vorn {
 
 class OpenGLBatcher final : public Batcher {
@@ -135,6 +139,24 @@ public:
         indexCount += 6;
         return out;
     }
+    // Room for as many quads as fit before AddQuadRoom would flush (the batch flushed first when not one fits),
+    // their count in quads: the caller writes the vertices of some from the start returned, in AddQuad's order,
+    // and then says how many with QuadsAdded before it calls the batcher again. A long run of quads (a floor of
+    // marks) then pays for the room check and the counts once a batch, not once a quad; the batch holds what
+    // the same quads through AddQuadRoom would have left, flushed at the same quads.
+    Vertex* QuadsRoom(int& quads) {
+        if (indexCount + 6 >= kMaxIndices || vertexCount + 4 > kMaxVertices) [[unlikely]]
+            Flush();
+        const int byIndices = (kMaxIndices - 1 - indexCount) / 6, byVertices = (kMaxVertices - vertexCount) / 4;
+        quads = byIndices < byVertices ? byIndices : byVertices;
+        return vertices + vertexCount;
+    }
+    // The six indices of each of the quads written into QuadsRoom's room.
+    void QuadsAdded(int quads) {
+        WriteQuadIndices(indices + indexCount, uint16_t(vertexCount), quads);
+        vertexCount += 4 * quads;
+        indexCount += 6 * quads;
+    }
     void SetScale(float scale) override;
 
     // A custom program for the following draws (post-processes); null returns to the built-in programs at once.
@@ -190,6 +212,32 @@ private:
         return v;
     }
     void ForgetTexturedState() { texturedKey.target = 0; }
+    // Two triangles a quad (n, n+1, n+2 and n, n+2, n+3) for quads from first vertex n on.
+    static void WriteQuadIndices(uint16_t* out, uint16_t n, int quads) {
+        int q = 0;
+#if defined(__SSE2__)
+        // Four quads (24 indices) in three stores: the pattern of the first four, moved up by n, then by 16.
+        const __m128i a = _mm_setr_epi16(0, 1, 2, 0, 2, 3, 4, 5), b = _mm_setr_epi16(6, 4, 6, 7, 8, 9, 10, 8),
+                      c = _mm_setr_epi16(10, 11, 12, 13, 14, 12, 14, 15);
+        __m128i base = _mm_set1_epi16(short(n));
+        const __m128i step = _mm_set1_epi16(16);
+        for (; q + 4 <= quads; q += 4, out += 24) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(a, base));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_add_epi16(b, base));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_add_epi16(c, base));
+            base = _mm_add_epi16(base, step);
+        }
+        n = uint16_t(n + 4 * q);
+#endif
+        for (; q < quads; ++q, out += 6, n = uint16_t(n + 4)) {
+            out[0] = n;
+            out[1] = uint16_t(n + 1);
+            out[2] = uint16_t(n + 2);
+            out[3] = n;
+            out[4] = uint16_t(n + 2);
+            out[5] = uint16_t(n + 3);
+        }
+    }
 
     // What each inline setter tests: true when the call would change nothing.
     bool TargetIsCurrent(const PixelData* data) const {

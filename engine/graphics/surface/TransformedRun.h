@@ -45,6 +45,17 @@ public:
     // Inline: a floor draws tens of thousands a frame.
     void BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y, uint8_t alpha);
 
+    // For a caller that writes many prepared quads into the batcher's room itself (QuadsRoom): the set-up
+    // BlitPrepared makes for src at that alpha (true when in force, false when the batcher cannot be set up;
+    // src->alpha is then set only if the set-up changed), the batcher it made, and the four vertices BlitPrepared
+    // writes. The caller sets src->alpha as BlitPrepared would before it lets the run go.
+    bool SetUpFor(Surface* src, const Prepared& prepared, uint8_t alpha) {
+        return InForce(prepared.texture, prepared.keyFlag, alpha) ||
+               SetUp(src, prepared.texture, prepared.keyFlag, alpha);
+    }
+    OpenGLBatcher* Batcher() const { return batcher; }
+    static void WriteQuad(Vertex* out, const Prepared& prepared, const Matrix2& m, float x, float y, uint32_t colour);
+
 private:
     // A picture, mirror and pivot as the run met them: the quad's corners about the pivot and its texels.
     struct Placed {
@@ -81,13 +92,8 @@ private:
     int keyFlag = 0;
 };
 
-inline void TransformedRun::BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y,
-                                         uint8_t alpha) {
-    // The colour word first: the alpha kept as a byte across the set-up came back through a stalled reload.
-    const uint32_t colour = PackColour(255, 255, 255, alpha);
-    if (!InForce(prepared.texture, prepared.keyFlag, alpha) && !SetUp(src, prepared.texture, prepared.keyFlag, alpha))
-        return;
-    Vertex* out = batcher->AddQuadRoom();
+inline void TransformedRun::WriteQuad(Vertex* out, const Prepared& prepared, const Matrix2& m, float x, float y,
+                                      uint32_t colour) {
 #if defined(__SSE2__)
     // Two corners at a time, each product and sum the one Surface::Transformed makes (no fused multiply-add):
     // (x, y) of a corner is (m00 cx + m01 cy + x, m10 cx + m11 cy + y).
@@ -115,6 +121,15 @@ inline void TransformedRun::BlitPrepared(Surface* src, const Prepared& prepared,
         out[i] = MakeVertex(m00 * corners[i][0] + m01 * corners[i][1] + x,
                             m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
 #endif
+}
+
+inline void TransformedRun::BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y,
+                                         uint8_t alpha) {
+    // The colour word first: the alpha kept as a byte across the set-up came back through a stalled reload.
+    const uint32_t colour = PackColour(255, 255, 255, alpha);
+    if (!SetUpFor(src, prepared, alpha))
+        return;
+    WriteQuad(batcher->AddQuadRoom(), prepared, m, x, y, colour);
     src->alpha = alpha;
 }
 
