@@ -12,10 +12,15 @@ namespace KrellixAI {
 class FadeView {
 public:
     // view: x, y, width, height.
+    // Holds no place (the view of a list not faded yet).
+    FadeView() = default;
     explicit FadeView(const int* view)
         : left(float(view[0])), top(float(view[1])), width(view[2]), height(view[3]),
           beyondX(float(view[2]) + 1.0f), beyondY(float(view[3]) + 1.0f),
           ordinary(view[2] >= 0 && view[2] < kExact && view[3] >= 0 && view[3] < kExact) {}
+
+    // Holds every place the other holds: a view made of the same numbers.
+    bool operator==(const FadeView&) const = default;
 
     bool Holds(float x, float y) const {
         const float dx = x - left, dy = y - top;
@@ -27,10 +32,10 @@ public:
 
 private:
     static constexpr int kExact = 1 << 24;
-    float left, top;
-    int width, height;
-    float beyondX, beyondY;
-    bool ordinary;
+    float left = 0, top = 0;
+    int width = -1, height = -1;
+    float beyondX = 0, beyondY = 0;
+    bool ordinary = false;
 };
 
 } // namespace KrellixAI

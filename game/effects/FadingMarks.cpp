@@ -7,8 +7,13 @@
 #include "game/effects/FadeView.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace KrellixAI {
 
@@ -66,7 +71,8 @@ float MostTruncatedAtMost(int64_t k) {
 } // namespace
 
 FadingMarks::FadingMarks() {
-    fades.reserve(kRoom);
+    times.reserve(kRoom);
+    spots.reserve(kRoom);
     turns.reserve(kRoom);
     laid.reserve(kRoom);
 }
@@ -124,74 +130,109 @@ void FadingMarks::Add(const Decal& mark) {
         const bool quick = looks[index].prepared && SameBits(m.m01, -m.m10) && SameBits(m.m11, m.m00);
         look = index | (nowhere ? kUndrawn : quick ? kQuick : kByRun);
     }
-    fades.push_back(Fading{mark.fadeTime, mark.x, mark.y, look});
+    times.push_back(mark.fadeTime);
+    spots.push_back(Spot{mark.x, mark.y, look});
     turns.push_back(Turned{mark.fadeFactor, m.m00, m.m10});
     laid.push_back(Laid{mark.angle, mark.scale, m.m01, m.m11, mark.variant});
 }
 
 Decal FadingMarks::Shown(std::size_t i) const {
-    const Fading& fade = fades[i];
+    const Spot& spot = spots[i];
     const Turned& turn = turns[i];
     const Laid& rest = laid[i];
     Decal mark;
-    const uint32_t index = fade.look & kIndex;
+    const uint32_t index = spot.look & kIndex;
     if (index != kNoLook)
         mark.picture = looks[index].picture;
-    mark.x = fade.x;
-    mark.y = fade.y;
+    mark.x = spot.x;
+    mark.y = spot.y;
     mark.scale = rest.scale;
     mark.angle = rest.angle;
     mark.turn = Vorn::Matrix2{turn.cosScaled, rest.m01, turn.sinScaled, rest.m11};
     mark.variant = rest.variant;
-    mark.fadeTime = fade.time;
+    mark.fadeTime = times[i];
     mark.fadeFactor = turn.factor;
     return mark;
 }
 
 Decal FadingMarks::Front() const {
     std::size_t i = 0;
-    while (fades[i].look >= kGone)
+    while (spots[i].look >= kGone)
         ++i;
     return Shown(i);
 }
 
 Decal FadingMarks::Back() const {
-    std::size_t i = fades.size() - 1;
-    while (fades[i].look >= kGone)
+    std::size_t i = spots.size() - 1;
+    while (spots[i].look >= kGone)
         --i;
     return Shown(i);
 }
 
+void FadingMarks::Go(std::size_t i) {
+    Release(spots[i].look);
+    spots[i].look = kGone;
+    times[i] = 0;
+    ++gone;
+}
+
 void FadingMarks::Fade(float dt, const FadeView& view) {
-    Fading* const fading = fades.data();
-    for (std::size_t i = 0, end = fades.size(); i != end; ++i) {
-        Fading& mark = fading[i];
-        if (mark.look >= kGone)
-            continue;
-        mark.time -= dt;
-        if (!(mark.time > 0 && view.Holds(mark.x, mark.y))) {
-            Release(mark.look);
-            mark.look = kGone;
-            ++gone;
+    float* const time = times.data();
+    const Spot* const spot = spots.data();
+    const std::size_t end = spots.size();
+    std::size_t i = 0;
+    if (view == heldView) {
+        // The marks held last time are in the view still: a mark goes when its time runs out (one gone already
+        // has none left, and no place is read).
+        const std::size_t unmoved = held;
+#if defined(__SSE2__)
+        const __m128 zero = _mm_setzero_ps(), step = _mm_set1_ps(dt);
+        for (; i + 4 <= unmoved; i += 4) {
+            const __m128 before = _mm_loadu_ps(time + i);
+            const __m128 fading = _mm_cmpgt_ps(before, zero);
+            const __m128 after = _mm_sub_ps(before, step);
+            _mm_storeu_ps(time + i, _mm_or_ps(_mm_and_ps(fading, after), _mm_andnot_ps(fading, before)));
+            int out = _mm_movemask_ps(_mm_andnot_ps(_mm_cmpgt_ps(after, zero), fading));
+            for (; out != 0; out &= out - 1)
+                Go(i + std::size_t(__builtin_ctz(unsigned(out))));
+        }
+#endif
+        for (; i < unmoved; ++i) {
+            if (time[i] > 0) {
+                time[i] -= dt;
+                if (!(time[i] > 0))
+                    Go(i);
+            }
         }
     }
-    if (gone != 0 && gone >= fades.size() - gone)
+    for (; i != end; ++i) {
+        if (spot[i].look >= kGone)
+            continue;
+        time[i] -= dt;
+        if (!(time[i] > 0 && view.Holds(spot[i].x, spot[i].y)))
+            Go(i);
+    }
+    if (gone != 0 && gone >= spots.size() - gone)
         Pack();
+    held = spots.size();
+    heldView = view;
 }
 
 void FadingMarks::Pack() {
     std::size_t out = 0;
-    for (std::size_t in = 0; in != fades.size(); ++in) {
-        if (fades[in].look >= kGone)
+    for (std::size_t in = 0; in != spots.size(); ++in) {
+        if (spots[in].look >= kGone)
             continue;
         if (in != out) {
-            fades[out] = fades[in];
+            times[out] = times[in];
+            spots[out] = spots[in];
             turns[out] = turns[in];
             laid[out] = laid[in];
         }
         ++out;
     }
-    fades.resize(out);
+    times.resize(out);
+    spots.resize(out);
     turns.resize(out);
     laid.resize(out);
     gone = 0;
@@ -217,7 +258,8 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
             MakeEdges(look, view);
     }
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
-    const Fading* const fading = fades.data();
+    const float* const time = times.data();
+    const Spot* const spot = spots.data();
     const Turned* const turned = turns.data();
     const Look* const shared = looks.data();
     // The quick marks go straight into the batcher's room, counted in when the room is full, before the set-up
@@ -234,8 +276,8 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
         written = 0;
         roomQuads = 0;
     };
-    for (std::size_t i = 0, end = fades.size(); i != end; ++i) {
-        const Fading& mark = fading[i];
+    for (std::size_t i = 0, end = spots.size(); i != end; ++i) {
+        const Spot& mark = spot[i];
         if (mark.look >= kUndrawn)
             continue;
         const Look& look = shared[mark.look & kIndex];
@@ -244,7 +286,7 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
         if (!((left >= look.leastX) & (left <= look.mostX) & (top >= look.leastY) & (top <= look.mostY)))
             continue;
         const Turned& turn = turned[i];
-        const uint8_t alpha = ClampToByte(mark.time * turn.factor * 255.0f);
+        const uint8_t alpha = ClampToByte(time[i] * turn.factor * 255.0f);
         Vorn::Surface* picture = look.picture.Get();
         if (mark.look < kByRun) {
             const uint32_t colour = Vorn::PackColour(255, 255, 255, alpha);

@@ -15,6 +15,7 @@
 #include "engine/graphics/surface/PreparedQuad.h"
 #include "engine/graphics/surface/Vector.h"
 #include "game/effects/Decal.h"
+#include "game/effects/FadeView.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,6 @@ class TransformedRun;
 }
 
 namespace KrellixAI {
-
-class FadeView;
 
 class FadingMarks {
 public:
@@ -39,18 +38,18 @@ public:
 
     // The newest, drawn last (a mark without a picture is kept and counted, and never drawn).
     void Add(const Decal& mark);
-    std::size_t Size() const { return fades.size() - gone; }
+    std::size_t Size() const { return spots.size() - gone; }
     bool Empty() const { return Size() == 0; }
     // The room the list has before it copies itself.
-    std::size_t Capacity() const { return fades.capacity(); }
+    std::size_t Capacity() const { return spots.capacity(); }
     // The oldest and the newest as laid, with the fade time they have now (the list must not be empty).
     Decal Front() const;
     Decal Back() const;
     // Calls f(const Decal&) for every mark, oldest first, as Front and Back show them.
     template <class F>
     void ForEach(F f) const {
-        for (std::size_t i = 0; i < fades.size(); ++i) {
-            if (fades[i].look < kGone)
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            if (spots[i].look < kGone)
                 f(Shown(i));
         }
     }
@@ -61,9 +60,9 @@ public:
     void Draw(Vorn::TransformedRun& run, const int* camera, int width, int height);
 
 private:
-    // What the fade reads and writes, and the draw reads for the place, the opacity and the look.
-    struct Fading {
-        float time;
+    // Where a mark lies and how it is drawn: what the fade reads when the view has moved, and the draw reads.
+    // Its time left, which every fade reads and writes, is kept apart (0 for a mark gone).
+    struct Spot {
         float x, y;
         uint32_t look;   // the way it is drawn (the top two bits) and its index in looks (the others)
     };
@@ -111,16 +110,23 @@ private:
     // Counts a mark of the look less, letting the picture go with its last mark.
     void Release(uint32_t look);
     Decal Shown(std::size_t i) const;
+    // Marks the mark gone, its picture let go.
+    void Go(std::size_t i);
     // Moves the marks not gone to the front, in order.
     void Pack();
 
-    // One index for one mark in each of the three arrays.
-    std::vector<Fading> fades;
+    // One index for one mark in each of the four arrays.
+    std::vector<float> times;
+    std::vector<Spot> spots;
     std::vector<Turned> turns;
     std::vector<Laid> laid;
     std::vector<Look> looks;
     std::vector<uint32_t> freeLooks;
     std::size_t gone = 0;   // marks gone and not packed away yet
+    // The marks before `held` lay in `heldView` at the last fade (or are gone): while the view stays, their
+    // places need no test, and the fade reads their times alone.
+    std::size_t held = 0;
+    FadeView heldView;
 };
 
 } // namespace KrellixAI

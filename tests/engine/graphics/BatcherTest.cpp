@@ -395,3 +395,41 @@ TEST_F(BatcherTest, ANewTargetKeepsTheCompositesAlphaOnUnitZero) {
               (std::vector<uint8_t>{0, 0, 0, 255}))
         << "still transparent: the alpha part is what unit 0 samples";
 }
+
+TEST_F(BatcherTest, QuadsWrittenIntoTheirRoomMakeTheBatchesOfQuadsAddedOneByOne) {
+    g_batcher = nullptr;
+    g_batcher = new OpenGLBatcher(false); // client arrays: the recorder sees the indices
+    constexpr int kQuads = 7000;          // past two full batches
+    auto quad = [](Vertex* out, int i) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = V(float(i % 30 + c), float(i % 7));
+    };
+    // The triangle first: the quads start off a multiple of four vertices and six indices.
+    auto draw = [&](bool inRoom) {
+        Fill(0, 0, 1, 1, {255, 255, 255, 255});
+        Batcher()->Flush();
+        Record();
+        Batcher()->AddTriangle(V(0, 0), V(1, 0), V(0, 1));
+        if (!inRoom) {
+            for (int i = 0; i < kQuads; ++i)
+                quad(Batcher()->AddQuadRoom(), i);
+        } else {
+            // Runs of 1, 4, 13, ... quads, each cut short where the room ends.
+            for (int done = 0, run = 1; done < kQuads; run = run * 3 + 1) {
+                int room = 0;
+                Vertex* out = Batcher()->QuadsRoom(room);
+                EXPECT_GT(room, 0);
+                const int n = std::min({room, run, kQuads - done});
+                for (int q = 0; q < n; ++q)
+                    quad(out + 4 * q, done + q);
+                Batcher()->QuadsAdded(n);
+                done += n;
+            }
+        }
+        Batcher()->Flush();
+        return g_record.drawIndices;
+    };
+    const std::vector<std::vector<uint16_t>> oneByOne = draw(false);
+    ASSERT_GE(oneByOne.size(), 3u);
+    EXPECT_EQ(draw(true), oneByOne) << "the same draws, the same indices, flushed at the same quads";
+}

@@ -70,9 +70,13 @@ TEST(FadingMarks, FadeLikeAPlainListFrameAfterFrame) {
         pictures.push_back(new Vorn::Surface());
     FadingMarks marks;
     std::vector<Decal> expected;
-    const int view[4] = {0, 0, 100, 100};
+    int view[4] = {0, 0, 100, 100};
     const int frames = 400;
     for (int frame = 0; frame < frames; ++frame) {
+        // The view stays for frames on end and now and then moves, on one axis or both, so that marks which
+        // stayed in it frame after frame leave it.
+        view[0] = frame % 60 < 40 ? 0 : 30;
+        view[1] = frame % 90 < 70 ? 0 : -20;
         // Some frames lay many marks, most a few, the last ones none, so the list also empties.
         const int laid = frame >= frames - 40 ? 0 : frame % 50 == 0 ? 300 : int(rng.GetInt() % 8u);
         for (int i = 0; i < laid; ++i) {
@@ -91,6 +95,9 @@ TEST(FadingMarks, FadeLikeAPlainListFrameAfterFrame) {
             const bool brief = rng.GetInt() % 4u == 0;
             mark.fadeTime = brief ? 0.02f + 0.03f * float(rng.GetFloat()) : 0.01f + float(rng.GetFloat());
             mark.fadeFactor = 1.0f / mark.fadeTime;
+            // Now and then one laid with no time at all, which goes at the next fade whether the view moved.
+            if (rng.GetInt() % 50u == 0)
+                mark.fadeTime = rng.GetInt() % 2u == 0 ? 0.0f : std::numeric_limits<float>::quiet_NaN();
             marks.Add(mark);
             expected.push_back(mark);
         }
@@ -220,15 +227,24 @@ TEST_F(FadingMarksDraw, DrawsWhatThePlainListDrewMarkByMark) {
             drawable.push_back(mark);
     }
 
-    std::vector<uint8_t> expectedAlphas, alphas;
-    const std::vector<uint8_t> expected = Drawn(
-        [&](Vorn::TransformedRun& run) { DrawSimply(drawable, run, camera, kSize, kSize); }, expectedAlphas);
-    ASSERT_GT(expected.size(), 100u * 4u * sizeof(Vorn::Vertex)) << "most of the marks are drawn";
-    const std::vector<uint8_t> drawn =
-        Drawn([&](Vorn::TransformedRun& run) { fading.Draw(run, camera, kSize, kSize); }, alphas);
-    EXPECT_EQ(drawn.size(), expected.size());
-    EXPECT_TRUE(drawn == expected) << "the same vertices, bit for bit";
-    EXPECT_EQ(alphas, expectedAlphas);
+    // The view the marks were laid about, then moved by a pixel on each axis and further (the marks on its edges
+    // now drawn, now culled), to the ends of the int range (the mark beyond it in view), and back.
+    const int views[][2] = {{camera[0], camera[1]},     {camera[0] + 1, camera[1]}, {camera[0], camera[1] - 1},
+                            {camera[0] - 9, camera[1] + 20}, {camera[0], 2147483500}, {-2147483640, camera[1]},
+                            {camera[0], camera[1]}};
+    for (const int* view : views) {
+        std::vector<uint8_t> expectedAlphas, alphas;
+        const std::vector<uint8_t> expected = Drawn(
+            [&](Vorn::TransformedRun& run) { DrawSimply(drawable, run, view, kSize, kSize); }, expectedAlphas);
+        if (view == views[0]) {
+            ASSERT_GT(expected.size(), 100u * 4u * sizeof(Vorn::Vertex)) << "most of the marks are drawn";
+        }
+        const std::vector<uint8_t> drawn =
+            Drawn([&](Vorn::TransformedRun& run) { fading.Draw(run, view, kSize, kSize); }, alphas);
+        EXPECT_EQ(drawn.size(), expected.size()) << "view " << view[0] << ", " << view[1];
+        EXPECT_TRUE(drawn == expected) << "the same vertices, bit for bit; view " << view[0] << ", " << view[1];
+        EXPECT_EQ(alphas, expectedAlphas) << "view " << view[0] << ", " << view[1];
+    }
 }
 
 } // namespace
