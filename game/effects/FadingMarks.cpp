@@ -12,7 +12,7 @@
 #include <limits>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace KrellixAI {
@@ -258,6 +258,9 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
             MakeEdges(look, view);
     }
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
+#if defined(__SSE2__)
+    const __m128 cameraXY = _mm_setr_ps(cameraX, cameraY, 0, 0), negateX = _mm_setr_ps(-0.0f, 0, -0.0f, 0);
+#endif
     const float* const time = times.data();
     const Spot* const spot = spots.data();
     const Turned* const turned = turns.data();
@@ -304,10 +307,20 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
                 countIn();
                 room = batcher->QuadsRoom(roomQuads);
             }
+#if defined(__SSE2__)
+            // The turn {c, -s; s, c} and the place from the pairs of numbers kept side by side.
+            const __m128 cs = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&turn.cosScaled)));
+            const __m128 at = _mm_sub_ps(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mark.x))), cameraXY);
+            Vorn::TransformedRun::WriteQuad(room + 4 * written, look.quad, _mm_movelh_ps(cs, cs),
+                                            _mm_xor_ps(_mm_shuffle_ps(cs, cs, _MM_SHUFFLE(0, 1, 0, 1)), negateX),
+                                            _mm_movelh_ps(at, at), colour);
+#else
             Vorn::TransformedRun::WriteQuad(
                 room + 4 * written, look.quad,
                 Vorn::Matrix2{turn.cosScaled, -turn.sinScaled, turn.sinScaled, turn.cosScaled}, mark.x - cameraX,
                 mark.y - cameraY, colour);
+#endif
             ++written;
             picture->alpha = alpha;
             continue;

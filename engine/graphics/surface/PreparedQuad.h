@@ -9,6 +9,9 @@ class PixelData;
 
 struct PreparedQuad {
     float corners[4][2] = {};
+    // The same corners as two pairs laid out for turning two at a time: each lane of a pair's x (and y) holds
+    // the x (y) of the corner whose place it computes: {x0, x0, x1, x1} and {x2, x2, x3, x3}, and so on y.
+    float pairX[2][4] = {}, pairY[2][4] = {};
     float texels[4][2] = {};
     const PixelData* texture = nullptr;
     int keyFlag = 0;

@@ -26,6 +26,12 @@ bool TransformedRun::Prepare(Prepared& prepared, const Surface* src, const Vecto
     const Rect whole{0, 0, src->width, src->height};
     TriangleEngine::ComputeCorners(prepared.corners, whole.x, whole.y, whole.w, whole.h, whole, whole.w, whole.h,
                                    src->offsetX, src->offsetY, pivot, mirror);
+    for (int pair = 0; pair < 2; ++pair) {
+        for (int lane = 0; lane < 4; ++lane) {
+            prepared.pairX[pair][lane] = prepared.corners[2 * pair + lane / 2][0];
+            prepared.pairY[pair][lane] = prepared.corners[2 * pair + lane / 2][1];
+        }
+    }
     const float tw = texture->texelWidth, th = texture->texelHeight;
     const float u0 = float(whole.x + src->texelX), v0 = float(whole.y + src->texelY);
     const float u1 = u0 + float(whole.w), v1 = v0 + float(whole.h);

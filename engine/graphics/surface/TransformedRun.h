@@ -55,6 +55,12 @@ public:
     }
     OpenGLBatcher* Batcher() const { return batcher; }
     static void WriteQuad(Vertex* out, const Prepared& prepared, const Matrix2& m, float x, float y, uint32_t colour);
+#if defined(__SSE2__)
+    // The same from the turn's columns and the place as lanes: {m00, m10, m00, m10}, {m01, m11, m01, m11} and
+    // {x, y, x, y}.
+    static void WriteQuad(Vertex* out, const Prepared& prepared, __m128 turnX, __m128 turnY, __m128 place,
+                          uint32_t colour);
+#endif
 
 private:
     // A picture, mirror and pivot as the run met them: the quad's corners about the pivot and its texels.
@@ -95,21 +101,8 @@ private:
 inline void TransformedRun::WriteQuad(Vertex* out, const Prepared& prepared, const Matrix2& m, float x, float y,
                                       uint32_t colour) {
 #if defined(__SSE2__)
-    // Two corners at a time, each product and sum the one Surface::Transformed makes (no fused multiply-add):
-    // (x, y) of a corner is (m00 cx + m01 cy + x, m10 cx + m11 cy + y).
-    const __m128 turnX = _mm_setr_ps(m.m00, m.m10, m.m00, m.m10), turnY = _mm_setr_ps(m.m01, m.m11, m.m01, m.m11);
-    const __m128 place = _mm_setr_ps(x, y, x, y);
-    for (int i = 0; i < 4; i += 2) {
-        const __m128 corners = _mm_loadu_ps(&prepared.corners[i][0]);   // cx, cy of two corners
-        const __m128 texels = _mm_loadu_ps(&prepared.texels[i][0]);
-        const __m128 cx = _mm_shuffle_ps(corners, corners, _MM_SHUFFLE(2, 2, 0, 0));
-        const __m128 cy = _mm_shuffle_ps(corners, corners, _MM_SHUFFLE(3, 3, 1, 1));
-        const __m128 placed = _mm_add_ps(_mm_add_ps(_mm_mul_ps(turnX, cx), _mm_mul_ps(turnY, cy)), place);
-        _mm_storeu_ps(&out[i].x, _mm_movelh_ps(placed, texels));
-        _mm_storeu_ps(&out[i + 1].x, _mm_movehl_ps(texels, placed));
-        std::memcpy(&out[i].r, &colour, sizeof colour);
-        std::memcpy(&out[i + 1].r, &colour, sizeof colour);
-    }
+    WriteQuad(out, prepared, _mm_setr_ps(m.m00, m.m10, m.m00, m.m10), _mm_setr_ps(m.m01, m.m11, m.m01, m.m11),
+              _mm_setr_ps(x, y, x, y), colour);
 #else
     // The vertices as Surface::Transformed makes them, from locals: the vertex stores could alias the matrix and
     // the quad, which would then be read again for every corner.
@@ -122,6 +115,23 @@ inline void TransformedRun::WriteQuad(Vertex* out, const Prepared& prepared, con
                             m10 * corners[i][0] + m11 * corners[i][1] + y, texels[i][0], texels[i][1], colour);
 #endif
 }
+
+#if defined(__SSE2__)
+inline void TransformedRun::WriteQuad(Vertex* out, const Prepared& prepared, __m128 turnX, __m128 turnY,
+                                      __m128 place, uint32_t colour) {
+    // Two corners at a time, each product and sum the one Surface::Transformed makes (no fused multiply-add):
+    // (x, y) of a corner is (m00 cx + m01 cy + x, m10 cx + m11 cy + y).
+    for (int pair = 0; pair < 2; ++pair) {
+        const __m128 cx = _mm_loadu_ps(prepared.pairX[pair]), cy = _mm_loadu_ps(prepared.pairY[pair]);
+        const __m128 texels = _mm_loadu_ps(&prepared.texels[2 * pair][0]);
+        const __m128 placed = _mm_add_ps(_mm_add_ps(_mm_mul_ps(turnX, cx), _mm_mul_ps(turnY, cy)), place);
+        _mm_storeu_ps(&out[2 * pair].x, _mm_movelh_ps(placed, texels));
+        _mm_storeu_ps(&out[2 * pair + 1].x, _mm_movehl_ps(texels, placed));
+        std::memcpy(&out[2 * pair].r, &colour, sizeof colour);
+        std::memcpy(&out[2 * pair + 1].r, &colour, sizeof colour);
+    }
+}
+#endif
 
 inline void TransformedRun::BlitPrepared(Surface* src, const Prepared& prepared, const Matrix2& m, float x, float y,
                                          uint8_t alpha) {
