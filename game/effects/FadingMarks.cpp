@@ -29,6 +29,13 @@ float Down(float f) { return std::nextafter(f, -std::numeric_limits<float>::infi
 // whose truncation is at least k (or at most k) are those from a least one up (down to a most one). Toward zero,
 // the least lies at k - 1 (k <= 0: just above) or k, the most at k + 1 (k >= 0: just below) or k: found by
 // stepping from the float nearest that, a step or two.
+#if defined(__SSE2__)
+// Two floats side by side into the low lanes, the others 0.
+__m128 LoadPair(const float* pair) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)));
+}
+#endif
+
 constexpr int64_t kTruncatedEnd = 2147483520;
 constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();   // fails every compare
 
@@ -285,9 +292,18 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
             continue;
         const Look& look = shared[mark.look & kIndex];
         // Decal::Bounds against the view, as compares of the edges before their truncation.
+#if defined(__SSE2__)
+        const __m128 place = LoadPair(&mark.x);
+        const __m128 edges = _mm_sub_ps(_mm_add_ps(LoadPair(&look.clipX), place), LoadPair(&look.pivot.x));
+        const __m128 inside =
+            _mm_and_ps(_mm_cmpge_ps(edges, LoadPair(&look.leastX)), _mm_cmple_ps(edges, LoadPair(&look.mostX)));
+        if ((_mm_movemask_ps(inside) & 3) != 3)
+            continue;
+#else
         const float left = look.clipX + mark.x - look.pivot.x, top = look.clipY + mark.y - look.pivot.y;
         if (!((left >= look.leastX) & (left <= look.mostX) & (top >= look.leastY) & (top <= look.mostY)))
             continue;
+#endif
         const Turned& turn = turned[i];
         const uint8_t alpha = ClampToByte(time[i] * turn.factor * 255.0f);
         Vorn::Surface* picture = look.picture.Get();
@@ -309,9 +325,8 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
             }
 #if defined(__SSE2__)
             // The turn {c, -s; s, c} and the place from the pairs of numbers kept side by side.
-            const __m128 cs = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&turn.cosScaled)));
-            const __m128 at = _mm_sub_ps(
-                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mark.x))), cameraXY);
+            const __m128 cs = LoadPair(&turn.cosScaled);
+            const __m128 at = _mm_sub_ps(place, cameraXY);
             Vorn::TransformedRun::WriteQuad(room + 4 * written, look.quad, _mm_movelh_ps(cs, cs),
                                             _mm_xor_ps(_mm_shuffle_ps(cs, cs, _MM_SHUFFLE(0, 1, 0, 1)), negateX),
                                             _mm_movelh_ps(at, at), colour);

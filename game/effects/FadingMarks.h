@@ -98,7 +98,7 @@ private:
         // A mark touches the view its place was last tested against when its edge before the truncation,
         // (clip.x + x) - pivot.x, lies within [least.x, most.x], and so on y (NaN: on no place). The view they
         // were worked out for; a new look has none.
-        float leastX = 0, mostX = 0, leastY = 0, mostY = 0;
+        float leastX = 0, leastY = 0, mostX = 0, mostY = 0;   // in pairs, read two at a time
         int64_t edgesFor[4] = {};
         bool edgesMade = false;
     };
