@@ -2,11 +2,12 @@
 // FadingMarks: the floor marks on their way out (pushed out of the decal ring, or glop spots laid straight here),
 // each fading from its opacity to nothing and going at once when it leaves the last drawn view. A busy floor
 // holds tens of thousands of them, faded and drawn every frame, so a frame's time goes to reading them: each mark
-// is kept as the few bytes a frame reads, in arrays read from front to back. The fade reads and writes 16 bytes
-// (time left, place, look); the draw reads those and 12 more (opacity factor and the turn, which a mark turned by
-// angle and scale keeps in two numbers). What the marks of one picture and mirror share (the picture, its quad
-// about the pivot, texels, texture, colour key, the constants of its bounds) is kept once in a small table of
-// looks. A mark that goes is only marked gone (a camera on the move loses marks all along the list every frame);
+// is kept as the few bytes a frame reads, in arrays read from front to back. The fade reads and writes a mark's
+// time left (4 bytes), and its place and look (12 more) only when the view has moved since the last fade or the
+// mark is new; the draw reads place, look and time, and 12 bytes more (opacity factor and the turn, which a mark
+// turned by angle and scale keeps in two numbers), and writes its quad straight into the batcher's room. What
+// the marks of one picture and mirror share (the picture, its quad about the pivot, texels, texture, colour key,
+// the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that goes is only marked gone (a camera on the move loses marks all along the list every frame);
 // the list is packed once the gone outnumber the rest, so each mark is moved at most once for each that went.
 //
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
