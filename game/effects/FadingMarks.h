@@ -7,8 +7,9 @@
 // mark is new; the draw reads place, look and time, and 12 bytes more (opacity factor and the turn, which a mark
 // turned by angle and scale keeps in two numbers), and writes its quad straight into the batcher's room. What
 // the marks of one picture and mirror share (the picture, its quad about the pivot, texels, texture, colour key,
-// the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that goes is only marked gone (a camera on the move loses marks all along the list every frame);
-// the list is packed once the gone outnumber the rest, so each mark is moved at most once for each that went.
+// the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that
+// goes is only marked gone (a camera on the move loses marks all along the list every frame); the list is packed
+// once the gone outnumber the rest, so each mark is moved at most once for each that went.
 //
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
 // it fades: its drawing was worked out from it. Main thread only.
