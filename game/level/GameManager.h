@@ -176,7 +176,8 @@ public:
     bool IsPlayerAtFullHealth() const;
     // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
     KrellixAI::Entity* GetGridCell(int column, int row) const override { return segmentTable.Head(column, row); }
-    // A bolt's stretch: the grid packed once at its start (nothing in it moves an entity).
+    // A bolt's stretch: the grid packed once at its start (nothing in it moves an entity). A level that answers
+    // GetGridCell from another grid answers GetStillGrid with null.
     void HoldGridStill(bool hold) override;
     const KrellixAI::SegmentTable* GetStillGrid() const override {
         return gridStillDepth > 0 && gridStillPacked ? &segmentTable : nullptr;
