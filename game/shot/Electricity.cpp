@@ -32,6 +32,7 @@ Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const
     uint32_t n = Vorn::g_rng.GetInt();
     int steps = byPlayer ? 40 + int(n % 10u) + (damage == 2.0f ? 10 : 0) : 20 + int(n % 10u);
     points.reserve(kMaxArcs + 1);
+    arcOrder.reserve(kMaxArcs);
     points.push_back(position - direction * 10.0f);
     Grow(0, steps, direction, owner);
     owner = nullptr;
