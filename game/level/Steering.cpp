@@ -8,7 +8,6 @@
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/MonsterKinds.h"
-#include "game/entity/PackedNear.h"
 #include "game/math/UnitOrZero.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/scene/collisions/Line2.h"
@@ -117,12 +116,16 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
             bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
             for (int c = left; c <= right; ++c) {
                 for (int r = top; r <= bottom; ++r) {
-                    // Most of the block is beyond both radii (and a dropped copy is nowhere): those pairs are
-                    // passed over before their kinds. The square of b - a is that of a - b, bit for bit.
-                    ForEachPackedNear(segmentTable.PackedBegin(c, r), segmentTable.PackedEnd(c, r), ax, ay,
-                                      nearSquared, [&](const SegmentTable::Packed& b, float s) {
-                                          meet(b.entity, Vector<float>(ax - b.x, ay - b.y), s);
-                                      });
+                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
+                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b) {
+                        Vector<float> d(ax - b->x, ay - b->y);
+                        float s = Dot(d, d);
+                        // Most of the block is beyond both radii (and a dropped copy is nowhere): those pairs are
+                        // passed over before their kinds.
+                        if (!(nearSquared > s))
+                            continue;
+                        meet(b->entity, d, s);
+                    }
                 }
             }
         } else {

@@ -5,7 +5,7 @@
 #include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
-#include "game/entity/PackedNear.h"
+#include "game/entity/SegmentTable.h"
 
 #include <cmath>
 
@@ -49,8 +49,10 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
     float bestDistance = 4900.0f;
     // The distance first: most of a crowd is no nearer than the best so far, and then what kind it is does not
     // matter.
-    auto take = [&](Entity* e, float s) {
-        if (e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
+    auto consider = [&](Entity* e, float ex, float ey) {
+        float dx = ex - p.x, dy = ey - p.y;
+        float s = dx * dx + dy * dy;
+        if (!(s < bestDistance) || e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
             return;
         bestDistance = s;
         best = e;
@@ -64,15 +66,12 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
             if (column < 0 || row < 0 || column >= kGridCells || row >= kGridCells)
                 continue;
             if (still) {
-                ForEachPackedNear(still->PackedBegin(column, row), still->PackedEnd(column, row), p.x, p.y,
-                                  bestDistance, [&](const SegmentTable::Packed& e, float s) { take(e.entity, s); });
-                continue;
-            }
-            for (Entity* e = level->GetGridCell(column, row); e; e = e->nextInGridCell) {
-                float dx = e->x - p.x, dy = e->y - p.y;
-                float s = dx * dx + dy * dy;
-                if (s < bestDistance)
-                    take(e, s);
+                const SegmentTable::Packed* end = still->PackedEnd(column, row);
+                for (const SegmentTable::Packed* e = still->PackedBegin(column, row); e != end; ++e)
+                    consider(e->entity, e->x, e->y);
+            } else {
+                for (Entity* e = level->GetGridCell(column, row); e; e = e->nextInGridCell)
+                    consider(e, e->x, e->y);
             }
         }
     }
