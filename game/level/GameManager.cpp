@@ -11,6 +11,7 @@
 #include "game/obstacle/ObstacleManager.h"
 #include "game/progression/Perks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace KrellixAI {
@@ -34,6 +35,16 @@ Vector<float> GameManager::GetMuzzleOffset(const Vector<float>& look) {
     const float facing[2] = {look.x, look.y};
     const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(facing));
     return Vector<float>(offset[0], offset[1]);
+}
+
+void GameManager::HoldGridStill(bool hold) {
+    if (!hold) {
+        gridStillDepth = std::max(gridStillDepth - 1, 0);
+        return;
+    }
+    // Packed once for the stretch: while it lasts the chains and places the copy was made of stay as they are.
+    if (gridStillDepth++ == 0)
+        gridStillPacked = segmentTable.Pack();
 }
 
 bool GameManager::GetPlayerPosition(Vector<float>* position) const {

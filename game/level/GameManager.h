@@ -176,6 +176,12 @@ public:
     bool IsPlayerAtFullHealth() const;
     // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
     KrellixAI::Entity* GetGridCell(int column, int row) const override { return segmentTable.Head(column, row); }
+    // A bolt's stretch: the grid packed once at its start (nothing in it moves an entity). A level that answers
+    // GetGridCell from another grid answers GetStillGrid with null.
+    void HoldGridStill(bool hold) override;
+    const KrellixAI::SegmentTable* GetStillGrid() const override {
+        return gridStillDepth > 0 && gridStillPacked ? &segmentTable : nullptr;
+    }
     // The player's death: Entity::Die and no player from then on.
     void KillPlayer(KrellixAI::Entity* entity) override;
     // A credited monster death: Entity::Die, then the script's "MonsterKilled".
@@ -446,6 +452,11 @@ public:
     KrellixAI::PlayGuide guide{*this, *this};
     KrellixAI::ShotResolver shotResolver{*this, *this};
     KrellixAI::LevelEffects effects{*this, *this};
+
+private:
+    // Depth of HoldGridStill, and whether its outermost start packed the grid.
+    int gridStillDepth = 0;
+    bool gridStillPacked = false;
 };
 
 // The developer console's layout dump of the level's HUD and, in touch mode, its pads (InterfaceLayout.h).

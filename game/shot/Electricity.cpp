@@ -5,6 +5,7 @@
 #include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/SegmentTable.h"
 
 #include <cmath>
 
@@ -31,6 +32,7 @@ Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const
     uint32_t n = Vorn::g_rng.GetInt();
     int steps = byPlayer ? 40 + int(n % 10u) + (damage == 2.0f ? 10 : 0) : 20 + int(n % 10u);
     points.reserve(kMaxArcs + 1);
+    arcOrder.reserve(kMaxArcs);
     points.push_back(position - direction * 10.0f);
     Grow(0, steps, direction, owner);
     owner = nullptr;
@@ -45,20 +47,31 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
     int firstRow = d.y > 0 ? cy : cy - 1;
     Entity* best = nullptr;
     float bestDistance = 4900.0f;
+    // The distance first: most of a crowd is no nearer than the best so far, and then what kind it is does not
+    // matter.
+    auto consider = [&](Entity* e, float ex, float ey) {
+        float dx = ex - p.x, dy = ey - p.y;
+        float s = dx * dx + dy * dy;
+        if (!(s < bestDistance) || e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
+            return;
+        bestDistance = s;
+        best = e;
+    };
+    // A still grid's packed copy holds each chain in its order with the places it has, without a step through
+    // every entity; it reads as nowhere only for entities taken out of their chains.
+    const SegmentTable* still = level->GetStillGrid();
     for (int column = firstColumn; column <= firstColumn + 1; ++column) {
         for (int row = firstRow; row <= firstRow + 1; ++row) {
             // A bolt far outside the map reaches cells the grid does not have.
             if (column < 0 || row < 0 || column >= kGridCells || row >= kGridCells)
                 continue;
-            for (Entity* e = level->GetGridCell(column, row); e; e = e->nextInGridCell) {
-                // The distance first: most of a crowd is no nearer than the best so far, and then what kind it
-                // is does not matter.
-                float dx = e->x - p.x, dy = e->y - p.y;
-                float s = dx * dx + dy * dy;
-                if (!(s < bestDistance) || e == shooter || e->type == Entity::FloaterElectric || e->IsRemoved())
-                    continue;
-                bestDistance = s;
-                best = e;
+            if (still) {
+                const SegmentTable::Packed* end = still->PackedEnd(column, row);
+                for (const SegmentTable::Packed* e = still->PackedBegin(column, row); e != end; ++e)
+                    consider(e->entity, e->x, e->y);
+            } else {
+                for (Entity* e = level->GetGridCell(column, row); e; e = e->nextInGridCell)
+                    consider(e, e->x, e->y);
             }
         }
     }

@@ -15,7 +15,6 @@
 #include "game/world/Renderable.h"
 #include "game/shot/ShotLevelHooks.h"
 
-#include <list>
 #include <vector>
 
 namespace KrellixAI {
@@ -55,10 +54,10 @@ public:
     const std::vector<Vector<float>>& GetPoints() const { return points; }
     const ElectricityArc& GetArc(int k) const { return arcs[k]; }
     int GetArcCount() const { return int(arcOrder.size()); }
-    const std::list<int32_t>& GetArcOrder() const { return arcOrder; }
+    const std::vector<int32_t>& GetArcOrder() const { return arcOrder; }
 
     std::vector<Vector<float>> points;
-    std::list<int32_t> arcOrder;
+    std::vector<int32_t> arcOrder;   // room for every arc taken once, as a bolt makes a few hundred
     const Vorn::SmartPtr<Vorn::Surface>* images;
     float damage;
 

@@ -20,6 +20,7 @@ class ExplosionManager;
 class ObstacleManager;
 class ParticleSystem;
 class RenderableManager;
+class SegmentTable;
 struct Services;
 
 class ShotLevelHooks {
@@ -35,6 +36,12 @@ public:
     virtual RenderableManager* GetLevelDrawList() = 0;
     // Head of the steering grid's entity chain in cell (column, row); null when empty.
     virtual Entity* GetGridCell(int column, int row) const = 0;
+    // Between HoldGridStill(true) and HoldGridStill(false) the caller vouches that no entity moves, leaves or
+    // joins the grid (bolts being built only hurt), so the level may answer GetStillGrid: its grid with a packed
+    // copy (SegmentTable::Pack) that reads as the chains do, order and places alike. Null outside such a stretch
+    // or when the grid could not be packed; then the chains are read.
+    virtual void HoldGridStill(bool) {}
+    virtual const SegmentTable* GetStillGrid() const { return nullptr; }
     // Seconds left of the player's shield and of the weapon boost (0 or less: not running).
     virtual float GetShieldTime() = 0;
     virtual float GetWeaponBoostTime() = 0;

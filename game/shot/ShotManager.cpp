@@ -281,6 +281,18 @@ void ShotManager::SpawnElectricity() {
     // Taken out first: a bolt's damage may run scripts that queue more, which wait for the next spawn.
     std::list<QueuedElectricity> queue;
     queue.swap(electricityQueue);
+    // Building the bolts moves nothing, so their searches may read the grid's packed copy.
+    struct Still {
+        ShotLevelHooks* level;
+        explicit Still(ShotLevelHooks* l) : level(l) {
+            if (level)
+                level->HoldGridStill(true);
+        }
+        ~Still() {
+            if (level)
+                level->HoldGridStill(false);
+        }
+    } still(queue.empty() ? nullptr : level);
     for (const QueuedElectricity& record : queue) {
         Entity* owner = record.owner.Get();
         if (record.hadOwner && !owner)

@@ -49,6 +49,8 @@ public:
         EXPECT_TRUE(column >= 0 && row >= 0 && column < kGrid && row < kGrid) << column << ", " << row;
         return grid[row * kGrid + column];
     }
+    // This grid keeps no packed copy: bolts read its chains even while the level holds still.
+    const KrellixAI::SegmentTable* GetStillGrid() const override { return nullptr; }
     // Chains every live entity into its cell, as the game manager's segment table does.
     void FillGrid() {
         std::fill(std::begin(grid), std::end(grid), nullptr);
