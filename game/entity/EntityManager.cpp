@@ -100,8 +100,11 @@ void EntityManager::Update(float dt) {
 void EntityManager::Render(Vorn::Surface* target, const int* camera) {
     if (target)
         DrawShadowsAndMarkers(target, camera);
-    if (RenderableManager* renderables = world ? world->GetRenderables() : nullptr)
+    if (RenderableManager* renderables = world ? world->GetRenderables() : nullptr) {
         entities.ForEach([&](Entity* entity) { renderables->Add(entity); });
+        if (target)
+            lookAhead.Touch(entities);
+    }
 }
 
 void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* camera) {

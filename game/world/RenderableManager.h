@@ -46,9 +46,11 @@ private:
         Renderable* renderable;
     };
     static uint64_t SortKey(float y, float x);
-    // Sorts visible by key: a least-significant-digit radix sort through scratch (no comparisons to mispredict,
-    // no allocation while the reservation holds); short lists go through std::sort.
+    // Sorts visible by key, equal keys in queue order (no allocation while the reservation holds): buckets by y
+    // through scratch, each put in order by insertion; short lists go through std::sort.
     void SortVisible();
+    // A least-significant-digit radix sort of n entries by key, stable, through spare (n entries).
+    static void RadixSort(Entry* data, Entry* spare, std::size_t n);
 
     std::vector<Renderable*> queue;
     std::vector<Entry> visible;

@@ -1,0 +1,35 @@
+#pragma once
+// KrellixAI::FrameLookAhead: brings into the cache what drawing a crowd reads. The draw of an entity finds its frame
+// in its animation set's table, the frame's picture through the frame and the picture's record through the picture:
+// three dependent loads from places scattered in memory, which the draw list makes one entity after another, each
+// waiting on the one before. Touch takes the three steps as flat passes over the whole crowd, so the loads of many
+// entities are under way at once, and the draw then finds them in the cache. It changes nothing it reads.
+//
+// Main thread only, in the frame's render before the draw list draws the entities.
+
+#include "engine/base/SmartPtr.h"
+#include "game/core/LiveList.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace KrellixAI {
+
+class Entity;
+class GfxAsset;
+
+class FrameLookAhead {
+public:
+    static constexpr std::size_t kReserved = 4096;
+
+    FrameLookAhead();
+
+    // Touches the frame each entity will be drawn with, its picture and the picture's record.
+    void Touch(const LiveList<Entity>& entities);
+
+private:
+    std::vector<const Vorn::SmartPtr<GfxAsset>*> slots;
+    std::vector<const GfxAsset*> frames;
+};
+
+} // namespace KrellixAI
