@@ -98,13 +98,14 @@ void EntityManager::Update(float dt) {
 }
 
 void EntityManager::Render(Vorn::Surface* target, const int* camera) {
+    RenderableManager* renderables = world ? world->GetRenderables() : nullptr;
+    // Early, so that the loads it starts have arrived by the time the draw list draws the entities.
+    if (target && renderables)
+        lookAhead.Touch(entities);
     if (target)
         DrawShadowsAndMarkers(target, camera);
-    if (RenderableManager* renderables = world ? world->GetRenderables() : nullptr) {
+    if (renderables)
         entities.ForEach([&](Entity* entity) { renderables->Add(entity); });
-        if (target)
-            lookAhead.Touch(entities);
-    }
 }
 
 void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* camera) {

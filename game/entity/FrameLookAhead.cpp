@@ -16,6 +16,7 @@ void FrameLookAhead::Touch(const LiveList<Entity>& entities) {
     // Each pass reads only what the pass before asked for, by now (mostly) arrived; a prefetch never faults.
     slots.clear();
     entities.ForEach([&](const Entity* entity) {
+        __builtin_prefetch(&entity->effects);
         if (const AnimationSet* set = entity->animations[entity->currentAnimation & 3].Get()) {
             const Vorn::SmartPtr<GfxAsset>* slot = &set->FrameSlot(entity->look, entity->frameIndex);
             __builtin_prefetch(slot);

@@ -5,7 +5,7 @@
 // waiting on the one before. Touch takes the three steps as flat passes over the whole crowd, so the loads of many
 // entities are under way at once, and the draw then finds them in the cache. It changes nothing it reads.
 //
-// Main thread only, in the frame's render before the draw list draws the entities.
+// Main thread only, in the frame's render, well before the draw list draws the entities.
 
 #include "engine/base/SmartPtr.h"
 #include "game/core/LiveList.h"
@@ -24,7 +24,7 @@ public:
 
     FrameLookAhead();
 
-    // Touches the frame each entity will be drawn with, its picture and the picture's record.
+    // Touches each entity's effects, the frame it will be drawn with, its picture and the picture's record.
     void Touch(const LiveList<Entity>& entities);
 
 private:
