@@ -5,6 +5,7 @@
 #include "engine/graphics/surface/Surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace KrellixAI {
@@ -37,34 +38,57 @@ uint64_t RenderableManager::SortKey(float y, float x) {
     return (uint64_t(ordered(y)) << 32) | ordered(x);
 }
 
-void RenderableManager::RadixSort(Entry* data, Entry* spare, std::size_t n) {
-    // Six passes of 11 bits cover the 64-bit key; all counts come from one walk, and a pass whose digit is the
-    // same for every entry is skipped (usually the high bits of x and y).
-    constexpr int kBits = 11, kPasses = 6;
-    constexpr std::size_t kBuckets = std::size_t(1) << kBits;
-    static thread_local uint32_t counts[kPasses][kBuckets];
-    std::memset(counts, 0, sizeof counts);
-    for (std::size_t i = 0; i < n; ++i)
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[pass][(data[i].key >> (pass * kBits)) & (kBuckets - 1)];
-    Entry* from = data;
-    Entry* to = spare;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        uint32_t* count = counts[pass];
-        if (count[(from[0].key >> (pass * kBits)) & (kBuckets - 1)] == n)
-            continue;
-        uint32_t sum = 0;
-        for (std::size_t b = 0; b < kBuckets; ++b) {
-            uint32_t c = count[b];
-            count[b] = sum;
-            sum += c;
+void RenderableManager::SortRange(Entry* data, Entry* spare, std::size_t n, int part) {
+    constexpr std::size_t kShort = 32;
+    if (n <= kShort) {
+        // Insertion keeps equal keys in their order.
+        for (std::size_t i = 1; i < n; ++i) {
+            const Entry e = data[i];
+            std::size_t j = i;
+            for (; j > 0 && data[j - 1].key > e.key; --j)
+                data[j] = data[j - 1];
+            data[j] = e;
         }
-        for (std::size_t i = 0; i < n; ++i)
-            to[count[(from[i].key >> (pass * kBits)) & (kBuckets - 1)]++] = from[i];
-        std::swap(from, to);
+        return;
     }
-    if (from != data)
-        std::memcpy(data, from, n * sizeof(Entry));
+    uint32_t low = UINT32_MAX, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t v = uint32_t(data[i].key >> part);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    if (low == high) {
+        if (part == 32)
+            SortRange(data, spare, n, 0);   // one row: x alone decides
+        return;                             // else all keys equal: already in order
+    }
+    // Dealt into buckets by the top bits of the part above its lowest (a function of the key that never decreases
+    // as the key grows, so the buckets' order agrees with the keys'), in order within each bucket; two to four
+    // entries a bucket on average, and a bucket that holds more is sorted the same way over its own span, at least
+    // 2^4 times narrower (so this goes at most eight deep for each part).
+    constexpr int kMostBucketBits = 11;
+    const int bucketBits = std::clamp(int(std::bit_width(n)) - 2, 4, kMostBucketBits);
+    const std::size_t buckets = std::size_t(1) << bucketBits;
+    const int width = std::bit_width(high - low);
+    const int shift = width > bucketBits ? width - bucketBits : 0;
+    auto bucket = [low, shift, part](const Entry& e) { return (uint32_t(e.key >> part) - low) >> shift; };
+    // Counted one place up and summed, each bucket's first place; dealing moves it to its end.
+    uint32_t place[(std::size_t(1) << kMostBucketBits) + 1];
+    std::memset(place, 0, (buckets + 1) * sizeof place[0]);
+    for (std::size_t i = 0; i < n; ++i)
+        ++place[bucket(data[i]) + 1];
+    for (std::size_t b = 1; b < buckets; ++b)
+        place[b] += place[b - 1];
+    for (std::size_t i = 0; i < n; ++i)
+        spare[place[bucket(data[i])]++] = data[i];
+    uint32_t begin = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const uint32_t end = place[b];
+        if (end - begin > 1)
+            SortRange(spare + begin, data + begin, end - begin, part);   // data's part is free once dealt
+        begin = end;
+    }
+    std::memcpy(data, spare, n * sizeof(Entry));
 }
 
 void RenderableManager::SortVisible() {
@@ -73,52 +97,8 @@ void RenderableManager::SortVisible() {
         std::sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
         return;
     }
-    // The entries are dealt into buckets by the high bits of their y part (a function of the key that never
-    // decreases as the key grows, so bucket order agrees with key order), keeping queue order within a bucket;
-    // each bucket, a handful of entries, is then put in order by insertion, which keeps equal keys in queue order
-    // too. A frame's thousand entries cost one counting pass instead of the radix sort's six. A crowded bucket
-    // (many equal y) goes through the radix sort, which is stable as well.
-    uint32_t low = UINT32_MAX, high = 0;
-    for (const Entry& e : visible) {
-        const uint32_t y = uint32_t(e.key >> 32);
-        low = std::min(low, y);
-        high = std::max(high, y);
-    }
     scratch.resize(n);
-    if (low == high) {
-        RadixSort(visible.data(), scratch.data(), n);
-        return;
-    }
-    constexpr int kBucketBits = 11;
-    constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits, kCrowded = 48;
-    const int width = 32 - __builtin_clz(high - low);
-    const int shift = width > kBucketBits ? width - kBucketBits : 0;
-    auto bucket = [low, shift](const Entry& e) { return (uint32_t(e.key >> 32) - low) >> shift; };
-    uint32_t start[kBuckets + 1] = {};
-    for (const Entry& e : visible)
-        ++start[bucket(e) + 1];
-    for (std::size_t b = 1; b <= kBuckets; ++b)
-        start[b] += start[b - 1];
-    uint32_t next[kBuckets];
-    std::memcpy(next, start, sizeof next);
-    Entry* dealt = scratch.data();
-    for (const Entry& e : visible)
-        dealt[next[bucket(e)]++] = e;
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-        const uint32_t begin = start[b], end = start[b + 1];
-        if (end - begin > kCrowded) {
-            RadixSort(dealt + begin, visible.data(), end - begin);
-            continue;
-        }
-        for (uint32_t i = begin + 1; i < end; ++i) {
-            const Entry e = dealt[i];
-            uint32_t j = i;
-            for (; j > begin && dealt[j - 1].key > e.key; --j)
-                dealt[j] = dealt[j - 1];
-            dealt[j] = e;
-        }
-    }
-    visible.swap(scratch);
+    SortRange(visible.data(), scratch.data(), n, 32);
 }
 
 void RenderableManager::Render(Vorn::Surface* target, const int* camera) {
