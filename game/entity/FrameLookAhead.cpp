@@ -8,11 +8,13 @@
 namespace KrellixAI {
 
 FrameLookAhead::FrameLookAhead() {
-    slots.reserve(kReserved);
-    frames.reserve(kReserved);
+    slots.reserve(kMostEntities);
+    frames.reserve(kMostEntities);
 }
 
 void FrameLookAhead::Touch(const LiveList<Entity>& entities) {
+    if (entities.Size() > kMostEntities)
+        return;
     // Each pass reads only what the pass before asked for, by now (mostly) arrived; a prefetch never faults.
     slots.clear();
     entities.ForEach([&](const Entity* entity) {

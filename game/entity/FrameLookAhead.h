@@ -20,11 +20,14 @@ class GfxAsset;
 
 class FrameLookAhead {
 public:
-    static constexpr std::size_t kReserved = 4096;
+    // Past this many entities what the passes bring in is pushed out again before the draw reaches it (measured
+    // on the real level: a help at 500, a small loss at 2,000), so a bigger crowd is left to the draw.
+    static constexpr std::size_t kMostEntities = 1024;
 
     FrameLookAhead();
 
-    // Touches each entity's effects, the frame it will be drawn with, its picture and the picture's record.
+    // Touches each entity's effects, the frame it will be drawn with, its picture and the picture's record;
+    // nothing for a crowd of more than kMostEntities.
     void Touch(const LiveList<Entity>& entities);
 
 private:
