@@ -2,6 +2,7 @@
 
 #include "engine/application/AssetDict.h"
 #include "engine/base/RNG.h"
+#include "engine/graphics/surface/TransformedRun.h"
 #include "engine/graphics/surface/TriangleEngine.h"
 #include "game/core/FloatToInt.h"
 #include "game/world/AnimSurfWrap.h"
@@ -98,9 +99,13 @@ void EntityManager::Update(float dt) {
 }
 
 void EntityManager::Render(Vorn::Surface* target, const int* camera) {
+    RenderableManager* renderables = world ? world->GetRenderables() : nullptr;
+    // Early, so that the loads it starts have arrived by the time the draw list draws the entities.
+    if (target && renderables)
+        lookAhead.Touch(entities);
     if (target)
         DrawShadowsAndMarkers(target, camera);
-    if (RenderableManager* renderables = world ? world->GetRenderables() : nullptr)
+    if (renderables)
         entities.ForEach([&](Entity* entity) { renderables->Add(entity); });
 }
 
@@ -113,6 +118,14 @@ void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* came
         Vorn::Matrix2 small, large;
         Vorn::TriangleEngine::MakeMatrix(small, 0.0f, Vector<float>(2.0f, 2.0f));
         Vorn::TriangleEngine::MakeMatrix(large, 0.0f, Vector<float>(3.5f, 3.5f));
+        // Shadows drawn as one run: its quad is what BlitTransformed makes of the whole picture, worked out once,
+        // and the batcher is set up once. A shadow picture cut to a part of itself takes the blit.
+        Vorn::TransformedRun run(target);
+        Vorn::TransformedRun::Prepared quad;
+        const Vorn::Rect& part = shadowImage->clip;
+        const bool whole = part.x == 0 && part.y == 0 && part.w == shadowImage->width &&
+                           part.h == shadowImage->height &&
+                           Vorn::TransformedRun::Prepare(quad, shadowImage.Get(), pivot, 0);
         entities.ForEach([&](Entity* entity) {
             const bool hound = entity->type == Entity::HoundShooting;
             float scale = hound ? 3.5f : 2.0f;
@@ -121,7 +134,10 @@ void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* came
             if (!TouchesClip(clip, sx - pivot.x * scale, sy - pivot.y * scale, float(shadowImage->width) * scale,
                              float(shadowImage->height) * scale))
                 return;
-            target->BlitTransformed(shadowImage, sx, sy, hound ? large : small, pivot, 0, shadowImage->clip);
+            if (whole)
+                run.BlitPrepared(shadowImage.Get(), quad, hound ? large : small, sx, sy, 255);
+            else
+                target->BlitTransformed(shadowImage, sx, sy, hound ? large : small, pivot, 0, shadowImage->clip);
         });
     }
     if (spawnMarkerImage) {

@@ -27,6 +27,7 @@
 #include "game/entity/EntityBehavior.h"
 #include "game/entity/EntityTypeData.h"
 #include "game/entity/EntityWorld.h"
+#include "game/entity/FrameLookAhead.h"
 #include "game/entity/PlayerInput.h"
 
 #include <list>
@@ -168,6 +169,7 @@ private:
     void MoveMonster(Entity* entity, const Vector<float>& steering, float turnRate, float speed, bool turning);
 
     LiveList<Entity> entities;
+    FrameLookAhead lookAhead;   // warms the cache for the draw list's entities
     Vorn::SmartPtr<Vorn::Surface> shadowImage;
     Vorn::SmartPtr<Vorn::Surface> spawnMarkerImage;
     Vorn::SmartPtr<Vorn::Surface> spawnAnimation;

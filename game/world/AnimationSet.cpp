@@ -35,7 +35,7 @@ Vorn::NarrowString AnimationSet::FrameName(const char* base, const char* directi
     return Vorn::NarrowString(base) + suffix;
 }
 
-GfxAsset* AnimationSet::GetFrame(const float facing[2], int frame) const {
+const Vorn::SmartPtr<GfxAsset>& AnimationSet::FrameSlot(const float facing[2], int frame) const {
     int direction = 0;
     switch (directionCount) {
     case 8: direction = GetDirection8(facing); break;
@@ -44,7 +44,7 @@ GfxAsset* AnimationSet::GetFrame(const float facing[2], int frame) const {
     default: break;
     }
     frame = std::clamp(frame, 0, frameCount - 1);
-    return frames[std::size_t(direction) * std::size_t(frameCount) + std::size_t(frame)].Get();
+    return frames[std::size_t(direction) * std::size_t(frameCount) + std::size_t(frame)];
 }
 
 void AnimationSet::SetFrame(int direction, int frame, const Vorn::SmartPtr<GfxAsset>& asset) {

@@ -26,10 +26,16 @@ public:
     int GetDirectionCount() const { return directionCount; }
     // The frame for the facing vector and frame index (clamped to the set), borrowed; null when that frame is
     // empty. A one-direction set ignores the facing.
-    GfxAsset* GetFrame(const float facing[2], int frame) const;
+    GfxAsset* GetFrame(const float facing[2], int frame) const { return FrameSlot(facing, frame).Get(); }
     GfxAsset* GetFrame(const Vector<float>& facing, int frame) const {
         const float v[2] = {facing.x, facing.y};
         return GetFrame(v, frame);
+    }
+    // Where GetFrame's answer is held: a look-ahead can touch the slot before it reads the frame.
+    const Vorn::SmartPtr<GfxAsset>& FrameSlot(const float facing[2], int frame) const;
+    const Vorn::SmartPtr<GfxAsset>& FrameSlot(const Vector<float>& facing, int frame) const {
+        const float v[2] = {facing.x, facing.y};
+        return FrameSlot(v, frame);
     }
     void SetFrame(int direction, int frame, const Vorn::SmartPtr<GfxAsset>& asset);
 

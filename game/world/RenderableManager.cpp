@@ -5,6 +5,7 @@
 #include "engine/graphics/surface/Surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace KrellixAI {
@@ -37,40 +38,67 @@ uint64_t RenderableManager::SortKey(float y, float x) {
     return (uint64_t(ordered(y)) << 32) | ordered(x);
 }
 
+void RenderableManager::SortRange(Entry* data, Entry* spare, std::size_t n, int part) {
+    constexpr std::size_t kShort = 32;
+    if (n <= kShort) {
+        // Insertion keeps equal keys in their order.
+        for (std::size_t i = 1; i < n; ++i) {
+            const Entry e = data[i];
+            std::size_t j = i;
+            for (; j > 0 && data[j - 1].key > e.key; --j)
+                data[j] = data[j - 1];
+            data[j] = e;
+        }
+        return;
+    }
+    uint32_t low = UINT32_MAX, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t v = uint32_t(data[i].key >> part);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    if (low == high) {
+        if (part == 32)
+            SortRange(data, spare, n, 0);   // one row: x alone decides
+        return;                             // else all keys equal: already in order
+    }
+    // Dealt into buckets by the top bits of the part above its lowest (a function of the key that never decreases
+    // as the key grows, so the buckets' order agrees with the keys'), in order within each bucket; two to four
+    // entries a bucket on average, and a bucket that holds more is sorted the same way over its own span, at least
+    // 2^4 times narrower (so this goes at most eight deep for each part).
+    constexpr int kMostBucketBits = 11;
+    const int bucketBits = std::clamp(int(std::bit_width(n)) - 2, 4, kMostBucketBits);
+    const std::size_t buckets = std::size_t(1) << bucketBits;
+    const int width = std::bit_width(high - low);
+    const int shift = width > bucketBits ? width - bucketBits : 0;
+    auto bucket = [low, shift, part](const Entry& e) { return (uint32_t(e.key >> part) - low) >> shift; };
+    // Counted one place up and summed, each bucket's first place; dealing moves it to its end.
+    uint32_t place[(std::size_t(1) << kMostBucketBits) + 1];
+    std::memset(place, 0, (buckets + 1) * sizeof place[0]);
+    for (std::size_t i = 0; i < n; ++i)
+        ++place[bucket(data[i]) + 1];
+    for (std::size_t b = 1; b < buckets; ++b)
+        place[b] += place[b - 1];
+    for (std::size_t i = 0; i < n; ++i)
+        spare[place[bucket(data[i])]++] = data[i];
+    uint32_t begin = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const uint32_t end = place[b];
+        if (end - begin > 1)
+            SortRange(spare + begin, data + begin, end - begin, part);   // data's part is free once dealt
+        begin = end;
+    }
+    std::memcpy(data, spare, n * sizeof(Entry));
+}
+
 void RenderableManager::SortVisible() {
     const std::size_t n = visible.size();
     if (n < 256) {
         std::sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
         return;
     }
-    // Six passes of 11 bits cover the 64-bit key; all counts come from one walk, and a pass whose digit is the
-    // same for every entry is skipped (usually the high bits of x and y).
-    constexpr int kBits = 11, kPasses = 6;
-    constexpr std::size_t kBuckets = std::size_t(1) << kBits;
-    static thread_local uint32_t counts[kPasses][kBuckets];
-    std::memset(counts, 0, sizeof counts);
-    for (const Entry& e : visible)
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[pass][(e.key >> (pass * kBits)) & (kBuckets - 1)];
     scratch.resize(n);
-    Entry* from = visible.data();
-    Entry* to = scratch.data();
-    for (int pass = 0; pass < kPasses; ++pass) {
-        uint32_t* count = counts[pass];
-        if (count[(from[0].key >> (pass * kBits)) & (kBuckets - 1)] == n)
-            continue;
-        uint32_t sum = 0;
-        for (std::size_t b = 0; b < kBuckets; ++b) {
-            uint32_t c = count[b];
-            count[b] = sum;
-            sum += c;
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            to[count[(from[i].key >> (pass * kBits)) & (kBuckets - 1)]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != visible.data())
-        std::memcpy(visible.data(), from, n * sizeof(Entry));
+    SortRange(visible.data(), scratch.data(), n, 32);
 }
 
 void RenderableManager::Render(Vorn::Surface* target, const int* camera) {

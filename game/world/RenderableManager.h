@@ -46,9 +46,13 @@ private:
         Renderable* renderable;
     };
     static uint64_t SortKey(float y, float x);
-    // Sorts visible by key: a least-significant-digit radix sort through scratch (no comparisons to mispredict,
-    // no allocation while the reservation holds); short lists go through std::sort.
+    // Sorts visible by key, equal keys in queue order (no allocation while the reservation holds): long lists by
+    // SortRange through scratch (no comparisons but within a few entries), short ones through std::sort.
     void SortVisible();
+    // Sorts n entries by key, equal keys in their order, through spare (n entries), given that they agree on the
+    // key's bits above part (32: the y half decides first; 0: the x half alone): buckets by that half, each sorted
+    // the same way or, when short, by insertion.
+    static void SortRange(Entry* data, Entry* spare, std::size_t n, int part);
 
     std::vector<Renderable*> queue;
     std::vector<Entry> visible;

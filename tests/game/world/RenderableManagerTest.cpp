@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -146,6 +149,75 @@ TEST(DrawListOrder, LongListsFollowFloatOrder) {
                 << count << " entries, at " << i << ": (" << a.first << ", " << a.second << ") before (" << b.first
                 << ", " << b.second << ")";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Renders its place in the queue into a shared log.
+class Numbered : public Renderable {
+public:
+    Numbered(int queued, float px, float py, std::vector<int>* drawn) : number(queued), log(drawn) {
+        x = px;
+        y = py;
+    }
+    void Render(Vorn::Surface*, const int*, float) override { log->push_back(number); }
+    int number;
+    std::vector<int>* log;
+};
+
+struct TieShape {
+    const char* what;
+    int count;
+    std::function<std::pair<float, float>(int, std::mt19937&)> place; // (x, y) of the i-th queued
+};
+
+// Lists long enough for the full sort come out in (y, x) order with equal positions in the order they were queued,
+// whatever their shape: spread over a map, a crowd on a few rows (more on one row than a bucket holds), one row
+// for all, a few far-off values beside a dense crowd, ±0 and infinities.
+TEST(DrawListOrder, EqualPositionsKeepTheOrderTheyWereQueuedIn) {
+    const std::vector<TieShape> shapes = {
+        {"spread with repeats", 1200,
+         [](int, std::mt19937& r) { return std::pair(float(r() % 40) * 8.0f, float(r() % 300) * 12.5f); }},
+        {"a crowd on few rows", 900,
+         [](int, std::mt19937& r) { return std::pair(float(r() % 7), 1500.0f + float(r() % 3) * 0.25f); }},
+        {"one row", 700, [](int, std::mt19937& r) { return std::pair(float(r() % 5), 42.0f); }},
+        {"far-off values beside a crowd", 1000,
+         [](int i, std::mt19937& r) {
+             const float far[] = {-1e30f, 1e30f, 0.001f, -0.0f, 0.0f, -7.5f};
+             float y = i % 50 == 0 ? far[r() % 6] : 2000.0f + float(r() % 64) * 0.5f;
+             return std::pair(float(r() % 3), y);
+         }},
+        {"infinities", 300,
+         [](int, std::mt19937& r) {
+             const float values[] = {-INFINITY, INFINITY, 0.0f, -0.0f, 3.0f};
+             return std::pair(values[r() % 5], values[r() % 5]);
+         }},
+    };
+    for (const TieShape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        std::mt19937 random(7);
+        std::vector<int> drawn;
+        std::vector<std::unique_ptr<Numbered>> queued;
+        RenderableManager list;
+        for (int i = 0; i < shape.count; ++i) {
+            auto [x, y] = shape.place(i, random);
+            queued.push_back(std::make_unique<Numbered>(i, x, y, &drawn));
+            list.Add(queued.back().get());
+        }
+        std::vector<int> expected(size_t(shape.count));
+        for (int i = 0; i < shape.count; ++i)
+            expected[size_t(i)] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const Numbered& p = *queued[size_t(a)];
+            const Numbered& q = *queued[size_t(b)];
+            return p.y < q.y || (p.y == q.y && p.x < q.x);
+        });
+        int camera[2] = {0, 0};
+        list.Render(nullptr, camera);
+        EXPECT_EQ(drawn, expected);
     }
 }
 
