@@ -126,16 +126,9 @@ public:
     Vertex* AddQuadRoom() {
         if (indexCount + 6 >= kMaxIndices || vertexCount + 4 > kMaxVertices) [[unlikely]]
             Flush();
-        uint16_t n = uint16_t(vertexCount);
         Vertex* out = vertices + vertexCount;
+        WriteQuadIndices(indices + indexCount, uint16_t(vertexCount));
         vertexCount += 4;
-        uint16_t* idx = indices + indexCount;
-        idx[0] = n;
-        idx[1] = uint16_t(n + 1);
-        idx[2] = uint16_t(n + 2);
-        idx[3] = n;
-        idx[4] = uint16_t(n + 2);
-        idx[5] = uint16_t(n + 3);
         indexCount += 6;
         return out;
     }
@@ -229,14 +222,17 @@ private:
         }
         n = uint16_t(n + 4 * q);
 #endif
-        for (; q < quads; ++q, out += 6, n = uint16_t(n + 4)) {
-            out[0] = n;
-            out[1] = uint16_t(n + 1);
-            out[2] = uint16_t(n + 2);
-            out[3] = n;
-            out[4] = uint16_t(n + 2);
-            out[5] = uint16_t(n + 3);
-        }
+        for (; q < quads; ++q, out += 6, n = uint16_t(n + 4))
+            WriteQuadIndices(out, n);
+    }
+    // The six of one quad.
+    static void WriteQuadIndices(uint16_t* out, uint16_t n) {
+        out[0] = n;
+        out[1] = uint16_t(n + 1);
+        out[2] = uint16_t(n + 2);
+        out[3] = n;
+        out[4] = uint16_t(n + 2);
+        out[5] = uint16_t(n + 3);
     }
 
     // What each inline setter tests: true when the call would change nothing.
