@@ -148,7 +148,7 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
 }
 
 void CalculateShotAvoidance(LevelState& level, float radius) {
-    const SegmentTable& segmentTable = level.segmentTable;
+    SegmentTable& segmentTable = level.segmentTable;
     EntityManager* entityManager = level.entityManager;
     ShotManager* shotManager = level.shotManager;
     if (!entityManager)
@@ -158,26 +158,37 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
         return;
     // A block wider than the grid reads no more cells; a negative radius reads none.
     int n = std::clamp(KrellixAI::TruncateToInt(radius * 0.015625f), -2, SegmentTable::kCells) + 1;
-    // Nothing here runs a script or adds a shot, so the list is walked in place rather than copied.
+    // Nothing here runs a script, adds a shot or moves an entity: settled, the chains are read from their packed
+    // copy (the same entities cell by cell; each gets one push a shot, so the order within a shot is immaterial,
+    // and the pushes come shot by shot as from the chains). The list is walked in place rather than copied.
+    const bool settled = segmentTable.Pack();
     for (const KrellixAI::Shot* shot : shotManager->GetShots()) {
         if (shot->IsRemoved())
             continue;
         // The shot is read once: the pushes stored into the entities could otherwise alias it.
         const Vector<float> at(shot->x, shot->y), direction = shot->direction, perpendicular = shot->perpendicular;
         const bool houndShot = shot->kind == KrellixAI::ShotType::HoundShot;
+        auto push = [&](Entity* e, float x, float y) {
+            Vector<float> d(x - at.x, y - at.y);
+            if (houndShot) {
+                float s = Dot(d, d);
+                if (s >= 0.001f)
+                    e->shotAvoidance += d * (1.0f / std::sqrt(s));
+            } else if (Dot(d, direction) >= 0) {
+                float lateral = NonZeroLateral(Dot(d, perpendicular));
+                e->shotAvoidance += perpendicular * (radius / lateral);
+            }
+        };
         int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
         for (int c = column - n; c <= column + n; ++c) {
             for (int r = row - n; r <= row + n; ++r) {
-                for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
-                    Vector<float> d(e->x - at.x, e->y - at.y);
-                    if (houndShot) {
-                        float s = Dot(d, d);
-                        if (s >= 0.001f)
-                            e->shotAvoidance += d * (1.0f / std::sqrt(s));
-                    } else if (Dot(d, direction) >= 0) {
-                        float lateral = NonZeroLateral(Dot(d, perpendicular));
-                        e->shotAvoidance += perpendicular * (radius / lateral);
-                    }
+                if (settled) {
+                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
+                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b)
+                        push(b->entity, b->x, b->y);
+                } else {
+                    for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell)
+                        push(e, e->x, e->y);
                 }
             }
         }
