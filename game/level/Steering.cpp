@@ -81,7 +81,9 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
         // Leaving the grid before looking around meets every pair once, from its earlier entity; its packed
         // copy reads as nowhere from then on, as it would be gone from its chain.
         segmentTable.DropPacked(a);
-        segmentTable.Unlink(a);
+        // Read from the packed copy, the chains are not looked at again in this pass: they are left after it.
+        if (!settled)
+            segmentTable.Unlink(a);
         // Nothing a's look calls moves an entity, changes a behaviour or pushes a (a ram sets velocities and
         // queues states; a is out of the grid): its place, its charging and its own push are held in locals, and
         // the push is stored, with the same sums in the same order, when a ram is to be told or the look is over.
@@ -145,6 +147,13 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
         }
         a->friendAvoidance = own;
     });
+    // Every looker leaves the chains, as it would have before looking; which goes first changes no chain.
+    if (settled) {
+        entityManager->Walk([&](Entity* a) {
+            if (a->behavior != MonsterKinds::kPlayerBehavior)
+                segmentTable.Unlink(a);
+        });
+    }
 }
 
 void CalculateShotAvoidance(LevelState& level, float radius) {
