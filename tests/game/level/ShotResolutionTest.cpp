@@ -344,10 +344,10 @@ TEST_F(ShotResolution, ExplosionBloodFollowsTheCrowdFromPassToPass) {
             }
         }
         std::vector<Vector<float>> expected;
-        for (const auto& [centre, radius] : recordedExplosions.blasts) {
+        for (const auto& blast : recordedExplosions.blasts) {
             entities->Walk([&](Entity* e) {
-                float dx = centre.x - e->x, dy = centre.y - e->y;
-                if (radius * radius > dx * dx + dy * dy)
+                float dx = blast.first.x - e->x, dy = blast.first.y - e->y;
+                if (blast.second * blast.second > dx * dx + dy * dy)
                     expected.emplace_back(e->x, e->y);
             });
         }
