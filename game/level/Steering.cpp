@@ -118,15 +118,25 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
             bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
             for (int c = left; c <= right; ++c) {
                 for (int r = top; r <= bottom; ++r) {
-                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
-                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b) {
-                        Vector<float> d(ax - b->x, ay - b->y);
-                        float s = Dot(d, d);
-                        // Most of the block is beyond both radii (and a dropped copy is nowhere): those pairs are
-                        // passed over before their kinds.
-                        if (!(nearSquared > s))
-                            continue;
-                        meet(b->entity, d, s);
+                    const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r);
+                    const SegmentTable::Packed* const end = segmentTable.PackedEnd(c, r);
+                    while (b != end) {
+                        // Most of the block is beyond both radii (and a dropped copy is nowhere): a run of the
+                        // cell is sifted first, without a branch per pair that the crowd makes unpredictable,
+                        // and only what is near is met, in the cell's order, with the same distances.
+                        constexpr std::ptrdiff_t kRun = 32;
+                        const SegmentTable::Packed* near[kRun];
+                        int nearCount = 0;
+                        const SegmentTable::Packed* const stop = end - b > kRun ? b + kRun : end;
+                        for (; b != stop; ++b) {
+                            Vector<float> d(ax - b->x, ay - b->y);
+                            near[nearCount] = b;
+                            nearCount += nearSquared > Dot(d, d) ? 1 : 0;
+                        }
+                        for (int i = 0; i < nearCount; ++i) {
+                            Vector<float> d(ax - near[i]->x, ay - near[i]->y);
+                            meet(near[i]->entity, d, Dot(d, d));
+                        }
                     }
                 }
             }
