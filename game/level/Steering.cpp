@@ -78,10 +78,10 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
     entityManager->Walk([&](Entity* a) {
         if (a->behavior == MonsterKinds::kPlayerBehavior)
             return;
-        // Leaving the grid before looking around meets every pair once, from its earlier entity; its packed
-        // copy reads as nowhere from then on, as it would be gone from its chain.
+        // Leaving the grid before looking around meets every pair once, from its earlier entity: its packed copy
+        // reads as nowhere from then on. Read from the copy, the chains are not looked at again in this pass, so
+        // the lookers leave them after it; read from the chains, each leaves its chain here.
         segmentTable.DropPacked(a);
-        // Read from the packed copy, the chains are not looked at again in this pass: they are left after it.
         if (!settled)
             segmentTable.Unlink(a);
         // Nothing a's look calls moves an entity, changes a behaviour or pushes a (a ram sets velocities and
