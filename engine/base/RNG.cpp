@@ -23,33 +23,22 @@ void RNG::Seed(uint32_t seed)
 
 void RNG::Regenerate()
 {
+    // Each word mixes its successor and the word 397 on, wrapping round the state; the three runs below are the
+    // one loop over i with the wrap worked out in advance, in the same order, so the words already renewed are
+    // read exactly where the wrapping loop reads them.
     constexpr int kShift = 397;
-    for (int i = 0; i < kStateSize; ++i) {
-        uint32_t y = (state[i] & 0x80000000u) | (state[(i + 1) % kStateSize] & 0x7FFFFFFFu);
-        uint32_t next = state[(i + kShift) % kStateSize] ^ (y >> 1);
-        state[i] = (y & 1u) ? next ^ 0x9908B0DFu : next;
-    }
-}
-
-uint32_t RNG::GetInt()
-{
-    if (index == 0)
-        Regenerate();
-    uint32_t y = state[index];
-    index = index + 1 == kStateSize ? 0 : index + 1;
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9D2C5680u;
-    y ^= (y << 15) & 0xEFC60000u;
-    y ^= y >> 18;
-    return y;
-}
-
-double RNG::GetFloat()
-{
-    // Single precision throughout, so gameplay sees the values it always saw; rounding the output to a float is
-    // why the top 128 outputs reach 1.0.
-    float value = static_cast<float>(GetInt()) * (1.0f / 4294967296.0f);
-    return static_cast<double>(value);
+    constexpr int kFarEnd = kStateSize - kShift;
+    auto twist = [this](int i, int next, int far) {
+        uint32_t y = (state[i] & 0x80000000u) | (state[next] & 0x7FFFFFFFu);
+        uint32_t mixed = state[far] ^ (y >> 1);
+        state[i] = (y & 1u) ? mixed ^ 0x9908B0DFu : mixed;
+    };
+    int i = 0;
+    for (; i < kFarEnd; ++i)
+        twist(i, i + 1, i + kShift);
+    for (; i < kStateSize - 1; ++i)
+        twist(i, i + 1, i - kFarEnd);
+    twist(kStateSize - 1, 0, kShift - 1);
 }
 
 } // namespace Vorn

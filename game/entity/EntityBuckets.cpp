@@ -20,24 +20,35 @@ void EntityBuckets::Add(const Entity* entity) {
 }
 
 void EntityBuckets::Seal() {
-    cellStart.assign(std::size_t(kCells * kCells) + 1, 0);
-    for (const Item& item : items)
-        ++cellStart[std::size_t(CellIndex(item.x, item.y)) + 1];
-    for (std::size_t cell = 1; cell < cellStart.size(); ++cell)
-        cellStart[cell] += cellStart[cell - 1];
+    if (cells.empty())
+        cells.resize(std::size_t(kCells * kCells));
+    for (uint16_t cell : filledCells)
+        cells[cell] = Cell{};
+    filledCells.clear();
+    itemCell.resize(items.size());
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const uint16_t cell = uint16_t(CellIndex(items[index].x, items[index].y));
+        itemCell[index] = cell;
+        if (cells[cell].count++ == 0)
+            filledCells.push_back(cell);
+    }
+    // The groups may lie in any order: a query sorts what it finds back into addition order.
+    uint32_t next = 0;
+    for (uint16_t cell : filledCells) {
+        cells[cell].start = next;
+        next += cells[cell].count;
+    }
+    // Each cell's start serves as its write position, and is moved back by its count afterwards.
     byCell.resize(items.size());
-    // A stable counting sort: each cell lists its entities in addition order. cellStart[cell] serves as the
-    // cell's write position and ends as the next cell's start, so it is shifted back afterwards.
     for (uint32_t index = 0; index < uint32_t(items.size()); ++index)
-        byCell[cellStart[std::size_t(CellIndex(items[index].x, items[index].y))]++] = index;
-    for (std::size_t cell = cellStart.size() - 1; cell > 0; --cell)
-        cellStart[cell] = cellStart[cell - 1];
-    cellStart[0] = 0;
+        byCell[cells[itemCell[index]].start++] = Placed{items[index].x, items[index].y, index};
+    for (uint16_t cell : filledCells)
+        cells[cell].start -= cells[cell].count;
 }
 
 void EntityBuckets::Collect(const Vector<float>& centre, float radius) {
     hits.clear();
-    if (cellStart.empty())
+    if (cells.empty())
         return;
     // The square around the circle, a unit wider on each side than rounding could ever put a hit (the cells are
     // 64 units and the grid ends within a few thousand of the origin); CellOf only grows with its argument, so
@@ -48,12 +59,12 @@ void EntityBuckets::Collect(const Vector<float>& centre, float radius) {
     const float radiusSquared = radius * radius;
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
-            const std::size_t cell = std::size_t(row * kCells + column);
-            for (uint32_t at = cellStart[cell]; at < cellStart[cell + 1]; ++at) {
-                const Item& item = items[byCell[at]];
-                const float dx = centre.x - item.x, dy = centre.y - item.y;
+            const Cell& cell = cells[std::size_t(row * kCells + column)];
+            const Placed* end = byCell.data() + cell.start + cell.count;
+            for (const Placed* placed = byCell.data() + cell.start; placed != end; ++placed) {
+                const float dx = centre.x - placed->x, dy = centre.y - placed->y;
                 if (radiusSquared > dx * dx + dy * dy)
-                    hits.push_back(byCell[at]);
+                    hits.push_back(placed->index);
             }
         }
     }

@@ -3,8 +3,9 @@
 // that asks many times which entities lie inside a circle while nothing moves (the blast blood of every running
 // explosion). Built in one walk and one counting sort; a query reads only the cells the circle's square meets
 // and answers in the order the entities were added (the entity list's order), exactly as a scan of the whole
-// list would. The storage is kept between builds, so once it has grown to the level's crowd a build allocates
-// nothing. Main thread only.
+// list would. A build visits only the cells its entities fill (a crowd fills a few hundred of the grid's 4,096)
+// and empties only those of the build before. The storage is kept between builds, so once it has grown to the
+// level's crowd a build allocates nothing. Main thread only.
 
 #include "engine/graphics/surface/Vector.h"
 
@@ -37,12 +38,22 @@ private:
     struct Item {
         float x, y;
     };
+    // An entity's position and its place in addition order, as a cell's group holds it.
+    struct Placed {
+        float x, y;
+        uint32_t index;
+    };
+    struct Cell {
+        uint32_t start = 0, count = 0;   // the cell's group in byCell
+    };
     // Fills hits with the indices (addition order) of the entities inside the circle.
     void Collect(const Vector<float>& centre, float radius);
 
-    std::vector<Item> items;          // in addition order
-    std::vector<uint32_t> byCell;     // indices into items, grouped by cell, each cell's in addition order
-    std::vector<uint32_t> cellStart;  // where each cell's group begins in byCell (one past the last at the end)
+    std::vector<Item> items;            // in addition order
+    std::vector<uint16_t> itemCell;     // the cell of each item
+    std::vector<Placed> byCell;         // grouped by cell
+    std::vector<Cell> cells;            // every cell of the grid; empty but for the last build's filled cells
+    std::vector<uint16_t> filledCells;  // the cells the last build filled, each once
     std::vector<uint32_t> hits;
 };
 

@@ -78,10 +78,12 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
     entityManager->Walk([&](Entity* a) {
         if (a->behavior == MonsterKinds::kPlayerBehavior)
             return;
-        // Leaving the grid before looking around meets every pair once, from its earlier entity; its packed
-        // copy reads as nowhere from then on, as it would be gone from its chain.
+        // Leaving the grid before looking around meets every pair once, from its earlier entity: its packed copy
+        // reads as nowhere from then on. Read from the copy, the chains are not looked at again in this pass, so
+        // the lookers leave them after it; read from the chains, each leaves its chain here.
         segmentTable.DropPacked(a);
-        segmentTable.Unlink(a);
+        if (!settled)
+            segmentTable.Unlink(a);
         // Nothing a's look calls moves an entity, changes a behaviour or pushes a (a ram sets velocities and
         // queues states; a is out of the grid): its place, its charging and its own push are held in locals, and
         // the push is stored, with the same sums in the same order, when a ram is to be told or the look is over.
@@ -116,15 +118,25 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
             bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
             for (int c = left; c <= right; ++c) {
                 for (int r = top; r <= bottom; ++r) {
-                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
-                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b) {
-                        Vector<float> d(ax - b->x, ay - b->y);
-                        float s = Dot(d, d);
-                        // Most of the block is beyond both radii (and a dropped copy is nowhere): those pairs are
-                        // passed over before their kinds.
-                        if (!(nearSquared > s))
-                            continue;
-                        meet(b->entity, d, s);
+                    const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r);
+                    const SegmentTable::Packed* const end = segmentTable.PackedEnd(c, r);
+                    while (b != end) {
+                        // Most of the block is beyond both radii (and a dropped copy is nowhere): a run of the
+                        // cell is sifted first, without a branch per pair that the crowd makes unpredictable,
+                        // and only what is near is met, in the cell's order, with the same distances.
+                        constexpr std::ptrdiff_t kRun = 32;
+                        const SegmentTable::Packed* near[kRun];
+                        int nearCount = 0;
+                        const SegmentTable::Packed* const stop = end - b > kRun ? b + kRun : end;
+                        for (; b != stop; ++b) {
+                            Vector<float> d(ax - b->x, ay - b->y);
+                            near[nearCount] = b;
+                            nearCount += nearSquared > Dot(d, d) ? 1 : 0;
+                        }
+                        for (int i = 0; i < nearCount; ++i) {
+                            Vector<float> d(ax - near[i]->x, ay - near[i]->y);
+                            meet(near[i]->entity, d, Dot(d, d));
+                        }
                     }
                 }
             }
@@ -145,10 +157,17 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
         }
         a->friendAvoidance = own;
     });
+    // Every looker leaves the chains, as it would have before looking; which goes first changes no chain.
+    if (settled) {
+        entityManager->Walk([&](Entity* a) {
+            if (a->behavior != MonsterKinds::kPlayerBehavior)
+                segmentTable.Unlink(a);
+        });
+    }
 }
 
 void CalculateShotAvoidance(LevelState& level, float radius) {
-    const SegmentTable& segmentTable = level.segmentTable;
+    SegmentTable& segmentTable = level.segmentTable;
     EntityManager* entityManager = level.entityManager;
     ShotManager* shotManager = level.shotManager;
     if (!entityManager)
@@ -158,26 +177,37 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
         return;
     // A block wider than the grid reads no more cells; a negative radius reads none.
     int n = std::clamp(KrellixAI::TruncateToInt(radius * 0.015625f), -2, SegmentTable::kCells) + 1;
-    // Nothing here runs a script or adds a shot, so the list is walked in place rather than copied.
+    // Nothing here runs a script, adds a shot or moves an entity: settled, the chains are read from their packed
+    // copy (the same entities cell by cell; each gets one push a shot, so the order within a shot is immaterial,
+    // and the pushes come shot by shot as from the chains). The list is walked in place rather than copied.
+    const bool settled = segmentTable.Pack();
     for (const KrellixAI::Shot* shot : shotManager->GetShots()) {
         if (shot->IsRemoved())
             continue;
         // The shot is read once: the pushes stored into the entities could otherwise alias it.
         const Vector<float> at(shot->x, shot->y), direction = shot->direction, perpendicular = shot->perpendicular;
         const bool houndShot = shot->kind == KrellixAI::ShotType::HoundShot;
+        auto push = [&](Entity* e, float x, float y) {
+            Vector<float> d(x - at.x, y - at.y);
+            if (houndShot) {
+                float s = Dot(d, d);
+                if (s >= 0.001f)
+                    e->shotAvoidance += d * (1.0f / std::sqrt(s));
+            } else if (Dot(d, direction) >= 0) {
+                float lateral = NonZeroLateral(Dot(d, perpendicular));
+                e->shotAvoidance += perpendicular * (radius / lateral);
+            }
+        };
         int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
         for (int c = column - n; c <= column + n; ++c) {
             for (int r = row - n; r <= row + n; ++r) {
-                for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell) {
-                    Vector<float> d(e->x - at.x, e->y - at.y);
-                    if (houndShot) {
-                        float s = Dot(d, d);
-                        if (s >= 0.001f)
-                            e->shotAvoidance += d * (1.0f / std::sqrt(s));
-                    } else if (Dot(d, direction) >= 0) {
-                        float lateral = NonZeroLateral(Dot(d, perpendicular));
-                        e->shotAvoidance += perpendicular * (radius / lateral);
-                    }
+                if (settled) {
+                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
+                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b)
+                        push(b->entity, b->x, b->y);
+                } else {
+                    for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell)
+                        push(e, e->x, e->y);
                 }
             }
         }

@@ -319,6 +319,45 @@ TEST_F(ShotResolution, ExplosionBloodMatchesAScanOfEveryEntity) {
     EXPECT_GT(expected.size(), 500u) << "the blasts should reach something";
 }
 
+// The buckets are built again for every pass: a crowd that moves, thins and moves off the grid between passes is
+// met where it stands now, never in a cell an earlier pass filled.
+TEST_F(ShotResolution, ExplosionBloodFollowsTheCrowdFromPassToPass) {
+    std::vector<Entity*> list;
+    for (int i = 0; i < 120; ++i)
+        list.push_back(Monster(100.0f + 3.0f * float(i), 100.0f + 2.0f * float(i % 30)));
+    recordedExplosions.blasts = {{Vector<float>(200, 130), 90}, {Vector<float>(2000, 2000), 300},
+                                 {Vector<float>(-5000, 40), 200}};
+    for (int pass = 0; pass < 4; ++pass) {
+        SCOPED_TRACE(pass);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i])
+                continue;
+            if (pass > 0 && i % 5 == std::size_t(pass)) {
+                entities->RemoveEntity(list[i]);
+                list[i] = nullptr;
+                continue;
+            }
+            // Pass by pass, more of the crowd crosses to the second blast, and a few leave the grid.
+            if (pass > 0 && i % 4 == std::size_t(pass - 1)) {
+                list[i]->x = i % 8 == 0 ? -5000.0f + float(i) : 1900.0f + float(i);
+                list[i]->y = i % 8 == 0 ? 40.0f : 1990.0f + float(i % 20);
+            }
+        }
+        std::vector<Vector<float>> expected;
+        for (const auto& blast : recordedExplosions.blasts) {
+            entities->Walk([&](Entity* e) {
+                float dx = blast.first.x - e->x, dy = blast.first.y - e->y;
+                if (blast.second * blast.second > dx * dx + dy * dy)
+                    expected.emplace_back(e->x, e->y);
+            });
+        }
+        recorder->splats.clear();
+        game->ProcessExplosions();
+        EXPECT_EQ(recorder->splats, expected);
+        EXPECT_GT(expected.size(), 20u);
+    }
+}
+
 // A script reacting to a hit removes entities (one that a later shot would reach through the grid, the player)
 // and adds a shot, all from inside the pass: the walk goes on over what is left and meets the new shot.
 TEST_F(ShotResolution, ScriptRemovalsFromInsideThePassAreSafe) {

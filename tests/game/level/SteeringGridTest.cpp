@@ -467,6 +467,72 @@ TEST_F(SteeringGrid, ShotAvoidanceSteersOffTheLineOfFireAndAwayFromHoundShots) {
     EXPECT_NEAR(nearHound->shotAvoidance.y, 1, 1e-6);
 }
 
+// Every shot pushes each entity chained in the cells around it once, so an entity's sum depends only on the shots'
+// order: a crowd over cell borders and off the grid, bullets and hound shots, checked bit for bit against the list
+// filtered by the cell each entity was filled into, with the grid as filled and with one entity moved across a
+// border after the fill (it stays in its old cell's chain, at its new place).
+TEST_F(SteeringGrid, ShotAvoidanceSumsEveryShotsPushInShotOrderBitForBit) {
+    std::vector<Entity*> crowd;
+    for (int i = 0; i < 300; ++i) {
+        const bool far = i % 25 == 0;
+        const float x = far ? -2000.0f + 8000.0f * float(Vorn::g_rng.GetFloat()) : 100 + 400 * float(Vorn::g_rng.GetFloat());
+        const float y = far ? -2000.0f + 8000.0f * float(Vorn::g_rng.GetFloat()) : 100 + 400 * float(Vorn::g_rng.GetFloat());
+        Entity* e = Monster(x, y);
+        e->x = i % 40 == 1 ? 192.0f : x;   // some on a cell's edge
+        e->y = y;
+        crowd.push_back(e);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const int kind = i % 3 == 0 ? KrellixAI::ShotType::HoundShot : KrellixAI::ShotType::Bullet;
+        ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(0, 0), Vector<float>(1, 0), 10, 1, 0, kind, 10, 1, false,
+                                   false));
+    }
+    ASSERT_EQ(shots->GetShots().size(), 40u);
+    for (std::size_t i = 0; i < 40; ++i) {
+        KrellixAI::Shot* shot = shots->GetShots()[i];
+        const float angle = 6.2831853f * float(Vorn::g_rng.GetFloat());
+        shot->SetPosition(Vector<float>(80 + 440 * float(Vorn::g_rng.GetFloat()), 80 + 440 * float(Vorn::g_rng.GetFloat())));
+        shot->direction = Vector<float>(std::cos(angle), std::sin(angle));
+        shot->perpendicular = Vector<float>(-shot->direction.y, shot->direction.x);
+    }
+    const float radius = 60;
+    for (bool moveOne : {false, true}) {
+        SCOPED_TRACE(moveOne ? "one moved after the fill" : "as filled");
+        game->FillSegmentTable();
+        std::map<Entity*, std::pair<int, int>> filledCell;
+        for (Entity* e : crowd)
+            filledCell[e] = {SegmentTable::CellOf(e->x), SegmentTable::CellOf(e->y)};
+        if (moveOne)
+            crowd[3]->x += 64;
+        std::map<Entity*, Vector<float>> want;
+        for (const KrellixAI::Shot* shot : shots->GetShots()) {
+            const int column = SegmentTable::CellOf(shot->x), row = SegmentTable::CellOf(shot->y);
+            for (Entity* e : crowd) {
+                const auto [c, r] = filledCell[e];
+                if (std::abs(c - column) > 1 || std::abs(r - row) > 1)
+                    continue;
+                Vector<float> d(e->x - shot->x, e->y - shot->y);
+                if (shot->kind == KrellixAI::ShotType::HoundShot) {
+                    float s = d.x * d.x + d.y * d.y;
+                    if (s >= 0.001f)
+                        want[e] += d * (1.0f / std::sqrt(s));
+                } else if (d.x * shot->direction.x + d.y * shot->direction.y >= 0) {
+                    float lateral = d.x * shot->perpendicular.x + d.y * shot->perpendicular.y;
+                    lateral = std::fabs(lateral) < 0.001f ? 0.001f : lateral;
+                    want[e] += shot->perpendicular * (radius / lateral);
+                }
+            }
+        }
+        game->CalculateShotAvoidance(radius);
+        int pushed = 0;
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+            pushed += crowd[i]->shotAvoidance != Vector<float>();
+            EXPECT_EQ(crowd[i]->shotAvoidance, want[crowd[i]]) << "entity " << i;
+        }
+        EXPECT_GT(pushed, 200);
+    }
+}
+
 TEST_F(SteeringGrid, ObstaclesPushOutAndWidenTheTurn) {
     Entity* inside = Monster(100, 100);
     Entity* near = Monster(100, 140);
