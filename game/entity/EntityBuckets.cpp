@@ -20,24 +20,37 @@ void EntityBuckets::Add(const Entity* entity) {
 }
 
 void EntityBuckets::Seal() {
-    cellStart.assign(std::size_t(kCells * kCells) + 1, 0);
-    for (const Item& item : items)
-        ++cellStart[std::size_t(CellIndex(item.x, item.y)) + 1];
-    for (std::size_t cell = 1; cell < cellStart.size(); ++cell)
-        cellStart[cell] += cellStart[cell - 1];
+    // A stable counting sort over the cells in use only: a crowd fills a few hundred of the 4,096, so neither the
+    // clearing of the last build's bounds nor the placing of the groups sweeps the whole grid. cellEnd counts a
+    // cell's entities first, then serves as its write position and ends as its end.
+    if (cellBegin.empty()) {
+        cellBegin.assign(std::size_t(kCells * kCells), 0);
+        cellEnd.assign(std::size_t(kCells * kCells), 0);
+    }
+    for (uint16_t cell : usedCells)
+        cellBegin[cell] = cellEnd[cell] = 0;
+    usedCells.clear();
+    itemCells.resize(items.size());
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const int cell = CellIndex(items[index].x, items[index].y);
+        itemCells[index] = uint16_t(cell);
+        if (cellEnd[std::size_t(cell)]++ == 0)
+            usedCells.push_back(uint16_t(cell));
+    }
+    uint32_t next = 0;
+    for (uint16_t cell : usedCells) {
+        const uint32_t count = cellEnd[cell];
+        cellBegin[cell] = cellEnd[cell] = next;
+        next += count;
+    }
     byCell.resize(items.size());
-    // A stable counting sort: each cell lists its entities in addition order. cellStart[cell] serves as the
-    // cell's write position and ends as the next cell's start, so it is shifted back afterwards.
     for (uint32_t index = 0; index < uint32_t(items.size()); ++index)
-        byCell[cellStart[std::size_t(CellIndex(items[index].x, items[index].y))]++] = index;
-    for (std::size_t cell = cellStart.size() - 1; cell > 0; --cell)
-        cellStart[cell] = cellStart[cell - 1];
-    cellStart[0] = 0;
+        byCell[cellEnd[itemCells[index]]++] = index;
 }
 
 void EntityBuckets::Collect(const Vector<float>& centre, float radius) {
     hits.clear();
-    if (cellStart.empty())
+    if (cellBegin.empty())
         return;
     // The square around the circle, a unit wider on each side than rounding could ever put a hit (the cells are
     // 64 units and the grid ends within a few thousand of the origin); CellOf only grows with its argument, so
@@ -49,7 +62,7 @@ void EntityBuckets::Collect(const Vector<float>& centre, float radius) {
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
             const std::size_t cell = std::size_t(row * kCells + column);
-            for (uint32_t at = cellStart[cell]; at < cellStart[cell + 1]; ++at) {
+            for (uint32_t at = cellBegin[cell]; at < cellEnd[cell]; ++at) {
                 const Item& item = items[byCell[at]];
                 const float dx = centre.x - item.x, dy = centre.y - item.y;
                 if (radiusSquared > dx * dx + dy * dy)

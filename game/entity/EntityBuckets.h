@@ -42,7 +42,12 @@ private:
 
     std::vector<Item> items;          // in addition order
     std::vector<uint32_t> byCell;     // indices into items, grouped by cell, each cell's in addition order
-    std::vector<uint32_t> cellStart;  // where each cell's group begins in byCell (one past the last at the end)
+    // Each cell's group in byCell, [cellBegin, cellEnd); empty for a cell the last build did not use (usedCells:
+    // the cells it did, each once), and both empty before the first build.
+    std::vector<uint32_t> cellBegin;
+    std::vector<uint32_t> cellEnd;
+    std::vector<uint16_t> usedCells;
+    std::vector<uint16_t> itemCells;  // each item's cell, as the build found it
     std::vector<uint32_t> hits;
 };
 
