@@ -177,14 +177,20 @@ public:
     float slowFactor = 1.0f;
     SinesHarmonics<float, float> wobble;
     std::vector<Vorn::SmartPtr<EntityEffect>> effects;
+
+private:
+    friend class EntityManager;
+    // Beside the hot fields too: every behaviour's move reaches the world through the manager.
+    EntityManager* manager = nullptr;        // the owner: it outlives every entity it holds
+    bool removed = false;                    // taken out by the manager, freed after the running walk
+
+public:
     Vorn::SmartPtr<AnimationSet> animations[kAnimationSlots];
     StateMachine stateMachine;
     float maxHitPoints = 0;
     int lastDamageKind = 0;
 
 private:
-    friend class EntityManager;
-
     void SetUpType(const EntityTypeData& row);
     void AdvanceFrame(float dt);
     void PlayHurtSound(int firstSfx, int choices) const;
@@ -193,9 +199,6 @@ private:
     void RegisterOwnedState(const char* name, EntityState* state);
     // The behaviour states of the monster's kind.
     void RegisterTypeStates();
-
-    bool removed = false;                    // taken out by the manager, freed after the running walk
-    EntityManager* manager = nullptr;        // the owner: it outlives every entity it holds
 };
 
 } // namespace KrellixAI
