@@ -95,6 +95,10 @@ public:
     void Walk(Visit&& visit) {
         ++walking;
         for (auto it = items.begin(); it != items.end(); ++it) {
+            // The next object is fetched while this one is visited: a walk over a crowd would otherwise wait
+            // for each object's first lines in turn.
+            if (const auto next = std::next(it); next != items.end())
+                Prefetch(next->object.get());
             if (!it->removed && !visit(it->object.get()))
                 Mark(*it);
         }
@@ -123,6 +127,14 @@ public:
     std::size_t Size() const { return items.size(); }
 
 private:
+    static void Prefetch(const T* object) {
+        __builtin_prefetch(object);
+        __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(object) + 128);
+        __builtin_prefetch(reinterpret_cast<const char*>(object) + 192);
+        __builtin_prefetch(reinterpret_cast<const char*>(object) + 256);
+    }
+
     void Mark(Item& item) {
         item.removed = true;
         ++marked;

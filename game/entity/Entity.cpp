@@ -34,8 +34,8 @@ Entity::Entity() : stateMachine(EntityState::STATE_ID_IDLE) {
 
 Entity::Entity(int entityType, float px, float py, const Vector<float>& lookValue, const EntityTypeData& row,
                EntityManager* owner)
-    : type(entityType), look(lookValue), target(1, 0), movementDirection(1, 0),
-      stateMachine(EntityState::STATE_ID_IDLE), manager(owner) {
+    : type(entityType), look(lookValue), target(1, 0), movementDirection(1, 0), manager(owner),
+      stateMachine(EntityState::STATE_ID_IDLE) {
     x = px;
     y = py;
     hitPoints = row.hitPoints;

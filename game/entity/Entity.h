@@ -144,6 +144,9 @@ public:
     static const char className[];
     static const Vorn::Lunar<Entity>::MethodEntry methods[];
 
+    // The fields every step's passes read (the grid's fill, steering, the movers, Update, the draw, the reaper)
+    // come first and together, so a pass over the crowd touches few cache lines of each entity; what only
+    // hits, deaths and state changes read comes after.
     Entity* nextInGridCell = nullptr;   // the steering grid's per-cell chain (game manager)
     Entity* prevInGridCell = nullptr;   // back link of that chain, so leaving it takes constant time
     unsigned gridFill = 0;              // which fill of the grid linked it; the links of an older one are stale
@@ -154,34 +157,40 @@ public:
     Vector<float> look;
     Vector<float> target;
     Vector<float> movementDirection;
-    int frameIndex = 0;
-    float frameTimer = 0;
-    float frameTime = 1.0f / 30.0f;
     Vector<float> friendAvoidance;
     Vector<float> obstacleAvoidance;
     Vector<float> shotAvoidance;
     Vector<float> extraOffset;
     Vector<float> pendingMovement;
     float obstacleTurnAngle = 0;
-    Vorn::SmartPtr<AnimationSet> animations[kAnimationSlots];
+    int frameIndex = 0;
+    float frameTimer = 0;
+    float frameTime = 1.0f / 30.0f;
+    int currentAnimation = 0;
     bool animating = true;
     bool looping = true;
-    int currentAnimation = 0;
     float hitPoints = 0;
-    float maxHitPoints = 0;
-    int lastDamageKind = 0;
     int deathState = 0;                 // 0 alive, 2 dead and due for removal
     float ramCooldown = 0;
     float glopTimer = 0;
     float slowDownTimer = 0;
     float slowFactor = 1.0f;
     SinesHarmonics<float, float> wobble;
-    StateMachine stateMachine;
     std::vector<Vorn::SmartPtr<EntityEffect>> effects;
 
 private:
     friend class EntityManager;
+    // Beside the hot fields too: every behaviour's move reaches the world through the manager.
+    EntityManager* manager = nullptr;        // the owner: it outlives every entity it holds
+    bool removed = false;                    // taken out by the manager, freed after the running walk
 
+public:
+    Vorn::SmartPtr<AnimationSet> animations[kAnimationSlots];
+    StateMachine stateMachine;
+    float maxHitPoints = 0;
+    int lastDamageKind = 0;
+
+private:
     void SetUpType(const EntityTypeData& row);
     void AdvanceFrame(float dt);
     void PlayHurtSound(int firstSfx, int choices) const;
@@ -190,9 +199,6 @@ private:
     void RegisterOwnedState(const char* name, EntityState* state);
     // The behaviour states of the monster's kind.
     void RegisterTypeStates();
-
-    bool removed = false;                    // taken out by the manager, freed after the running walk
-    EntityManager* manager = nullptr;        // the owner: it outlives every entity it holds
 };
 
 } // namespace KrellixAI

@@ -17,6 +17,7 @@ void SegmentTable::Clear() {
     for (int i = 0; i < usedCount; ++i)
         heads[usedCells[std::size_t(i)]] = nullptr;
     usedCount = 0;
+    byOrdinal.clear();
     DropCopy();
     linked = 0;
     inserted = 0;
@@ -40,6 +41,7 @@ void SegmentTable::Insert(Entity* entity) {
     entity->gridCell = cell;
     entity->gridFill = fill;
     entity->gridOrdinal = inserted++;
+    byOrdinal.push_back(entity);
     head = entity;
 }
 
@@ -62,6 +64,7 @@ void SegmentTable::Splice(int cell, Entity* entity) {
     if (next)
         next->prevInGridCell = previous;
     entity->prevInGridCell = nullptr;
+    byOrdinal[std::size_t(entity->gridOrdinal)] = nullptr;
     entity->gridCell = -1;
     entity->gridFill = 0;
     --linked;
@@ -102,21 +105,39 @@ void SegmentTable::DropCopy() {
 
 bool SegmentTable::Pack() {
     DropCopy();
+    // A chain holds its entities from the last inserted to the first (Insert puts each at the head, Splice keeps
+    // the order of the rest), so the linked entities taken by falling ordinal and placed by cell give every
+    // cell's copy in its chain's order. The entities are read by independent loads, not one chain step after
+    // another, and each once: the first pass keeps what it read.
     slots.resize(std::size_t(inserted));
-    for (int i = 0; i < usedCount; ++i) {
-        const int cell = usedCells[std::size_t(i)];
-        const uint32_t begin = uint32_t(packed.size());
-        for (Entity* e = heads[std::size_t(cell)]; e; e = e->nextInGridCell) {
-            if (CellOf(e->y) * kCells + CellOf(e->x) != cell) {
-                DropCopy();
-                return false;
-            }
-            slots[std::size_t(e->gridOrdinal)] = uint32_t(packed.size());
-            packed.push_back(Packed{e->x, e->y, e});
+    staging.clear();
+    for (int ordinal = inserted - 1; ordinal >= 0; --ordinal) {
+        const Entity* e = byOrdinal[std::size_t(ordinal)];
+        if (!e)
+            continue;
+        const int cell = e->gridCell;
+        if (CellOf(e->y) * kCells + CellOf(e->x) != cell) {
+            for (const Staged& entry : staging)
+                cellEnd[entry.cell] = 0;   // the counts so far: no cell's copy was made
+            staging.clear();
+            return false;
         }
-        cellBegin[std::size_t(cell)] = begin;
-        cellEnd[std::size_t(cell)] = uint32_t(packed.size());
+        staging.push_back(Staged{Packed{e->x, e->y, const_cast<Entity*>(e)}, uint32_t(ordinal), uint16_t(cell)});
+        ++cellEnd[std::size_t(cell)];   // a count for now: every cell's bounds are 0 after DropCopy
+    }
+    uint32_t next = 0;
+    for (int i = 0; i < usedCount; ++i) {
+        const std::size_t cell = usedCells[std::size_t(i)];
+        const uint32_t count = cellEnd[cell];
+        cellBegin[cell] = cellEnd[cell] = next;   // the end is the place of the cell's next entry until filled
+        next += count;
         packedCells[std::size_t(packedCount++)] = uint16_t(cell);
+    }
+    packed.resize(next);
+    for (const Staged& entry : staging) {
+        const uint32_t place = cellEnd[entry.cell]++;
+        packed[place] = entry.copy;
+        slots[entry.ordinal] = place;
     }
     packedFill = fill;
     return true;

@@ -147,6 +147,15 @@ private:
     // every cell the last Pack did not copy); slots[ordinal] is where the entity of that ordinal was copied.
     std::vector<Packed> packed;
     std::vector<uint32_t> slots;
+    // The entity of each ordinal of this fill while it is linked (null once spliced out), and Pack's first pass:
+    // what it read of each, in falling ordinal.
+    std::vector<Entity*> byOrdinal;
+    struct Staged {
+        Packed copy;
+        uint32_t ordinal;
+        uint16_t cell;
+    };
+    std::vector<Staged> staging;
     std::array<uint32_t, kCells * kCells> cellBegin{};
     std::array<uint32_t, kCells * kCells> cellEnd{};
     std::array<uint16_t, kCells * kCells> packedCells{};

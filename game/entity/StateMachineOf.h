@@ -153,11 +153,12 @@ private:
         return initialName;
     }
 
-    std::map<Name, StateType*> states;
+    // What every step reads (the stack's top, the queued commands) first, beside the owner's hot fields.
     std::vector<StateType*> stack;   // a vector: its top is one load away, read by every entity every step
+    std::list<Command> commands;
+    std::map<Name, StateType*> states;
     Name currentName;
     Name initialName;
-    std::list<Command> commands;
 };
 
 } // namespace KrellixAI
