@@ -258,8 +258,12 @@ private:
         return !programsAvailable || customProgram ||
                (on == colorKey && (!on || (r == keyR && g == keyG && b == keyB)));
     }
-    // The scissor box a clip rectangle gives on the current target.
-    void ScissorFor(const Rect* clip, int box[4]) const;
+    // The scissor box a clip rectangle gives on the current target, and whether it is the one in force.
+    struct ScissorBox {
+        int x, y, w, h;
+    };
+    ScissorBox ScissorFor(const Rect* clip) const;
+    bool IsScissor(const ScissorBox& box) const;
 
     void ChangeTexture(PixelData* texture, int flags, uint8_t alpha);
     void ChangeTarget(PixelData* target, int flags);
