@@ -90,7 +90,11 @@ public:
                                  (modes ^ texturedKey.modes) | (Load64(&clip.x) ^ texturedKey.clipXY) |
                                  (Load64(&clip.w) ^ texturedKey.clipWH) |
                                  (Load64(&targetData->width) ^ texturedKey.targetSize); // a resized window
-        if (differs != 0 || PixelDataGL::HasQueuedNames()) // a texture died elsewhere: its address may be reused
+        // Opaque or not changes nothing where the texture blends anyway (its own alpha, or additive): a picture
+        // drawn faded between opaque ones of its texture keeps the set-up.
+        if (differs != 0 && !(differs == kOpacityByte && BlendsAtAnyAlpha(texture, modes))) [[unlikely]]
+            return false;
+        if (PixelDataGL::HasQueuedNames()) // a texture died elsewhere: its address may be reused
             return false;
         static_cast<PixelDataGL*>(targetData)->framesUnused = 0;
         static_cast<PixelDataGL*>(texture)->framesUnused = 0;
@@ -212,6 +216,12 @@ private:
         return v;
     }
     void ForgetTexturedState() { texturedKey.target = 0; }
+    // The byte of TexturedModes that says opaque, and whether blending is on whatever it says: what the texture
+    // setter compares. Asked only of the keyed texture, so a texture.
+    static constexpr uint64_t kOpacityByte = 0xff;
+    static bool BlendsAtAnyAlpha(const PixelData* texture, uint64_t modes) {
+        return AlphaBits(texture->format) > 0 || uint8_t(modes >> 8) == 1;
+    }
     // Two triangles a quad (n, n+1, n+2 and n, n+2, n+3) for quads from first vertex n on.
     static void WriteQuadIndices(uint16_t* out, uint16_t n, int quads) {
         int q = 0;

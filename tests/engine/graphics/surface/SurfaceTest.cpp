@@ -460,3 +460,57 @@ TEST_F(SurfaceTest, RepeatedBlitStateDrawsAsTheFullSetUp) {
     EXPECT_EQ(pixels[0], pixels[1]);
     EXPECT_EQ(others[0], others[1]);
 }
+
+// A faded draw between opaque ones of the same picture keeps the set-up only where the picture blends anyway (an
+// alpha channel, or additive): a picture without alpha must still switch blending on for the faded one and off
+// after. Every case draws the same draw calls and pixels as the full set-up.
+TEST_F(SurfaceTest, FadedDrawsBetweenOpaqueOnesDrawAsTheFullSetUp) {
+    constexpr int kSize = 16;
+    SmartPtr<MemPixelData> withAlpha = new MemPixelData(4, 4, PF_RGBA8888);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* p = withAlpha->GetData() + 4 * i;
+        p[0] = uint8_t(40 * (i % 4) + 20);
+        p[1] = uint8_t(60 * (i / 4));
+        p[2] = 200;
+        p[3] = uint8_t(i % 3 == 0 ? 255 : 90 + 10 * i);
+    }
+    const struct {
+        const char* name;
+        SmartPtr<Surface> picture;
+        bool additive;
+    } cases[] = {
+        {"no alpha", Gradient(4, 4), false},
+        {"no alpha, additive", Gradient(4, 4, 140), true},
+        {"alpha", new Surface(withAlpha.Get()), false},
+        {"alpha, additive", new Surface(withAlpha.Get()), true},
+    };
+    const uint8_t alphas[] = {255, 128, 255, 0, 255, 255, 30, 30, 255};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pixels[2];
+        OpenGLBatcher::Stats stats[2];
+        for (int keep = 0; keep < 2; ++keep) {
+            SmartPtr<Surface> into = new Surface(kSize, kSize, PF_RGBA8888);
+            into->FillRectangle(0, 0, float(kSize), float(kSize), Color{10, 90, 30, 255});
+            Batcher()->KeepTexturedState(keep != 0);
+            Batcher()->Flush();
+            Batcher()->ResetStats();
+            for (int i = 0; i < int(std::size(alphas)); ++i) {
+                c.picture->alpha = alphas[i];
+                const float x = float(i % 4) * 3, y = float(i / 4) * 5;
+                if (c.additive)
+                    into->BlitAdditive(x, y, c.picture, Rect{0, 0, 4, 4});
+                else
+                    into->Blit(x, y, c.picture, Rect{0, 0, 4, 4});
+            }
+            c.picture->alpha = 255;
+            Batcher()->Flush();
+            stats[keep] = Batcher()->GetStats();
+            pixels[keep] = ReadTarget(static_cast<PixelDataGL*>(into->GetPixelData()), kSize, kSize);
+        }
+        EXPECT_EQ(stats[0].drawCalls, stats[1].drawCalls);
+        EXPECT_EQ(stats[0].indices, stats[1].indices);
+        EXPECT_EQ(pixels[0], pixels[1]);
+    }
+    Batcher()->KeepTexturedState(true);
+}
