@@ -161,6 +161,24 @@ public:
         vertexCount += 4 * quads;
         indexCount += 6 * quads;
     }
+    // The same for triangles (three vertices, three indices each), as AddTriangle would have batched and
+    // flushed them: a fan of many (a filled circle) pays for the room check once a batch, and no call a triangle.
+    Vertex* TrianglesRoom(int& triangles) {
+        if (indexCount + 3 >= kMaxIndices || vertexCount + 3 > kMaxVertices) [[unlikely]]
+            Flush();
+        const int byIndices = (kMaxIndices - 1 - indexCount) / 3, byVertices = (kMaxVertices - vertexCount) / 3;
+        triangles = byIndices < byVertices ? byIndices : byVertices;
+        return vertices + vertexCount;
+    }
+    // The indices of the triangles written into TrianglesRoom's room: each its own three vertices in order.
+    void TrianglesAdded(int triangles) {
+        uint16_t* out = indices + indexCount;
+        const int count = 3 * triangles;
+        for (int i = 0; i < count; ++i)
+            out[i] = uint16_t(vertexCount + i);
+        vertexCount += count;
+        indexCount += count;
+    }
     void SetScale(float scale) override;
 
     // A custom program for the following draws (post-processes); null returns to the built-in programs at once.

@@ -2,11 +2,13 @@
 // coloured and stretched blits, source clamping, atlas pieces (rotated ones too), conversions and clones.
 
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
+#include "tests/engine/graphics/surface/VertexCapture.h"
 
 #include "engine/base/Console.h"
 #include "engine/vfs/IOStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -513,4 +515,58 @@ TEST_F(SurfaceTest, FadedDrawsBetweenOpaqueOnesDrawAsTheFullSetUp) {
         EXPECT_EQ(pixels[0], pixels[1]);
     }
     Batcher()->KeepTexturedState(true);
+}
+
+// A filled circle writes its fan straight into the batch: the same vertex bytes, indices and flushes as its
+// triangles added one by one, also where the fan crosses the end of a full batch at any of its triangles.
+TEST_F(SurfaceTest, FilledCircleBatchesAsItsTrianglesOneByOne) {
+    OpenGLBatcher* b = Batcher();
+    const Color colour{200, 40, 90, 170};
+    auto vertex = [&](float x, float y) { return Vertex{x, y, 0, 0, colour.r, colour.g, colour.b, colour.a}; };
+    const Vertex filler{1, 2, 0, 0, 9, 8, 7, 6};
+    auto fan = [&](float x, float y, float r, int n) {
+        const float step = 6.2831855f / float(n), cs = std::cos(step), sn = std::sin(step);
+        const Vertex anchor = vertex(x + r, y);
+        float px = r * cs, py = r * sn;
+        for (int i = 0; i < n - 2; ++i) {
+            const float qx = px * cs - py * sn, qy = px * sn + py * cs;
+            b->AddTriangle(anchor, vertex(x + px, y + py), vertex(x + qx, y + qy));
+            px = qx;
+            py = qy;
+        }
+    };
+    // Radius 2e6 has the most segments (4,096); the quads before it leave the batch that many indices short.
+    const struct {
+        float r;
+        int segments;
+        int quadsBefore;
+    } cases[] = {{100.0f, 40, 0}, {100.0f, 40, 2725}, {2e6f, 4096, 0}, {2e6f, 4096, 1},
+                 {2e6f, 4096, 700}, {2e6f, 4096, 2000}, {2e6f, 4096, 2729}, {3.3f, 7, 2730}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "r " << c.r << ", quads before " << c.quadsBefore);
+        std::vector<uint8_t> bytes[2], pending[2];
+        OpenGLBatcher::Stats stats[2];
+        for (int oneByOne = 0; oneByOne < 2; ++oneByOne) {
+            b->Flush();
+            b->ResetStats();
+            VertexCapture capture;
+            target->FillRectangle(0, 0, 2, 2, colour); // the untextured set-up, and a quad
+            for (int q = 0; q < c.quadsBefore; ++q)
+                b->AddQuad(filler, filler, filler, filler);
+            if (oneByOne)
+                fan(16, 16, c.r, c.segments);
+            else
+                target->FillCircle(16, 16, c.r, colour);
+            const uint8_t* idx = reinterpret_cast<const uint8_t*>(b->GetPendingIndexArray());
+            pending[oneByOne].assign(idx, idx + 2 * b->GetPendingIndices());
+            b->Flush();
+            stats[oneByOne] = b->GetStats();
+            bytes[oneByOne] = g_capturedVertices;
+        }
+        EXPECT_EQ(stats[0].drawCalls, stats[1].drawCalls);
+        EXPECT_EQ(stats[0].indices, stats[1].indices);
+        EXPECT_EQ(pending[0], pending[1]);
+        EXPECT_EQ(bytes[0], bytes[1]);
+        EXPECT_FALSE(bytes[0].empty());
+    }
 }
