@@ -46,7 +46,8 @@ void Hud::ForEachArrow(int width, int height, Each each) const {
     const Entity* nearest = nullptr;
     float best = kFarthestSquared;
     entities->GetEntities().ForEach([&](const Entity* entity) {
-        if (entity->type == kPlayerType || enemyInView)
+        // Once an enemy is in view the walk goes on to its end, touching no more entities.
+        if (enemyInView || entity->type == kPlayerType)
             return;
         if (IsInArrowView(view, Vector<float>(entity->x, entity->y))) {
             enemyInView = true;

@@ -378,35 +378,39 @@ void OpenGLBatcher::ChangeBlendMode(int mode) {
     blendMode = mode;
 }
 
-void OpenGLBatcher::ScissorFor(const Rect* clip, int box[4]) const {
+OpenGLBatcher::ScissorBox OpenGLBatcher::ScissorFor(const Rect* clip) const {
     Rect whole{0, 0, targetWidth, targetHeight};
     const Rect& c = clip ? *clip : whole;
-    box[0] = c.x;
-    box[1] = c.y;
+    ScissorBox box{c.x, c.y, c.w, c.h};
     if (boundFramebuffer == 0)
-        box[1] = int(float(targetHeight) * s_scale) - c.y - c.h; // GL's window origin is bottom-left
-    box[2] = c.w;
-    box[3] = c.h;
+        box.y = int(float(targetHeight) * s_scale) - c.y - c.h; // GL's window origin is bottom-left
+    return box;
+}
+
+// Field by field, from registers: a memcmp would read back as one wide load the narrow stores just made, which
+// the store buffer cannot forward, and the set-up would wait for them to land.
+bool OpenGLBatcher::IsScissor(const ScissorBox& box) const {
+    return ((box.x ^ scissor[0]) | (box.y ^ scissor[1]) | (box.w ^ scissor[2]) | (box.h ^ scissor[3])) == 0;
 }
 
 void OpenGLBatcher::SetClipRect(const Rect* clip) {
-    int box[4];
-    ScissorFor(clip, box);
-    if (std::memcmp(box, scissor, sizeof box) == 0)
+    const ScissorBox box = ScissorFor(clip);
+    if (IsScissor(box))
         return;
     ForgetTexturedState();
     Flush();
-    g_gl.Scissor(box[0], box[1], box[2] < 0 ? 0 : box[2], box[3] < 0 ? 0 : box[3]);
-    std::memcpy(scissor, box, sizeof box);
+    g_gl.Scissor(box.x, box.y, box.w < 0 ? 0 : box.w, box.h < 0 ? 0 : box.h);
+    scissor[0] = box.x;
+    scissor[1] = box.y;
+    scissor[2] = box.w;
+    scissor[3] = box.h;
 }
 
 void OpenGLBatcher::RememberTexturedState(PixelData* targetData, PixelData* texture, int mode, bool keyOn,
                                           float r, float g, float b, uint64_t modes, const Rect& clip) {
     ForgetTexturedState();
-    int box[4];
-    ScissorFor(&clip, box);
     const bool settled = !customProgram && textured && TargetIsCurrent(targetData) &&
-                         TextureIsCurrent(texture, uint8_t(modes)) && std::memcmp(box, scissor, sizeof box) == 0 &&
+                         TextureIsCurrent(texture, uint8_t(modes)) && IsScissor(ScissorFor(&clip)) &&
                          mode == blendMode && ColorKeyIsCurrent(keyOn, r, g, b) && !lineMode;
     if (!settled || !keepTexturedState)
         return;

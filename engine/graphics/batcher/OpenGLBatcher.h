@@ -90,7 +90,11 @@ public:
                                  (modes ^ texturedKey.modes) | (Load64(&clip.x) ^ texturedKey.clipXY) |
                                  (Load64(&clip.w) ^ texturedKey.clipWH) |
                                  (Load64(&targetData->width) ^ texturedKey.targetSize); // a resized window
-        if (differs != 0 || PixelDataGL::HasQueuedNames()) // a texture died elsewhere: its address may be reused
+        // Opaque or not changes nothing where the texture blends anyway (its own alpha, or additive): a picture
+        // drawn faded between opaque ones of its texture keeps the set-up.
+        if (differs != 0 && !(differs == kOpacityByte && BlendsAtAnyAlpha(texture, modes))) [[unlikely]]
+            return false;
+        if (PixelDataGL::HasQueuedNames()) // a texture died elsewhere: its address may be reused
             return false;
         static_cast<PixelDataGL*>(targetData)->framesUnused = 0;
         static_cast<PixelDataGL*>(texture)->framesUnused = 0;
@@ -150,6 +154,24 @@ public:
         vertexCount += 4 * quads;
         indexCount += 6 * quads;
     }
+    // The same for triangles (three vertices, three indices each), as AddTriangle would have batched and
+    // flushed them: a fan of many (a filled circle) pays for the room check once a batch, and no call a triangle.
+    Vertex* TrianglesRoom(int& triangles) {
+        if (indexCount + 3 >= kMaxIndices || vertexCount + 3 > kMaxVertices) [[unlikely]]
+            Flush();
+        const int byIndices = (kMaxIndices - 1 - indexCount) / 3, byVertices = (kMaxVertices - vertexCount) / 3;
+        triangles = byIndices < byVertices ? byIndices : byVertices;
+        return vertices + vertexCount;
+    }
+    // The indices of the triangles written into TrianglesRoom's room: each its own three vertices in order.
+    void TrianglesAdded(int triangles) {
+        uint16_t* out = indices + indexCount;
+        const int count = 3 * triangles;
+        for (int i = 0; i < count; ++i)
+            out[i] = uint16_t(vertexCount + i);
+        vertexCount += count;
+        indexCount += count;
+    }
     void SetScale(float scale) override;
 
     // A custom program for the following draws (post-processes); null returns to the built-in programs at once.
@@ -205,6 +227,12 @@ private:
         return v;
     }
     void ForgetTexturedState() { texturedKey.target = 0; }
+    // The byte of TexturedModes that says opaque, and whether blending is on whatever it says: what the texture
+    // setter compares. Asked only of the keyed texture, so a texture.
+    static constexpr uint64_t kOpacityByte = 0xff;
+    static bool BlendsAtAnyAlpha(const PixelData* texture, uint64_t modes) {
+        return AlphaBits(texture->format) > 0 || uint8_t(modes >> 8) == 1;
+    }
     // Two triangles a quad (n, n+1, n+2 and n, n+2, n+3) for quads from first vertex n on.
     static void WriteQuadIndices(uint16_t* out, uint16_t n, int quads) {
         int q = 0;
@@ -254,8 +282,12 @@ private:
         return !programsAvailable || customProgram ||
                (on == colorKey && (!on || (r == keyR && g == keyG && b == keyB)));
     }
-    // The scissor box a clip rectangle gives on the current target.
-    void ScissorFor(const Rect* clip, int box[4]) const;
+    // The scissor box a clip rectangle gives on the current target, and whether it is the one in force.
+    struct ScissorBox {
+        int x, y, w, h;
+    };
+    ScissorBox ScissorFor(const Rect* clip) const;
+    bool IsScissor(const ScissorBox& box) const;
 
     void ChangeTexture(PixelData* texture, int flags, uint8_t alpha);
     void ChangeTarget(PixelData* target, int flags);

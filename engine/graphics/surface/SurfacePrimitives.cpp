@@ -104,14 +104,24 @@ void Surface::FillCircle(float x, float y, float r, const Color& c) {
         return;
     float step = 6.2831855f / float(n);
     float cs = std::cos(step), sn = std::sin(step);
-    Vertex anchor = MakeVertex(x + r, y, 0, 0, c.r, c.g, c.b, c.a);
+    const uint32_t colour = PackColour(c.r, c.g, c.b, c.a);
+    const Vertex anchor = MakeVertex(x + r, y, 0, 0, colour);
     float px = r * cs, py = r * sn;
-    for (int i = 0; i < n - 2; ++i) {
-        float qx = px * cs - py * sn, qy = px * sn + py * cs;
-        b->AddTriangle(anchor, MakeVertex(x + px, y + py, 0, 0, c.r, c.g, c.b, c.a),
-                       MakeVertex(x + qx, y + qy, 0, 0, c.r, c.g, c.b, c.a));
-        px = qx;
-        py = qy;
+    // A fan of n - 2 triangles about the anchor, written straight into the batch a room at a time.
+    for (int left = n - 2; left > 0;) {
+        int room = 0;
+        Vertex* out = b->TrianglesRoom(room);
+        const int count = room < left ? room : left;
+        for (int i = 0; i < count; ++i, out += 3) {
+            const float qx = px * cs - py * sn, qy = px * sn + py * cs;
+            out[0] = anchor;
+            out[1] = MakeVertex(x + px, y + py, 0, 0, colour);
+            out[2] = MakeVertex(x + qx, y + qy, 0, 0, colour);
+            px = qx;
+            py = qy;
+        }
+        b->TrianglesAdded(count);
+        left -= count;
     }
 }
 

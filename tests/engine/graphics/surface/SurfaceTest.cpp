@@ -2,11 +2,13 @@
 // coloured and stretched blits, source clamping, atlas pieces (rotated ones too), conversions and clones.
 
 #include "tests/engine/graphics/surface/SurfaceTestSupport.h"
+#include "tests/engine/graphics/surface/VertexCapture.h"
 
 #include "engine/base/Console.h"
 #include "engine/vfs/IOStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -459,4 +461,112 @@ TEST_F(SurfaceTest, RepeatedBlitStateDrawsAsTheFullSetUp) {
     EXPECT_EQ(stats[0].indices, stats[1].indices);
     EXPECT_EQ(pixels[0], pixels[1]);
     EXPECT_EQ(others[0], others[1]);
+}
+
+// A faded draw between opaque ones of the same picture keeps the set-up only where the picture blends anyway (an
+// alpha channel, or additive): a picture without alpha must still switch blending on for the faded one and off
+// after. Every case draws the same draw calls and pixels as the full set-up.
+TEST_F(SurfaceTest, FadedDrawsBetweenOpaqueOnesDrawAsTheFullSetUp) {
+    constexpr int kSize = 16;
+    SmartPtr<MemPixelData> withAlpha = new MemPixelData(4, 4, PF_RGBA8888);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* p = withAlpha->GetData() + 4 * i;
+        p[0] = uint8_t(40 * (i % 4) + 20);
+        p[1] = uint8_t(60 * (i / 4));
+        p[2] = 200;
+        p[3] = uint8_t(i % 3 == 0 ? 255 : 90 + 10 * i);
+    }
+    const struct {
+        const char* name;
+        SmartPtr<Surface> picture;
+        bool additive;
+    } cases[] = {
+        {"no alpha", Gradient(4, 4), false},
+        {"no alpha, additive", Gradient(4, 4, 140), true},
+        {"alpha", new Surface(withAlpha.Get()), false},
+        {"alpha, additive", new Surface(withAlpha.Get()), true},
+    };
+    const uint8_t alphas[] = {255, 128, 255, 0, 255, 255, 30, 30, 255};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pixels[2];
+        OpenGLBatcher::Stats stats[2];
+        for (int keep = 0; keep < 2; ++keep) {
+            SmartPtr<Surface> into = new Surface(kSize, kSize, PF_RGBA8888);
+            into->FillRectangle(0, 0, float(kSize), float(kSize), Color{10, 90, 30, 255});
+            Batcher()->KeepTexturedState(keep != 0);
+            Batcher()->Flush();
+            Batcher()->ResetStats();
+            for (int i = 0; i < int(std::size(alphas)); ++i) {
+                c.picture->alpha = alphas[i];
+                const float x = float(i % 4) * 3, y = float(i / 4) * 5;
+                if (c.additive)
+                    into->BlitAdditive(x, y, c.picture, Rect{0, 0, 4, 4});
+                else
+                    into->Blit(x, y, c.picture, Rect{0, 0, 4, 4});
+            }
+            c.picture->alpha = 255;
+            Batcher()->Flush();
+            stats[keep] = Batcher()->GetStats();
+            pixels[keep] = ReadTarget(static_cast<PixelDataGL*>(into->GetPixelData()), kSize, kSize);
+        }
+        EXPECT_EQ(stats[0].drawCalls, stats[1].drawCalls);
+        EXPECT_EQ(stats[0].indices, stats[1].indices);
+        EXPECT_EQ(pixels[0], pixels[1]);
+    }
+    Batcher()->KeepTexturedState(true);
+}
+
+// A filled circle writes its fan straight into the batch: the same vertex bytes, indices and flushes as its
+// triangles added one by one, also where the fan crosses the end of a full batch at any of its triangles.
+TEST_F(SurfaceTest, FilledCircleBatchesAsItsTrianglesOneByOne) {
+    OpenGLBatcher* b = Batcher();
+    const Color colour{200, 40, 90, 170};
+    auto vertex = [&](float x, float y) { return Vertex{x, y, 0, 0, colour.r, colour.g, colour.b, colour.a}; };
+    const Vertex filler{1, 2, 0, 0, 9, 8, 7, 6};
+    auto fan = [&](float x, float y, float r, int n) {
+        const float step = 6.2831855f / float(n), cs = std::cos(step), sn = std::sin(step);
+        const Vertex anchor = vertex(x + r, y);
+        float px = r * cs, py = r * sn;
+        for (int i = 0; i < n - 2; ++i) {
+            const float qx = px * cs - py * sn, qy = px * sn + py * cs;
+            b->AddTriangle(anchor, vertex(x + px, y + py), vertex(x + qx, y + qy));
+            px = qx;
+            py = qy;
+        }
+    };
+    // Radius 2e6 has the most segments (4,096); the quads before it leave the batch that many indices short.
+    const struct {
+        float r;
+        int segments;
+        int quadsBefore;
+    } cases[] = {{100.0f, 40, 0}, {100.0f, 40, 2725}, {2e6f, 4096, 0}, {2e6f, 4096, 1},
+                 {2e6f, 4096, 700}, {2e6f, 4096, 2000}, {2e6f, 4096, 2729}, {3.3f, 7, 2730}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "r " << c.r << ", quads before " << c.quadsBefore);
+        std::vector<uint8_t> bytes[2], pending[2];
+        OpenGLBatcher::Stats stats[2];
+        for (int oneByOne = 0; oneByOne < 2; ++oneByOne) {
+            b->Flush();
+            b->ResetStats();
+            VertexCapture capture;
+            target->FillRectangle(0, 0, 2, 2, colour); // the untextured set-up, and a quad
+            for (int q = 0; q < c.quadsBefore; ++q)
+                b->AddQuad(filler, filler, filler, filler);
+            if (oneByOne)
+                fan(16, 16, c.r, c.segments);
+            else
+                target->FillCircle(16, 16, c.r, colour);
+            const uint8_t* idx = reinterpret_cast<const uint8_t*>(b->GetPendingIndexArray());
+            pending[oneByOne].assign(idx, idx + 2 * b->GetPendingIndices());
+            b->Flush();
+            stats[oneByOne] = b->GetStats();
+            bytes[oneByOne] = g_capturedVertices;
+        }
+        EXPECT_EQ(stats[0].drawCalls, stats[1].drawCalls);
+        EXPECT_EQ(stats[0].indices, stats[1].indices);
+        EXPECT_EQ(pending[0], pending[1]);
+        EXPECT_EQ(bytes[0], bytes[1]);
+        EXPECT_FALSE(bytes[0].empty());
+    }
 }

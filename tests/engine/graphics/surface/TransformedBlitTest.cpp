@@ -6,6 +6,8 @@
 #include "engine/graphics/surface/TriangleEngine.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace Vorn;
 using namespace VornTest;
@@ -28,6 +30,32 @@ TEST(TriangleEngine, MatrixScalesThenRotates) {
     EXPECT_NEAR(m.m01, -3, 1e-6);
     EXPECT_NEAR(m.m10, 2, 1e-6);
     EXPECT_NEAR(m.m11, 0, 1e-6);
+}
+
+// An unturned matrix skips the sine and cosine; its four numbers keep the bits the turned formula gives,
+// signs of zero included (a negative zero angle, negative and zero scales).
+TEST(TriangleEngine, UnturnedMatrixHasTheBitsOfTheTurnedFormula) {
+    const float angles[] = {0.0f, -0.0f};
+    const float scales[] = {1.0f, -1.0f, 2.5f, -0.75f, 0.0f, -0.0f, INFINITY};
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (float angle : angles)
+        for (float sx : scales)
+            for (float sy : scales) {
+                SCOPED_TRACE(testing::Message() << "angle " << angle << (std::signbit(angle) ? " (-)" : "")
+                                                << ", scale " << sx << ", " << sy);
+                Matrix2 m;
+                TriangleEngine::MakeMatrix(m, angle, Vector<float>(sx, sy));
+                volatile float turned = angle; // the library's cosine and sine, not folded
+                const float c = std::cos(float(turned)), s = std::sin(float(turned));
+                EXPECT_EQ(bits(m.m00), bits(c * sx));
+                EXPECT_EQ(bits(m.m01), bits(-s * sy));
+                EXPECT_EQ(bits(m.m10), bits(s * sx));
+                EXPECT_EQ(bits(m.m11), bits(c * sy));
+            }
 }
 
 TEST(TriangleEngine, MirrorOneTurnsTheRectangleUpsideDownInPlace) {
