@@ -21,14 +21,6 @@ namespace {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The float next above and next below (infinities stay), for finite or infinite f.
-float Up(float f) { return std::nextafter(f, std::numeric_limits<float>::infinity()); }
-float Down(float f) { return std::nextafter(f, -std::numeric_limits<float>::infinity()); }
-
-// TruncateToInt gives at least -2147483520 and at most 2147483520, and grows with its argument, so the floats
-// whose truncation is at least k (or at most k) are those from a least one up (down to a most one). Toward zero,
-// the least lies at k - 1 (k <= 0: just above) or k, the most at k + 1 (k >= 0: just below) or k: found by
-// stepping from the float nearest that, a step or two.
 #if defined(__SSE2__)
 // Two floats side by side into the low lanes, the others 0.
 __m128 LoadPair(const float* pair) {
@@ -36,25 +28,35 @@ __m128 LoadPair(const float* pair) {
 }
 #endif
 
+// TruncateToInt gives at least -2147483520 and at most 2147483520, and grows with its argument, so the floats
+// whose truncation is at least k (or at most k) are those from a least one up (down to a most one). Toward zero,
+// the least lies at k - 1 (k <= 0: just above) or k, the most at k + 1 (k >= 0: just below) or k: found by
+// stepping from the float nearest that, a step or two.
 constexpr int64_t kTruncatedEnd = 2147483520;
 constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();   // fails every compare
+
+// From f, the float farthest toward `outward` (an infinity) of the run for which holds is true: stepped outward
+// while the next still holds, or inward until one does.
+template <class Holds>
+float FarthestHolding(float f, Holds holds, float outward) {
+    if (holds(f)) {
+        for (float next = std::nextafter(f, outward); holds(next); next = std::nextafter(f, outward))
+            f = next;
+        return f;
+    }
+    do
+        f = std::nextafter(f, -outward);
+    while (!holds(f));
+    return f;
+}
 
 float LeastTruncatedAtLeast(int64_t k) {
     if (k > kTruncatedEnd)
         return kNowhere;
     if (k <= -kTruncatedEnd)
         return -std::numeric_limits<float>::infinity();
-    auto holds = [k](float f) { return int64_t(TruncateToInt(f)) >= k; };
-    float f = float(k >= 1 ? k : k - 1);
-    if (holds(f)) {
-        while (holds(Down(f)))
-            f = Down(f);
-    } else {
-        do
-            f = Up(f);
-        while (!holds(f));
-    }
-    return f;
+    return FarthestHolding(float(k >= 1 ? k : k - 1), [k](float f) { return int64_t(TruncateToInt(f)) >= k; },
+                           -std::numeric_limits<float>::infinity());
 }
 
 float MostTruncatedAtMost(int64_t k) {
@@ -62,17 +64,8 @@ float MostTruncatedAtMost(int64_t k) {
         return kNowhere;
     if (k >= kTruncatedEnd)
         return std::numeric_limits<float>::infinity();
-    auto holds = [k](float f) { return int64_t(TruncateToInt(f)) <= k; };
-    float f = float(k >= 0 ? k + 1 : k);
-    if (holds(f)) {
-        while (holds(Up(f)))
-            f = Up(f);
-    } else {
-        do
-            f = Down(f);
-        while (!holds(f));
-    }
-    return f;
+    return FarthestHolding(float(k >= 0 ? k + 1 : k), [k](float f) { return int64_t(TruncateToInt(f)) <= k; },
+                           std::numeric_limits<float>::infinity());
 }
 
 } // namespace

@@ -141,13 +141,7 @@ public:
     // and then says how many with QuadsAdded before it calls the batcher again. A long run of quads (a floor of
     // marks) then pays for the room check and the counts once a batch, not once a quad; the batch holds what
     // the same quads through AddQuadRoom would have left, flushed at the same quads.
-    Vertex* QuadsRoom(int& quads) {
-        if (indexCount + 6 >= kMaxIndices || vertexCount + 4 > kMaxVertices) [[unlikely]]
-            Flush();
-        const int byIndices = (kMaxIndices - 1 - indexCount) / 6, byVertices = (kMaxVertices - vertexCount) / 4;
-        quads = byIndices < byVertices ? byIndices : byVertices;
-        return vertices + vertexCount;
-    }
+    Vertex* QuadsRoom(int& quads) { return Room(4, 6, quads); }
     // The six indices of each of the quads written into QuadsRoom's room.
     void QuadsAdded(int quads) {
         WriteQuadIndices(indices + indexCount, uint16_t(vertexCount), quads);
@@ -156,13 +150,7 @@ public:
     }
     // The same for triangles (three vertices, three indices each), as AddTriangle would have batched and
     // flushed them: a fan of many (a filled circle) pays for the room check once a batch, and no call a triangle.
-    Vertex* TrianglesRoom(int& triangles) {
-        if (indexCount + 3 >= kMaxIndices || vertexCount + 3 > kMaxVertices) [[unlikely]]
-            Flush();
-        const int byIndices = (kMaxIndices - 1 - indexCount) / 3, byVertices = (kMaxVertices - vertexCount) / 3;
-        triangles = byIndices < byVertices ? byIndices : byVertices;
-        return vertices + vertexCount;
-    }
+    Vertex* TrianglesRoom(int& triangles) { return Room(3, 3, triangles); }
     // The indices of the triangles written into TrianglesRoom's room: each its own three vertices in order.
     void TrianglesAdded(int triangles) {
         uint16_t* out = indices + indexCount;
@@ -232,6 +220,16 @@ private:
     static constexpr uint64_t kOpacityByte = 0xff;
     static bool BlendsAtAnyAlpha(const PixelData* texture, uint64_t modes) {
         return AlphaBits(texture->format) > 0 || uint8_t(modes >> 8) == 1;
+    }
+    // Room for as many shapes of that many vertices and indices as fit before adding them one by one would
+    // flush, flushing first (as adding one would) when not one fits.
+    Vertex* Room(int verticesEach, int indicesEach, int& shapes) {
+        if (indexCount + indicesEach >= kMaxIndices || vertexCount + verticesEach > kMaxVertices) [[unlikely]]
+            Flush();
+        const int byIndices = (kMaxIndices - 1 - indexCount) / indicesEach;
+        const int byVertices = (kMaxVertices - vertexCount) / verticesEach;
+        shapes = byIndices < byVertices ? byIndices : byVertices;
+        return vertices + vertexCount;
     }
     // Two triangles a quad (n, n+1, n+2 and n, n+2, n+3) for quads from first vertex n on.
     static void WriteQuadIndices(uint16_t* out, uint16_t n, int quads) {
