@@ -135,7 +135,7 @@ void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* came
                              float(shadowImage->height) * scale))
                 return;
             if (whole)
-                run.BlitPrepared(shadowImage.Get(), quad, hound ? large : small, sx, sy, 255);
+                run.BlitPrepared(shadowImage.Get(), quad, hound ? large : small, sx, sy, shadowImage->alpha);
             else
                 target->BlitTransformed(shadowImage, sx, sy, hound ? large : small, pivot, 0, shadowImage->clip);
         });
