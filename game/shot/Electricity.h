@@ -62,10 +62,13 @@ public:
     float damage;
 
 private:
+    struct Nearby;
+
     // One branch of steps segments from point start; side branches recurse.
-    void Grow(int start, int steps, const Vector<float>& base, Entity* owner);
+    void Grow(int start, int steps, const Vector<float>& base, Entity* owner, Nearby& nearby);
     // The nearest candidate below 70 units in the two columns and rows ahead of p; its squared distance.
-    Entity* FindNearest(const Vector<float>& p, const Vector<float>& d, Entity* owner, float* distanceSquared) const;
+    Entity* FindNearest(const Vector<float>& p, const Vector<float>& d, Entity* owner, float* distanceSquared,
+                        Nearby& nearby) const;
     void Damage(Entity* target, Entity* owner);
 
     Entity* owner;   // only read while the bolt is built
