@@ -53,6 +53,7 @@ Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const
     int steps = byPlayer ? 40 + int(n % 10u) + (damage == 2.0f ? 10 : 0) : 20 + int(n % 10u);
     points.reserve(kMaxArcs + 1);
     arcOrder.reserve(kMaxArcs);
+    arcs.reserve(kMaxArcs);
     points.push_back(position - direction * 10.0f);
     Nearby nearby;
     Grow(0, steps, direction, owner, nearby);
@@ -199,7 +200,8 @@ void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* 
         if (k >= kMaxArcs)
             return;
         points.push_back(p + d * kStepLength);
-        ElectricityArc& arc = arcs[k];
+        // Arc k ends at point k + 1, and the points come one by one, so the arcs are made in the order of k.
+        ElectricityArc& arc = arcs.emplace_back();
         arc.x = p.x;
         arc.y = p.y;
         arc.electricity = this;

@@ -73,7 +73,8 @@ private:
 
     Entity* owner;   // only read while the bolt is built
     ShotLevelHooks* level;
-    ElectricityArc arcs[kMaxArcs];
+    // Room for kMaxArcs taken once, so the draw list's pointers hold; made one by one, as a bolt uses a few dozen.
+    std::vector<ElectricityArc> arcs;
 };
 
 } // namespace KrellixAI
