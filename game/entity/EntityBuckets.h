@@ -28,9 +28,9 @@ public:
     // single precision as a full scan tests it, in the order they were added.
     template <class Visit>
     void ForEachInCircle(const Vector<float>& centre, float radius, Visit&& visit) {
-        Collect(centre, radius);
-        for (uint32_t index : hits)
-            visit(Vector<float>(items[index].x, items[index].y));
+        const uint32_t* end = hits.data() + Collect(centre, radius);
+        for (const uint32_t* index = hits.data(); index != end; ++index)
+            visit(Vector<float>(items[*index].x, items[*index].y));
     }
     std::size_t Size() const { return items.size(); }
 
@@ -46,15 +46,15 @@ private:
     struct Cell {
         uint32_t start = 0, count = 0;   // the cell's group in byCell
     };
-    // Fills hits with the indices (addition order) of the entities inside the circle.
-    void Collect(const Vector<float>& centre, float radius);
+    // Puts the indices (addition order) of the entities inside the circle at the front of hits; their count.
+    std::size_t Collect(const Vector<float>& centre, float radius);
 
     std::vector<Item> items;            // in addition order
     std::vector<uint16_t> itemCell;     // the cell of each item
     std::vector<Placed> byCell;         // grouped by cell
     std::vector<Cell> cells;            // every cell of the grid; empty but for the last build's filled cells
     std::vector<uint16_t> filledCells;  // the cells the last build filled, each once
-    std::vector<uint32_t> hits;
+    std::vector<uint32_t> hits;         // as long as byCell: no query finds more than one build holds
 };
 
 } // namespace KrellixAI
