@@ -123,4 +123,29 @@ TEST_F(BoltGrid, TiesCellBordersAndTheGridsEdgesAreMetAsTheChainsMeetThem) {
     ExpectSameBolts({{64, 64}, {0, 0}, {-690, -690}, {3440, 3440}, {-700, 10}}, player, "ties and edges");
 }
 
+TEST_F(BoltGrid, CrowdsTooDenseToKeepAndTooSparseToStayNearAreSearchedAsTheChainsSearch) {
+    Entity* player = Player(0, 0);
+    Vorn::g_rng.Seed(11);
+    // Hundreds within a few steps of one spot: more near entries than a search keeps for the next steps.
+    for (int i = 0; i < 260; ++i) {
+        const float x = 300.0f + 60.0f * (float(Vorn::g_rng.GetFloat()) - 0.5f);
+        const float y = 300.0f + 60.0f * (float(Vorn::g_rng.GetFloat()) - 0.5f);
+        Place(Monster(x, y, i % 9 == 0 ? Entity::FloaterElectric : Entity::OctopusSimple), x, y);
+    }
+    // Lattices whose nearest is mostly a few steps off or farther than what a search keeps, so the kept entries
+    // stop answering after a step or two, or never do.
+    for (float spacing : {40.0f, 57.0f, 90.0f}) {
+        const float base = spacing * 30.0f;
+        for (int i = 0; i < 7; ++i) {
+            for (int j = 0; j < 7; ++j) {
+                const float x = base + spacing * float(i) + 3.0f * float(j % 3);
+                const float y = base + spacing * float(j) - 2.0f * float(i % 2);
+                Place(Monster(x, y), x, y);
+            }
+        }
+    }
+    ExpectSameBolts({{300, 300}, {280, 330}, {1320, 1320}, {1700, 1720}, {2900, 2950}, {2750, 2760}}, player,
+                    "dense and sparse");
+}
+
 } // namespace
