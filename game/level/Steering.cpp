@@ -116,27 +116,26 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
             right = std::min(right, SegmentTable::CellOf(ax + reach));
             top = std::max(top, SegmentTable::CellOf(ay - reach));
             bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
+            // Each column of the block is one run of the copy, its cells in the order they are read one by one.
             for (int c = left; c <= right; ++c) {
-                for (int r = top; r <= bottom; ++r) {
-                    const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r);
-                    const SegmentTable::Packed* const end = segmentTable.PackedEnd(c, r);
-                    while (b != end) {
-                        // Most of the block is beyond both radii (and a dropped copy is nowhere): a run of the
-                        // cell is sifted first, without a branch per pair that the crowd makes unpredictable,
-                        // and only what is near is met, in the cell's order, with the same distances.
-                        constexpr std::ptrdiff_t kRun = 32;
-                        const SegmentTable::Packed* near[kRun];
-                        int nearCount = 0;
-                        const SegmentTable::Packed* const stop = end - b > kRun ? b + kRun : end;
-                        for (; b != stop; ++b) {
-                            Vector<float> d(ax - b->x, ay - b->y);
-                            near[nearCount] = b;
-                            nearCount += nearSquared > Dot(d, d) ? 1 : 0;
-                        }
-                        for (int i = 0; i < nearCount; ++i) {
-                            Vector<float> d(ax - near[i]->x, ay - near[i]->y);
-                            meet(near[i]->entity, d, Dot(d, d));
-                        }
+                const SegmentTable::PackedRun run = segmentTable.PackedColumn(c, top, bottom);
+                const SegmentTable::Packed* b = run.first;
+                while (b != run.last) {
+                    // Most of the block is beyond both radii (and a dropped copy is nowhere): a stretch of the
+                    // run is sifted first, without a branch per pair that the crowd makes unpredictable, and
+                    // only what is near is met, in the run's order, with the same distances.
+                    constexpr std::ptrdiff_t kRun = 32;
+                    const SegmentTable::Packed* near[kRun];
+                    int nearCount = 0;
+                    const SegmentTable::Packed* const stop = run.last - b > kRun ? b + kRun : run.last;
+                    for (; b != stop; ++b) {
+                        Vector<float> d(ax - b->x, ay - b->y);
+                        near[nearCount] = b;
+                        nearCount += nearSquared > Dot(d, d) ? 1 : 0;
+                    }
+                    for (int i = 0; i < nearCount; ++i) {
+                        Vector<float> d(ax - near[i]->x, ay - near[i]->y);
+                        meet(near[i]->entity, d, Dot(d, d));
                     }
                 }
             }
@@ -200,15 +199,15 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
         };
         int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
         for (int c = column - n; c <= column + n; ++c) {
+            if (settled) {
+                const SegmentTable::PackedRun run = segmentTable.PackedColumn(c, row - n, row + n);
+                for (const SegmentTable::Packed* b = run.first; b != run.last; ++b)
+                    push(b->entity, b->x, b->y);
+                continue;
+            }
             for (int r = row - n; r <= row + n; ++r) {
-                if (settled) {
-                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
-                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b)
-                        push(b->entity, b->x, b->y);
-                } else {
-                    for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell)
-                        push(e, e->x, e->y);
-                }
+                for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell)
+                    push(e, e->x, e->y);
             }
         }
     }
