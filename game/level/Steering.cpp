@@ -3,6 +3,7 @@
 #include "game/level/Steering.h"
 
 #include "game/level/LevelState.h"
+#include "game/level/SteeringLanes.h"
 
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
@@ -16,11 +17,8 @@
 #include "game/shot/ShotManager.h"
 #include "game/core/ShotType.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 namespace KrellixAI::Steering {
 
@@ -37,22 +35,6 @@ float Dot(const Vector<float>& a, const Vector<float>& b) {
 // Where a lateral distance is so small the push would blow up, it counts as just beside the line.
 float NonZeroLateral(float lateral) {
     return std::fabs(lateral) < 0.001f ? 0.001f : lateral;
-}
-
-// Which of the four copies from b on lie nearer than the squared reach to (x, y, x, y), a bit each (bit k: b[k]):
-// the same differences, squares and sum as Dot of one pair, four at a time, and a copy that is nowhere (NaN) or
-// a NaN reach never near.
-int NearOfFour(const SegmentTable::Packed* b, __m128 xy, __m128 squaredReach) {
-    static_assert(offsetof(SegmentTable::Packed, y) == offsetof(SegmentTable::Packed, x) + sizeof(float));
-    const __m128 first = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[0].x)),
-                                      reinterpret_cast<const __m64*>(&b[1].x));
-    const __m128 second = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[2].x)),
-                                       reinterpret_cast<const __m64*>(&b[3].x));
-    const __m128 d01 = _mm_sub_ps(xy, first), d23 = _mm_sub_ps(xy, second);
-    const __m128 s01 = _mm_mul_ps(d01, d01), s23 = _mm_mul_ps(d23, d23);
-    const __m128 squares = _mm_add_ps(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0)),
-                                      _mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1)));
-    return _mm_movemask_ps(_mm_cmplt_ps(squares, squaredReach));
 }
 
 } // namespace
@@ -94,7 +76,6 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
     const float nearSquared = std::isnan(radiusSquared)      ? ramRadiusSquared
                               : std::isnan(ramRadiusSquared) ? radiusSquared
                                                              : std::max(radiusSquared, ramRadiusSquared);
-    const __m128 nearSquares = _mm_set1_ps(nearSquared);
     auto look = [&](Entity* a) {
         if (a->behavior == MonsterKinds::kPlayerBehavior)
             return;
@@ -109,7 +90,6 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
         // the push is stored, with the same sums in the same order, when a ram is to be told or the look is over.
         const bool aCharging = IsCharging(a);
         const float ax = a->x, ay = a->y;
-        const __m128 axy = _mm_setr_ps(ax, ay, ax, ay);
         Vector<float> own = a->friendAvoidance;
         // One neighbour b at distance d (a - b), squared s: pushed apart or rammed.
         auto meet = [&](Entity* b, const Vector<float>& d, float s) {
@@ -150,7 +130,7 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
                     int nearCount = 0;
                     const SegmentTable::Packed* const stop = run.last - b > kRun ? b + kRun : run.last;
                     for (; stop - b >= 4; b += 4) {
-                        const int found = NearOfFour(b, axy, nearSquares);
+                        const int found = SteeringLanes::NearOfFour(b, ax, ay, nearSquared);
                         for (int k = 0; k < 4; ++k) {
                             near[nearCount] = b + k;
                             nearCount += (found >> k) & 1;
@@ -226,11 +206,17 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
                 e->shotAvoidance += perpendicular * (radius / lateral);
             }
         };
+        const SteeringLanes::FireLine line{at.x,          at.y,           direction.x, direction.y,
+                                           perpendicular.x, perpendicular.y, radius,      houndShot};
         int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
         for (int c = column - n; c <= column + n; ++c) {
             if (settled) {
                 const SegmentTable::PackedRun run = segmentTable.PackedColumn(c, row - n, row + n);
-                for (const SegmentTable::Packed* b = run.first; b != run.last; ++b)
+                const SegmentTable::Packed* b = run.first;
+                // Four at a time, without a branch per entity; those not pushed keep their sums.
+                for (; run.last - b >= 4; b += 4)
+                    SteeringLanes::PushFour(b, line);
+                for (; b != run.last; ++b)
                     push(b->entity, b->x, b->y);
                 continue;
             }
