@@ -63,6 +63,8 @@ public:
     // Linked entities: each Insert of an unlinked one counts one, each Unlink or Forget that splices one takes it
     // off.
     std::size_t Linked() const { return linked; }
+    // This fill's insertions by ordinal (the order Fill walked the list in); null where one has left the grid.
+    const std::vector<Entity*>& LinkedByOrdinal() const { return byOrdinal; }
     // The entity's place among this fill's insertions (0 first); -1 when this fill does not link it.
     int Ordinal(const Entity* entity) const;
     // Runs f as a stretch in which the caller vouches that no entity moves (hits and blasts that change only

@@ -37,6 +37,32 @@ float NonZeroLateral(float lateral) {
     return std::fabs(lateral) < 0.001f ? 0.001f : lateral;
 }
 
+// Calls visit(entity) for each live entity in the list's order. While the grid links every entity of the list
+// (none added since the fill, none taken out: Fill inserted them in that order) they are read from the grid's
+// array, without stepping through the list's nodes; removals wait until the visits are over, as in a walk.
+template <class Visit>
+void ForEachInListOrder(LevelState& level, Visit&& visit) {
+    const SegmentTable& segmentTable = level.segmentTable;
+    EntityManager& entityManager = *level.entityManager;
+    if (entityManager.GetEntities().Size() != segmentTable.Linked()) {
+        entityManager.Walk(visit);
+        return;
+    }
+    entityManager.HoldRemovals([&] {
+        const std::vector<Entity*>& linked = segmentTable.LinkedByOrdinal();
+        for (std::size_t i = 0; i < linked.size(); ++i) {
+            // The next ones' first lines are fetched while this one is visited.
+            if (constexpr std::size_t kAhead = 4; i + kAhead < linked.size() && linked[i + kAhead]) {
+                const char* ahead = reinterpret_cast<const char*>(linked[i + kAhead]);
+                for (int line = 0; line < 5; ++line)
+                    __builtin_prefetch(ahead + 64 * line);
+            }
+            if (linked[i])
+                visit(linked[i]);
+        }
+    });
+}
+
 } // namespace
 
 void FillSegmentTable(LevelState& level) {
@@ -164,10 +190,11 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
         }
         a->friendAvoidance = own;
     };
-    entityManager->Walk(look);
+    // Nothing a look calls adds or removes an entity.
+    ForEachInListOrder(level, look);
     // Every looker leaves the chains, as it would have before looking; which goes first changes no chain.
     if (settled) {
-        entityManager->Walk([&](Entity* a) {
+        ForEachInListOrder(level, [&](Entity* a) {
             if (a->behavior != MonsterKinds::kPlayerBehavior)
                 segmentTable.Unlink(a);
         });
@@ -180,7 +207,7 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
     ShotManager* shotManager = level.shotManager;
     if (!entityManager)
         return;
-    entityManager->Walk([](Entity* entity) { entity->shotAvoidance = Vector<float>(); });
+    ForEachInListOrder(level, [](Entity* entity) { entity->shotAvoidance = Vector<float>(); });
     if (!shotManager)
         return;
     // A block wider than the grid reads no more cells; a negative radius reads none.
