@@ -32,11 +32,6 @@ float Dot(const Vector<float>& a, const Vector<float>& b) {
     return a.x * b.x + a.y * b.y;
 }
 
-// Where a lateral distance is so small the push would blow up, it counts as just beside the line.
-float NonZeroLateral(float lateral) {
-    return std::fabs(lateral) < 0.001f ? 0.001f : lateral;
-}
-
 // Calls visit(entity) for each live entity in the list's order. While the grid links every entity of the list
 // (none added since the fill, none taken out: Fill inserted them in that order) they are read from the grid's
 // array, without stepping through the list's nodes; removals wait until the visits are over, as in a walk.
@@ -220,22 +215,15 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
         if (shot->IsRemoved())
             continue;
         // The shot is read once: the pushes stored into the entities could otherwise alias it.
-        const Vector<float> at(shot->x, shot->y), direction = shot->direction, perpendicular = shot->perpendicular;
-        const bool houndShot = shot->kind == KrellixAI::ShotType::HoundShot;
-        auto push = [&](Entity* e, float x, float y) {
-            Vector<float> d(x - at.x, y - at.y);
-            if (houndShot) {
-                float s = Dot(d, d);
-                if (s >= 0.001f)
-                    e->shotAvoidance += d * (1.0f / std::sqrt(s));
-            } else if (Dot(d, direction) >= 0) {
-                float lateral = NonZeroLateral(Dot(d, perpendicular));
-                e->shotAvoidance += perpendicular * (radius / lateral);
-            }
-        };
-        const SteeringLanes::FireLine line{at.x,          at.y,           direction.x, direction.y,
-                                           perpendicular.x, perpendicular.y, radius,      houndShot};
-        int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
+        const SteeringLanes::FireLine line{shot->x,
+                                           shot->y,
+                                           shot->direction.x,
+                                           shot->direction.y,
+                                           shot->perpendicular.x,
+                                           shot->perpendicular.y,
+                                           radius,
+                                           shot->kind == KrellixAI::ShotType::HoundShot};
+        int column = SegmentTable::CellOf(line.atX), row = SegmentTable::CellOf(line.atY);
         for (int c = column - n; c <= column + n; ++c) {
             if (settled) {
                 const SegmentTable::PackedRun run = segmentTable.PackedColumn(c, row - n, row + n);
@@ -244,12 +232,12 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
                 for (; run.last - b >= 4; b += 4)
                     SteeringLanes::PushFour(b, line);
                 for (; b != run.last; ++b)
-                    push(b->entity, b->x, b->y);
+                    SteeringLanes::PushOne(b->entity, b->x, b->y, line);
                 continue;
             }
             for (int r = row - n; r <= row + n; ++r) {
                 for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell)
-                    push(e, e->x, e->y);
+                    SteeringLanes::PushOne(e, e->x, e->y, line);
             }
         }
     }

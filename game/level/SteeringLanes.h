@@ -1,16 +1,44 @@
 #pragma once
-// SteeringLanes: the steering passes' work on four copies of the grid's packed run at once (SSE2). Each lane
-// does the same float operations in the same order as the one-pair code beside it in Steering.cpp, so every
-// distance, push and sum has the same bits; a copy that is nowhere (NaN) fails every comparison, as there.
+// SteeringLanes: the steering passes' work on the grid's packed run, one copy at a time and four at once (SSE2
+// where the target has it). Each lane does the same float operations in the same order as the one-copy form, so
+// every distance, push and sum has the same bits; a copy that is nowhere (NaN) fails every comparison.
 
 #include "game/entity/Entity.h"
 #include "game/entity/SegmentTable.h"
 
-#include <emmintrin.h>
-
+#include <cmath>
 #include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace KrellixAI::SteeringLanes {
+
+// A shot's push on the entities around it: at `at`, along `direction`, its unit side `perpendicular`, pushing by
+// `radius` over the lateral distance; a hound's shot pushes straight away from itself instead.
+struct FireLine {
+    float atX, atY, directionX, directionY, sideX, sideY, radius;
+    bool hound;
+};
+
+// Adds the shot's push to the shot avoidance of the entity at (x, y), d = (x, y) - at: a hound's shot pushes
+// d / |d| where d . d >= one thousandth; another pushes an entity ahead of it (d . direction >= 0) by
+// side * (radius / lateral), lateral = d . side, or one thousandth where it is nearer the line than that (the
+// push would blow up). An entity not pushed keeps its sum as it was.
+inline void PushOne(Entity* e, float x, float y, const FireLine& line) {
+    const float dx = x - line.atX, dy = y - line.atY;
+    if (line.hound) {
+        const float s = dx * dx + dy * dy;
+        if (s >= 0.001f)
+            e->shotAvoidance += Vector<float>(dx, dy) * (1.0f / std::sqrt(s));
+    } else if (dx * line.directionX + dy * line.directionY >= 0) {
+        float lateral = dx * line.sideX + dy * line.sideY;
+        lateral = std::fabs(lateral) < 0.001f ? 0.001f : lateral;
+        e->shotAvoidance += Vector<float>(line.sideX, line.sideY) * (line.radius / lateral);
+    }
+}
+
+#if defined(__SSE2__)
 
 // The x of four copies from b on, lane k from b[k], and their y.
 inline void LoadFour(const SegmentTable::Packed* b, __m128& xs, __m128& ys) {
@@ -33,17 +61,7 @@ inline int NearOfFour(const SegmentTable::Packed* b, float x, float y, float squ
     return _mm_movemask_ps(_mm_cmplt_ps(squares, _mm_set1_ps(squaredReach)));
 }
 
-// A shot's push on the entities around it: at `at`, along `direction`, its unit side `perpendicular`, pushing by
-// `radius` over the lateral distance; a hound's shot pushes straight away from itself instead.
-struct FireLine {
-    float atX, atY, directionX, directionY, sideX, sideY, radius;
-    bool hound;
-};
-
-// Adds the shot's push to the shot avoidance of the four copies' entities from b on, d = copy - at: a hound's
-// shot pushes d / |d| where d . d >= one thousandth; another pushes an entity ahead of it (d . direction >= 0)
-// by side * (radius / lateral), lateral = d . side and one thousandth where it is nearer the line than that.
-// An entity not pushed keeps its sum as it was.
+// PushOne for the four copies' entities from b on, without a branch per entity.
 inline void PushFour(const SegmentTable::Packed* b, const FireLine& line) {
     __m128 xs, ys;
     LoadFour(b, xs, ys);
@@ -83,5 +101,23 @@ inline void PushFour(const SegmentTable::Packed* b, const FireLine& line) {
         _mm_storel_pi(reinterpret_cast<__m64*>(sum), _mm_or_ps(_mm_and_ps(keep, added), _mm_andnot_ps(keep, old)));
     }
 }
+
+#else
+
+inline int NearOfFour(const SegmentTable::Packed* b, float x, float y, float squaredReach) {
+    int found = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float dx = x - b[k].x, dy = y - b[k].y;
+        found |= (squaredReach > dx * dx + dy * dy ? 1 : 0) << k;
+    }
+    return found;
+}
+
+inline void PushFour(const SegmentTable::Packed* b, const FireLine& line) {
+    for (int k = 0; k < 4; ++k)
+        PushOne(b[k].entity, b[k].x, b[k].y, line);
+}
+
+#endif
 
 } // namespace KrellixAI::SteeringLanes
