@@ -99,6 +99,7 @@ void SegmentTable::DropCopy() {
         cellBegin[cell] = cellEnd[cell] = 0;
     }
     packedCount = 0;
+    packedRows.fill(0);
     packedFill = 0;
     packed.clear();
 }
@@ -125,13 +126,20 @@ bool SegmentTable::Pack() {
         staging.push_back(Staged{Packed{e->x, e->y, const_cast<Entity*>(e)}, uint32_t(ordinal), uint16_t(cell)});
         ++cellEnd[std::size_t(cell)];   // a count for now: every cell's bounds are 0 after DropCopy
     }
-    uint32_t next = 0;
+    // The cells are laid out column by column, rows downward (PackedColumn), found through a bit per used cell.
     for (int i = 0; i < usedCount; ++i) {
-        const std::size_t cell = usedCells[std::size_t(i)];
-        const uint32_t count = cellEnd[cell];
-        cellBegin[cell] = cellEnd[cell] = next;   // the end is the place of the cell's next entry until filled
-        next += count;
-        packedCells[std::size_t(packedCount++)] = uint16_t(cell);
+        const int cell = usedCells[std::size_t(i)];
+        packedRows[std::size_t(cell % kCells)] |= uint64_t(1) << (cell / kCells);
+    }
+    uint32_t next = 0;
+    for (int column = 0; column < kCells; ++column) {
+        for (uint64_t rows = packedRows[std::size_t(column)]; rows != 0; rows &= rows - 1) {
+            const std::size_t cell = std::size_t(__builtin_ctzll(rows) * kCells + column);
+            const uint32_t count = cellEnd[cell];
+            cellBegin[cell] = cellEnd[cell] = next;   // the end is the place of the cell's next entry until filled
+            next += count;
+            packedCells[std::size_t(packedCount++)] = uint16_t(cell);
+        }
     }
     packed.resize(next);
     for (const Staged& entry : staging) {

@@ -63,6 +63,8 @@ public:
     // Linked entities: each Insert of an unlinked one counts one, each Unlink or Forget that splices one takes it
     // off.
     std::size_t Linked() const { return linked; }
+    // This fill's insertions by ordinal (the order Fill walked the list in); null where one has left the grid.
+    const std::vector<Entity*>& LinkedByOrdinal() const { return byOrdinal; }
     // The entity's place among this fill's insertions (0 first); -1 when this fill does not link it.
     int Ordinal(const Entity* entity) const;
     // Runs f as a stretch in which the caller vouches that no entity moves (hits and blasts that change only
@@ -113,6 +115,27 @@ public:
     // The copy of cell (column, row)'s chain, as [first, last); empty outside the grid.
     const Packed* PackedBegin(int column, int row) const { return PackedAt(column, row, cellBegin); }
     const Packed* PackedEnd(int column, int row) const { return PackedAt(column, row, cellEnd); }
+    // The copies of a column's cells from row top to row bottom (clamped into the grid) as one run [first, last):
+    // Pack lays the cells out column by column, rows downward, so the run reads them as the cells would be read
+    // one by one, top to bottom, except that copies dropped in a cell above the last one are inside it, as
+    // nowhere. A crowd's block is then one or two runs, not a loop per cell. Empty outside the grid.
+    struct PackedRun {
+        const Packed* first;
+        const Packed* last;
+    };
+    PackedRun PackedColumn(int column, int top, int bottom) const {
+        top = std::max(top, 0);
+        bottom = std::min(bottom, kCells - 1);
+        if (column < 0 || column >= kCells || top > bottom)
+            return {packed.data(), packed.data()};
+        const uint64_t rows = packedRows[std::size_t(column)] & (~uint64_t(0) >> (kCells - 1 - bottom)) &
+                              (~uint64_t(0) << top);
+        if (rows == 0)
+            return {packed.data(), packed.data()};
+        const int first = __builtin_ctzll(rows), last = kCells - 1 - __builtin_clzll(rows);
+        return {packed.data() + cellBegin[std::size_t(first * kCells + column)],
+                packed.data() + cellEnd[std::size_t(last * kCells + column)]};
+    }
 
     // Head of the chain of a cell; null when empty or outside the grid (a block reaching past the border).
     Entity* Head(int column, int row) const {
@@ -159,6 +182,7 @@ private:
     std::array<uint32_t, kCells * kCells> cellBegin{};
     std::array<uint32_t, kCells * kCells> cellEnd{};
     std::array<uint16_t, kCells * kCells> packedCells{};
+    std::array<uint64_t, kCells> packedRows{};   // per column, a bit for each row whose cell the copy laid out
     int packedCount = 0;
     unsigned packedFill = 0;   // the fill the copy was made of; 0: none
     unsigned fill = 0;   // this table's current fill, unique among all tables (see Clear)

@@ -3,6 +3,7 @@
 #include "game/level/Steering.h"
 
 #include "game/level/LevelState.h"
+#include "game/level/SteeringLanes.h"
 
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
@@ -31,9 +32,30 @@ float Dot(const Vector<float>& a, const Vector<float>& b) {
     return a.x * b.x + a.y * b.y;
 }
 
-// Where a lateral distance is so small the push would blow up, it counts as just beside the line.
-float NonZeroLateral(float lateral) {
-    return std::fabs(lateral) < 0.001f ? 0.001f : lateral;
+// Calls visit(entity) for each live entity in the list's order. While the grid links every entity of the list
+// (none added since the fill, none taken out: Fill inserted them in that order) they are read from the grid's
+// array, without stepping through the list's nodes; removals wait until the visits are over, as in a walk.
+template <class Visit>
+void ForEachInListOrder(LevelState& level, Visit&& visit) {
+    const SegmentTable& segmentTable = level.segmentTable;
+    EntityManager& entityManager = *level.entityManager;
+    if (entityManager.GetEntities().Size() != segmentTable.Linked()) {
+        entityManager.Walk(visit);
+        return;
+    }
+    entityManager.HoldRemovals([&] {
+        const std::vector<Entity*>& linked = segmentTable.LinkedByOrdinal();
+        for (std::size_t i = 0; i < linked.size(); ++i) {
+            // The next ones' first lines are fetched while this one is visited.
+            if (constexpr std::size_t kAhead = 4; i + kAhead < linked.size() && linked[i + kAhead]) {
+                const char* ahead = reinterpret_cast<const char*>(linked[i + kAhead]);
+                for (int line = 0; line < 5; ++line)
+                    __builtin_prefetch(ahead + 64 * line);
+            }
+            if (linked[i])
+                visit(linked[i]);
+        }
+    });
 }
 
 } // namespace
@@ -75,7 +97,7 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
     const float nearSquared = std::isnan(radiusSquared)      ? ramRadiusSquared
                               : std::isnan(ramRadiusSquared) ? radiusSquared
                                                              : std::max(radiusSquared, ramRadiusSquared);
-    entityManager->Walk([&](Entity* a) {
+    auto look = [&](Entity* a) {
         if (a->behavior == MonsterKinds::kPlayerBehavior)
             return;
         // Leaving the grid before looking around meets every pair once, from its earlier entity: its packed copy
@@ -116,27 +138,33 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
             right = std::min(right, SegmentTable::CellOf(ax + reach));
             top = std::max(top, SegmentTable::CellOf(ay - reach));
             bottom = std::min(bottom, SegmentTable::CellOf(ay + reach));
+            // Each column of the block is one run of the copy, its cells in the order they are read one by one.
             for (int c = left; c <= right; ++c) {
-                for (int r = top; r <= bottom; ++r) {
-                    const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r);
-                    const SegmentTable::Packed* const end = segmentTable.PackedEnd(c, r);
-                    while (b != end) {
-                        // Most of the block is beyond both radii (and a dropped copy is nowhere): a run of the
-                        // cell is sifted first, without a branch per pair that the crowd makes unpredictable,
-                        // and only what is near is met, in the cell's order, with the same distances.
-                        constexpr std::ptrdiff_t kRun = 32;
-                        const SegmentTable::Packed* near[kRun];
-                        int nearCount = 0;
-                        const SegmentTable::Packed* const stop = end - b > kRun ? b + kRun : end;
-                        for (; b != stop; ++b) {
-                            Vector<float> d(ax - b->x, ay - b->y);
-                            near[nearCount] = b;
-                            nearCount += nearSquared > Dot(d, d) ? 1 : 0;
+                const SegmentTable::PackedRun run = segmentTable.PackedColumn(c, top, bottom);
+                const SegmentTable::Packed* b = run.first;
+                while (b != run.last) {
+                    // Most of the block is beyond both radii (and a dropped copy is nowhere): a stretch of the
+                    // run is sifted first, without a branch per pair that the crowd makes unpredictable, and
+                    // only what is near is met, in the run's order, with the same distances.
+                    constexpr std::ptrdiff_t kRun = 32;
+                    const SegmentTable::Packed* near[kRun];
+                    int nearCount = 0;
+                    const SegmentTable::Packed* const stop = run.last - b > kRun ? b + kRun : run.last;
+                    for (; stop - b >= 4; b += 4) {
+                        const int found = SteeringLanes::NearOfFour(b, ax, ay, nearSquared);
+                        for (int k = 0; k < 4; ++k) {
+                            near[nearCount] = b + k;
+                            nearCount += (found >> k) & 1;
                         }
-                        for (int i = 0; i < nearCount; ++i) {
-                            Vector<float> d(ax - near[i]->x, ay - near[i]->y);
-                            meet(near[i]->entity, d, Dot(d, d));
-                        }
+                    }
+                    for (; b != stop; ++b) {
+                        Vector<float> d(ax - b->x, ay - b->y);
+                        near[nearCount] = b;
+                        nearCount += nearSquared > Dot(d, d) ? 1 : 0;
+                    }
+                    for (int i = 0; i < nearCount; ++i) {
+                        Vector<float> d(ax - near[i]->x, ay - near[i]->y);
+                        meet(near[i]->entity, d, Dot(d, d));
                     }
                 }
             }
@@ -156,10 +184,12 @@ void CalculateAvoidanceAndRam(LevelState& level, float radius, float strength, f
             }
         }
         a->friendAvoidance = own;
-    });
+    };
+    // Nothing a look calls adds or removes an entity.
+    ForEachInListOrder(level, look);
     // Every looker leaves the chains, as it would have before looking; which goes first changes no chain.
     if (settled) {
-        entityManager->Walk([&](Entity* a) {
+        ForEachInListOrder(level, [&](Entity* a) {
             if (a->behavior != MonsterKinds::kPlayerBehavior)
                 segmentTable.Unlink(a);
         });
@@ -172,7 +202,7 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
     ShotManager* shotManager = level.shotManager;
     if (!entityManager)
         return;
-    entityManager->Walk([](Entity* entity) { entity->shotAvoidance = Vector<float>(); });
+    ForEachInListOrder(level, [](Entity* entity) { entity->shotAvoidance = Vector<float>(); });
     if (!shotManager)
         return;
     // A block wider than the grid reads no more cells; a negative radius reads none.
@@ -185,30 +215,29 @@ void CalculateShotAvoidance(LevelState& level, float radius) {
         if (shot->IsRemoved())
             continue;
         // The shot is read once: the pushes stored into the entities could otherwise alias it.
-        const Vector<float> at(shot->x, shot->y), direction = shot->direction, perpendicular = shot->perpendicular;
-        const bool houndShot = shot->kind == KrellixAI::ShotType::HoundShot;
-        auto push = [&](Entity* e, float x, float y) {
-            Vector<float> d(x - at.x, y - at.y);
-            if (houndShot) {
-                float s = Dot(d, d);
-                if (s >= 0.001f)
-                    e->shotAvoidance += d * (1.0f / std::sqrt(s));
-            } else if (Dot(d, direction) >= 0) {
-                float lateral = NonZeroLateral(Dot(d, perpendicular));
-                e->shotAvoidance += perpendicular * (radius / lateral);
-            }
-        };
-        int column = SegmentTable::CellOf(at.x), row = SegmentTable::CellOf(at.y);
+        const SteeringLanes::FireLine line{shot->x,
+                                           shot->y,
+                                           shot->direction.x,
+                                           shot->direction.y,
+                                           shot->perpendicular.x,
+                                           shot->perpendicular.y,
+                                           radius,
+                                           shot->kind == KrellixAI::ShotType::HoundShot};
+        int column = SegmentTable::CellOf(line.atX), row = SegmentTable::CellOf(line.atY);
         for (int c = column - n; c <= column + n; ++c) {
+            if (settled) {
+                const SegmentTable::PackedRun run = segmentTable.PackedColumn(c, row - n, row + n);
+                const SegmentTable::Packed* b = run.first;
+                // Four at a time, without a branch per entity; those not pushed keep their sums.
+                for (; run.last - b >= 4; b += 4)
+                    SteeringLanes::PushFour(b, line);
+                for (; b != run.last; ++b)
+                    SteeringLanes::PushOne(b->entity, b->x, b->y, line);
+                continue;
+            }
             for (int r = row - n; r <= row + n; ++r) {
-                if (settled) {
-                    const SegmentTable::Packed* end = segmentTable.PackedEnd(c, r);
-                    for (const SegmentTable::Packed* b = segmentTable.PackedBegin(c, r); b != end; ++b)
-                        push(b->entity, b->x, b->y);
-                } else {
-                    for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell)
-                        push(e, e->x, e->y);
-                }
+                for (Entity* e = segmentTable.Head(c, r); e; e = e->nextInGridCell)
+                    SteeringLanes::PushOne(e, e->x, e->y, line);
             }
         }
     }

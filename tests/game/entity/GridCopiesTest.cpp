@@ -54,6 +54,40 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Each column's run over a range of rows reads the copies of those rows' cells top to bottom, in their order,
+// with nothing between them but copies that no distance test meets (x NaN: dropped, or standing nowhere) of
+// entities linked in those cells; ranges reaching past the grid's edges, a single row, none, and columns off the
+// grid.
+void ExpectColumnRunsAreTheCells(const SegmentTable& table, int step) {
+    const struct {
+        int top, bottom;
+    } ranges[] = {{0, 63}, {-5, 2}, {61, 80}, {5, 5}, {7, 3}, {9, 12}, {-100, 100}};
+    for (int column = -1; column <= SegmentTable::kCells; ++column) {
+        for (const auto& range : ranges) {
+            std::vector<const SegmentTable::Packed*> cells;
+            for (int row = range.top; row <= range.bottom; ++row) {
+                for (auto* copy = table.PackedBegin(column, row); copy != table.PackedEnd(column, row); ++copy)
+                    cells.push_back(copy);
+            }
+            const SegmentTable::PackedRun run = table.PackedColumn(column, range.top, range.bottom);
+            std::vector<const SegmentTable::Packed*> read;
+            for (auto* copy = run.first; copy != run.last; ++copy) {
+                const int cell = copy->entity->gridCell;
+                const int row = cell / SegmentTable::kCells;
+                ASSERT_TRUE(cell % SegmentTable::kCells == column && row >= range.top && row <= range.bottom)
+                    << "step " << step << " column " << column << " rows " << range.top << "-" << range.bottom;
+                const bool inCell = copy >= table.PackedBegin(column, row) && copy < table.PackedEnd(column, row);
+                if (inCell)
+                    read.push_back(copy);
+                else
+                    ASSERT_TRUE(std::isnan(copy->x)) << "step " << step;
+            }
+            ASSERT_EQ(read, cells) << "step " << step << " column " << column << " rows " << range.top << "-"
+                                   << range.bottom;
+        }
+    }
+}
+
 // Every cell's copy is its chain, entity by entity, with the places bit for bit; with chainsSettled false every
 // copy is empty.
 void ExpectCopyIsChains(const SegmentTable& table, bool packedOk, bool chainsSettled, int step) {
@@ -74,6 +108,8 @@ void ExpectCopyIsChains(const SegmentTable& table, bool packedOk, bool chainsSet
             ASSERT_EQ(copy, end) << "step " << step << " cell " << column << "," << row;
         }
     }
+    if (packedOk)
+        ExpectColumnRunsAreTheCells(table, step);
 }
 
 } // namespace
@@ -135,6 +171,7 @@ TEST(SegmentTablePack, CopiesEveryChainInItsOrderThroughInsertsLeavesAndMoves) {
                 ASSERT_FALSE(std::isnan(table.PackedEnd(column, row)[-1].x)) << "round " << round;
             }
         }
+        ExpectColumnRunsAreTheCells(table, step++);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -23,6 +24,10 @@ std::vector<Entity*> ListOrder(EntityManager* entities) {
     std::vector<Entity*> list;
     entities->Walk([&](Entity* e) { list.push_back(e); });
     return list;
+}
+
+bool SameBits(const Vector<float>& a, const Vector<float>& b) {
+    return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
 }
 
 std::vector<Entity*> Chain(const GameManager& game, int column, int row) {
@@ -403,6 +408,52 @@ TEST_F(SteeringGrid, ADenseCrowdWithChargersMatchesTheWholeBlockBitForBit) {
     EXPECT_EQ(left, std::vector<Entity*>{player});
 }
 
+// Monsters added after the fill are in the list but not in the grid: the passes still visit them (shot avoidance
+// clears what they had; avoidance looks from them last, when every pair of theirs has been met), and the grid's
+// entities get the same pushes and rams as from the whole block.
+TEST_F(SteeringGrid, MonstersAddedAfterTheFillAreVisitedInListOrder) {
+    std::vector<Entity*> crowd;
+    auto add = [&](int i) {
+        const float x = 200.0f + 120.0f * float(Vorn::g_rng.GetFloat());
+        const float y = 200.0f + 120.0f * float(Vorn::g_rng.GetFloat());
+        Entity* e = Monster(x, y, Entity::OctopusSimple, i % 11 == 0 ? 6 : 2);
+        e->x = x;
+        e->y = y;
+        crowd.push_back(e);
+    };
+    for (int i = 0; i < 150; ++i)
+        add(i);
+    ResetRams(crowd);
+    game->FillSegmentTable();
+    for (int i = 150; i < 156; ++i)
+        add(i);
+    std::map<Entity*, Vector<float>> avoidance = WholeBlockPass(*game, entities.Get(), 24, 26);
+    std::vector<PassOutcome> want;
+    for (Entity* e : crowd)
+        want.push_back({avoidance[e], e->velocity, e->hitPoints});
+
+    ResetRams(crowd);
+    game->FillSegmentTable();
+    // Out of the grid: the same six, added again as the last in the list.
+    for (std::size_t i = 150; i < crowd.size(); ++i)
+        game->GetLevelSegments()->Unlink(crowd[i]);
+    for (Entity* e : crowd)
+        e->shotAvoidance = Vector<float>(7, 7);
+    game->CalculateShotAvoidance(60);
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+        EXPECT_TRUE(SameBits(crowd[i]->shotAvoidance, Vector<float>())) << "entity " << i;
+    game->CalculateAvoidanceAndRam(24, 100, 26, 50);
+    int pushed = 0;
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        const Entity* e = crowd[i];
+        pushed += e->friendAvoidance != Vector<float>();
+        EXPECT_TRUE(SameBits(e->friendAvoidance, want[i].avoidance)) << "entity " << i;
+        EXPECT_TRUE(SameBits(e->velocity, want[i].velocity)) << "entity " << i;
+        EXPECT_EQ(e->hitPoints, want[i].hitPoints) << "entity " << i;
+    }
+    EXPECT_GT(pushed, 100);
+}
+
 TEST_F(SteeringGrid, ChargingSqueezersRamWhatTheyTouchInsteadOfKeepingApart) {
     Entity* squeezer = Monster(300, 300, Entity::SqueezerSimple, 6);
     Entity* monster = Monster(320, 300);
@@ -495,6 +546,18 @@ TEST_F(SteeringGrid, ShotAvoidanceSumsEveryShotsPushInShotOrderBitForBit) {
         shot->direction = Vector<float>(std::cos(angle), std::sin(angle));
         shot->perpendicular = Vector<float>(-shot->direction.y, shot->direction.x);
     }
+    // Entities on the line of a bullet, ahead of and behind it (nearer the line than a thousandth), and on a hound
+    // shot (no direction to push along), several to a cell so that they share a run.
+    for (std::size_t i : {1u, 2u, 3u}) {
+        const KrellixAI::Shot* shot = shots->GetShots()[i];
+        for (float along : {-3.0f, 0.0f, 0.0f, 2.0f, 5.0f, 9.0f}) {
+            const float x = shot->x + shot->direction.x * along, y = shot->y + shot->direction.y * along;
+            Entity* e = Monster(x, y);
+            e->x = x;
+            e->y = y;
+            crowd.push_back(e);
+        }
+    }
     const float radius = 60;
     for (bool moveOne : {false, true}) {
         SCOPED_TRACE(moveOne ? "one moved after the fill" : "as filled");
@@ -527,7 +590,9 @@ TEST_F(SteeringGrid, ShotAvoidanceSumsEveryShotsPushInShotOrderBitForBit) {
         int pushed = 0;
         for (std::size_t i = 0; i < crowd.size(); ++i) {
             pushed += crowd[i]->shotAvoidance != Vector<float>();
-            EXPECT_EQ(crowd[i]->shotAvoidance, want[crowd[i]]) << "entity " << i;
+            EXPECT_TRUE(SameBits(crowd[i]->shotAvoidance, want[crowd[i]]))
+                << "entity " << i << ": " << crowd[i]->shotAvoidance.x << "," << crowd[i]->shotAvoidance.y
+                << " against " << want[crowd[i]].x << "," << want[crowd[i]].y;
         }
         EXPECT_GT(pushed, 200);
     }
