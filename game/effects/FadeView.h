@@ -7,10 +7,6 @@
 
 #include "game/core/FloatToInt.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace KrellixAI {
 
 class FadeView {
@@ -33,19 +29,6 @@ public:
         const int tx = TruncateToInt(dx), ty = TruncateToInt(dy);
         return tx >= 0 && tx <= width && ty >= 0 && ty <= height;
     }
-
-    // Whether Holds is the float compares alone (a view of ordinary size).
-    bool Ordinary() const { return ordinary; }
-#if defined(__SSE2__)
-    // Holds for four places at once, all ones in a lane that holds; for an ordinary view only.
-    __m128 HoldsFour(__m128 x, __m128 y) const {
-        const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(left)), dy = _mm_sub_ps(y, _mm_set1_ps(top));
-        const __m128 before = _mm_set1_ps(-1.0f);
-        const __m128 outside = _mm_or_ps(_mm_or_ps(_mm_cmple_ps(dx, before), _mm_cmpge_ps(dx, _mm_set1_ps(beyondX))),
-                                         _mm_or_ps(_mm_cmple_ps(dy, before), _mm_cmpge_ps(dy, _mm_set1_ps(beyondY))));
-        return _mm_andnot_ps(outside, _mm_castsi128_ps(_mm_set1_epi32(-1)));
-    }
-#endif
 
 private:
     static constexpr int kExact = 1 << 24;

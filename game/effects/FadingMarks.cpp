@@ -205,33 +205,6 @@ void FadingMarks::Fade(float dt, const FadeView& view) {
             }
         }
     }
-#if defined(__SSE2__)
-    if (view.Ordinary()) {
-        // Four marks at a time: a camera on the move tests every place each frame, and a mark gone sits among
-        // those that stay in no order a branch could foresee.
-        const __m128 zero = _mm_setzero_ps(), step = _mm_set1_ps(dt);
-        const __m128i goneTop = _mm_set1_epi32(int(kGone >> 30));
-        static_assert(sizeof(Spot) == 3 * sizeof(float), "four spots are three loads of four lanes");
-        for (; i + 4 <= end; i += 4) {
-            // x0 y0 l0 x1 | y1 l1 x2 y2 | l2 x3 y3 l3, dealt into the places and the looks of the four.
-            const float* four = &spot[i].x;
-            const __m128 a = _mm_loadu_ps(four), b = _mm_loadu_ps(four + 4), c = _mm_loadu_ps(four + 8);
-            const __m128 x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
-            const __m128 y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
-                                            _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 0)), _MM_SHUFFLE(2, 1, 2, 0));
-            const __m128 looks4 = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
-                                                 _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
-            const __m128 kept = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_srli_epi32(_mm_castps_si128(looks4), 30), goneTop));
-            const __m128 before = _mm_loadu_ps(time + i);
-            const __m128 after = _mm_sub_ps(before, step);
-            _mm_storeu_ps(time + i, _mm_or_ps(_mm_and_ps(kept, after), _mm_andnot_ps(kept, before)));
-            const __m128 stays = _mm_and_ps(_mm_cmpgt_ps(after, zero), view.HoldsFour(x, y));
-            int out = _mm_movemask_ps(_mm_andnot_ps(stays, kept));
-            for (; out != 0; out &= out - 1)
-                Go(i + std::size_t(__builtin_ctz(unsigned(out))));
-        }
-    }
-#endif
     for (; i != end; ++i) {
         if (spot[i].look >= kGone)
             continue;
