@@ -31,21 +31,19 @@ int Wrap(int index, int size) {
 } // namespace
 
 int GetDirection8(const float v[2]) {
-    // Chosen without a branch: a crowd's draw asks for each monster's facing, in no order a branch could foresee.
-    // The tests last in the order of the chain (y above, y below, x right, x left) decide over those before.
-    static const int kDiagonal[4] = {1, 7, 6, 2};   // by x * y > 0 (two) and x > 0 (one)
     const float t = 0.923f;
-    const float x = v[0], y = v[1];
-    // A mask of all ones when it holds: selects the compiler keeps as selects.
-    auto pick = [](bool holds, int value, int otherwise) {
-        const int mask = -int(holds);
-        return (value & mask) | (otherwise & ~mask);
-    };
-    int direction = kDiagonal[(x * y > 0 ? 2 : 0) | (x > 0 ? 1 : 0)];
-    direction = pick(x < -t, 3, direction);
-    direction = pick(x > t, 4, direction);
-    direction = pick(y < -t, 5, direction);
-    return pick(y > t, 0, direction);
+    float x = v[0], y = v[1];
+    if (y > t)
+        return 0;
+    if (y < -t)
+        return 5;
+    if (x > t)
+        return 4;
+    if (x < -t)
+        return 3;
+    if (x * y > 0)
+        return x > 0 ? 2 : 6;
+    return x > 0 ? 7 : 1;
 }
 
 int GetDirection16(const float v[2]) {

@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <random>
 #include <string>
-#include <vector>
 
 using namespace KrellixAI;
 
@@ -87,56 +82,6 @@ TEST(Direction, EveryAngleQuantizesToTheNearestNamedDirection) {
         }
         for (int i = 0; i < r.count; ++i)
             EXPECT_TRUE(seen[i]) << r.count << " never gives " << i;
-    }
-}
-
-namespace {
-
-// The eight directions as a chain of tests, first match wins.
-int ChainOfTests8(const float v[2]) {
-    const float t = 0.923f;
-    const float x = v[0], y = v[1];
-    if (y > t)
-        return 0;
-    if (y < -t)
-        return 5;
-    if (x > t)
-        return 4;
-    if (x < -t)
-        return 3;
-    if (x * y > 0)
-        return x > 0 ? 2 : 6;
-    return x > 0 ? 7 : 1;
-}
-
-} // namespace
-
-// Every pair of the edge values (each threshold and the floats beside it, signed zeros, products that underflow to
-// zero, infinities, NaN) and random facings and bit patterns get the direction the chain of tests gives.
-TEST(Direction, EightDirectionsAreThoseTheChainOfTestsGives) {
-    const float t = 0.923f, inf = std::numeric_limits<float>::infinity();
-    std::vector<float> edges = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 1e-30f, -1e-30f, 1e-45f, -1e-45f, 1e30f,
-                                -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()};
-    for (float edge : {t, -t}) {
-        edges.push_back(edge);
-        edges.push_back(std::nextafter(edge, inf));
-        edges.push_back(std::nextafter(edge, -inf));
-    }
-    for (float x : edges) {
-        for (float y : edges) {
-            const float v[2] = {x, y};
-            ASSERT_EQ(GetDirection8(v), ChainOfTests8(v)) << x << ", " << y;
-        }
-    }
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> facing(-1.2f, 1.2f);
-    for (int i = 0; i < 100000; ++i) {
-        float v[2] = {facing(random), facing(random)};
-        if (i % 4 == 3) {
-            const uint32_t bits[2] = {uint32_t(random()), uint32_t(random())};
-            std::memcpy(v, bits, sizeof v);
-        }
-        ASSERT_EQ(GetDirection8(v), ChainOfTests8(v)) << v[0] << ", " << v[1];
     }
 }
 
