@@ -63,9 +63,7 @@ void TargetParticle::Render(Vorn::Surface* target, const int* camera, float scal
         Draw(target, linesImage.Get(), qx, qy, turn, float(linesImage->height / 2));
     if (arrowImage) {
         const float reach = (1.25f + 0.25f * std::cos(7.0f * t)) * float(arrowImage->height);
-        // The first arrow's angle, t + 0, is t itself (an age is never -0): it takes the ring's turn.
-        Draw(target, arrowImage.Get(), qx, qy, turn, reach);
-        for (int quarter = 1; quarter < 4; ++quarter)
+        for (int quarter = 0; quarter < 4; ++quarter)
             Draw(target, arrowImage.Get(), qx, qy, GroundTurn(t + float(quarter) * 1.5707963f), reach);
     }
 }
