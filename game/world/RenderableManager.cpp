@@ -39,7 +39,9 @@ uint64_t RenderableManager::SortKey(float y, float x) {
 }
 
 void RenderableManager::SortRange(Entry* data, Entry* spare, std::size_t n, int part) {
-    constexpr std::size_t kShort = 32;
+    // Insertion moves an entry past all the bigger ones before it: past a dozen entries (a crowd's bucket holds
+    // up to thirty) another bucket pass costs less.
+    constexpr std::size_t kShort = 12;
     if (n <= kShort) {
         // Insertion keeps equal keys in their order.
         for (std::size_t i = 1; i < n; ++i) {

@@ -45,13 +45,15 @@ void ExpectSame(const FadingMarks& marks, const std::vector<Decal>& expected, in
     marks.ForEach([&](const Decal& mark) { shown.push_back(mark); });
     ASSERT_EQ(shown.size(), expected.size()) << "frame " << frame;
     if (!expected.empty()) {
-        EXPECT_EQ(marks.Front().x, expected.front().x) << "frame " << frame;
-        EXPECT_EQ(marks.Back().x, expected.back().x) << "frame " << frame;
+        const float front[2] = {marks.Front().x, expected.front().x}, back[2] = {marks.Back().x, expected.back().x};
+        EXPECT_EQ(std::memcmp(&front[0], &front[1], sizeof(float)), 0) << "frame " << frame;
+        EXPECT_EQ(std::memcmp(&back[0], &back[1], sizeof(float)), 0) << "frame " << frame;
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Decal& mark = shown[i];
-        ASSERT_EQ(mark.x, expected[i].x) << "frame " << frame << ", mark " << i;
-        ASSERT_EQ(mark.y, expected[i].y) << "frame " << frame << ", mark " << i;
+        // Bit for bit: a mark may lie nowhere (NaN).
+        ASSERT_EQ(std::memcmp(&mark.x, &expected[i].x, sizeof mark.x), 0) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(std::memcmp(&mark.y, &expected[i].y, sizeof mark.y), 0) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.fadeTime, expected[i].fadeTime) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.fadeFactor, expected[i].fadeFactor) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.picture.Get(), expected[i].picture.Get()) << "frame " << frame << ", mark " << i;
@@ -92,6 +94,14 @@ TEST(FadingMarks, FadeLikeAPlainListFrameAfterFrame) {
             // second, so that marks run out behind marks that stay.
             mark.x = rng.GetInt() % 10u == 0 ? 150.0f : 100.0f * float(rng.GetFloat());
             mark.y = 100.0f * float(rng.GetFloat());
+            // Now and then one on an edge of a view it meets (a float beside the edge, one on it) or nowhere.
+            if (rng.GetInt() % 8u == 0) {
+                const float edges[] = {-1.0f, std::nextafter(-1.0f, 0.0f), 101.0f, std::nextafter(101.0f, 0.0f),
+                                       29.0f, std::nextafter(29.0f, 30.0f), 131.0f, std::nextafter(131.0f, 0.0f),
+                                       -21.0f, std::nextafter(-21.0f, 0.0f), 81.0f, std::nextafter(81.0f, 0.0f),
+                                       std::numeric_limits<float>::quiet_NaN()};
+                (rng.GetInt() % 2u == 0 ? mark.x : mark.y) = edges[rng.GetInt() % 13u];
+            }
             const bool brief = rng.GetInt() % 4u == 0;
             mark.fadeTime = brief ? 0.02f + 0.03f * float(rng.GetFloat()) : 0.01f + float(rng.GetFloat());
             mark.fadeFactor = 1.0f / mark.fadeTime;
