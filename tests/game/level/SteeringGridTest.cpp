@@ -293,6 +293,16 @@ struct PassOutcome {
     float hitPoints;
 };
 
+// What the whole-block pass leaves on each of the crowd (its push, and the velocity and health its rams left).
+std::vector<PassOutcome> WholeBlockOutcomes(GameManager& game, EntityManager* entities,
+                                            const std::vector<Entity*>& crowd, float radius, float ramRadius) {
+    std::map<Entity*, Vector<float>> avoidance = WholeBlockPass(game, entities, radius, ramRadius);
+    std::vector<PassOutcome> outcomes;
+    for (Entity* e : crowd)
+        outcomes.push_back({avoidance[e], e->velocity, e->hitPoints});
+    return outcomes;
+}
+
 void ResetRams(const std::vector<Entity*>& crowd) {
     for (Entity* e : crowd) {
         e->velocity = Vector<float>();
@@ -340,10 +350,8 @@ TEST_F(SteeringGrid, AvoidanceAndRamReadingOnlyTheReachedCellsMatchTheWholeBlock
         game->FillSegmentTable();
         if (c.moveAfterFill)
             crowd[1]->x = 130;   // two cells on, still chained where it was
-        std::map<Entity*, Vector<float>> avoidance = WholeBlockPass(*game, entities.Get(), c.radius, c.ramRadius);
-        std::vector<PassOutcome> want;
-        for (Entity* e : crowd)
-            want.push_back({avoidance[e], e->velocity, e->hitPoints});
+        const std::vector<PassOutcome> want =
+            WholeBlockOutcomes(*game, entities.Get(), crowd, c.radius, c.ramRadius);
 
         ResetRams(crowd);
         if (c.moveAfterFill)
@@ -381,10 +389,7 @@ TEST_F(SteeringGrid, ADenseCrowdWithChargersMatchesTheWholeBlockBitForBit) {
     Entity* player = Player(330, 330);
     ResetRams(crowd);
     game->FillSegmentTable();
-    std::map<Entity*, Vector<float>> avoidance = WholeBlockPass(*game, entities.Get(), 24, 26);
-    std::vector<PassOutcome> want;
-    for (Entity* e : crowd)
-        want.push_back({avoidance[e], e->velocity, e->hitPoints});
+    const std::vector<PassOutcome> want = WholeBlockOutcomes(*game, entities.Get(), crowd, 24, 26);
 
     ResetRams(crowd);
     game->FillSegmentTable();
@@ -427,10 +432,7 @@ TEST_F(SteeringGrid, MonstersAddedAfterTheFillAreVisitedInListOrder) {
     game->FillSegmentTable();
     for (int i = 150; i < 156; ++i)
         add(i);
-    std::map<Entity*, Vector<float>> avoidance = WholeBlockPass(*game, entities.Get(), 24, 26);
-    std::vector<PassOutcome> want;
-    for (Entity* e : crowd)
-        want.push_back({avoidance[e], e->velocity, e->hitPoints});
+    const std::vector<PassOutcome> want = WholeBlockOutcomes(*game, entities.Get(), crowd, 24, 26);
 
     ResetRams(crowd);
     game->FillSegmentTable();
