@@ -5,6 +5,7 @@
 #include "engine/base/WeakPtr.h"
 #include "engine/graphics/text/FontEx.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <mutex>
@@ -201,7 +202,8 @@ DrawBit* Typesetter::Typeset(const RichString& text, const Rect& box) {
         line->UpdateHeight(font);
     }
 
-    int n = parsed.CountCharacters();
+    // A count is never negative; held at zero so the array size cannot wrap round if one were.
+    const int n = std::max(parsed.CountCharacters(), 0);
     DrawBitIt it(new DrawBit[size_t(n) + 1], n + 1);
     Rect pen = box;
     int lineSpacing = spacingFormat ? spacingFormat->GetLineSpacing() : 0;

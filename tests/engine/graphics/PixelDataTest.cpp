@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,14 @@ TEST(MemPixelData, DamagedTextPicturesGiveBlackOrEmptyImages) {
 
 namespace {
 
-std::vector<uint8_t> Row(std::vector<uint8_t> runs) {
-    std::vector<uint8_t> row = {0x0A, uint8_t(runs.size()), uint8_t(runs.size() >> 8)};
-    row.insert(row.end(), runs.begin(), runs.end());
+// The row is sized at once: GCC 12, optimising across files, reads an insert at the end of a full vector as a
+// read past its buffer and warns.
+std::vector<uint8_t> Row(const std::vector<uint8_t>& runs) {
+    std::vector<uint8_t> row(3 + runs.size());
+    row[0] = 0x0A;
+    row[1] = uint8_t(runs.size());
+    row[2] = uint8_t(runs.size() >> 8);
+    std::copy(runs.begin(), runs.end(), row.begin() + 3);
     return row;
 }
 

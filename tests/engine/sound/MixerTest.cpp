@@ -148,7 +148,9 @@ TEST(Mixer, AddedChannelsStartPausedAndPlayUnpauses) {
     WeakPtr<AudioChannel> channel = mixer->AddChannel(source);
     EXPECT_EQ(Pull(*mixer, 8), Samples(4, 0));
     EXPECT_EQ(source->GetPosition(), 0u);
-    channel.Lock()->paused = false;
+    const SmartPtr<AudioChannel> added = channel.Lock();
+    ASSERT_TRUE(added);
+    added->paused = false;
     EXPECT_EQ(Pull(*mixer, 8), (Samples{1, 2, 3, 4}));
 }
 

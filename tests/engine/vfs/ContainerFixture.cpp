@@ -14,6 +14,18 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
         bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+namespace {
+
+// Grows and copies rather than inserting at the end: GCC 12, optimising across files, reads the insert's empty
+// move of the tail as a read past the old buffer and warns.
+void Append(Bytes& to, const Bytes& from) {
+    const std::size_t at = to.size();
+    to.resize(at + from.size());
+    std::copy(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+} // namespace
+
 std::uint32_t Get32(const Bytes& bytes, std::size_t at) {
     return std::uint32_t(bytes[at]) | (std::uint32_t(bytes[at + 1]) << 8) | (std::uint32_t(bytes[at + 2]) << 16) |
            (std::uint32_t(bytes[at + 3]) << 24);
@@ -40,7 +52,7 @@ Bytes BuildContainer(const Bytes& content, const ContainerSpec& spec) {
             plain[j] = content[i * blockSize + j];
         bool compress = spec.compressBlocks.empty() || spec.compressBlocks[i % spec.compressBlocks.size()];
         Bytes stored = compress ? XzRawLzma(plain, spec.dictionary) : plain;
-        blocks.insert(blocks.end(), stored.begin(), stored.end());
+        Append(blocks, stored);
         table.resize(table.size() + 4);
         Put32(table, table.size() - 4, static_cast<std::uint32_t>(blocks.size()) | (compress ? 0x80000000u : 0));
     }
@@ -52,8 +64,8 @@ Bytes BuildContainer(const Bytes& content, const ContainerSpec& spec) {
     Put32(container, 8, static_cast<std::uint32_t>(spec.compressTable ? length : -length));
     container[12] = (2 * 5 + 0) * 9 + 3;
     Put32(container, 13, spec.dictionary);
-    container.insert(container.end(), storedTable.begin(), storedTable.end());
-    container.insert(container.end(), blocks.begin(), blocks.end());
+    Append(container, storedTable);
+    Append(container, blocks);
     return container;
 }
 
@@ -74,9 +86,9 @@ Bytes BuildPakContent(const std::vector<PakEntrySpec>& entries) {
         dataAt += entries[i].data.size();
     }
     Put32(content, 4 + 12 * entries.size(), static_cast<std::uint32_t>(names.size()));
-    content.insert(content.end(), names.begin(), names.end());
+    Append(content, names);
     for (const PakEntrySpec& e : entries)
-        content.insert(content.end(), e.data.begin(), e.data.end());
+        Append(content, e.data);
     return content;
 }
 
@@ -89,7 +101,7 @@ Bytes StoredContainer(const Bytes& content) {
     container[12] = 93;
     Put32(container, 13, 65536);
     Put32(container, 17, size); // one stored block
-    container.insert(container.end(), content.begin(), content.end());
+    Append(container, content);
     if (content.empty())
         container.push_back(0);
     return container;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -11,10 +12,10 @@ class TextStream : public Vorn::IOStream {
 public:
     explicit TextStream(std::string text) : text(std::move(text)) {}
     int Read(void* buffer, int count) override {
-        int n = std::min<int>(count, static_cast<int>(text.size() - at));
-        text.copy(static_cast<char*>(buffer), static_cast<std::size_t>(n), at);
-        at += static_cast<std::size_t>(n);
-        return n;
+        const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), text.size() - at);
+        text.copy(static_cast<char*>(buffer), n, at);
+        at += n;
+        return static_cast<int>(n);
     }
     int Write(const void* data, int count) override {
         written.append(static_cast<const char*>(data), static_cast<std::size_t>(count));
