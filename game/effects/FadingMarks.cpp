@@ -74,7 +74,6 @@ FadingMarks::FadingMarks() {
     times.reserve(kRoom);
     spots.reserve(kRoom);
     turns.reserve(kRoom);
-    corners.reserve(kRoom);
     laid.reserve(kRoom);
 }
 
@@ -134,11 +133,6 @@ void FadingMarks::Add(const Decal& mark) {
     times.push_back(mark.fadeTime);
     spots.push_back(Spot{mark.x, mark.y, look});
     turns.push_back(Turned{mark.fadeFactor, m.m00, m.m10});
-    Corners& quad = corners.emplace_back();
-    if ((look & ~kIndex) == kQuick)
-        Vorn::TransformedRun::TurnCorners(quad.turned, looks[look & kIndex].quad, m);
-    else
-        std::memset(quad.turned, 0, sizeof quad.turned);
     laid.push_back(Laid{mark.angle, mark.scale, m.m01, m.m11, mark.variant});
 }
 
@@ -233,7 +227,6 @@ void FadingMarks::Pack() {
             times[out] = times[in];
             spots[out] = spots[in];
             turns[out] = turns[in];
-            corners[out] = corners[in];
             laid[out] = laid[in];
         }
         ++out;
@@ -241,7 +234,6 @@ void FadingMarks::Pack() {
     times.resize(out);
     spots.resize(out);
     turns.resize(out);
-    corners.resize(out);
     laid.resize(out);
     gone = 0;
 }
@@ -267,12 +259,11 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
     }
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
 #if defined(__SSE2__)
-    const __m128 cameraXY = _mm_setr_ps(cameraX, cameraY, 0, 0);
+    const __m128 cameraXY = _mm_setr_ps(cameraX, cameraY, 0, 0), negateX = _mm_setr_ps(-0.0f, 0, -0.0f, 0);
 #endif
     const float* const time = times.data();
     const Spot* const spot = spots.data();
     const Turned* const turned = turns.data();
-    const Corners* const quads = corners.data();
     const Look* const shared = looks.data();
     // The quick marks go straight into the batcher's room, counted in when the room is full, before the set-up
     // changes and before a mark drawn by the run. The set-up in force for them is kept here, as the run keeps it.
@@ -326,12 +317,17 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
                 room = batcher->QuadsRoom(roomQuads);
             }
 #if defined(__SSE2__)
+            // The turn {c, -s; s, c} and the place from the pairs of numbers kept side by side.
+            const __m128 cs = LoadPair(&turn.cosScaled);
             const __m128 at = _mm_sub_ps(place, cameraXY);
-            Vorn::TransformedRun::WriteTurnedQuad(room + 4 * written, look.quad, quads[i].turned,
-                                                  _mm_movelh_ps(at, at), colour);
+            Vorn::TransformedRun::WriteQuad(room + 4 * written, look.quad, _mm_movelh_ps(cs, cs),
+                                            _mm_xor_ps(_mm_shuffle_ps(cs, cs, _MM_SHUFFLE(0, 1, 0, 1)), negateX),
+                                            _mm_movelh_ps(at, at), colour);
 #else
-            Vorn::TransformedRun::WriteTurnedQuad(room + 4 * written, look.quad, quads[i].turned, mark.x - cameraX,
-                                                  mark.y - cameraY, colour);
+            Vorn::TransformedRun::WriteQuad(
+                room + 4 * written, look.quad,
+                Vorn::Matrix2{turn.cosScaled, -turn.sinScaled, turn.sinScaled, turn.cosScaled}, mark.x - cameraX,
+                mark.y - cameraY, colour);
 #endif
             ++written;
             picture->alpha = alpha;

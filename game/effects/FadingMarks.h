@@ -4,8 +4,8 @@
 // holds tens of thousands of them, faded and drawn every frame, so a frame's time goes to reading them: each mark
 // is kept as the few bytes a frame reads, in arrays read from front to back. The fade reads and writes a mark's
 // time left (4 bytes), and its place and look (12 more) only when the view has moved since the last fade or the
-// mark is new; the draw reads place, look and time, the opacity factor, and the mark's quad turned about its
-// pivot (worked out once, when it is laid), adds the place and writes the quad straight into the batcher's room. What
+// mark is new; the draw reads place, look and time, and 12 bytes more (opacity factor and the turn, which a mark
+// turned by angle and scale keeps in two numbers), and writes its quad straight into the batcher's room. What
 // the marks of one picture and mirror share (the picture, its quad about the pivot, texels, texture, colour key,
 // the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that
 // goes is only marked gone (a camera on the move loses marks all along the list every frame); the list is packed
@@ -80,10 +80,6 @@ private:
         float factor;
         float cosScaled, sinScaled;   // the turn's m00 and m10
     };
-    // A quick mark's quad corners turned by its turn, not yet placed (TransformedRun::TurnCorners).
-    struct Corners {
-        float turned[4][2];
-    };
     // What only a reader of the marks or the drawing of a mark by the run needs.
     struct Laid {
         float angle, scale;
@@ -121,11 +117,10 @@ private:
     // Moves the marks not gone to the front, in order.
     void Pack();
 
-    // One index for one mark in each of the five arrays.
+    // One index for one mark in each of the four arrays.
     std::vector<float> times;
     std::vector<Spot> spots;
     std::vector<Turned> turns;
-    std::vector<Corners> corners;
     std::vector<Laid> laid;
     std::vector<Look> looks;
     std::vector<uint32_t> freeLooks;

@@ -61,17 +61,6 @@ public:
     static void WriteQuad(Vertex* out, const Prepared& prepared, __m128 turnX, __m128 turnY, __m128 place,
                           uint32_t colour);
 #endif
-    // WriteQuad in two steps, for a caller that draws one turned quad frame after frame at moving places: the
-    // corners turned by m (not yet placed) are kept, and each frame only adds the place. The vertices are
-    // WriteQuad's, bit for bit: each corner's turn is summed before the place is added, as there.
-    static void TurnCorners(float turned[4][2], const Prepared& prepared, const Matrix2& m);
-    static void WriteTurnedQuad(Vertex* out, const Prepared& prepared, const float turned[4][2], float x, float y,
-                                uint32_t colour);
-#if defined(__SSE2__)
-    // The same with the place as lanes: {x, y, x, y}.
-    static void WriteTurnedQuad(Vertex* out, const Prepared& prepared, const float turned[4][2], __m128 place,
-                                uint32_t colour);
-#endif
 
 private:
     // A picture, mirror and pivot as the run met them: the quad's corners about the pivot and its texels.
@@ -136,49 +125,6 @@ inline void TransformedRun::WriteQuad(Vertex* out, const Prepared& prepared, __m
         const __m128 cx = _mm_loadu_ps(prepared.pairX[pair]), cy = _mm_loadu_ps(prepared.pairY[pair]);
         const __m128 texels = _mm_loadu_ps(&prepared.texels[2 * pair][0]);
         const __m128 placed = _mm_add_ps(_mm_add_ps(_mm_mul_ps(turnX, cx), _mm_mul_ps(turnY, cy)), place);
-        _mm_storeu_ps(&out[2 * pair].x, _mm_movelh_ps(placed, texels));
-        _mm_storeu_ps(&out[2 * pair + 1].x, _mm_movehl_ps(texels, placed));
-        std::memcpy(&out[2 * pair].r, &colour, sizeof colour);
-        std::memcpy(&out[2 * pair + 1].r, &colour, sizeof colour);
-    }
-}
-#endif
-
-inline void TransformedRun::TurnCorners(float turned[4][2], const Prepared& prepared, const Matrix2& m) {
-#if defined(__SSE2__)
-    const __m128 turnX = _mm_setr_ps(m.m00, m.m10, m.m00, m.m10), turnY = _mm_setr_ps(m.m01, m.m11, m.m01, m.m11);
-    for (int pair = 0; pair < 2; ++pair) {
-        const __m128 cx = _mm_loadu_ps(prepared.pairX[pair]), cy = _mm_loadu_ps(prepared.pairY[pair]);
-        _mm_storeu_ps(&turned[2 * pair][0], _mm_add_ps(_mm_mul_ps(turnX, cx), _mm_mul_ps(turnY, cy)));
-    }
-#else
-    for (int i = 0; i < 4; ++i) {
-        const float cx = prepared.corners[i][0], cy = prepared.corners[i][1];
-        turned[i][0] = m.m00 * cx + m.m01 * cy;
-        turned[i][1] = m.m10 * cx + m.m11 * cy;
-    }
-#endif
-}
-
-inline void TransformedRun::WriteTurnedQuad(Vertex* out, const Prepared& prepared, const float turned[4][2], float x,
-                                            float y, uint32_t colour) {
-#if defined(__SSE2__)
-    WriteTurnedQuad(out, prepared, turned, _mm_setr_ps(x, y, x, y), colour);
-#else
-    float corners[4][2], texels[4][2];
-    std::memcpy(corners, turned, sizeof corners);
-    std::memcpy(texels, prepared.texels, sizeof texels);
-    for (int i = 0; i < 4; ++i)
-        out[i] = MakeVertex(corners[i][0] + x, corners[i][1] + y, texels[i][0], texels[i][1], colour);
-#endif
-}
-
-#if defined(__SSE2__)
-inline void TransformedRun::WriteTurnedQuad(Vertex* out, const Prepared& prepared, const float turned[4][2],
-                                            __m128 place, uint32_t colour) {
-    for (int pair = 0; pair < 2; ++pair) {
-        const __m128 texels = _mm_loadu_ps(&prepared.texels[2 * pair][0]);
-        const __m128 placed = _mm_add_ps(_mm_loadu_ps(&turned[2 * pair][0]), place);
         _mm_storeu_ps(&out[2 * pair].x, _mm_movelh_ps(placed, texels));
         _mm_storeu_ps(&out[2 * pair + 1].x, _mm_movehl_ps(texels, placed));
         std::memcpy(&out[2 * pair].r, &colour, sizeof colour);
