@@ -14,7 +14,7 @@ void Decal::Turn(float radians, float factor) {
 }
 
 bool Decal::Bounds(int64_t box[4]) const {
-    const Vorn::Surface* surface = picture.Get();
+    const Vorn::Surface* surface = picture;
     if (!surface || !std::isfinite(x) || !std::isfinite(y))
         return false;
     box[0] = TruncateToInt(float(surface->clip.x) + x - float(surface->width / 2));
@@ -24,10 +24,14 @@ bool Decal::Bounds(int64_t box[4]) const {
     return true;
 }
 
-Decal& DecalRing::Recycle() {
+Decal& DecalRing::Lay(Vorn::Surface* picture) {
     Decal& slot = slots[std::size_t(cursor)];
-    if (slot.picture)
+    held.Hold(picture);
+    if (slot.picture) {
         fading.Add(slot);
+        held.Release(slot.picture);
+    }
+    slot.picture = picture;
     return slot;
 }
 
@@ -35,8 +39,7 @@ void DecalRing::Add(float scaledX, float scaledY, Vorn::Surface* picture) {
     // An empty slot would end the drawing of the ring there, hiding every mark after it.
     if (!picture)
         return;
-    Decal& slot = Recycle();
-    slot.picture = picture;
+    Decal& slot = Lay(picture);
     slot.Turn(0, 1.0f);
     slot.variant = 0;
     slot.x = scaledX;

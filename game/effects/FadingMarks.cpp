@@ -122,7 +122,7 @@ void FadingMarks::Release(uint32_t look) {
 void FadingMarks::Add(const Decal& mark) {
     const Vorn::Matrix2& m = mark.turn;
     uint32_t look = kUndrawn | kNoLook;
-    if (Vorn::Surface* picture = mark.picture.Get()) {
+    if (Vorn::Surface* picture = mark.picture) {
         const uint32_t index = LookOf(picture, uint8_t(mark.variant));
         // As Decal::Bounds: a mark left by something nowhere is never drawn.
         const bool nowhere = !std::isfinite(mark.x) || !std::isfinite(mark.y);
@@ -143,7 +143,7 @@ Decal FadingMarks::Shown(std::size_t i) const {
     Decal mark;
     const uint32_t index = spot.look & kIndex;
     if (index != kNoLook)
-        mark.picture = looks[index].picture;
+        mark.picture = looks[index].picture.Get();
     mark.x = spot.x;
     mark.y = spot.y;
     mark.scale = rest.scale;

@@ -1,0 +1,46 @@
+#pragma once
+// HeldPictures: one reference on each distinct picture in use, with a count of its users, so that the users keep
+// plain pointers. The decal ring's slots are such users: a bloody blast lays hundreds of splats, and taking and
+// dropping each slot's own reference cost two atomic updates a splat, which stalled the frame more than the rest
+// of laying the blood. Pictures are found by address in a small open table (a ring of marks shows a few dozen at
+// most). Main thread only.
+
+#include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Surface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace KrellixAI {
+
+class HeldPictures {
+public:
+    // Room for `distinct` pictures held at once without growing.
+    explicit HeldPictures(std::size_t distinct);
+
+    // One user more of picture (not null): the first takes a reference on it.
+    void Hold(Vorn::Surface* picture);
+    // One user fewer of a held picture: the last lets the reference go, so the picture may be freed then.
+    void Release(Vorn::Surface* picture);
+
+private:
+    struct Entry {
+        Vorn::Surface* key = nullptr;   // null: free
+        std::size_t users = 0;
+        Vorn::SmartPtr<Vorn::Surface> reference;
+    };
+    std::size_t Home(const Vorn::Surface* picture) const {
+        return std::size_t((uint64_t(reinterpret_cast<uintptr_t>(picture)) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    // The entry of picture, or the free one where it would go.
+    std::size_t Find(const Vorn::Surface* picture) const;
+    void Grow();
+
+    std::vector<Entry> entries;   // a power of two, at most half used
+    std::size_t mask = 0;
+    int shift = 64;
+    std::size_t used = 0;
+};
+
+} // namespace KrellixAI
