@@ -125,8 +125,9 @@ TEST_F(GameManagerDecals, ThousandsOfFadingMarksStayInTheRoomTakenAtTheStart) {
 }
 
 TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
+    Vorn::SmartPtr<Vorn::Surface> picture = Picture(0);
     KrellixAI::Decal inside, outside, edge;
-    inside.picture = outside.picture = edge.picture = Picture(0);
+    inside.picture = outside.picture = edge.picture = picture.Get();
     inside.x = 50;
     inside.y = 50;
     outside.x = 250;
@@ -207,14 +208,15 @@ TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
     Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
     const int camera[2] = {100, 40};
 
+    Vorn::SmartPtr<Vorn::Surface> fadingPicture = Picture(0), awayPicture = Picture(0);
     KrellixAI::Decal fading;
-    fading.picture = Picture(0);
+    fading.picture = fadingPicture.Get();
     fading.x = 120;
     fading.y = 60;
     fading.fadeTime = 0.5f;
     fading.fadeFactor = 1.0f;
     KrellixAI::Decal away = fading;
-    away.picture = Picture(0);
+    away.picture = awayPicture.Get();
     away.x = 500;
     game->decals.GetFading().Add(fading);
     game->decals.GetFading().Add(away);
