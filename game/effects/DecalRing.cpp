@@ -24,17 +24,6 @@ bool Decal::Bounds(int64_t box[4]) const {
     return true;
 }
 
-Decal& DecalRing::Lay(Vorn::Surface* picture) {
-    Decal& slot = slots[std::size_t(cursor)];
-    held.Hold(picture);
-    if (slot.picture) {
-        fading.Add(slot);
-        held.Release(slot.picture);
-    }
-    slot.picture = picture;
-    return slot;
-}
-
 void DecalRing::Add(float scaledX, float scaledY, Vorn::Surface* picture) {
     // An empty slot would end the drawing of the ring there, hiding every mark after it.
     if (!picture)

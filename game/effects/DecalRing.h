@@ -22,7 +22,18 @@ public:
 
     // The slot written next, showing picture (not null), after moving a mark still in it to the fading list; the
     // caller fills in the rest and calls Advance. Fade time and factor keep what the slot had.
-    Decal& Lay(Vorn::Surface* picture);
+    Decal& Lay(Vorn::Surface* picture) {
+        Decal& slot = slots[std::size_t(cursor)];
+        if (slot.picture)
+            fading.Add(slot);
+        if (slot.picture != picture) {
+            held.Hold(picture);
+            if (slot.picture)
+                held.Release(slot.picture);
+            slot.picture = picture;
+        }
+        return slot;
+    }
     void Advance() { cursor = (cursor + 1) & (kSlots - 1); }
     // A plain mark: the picture at the scaled position, angle 0, variant 0, scale 1; nothing without a picture.
     void Add(float scaledX, float scaledY, Vorn::Surface* picture);

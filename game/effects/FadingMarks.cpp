@@ -78,12 +78,21 @@ FadingMarks::FadingMarks() {
 }
 
 uint32_t FadingMarks::LookOf(Vorn::Surface* picture, uint8_t mirror) {
+    // A look is the only one of its picture and mirror, so a hint that names it (a look let go has no picture,
+    // one taken again another) finds what the search would.
+    uint32_t& hint = lookHints[std::size_t(((uint64_t(reinterpret_cast<uintptr_t>(picture)) ^ mirror) *
+                                            0x9E3779B97F4A7C15ull) >> (64 - kHintBits))];
+    if (hint < looks.size() && looks[hint].picture.Get() == picture && looks[hint].mirror == mirror) {
+        ++looks[hint].marks;
+        return hint;
+    }
     // A floor has a dozen or two looks at once.
     for (std::size_t i = 0; i < looks.size(); ++i) {
         Look& look = looks[i];
         if (look.picture.Get() == picture && look.mirror == mirror) {
             ++look.marks;
-            return uint32_t(i);
+            hint = uint32_t(i);
+            return hint;
         }
     }
     uint32_t index;
@@ -105,6 +114,7 @@ uint32_t FadingMarks::LookOf(Vorn::Surface* picture, uint8_t mirror) {
     look.clipW = picture->clip.w;
     look.clipH = picture->clip.h;
     look.edgesMade = false;
+    hint = index;
     return index;
 }
 

@@ -19,6 +19,7 @@
 #include "game/effects/Decal.h"
 #include "game/effects/FadeView.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -124,6 +125,10 @@ private:
     std::vector<Laid> laid;
     std::vector<Look> looks;
     std::vector<uint32_t> freeLooks;
+    // Where the look of a picture and mirror was last found, by a hash of the two: every mark that leaves the
+    // decal ring looks its look up, and a search of the table read a line of it for each look passed.
+    static constexpr int kHintBits = 8;
+    std::array<uint32_t, std::size_t(1) << kHintBits> lookHints{};
     std::size_t gone = 0;   // marks gone and not packed away yet
     // The marks before `held` lay in `heldView` at the last fade (or are gone): while the view stays, their
     // places need no test, and the fade reads their times alone.

@@ -16,34 +16,19 @@ HeldPictures::HeldPictures(std::size_t distinct) {
     shift = 64 - bits;
 }
 
-std::size_t HeldPictures::Find(const Vorn::Surface* picture) const {
-    std::size_t i = Home(picture);
-    while (entries[i].key && entries[i].key != picture)
-        i = (i + 1) & mask;
-    return i;
-}
-
-void HeldPictures::Hold(Vorn::Surface* picture) {
-    std::size_t i = Find(picture);
-    if (entries[i].key) {
-        ++entries[i].users;
-        return;
-    }
-    if (2 * (used + 1) > entries.size()) {
+void HeldPictures::Add(Vorn::Surface* picture) {
+    if (2 * (used + 1) > entries.size())
         Grow();
-        i = Find(picture);
-    }
+    const std::size_t i = Find(picture);
     entries[i].key = picture;
     entries[i].users = 1;
     entries[i].reference = picture;
     ++used;
 }
 
-void HeldPictures::Release(Vorn::Surface* picture) {
-    std::size_t hole = Find(picture);
+void HeldPictures::Remove(std::size_t at) {
+    std::size_t hole = at;
     Entry& entry = entries[hole];
-    if (!entry.key || --entry.users != 0)
-        return;
     entry.key = nullptr;
     --used;
     // Close the hole so that every later entry of the run stays reachable from its home; the reference goes last,

@@ -19,10 +19,22 @@ public:
     // Room for `distinct` pictures held at once without growing.
     explicit HeldPictures(std::size_t distinct);
 
-    // One user more of picture (not null): the first takes a reference on it.
-    void Hold(Vorn::Surface* picture);
+    // One user more of picture (not null): the first takes a reference on it. Inline, as the ring's splats call
+    // both for each mark and nearly always find the picture at its home.
+    void Hold(Vorn::Surface* picture) {
+        Entry& entry = entries[Find(picture)];
+        if (entry.key)
+            ++entry.users;
+        else
+            Add(picture);
+    }
     // One user fewer of a held picture: the last lets the reference go, so the picture may be freed then.
-    void Release(Vorn::Surface* picture);
+    void Release(Vorn::Surface* picture) {
+        const std::size_t at = Find(picture);
+        Entry& entry = entries[at];
+        if (entry.key && --entry.users == 0)
+            Remove(at);
+    }
 
 private:
     struct Entry {
@@ -34,7 +46,16 @@ private:
         return std::size_t((uint64_t(reinterpret_cast<uintptr_t>(picture)) * 0x9E3779B97F4A7C15ull) >> shift);
     }
     // The entry of picture, or the free one where it would go.
-    std::size_t Find(const Vorn::Surface* picture) const;
+    std::size_t Find(const Vorn::Surface* picture) const {
+        std::size_t i = Home(picture);
+        while (entries[i].key && entries[i].key != picture)
+            i = (i + 1) & mask;
+        return i;
+    }
+    // A picture not held yet, with its first user.
+    void Add(Vorn::Surface* picture);
+    // Frees the entry at `at`, whose last user went, and lets its picture go.
+    void Remove(std::size_t at);
     void Grow();
 
     std::vector<Entry> entries;   // a power of two, at most half used
