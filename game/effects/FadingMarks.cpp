@@ -222,7 +222,9 @@ void FadingMarks::Fade(float dt, const FadeView& view) {
         if (!(time[i] > 0 && view.Holds(spot[i].x, spot[i].y)))
             Go(i);
     }
-    if (gone != 0 && gone >= spots.size() - gone)
+    // Packed once the gone are a quarter of the rest: both passes step over every mark gone, each a branch the
+    // processor guesses badly (the gone lie scattered), while a pack moves each mark kept once.
+    if (gone != 0 && 4 * gone >= spots.size() - gone)
         Pack();
     held = spots.size();
     heldView = view;

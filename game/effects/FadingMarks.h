@@ -9,7 +9,7 @@
 // the marks of one picture and mirror share (the picture, its quad about the pivot, texels, texture, colour key,
 // the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that
 // goes is only marked gone (a camera on the move loses marks all along the list every frame); the list is packed
-// once the gone outnumber the rest, so each mark is moved at most once for each that went.
+// once the gone are a quarter of the rest, so each mark is moved at most four times for each that went.
 //
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
 // it fades: its drawing was worked out from it. Main thread only.
