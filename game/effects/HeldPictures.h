@@ -1,9 +1,9 @@
 #pragma once
 // HeldPictures: one reference on each distinct picture in use, with a count of its users, so that the users keep
-// plain pointers. The decal ring's slots are such users: a bloody blast lays hundreds of splats, and taking and
-// dropping each slot's own reference cost two atomic updates a splat, which stalled the frame more than the rest
-// of laying the blood. Pictures are found by address in a small open table (a ring of marks shows a few dozen at
-// most). Main thread only.
+// plain pointers. The decal ring's slots are such users: a bloody blast lays hundreds of splats, and a slot's own
+// reference cost two atomic updates of the picture's count a splat, where a splat laid with the picture its slot
+// showed already costs nothing here and another one a look-up at its home. Pictures are found by address in a
+// small open table (a ring of marks shows a few dozen at most). Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Surface.h"
