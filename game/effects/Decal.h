@@ -18,7 +18,8 @@ struct Decal {
     // without a picture or left by something that was nowhere (not finite), which is never drawn.
     bool Bounds(int64_t box[4]) const;
 
-    Vorn::SmartPtr<Vorn::Surface> picture;   // null: empty slot
+    // Not owned: whoever keeps the mark (the decal ring, the fading list) keeps the picture alive. Null: empty slot.
+    Vorn::Surface* picture = nullptr;
     float x = 0;
     float y = 0;
     float scale = 1.0f;   // angle and scale: read them; set them through Turn

@@ -14,7 +14,7 @@ void Decal::Turn(float radians, float factor) {
 }
 
 bool Decal::Bounds(int64_t box[4]) const {
-    const Vorn::Surface* surface = picture.Get();
+    const Vorn::Surface* surface = picture;
     if (!surface || !std::isfinite(x) || !std::isfinite(y))
         return false;
     box[0] = TruncateToInt(float(surface->clip.x) + x - float(surface->width / 2));
@@ -24,19 +24,11 @@ bool Decal::Bounds(int64_t box[4]) const {
     return true;
 }
 
-Decal& DecalRing::Recycle() {
-    Decal& slot = slots[std::size_t(cursor)];
-    if (slot.picture)
-        fading.Add(slot);
-    return slot;
-}
-
 void DecalRing::Add(float scaledX, float scaledY, Vorn::Surface* picture) {
     // An empty slot would end the drawing of the ring there, hiding every mark after it.
     if (!picture)
         return;
-    Decal& slot = Recycle();
-    slot.picture = picture;
+    Decal& slot = Lay(picture);
     slot.Turn(0, 1.0f);
     slot.variant = 0;
     slot.x = scaledX;

@@ -78,12 +78,21 @@ FadingMarks::FadingMarks() {
 }
 
 uint32_t FadingMarks::LookOf(Vorn::Surface* picture, uint8_t mirror) {
+    // A look is the only one of its picture and mirror, so a hint that names it (a look let go has no picture,
+    // one taken again another) finds what the search would.
+    uint32_t& hint = lookHints[std::size_t(((uint64_t(reinterpret_cast<uintptr_t>(picture)) ^ mirror) *
+                                            0x9E3779B97F4A7C15ull) >> (64 - kHintBits))];
+    if (hint < looks.size() && looks[hint].picture.Get() == picture && looks[hint].mirror == mirror) {
+        ++looks[hint].marks;
+        return hint;
+    }
     // A floor has a dozen or two looks at once.
     for (std::size_t i = 0; i < looks.size(); ++i) {
         Look& look = looks[i];
         if (look.picture.Get() == picture && look.mirror == mirror) {
             ++look.marks;
-            return uint32_t(i);
+            hint = uint32_t(i);
+            return hint;
         }
     }
     uint32_t index;
@@ -105,6 +114,7 @@ uint32_t FadingMarks::LookOf(Vorn::Surface* picture, uint8_t mirror) {
     look.clipW = picture->clip.w;
     look.clipH = picture->clip.h;
     look.edgesMade = false;
+    hint = index;
     return index;
 }
 
@@ -122,7 +132,7 @@ void FadingMarks::Release(uint32_t look) {
 void FadingMarks::Add(const Decal& mark) {
     const Vorn::Matrix2& m = mark.turn;
     uint32_t look = kUndrawn | kNoLook;
-    if (Vorn::Surface* picture = mark.picture.Get()) {
+    if (Vorn::Surface* picture = mark.picture) {
         const uint32_t index = LookOf(picture, uint8_t(mark.variant));
         // As Decal::Bounds: a mark left by something nowhere is never drawn.
         const bool nowhere = !std::isfinite(mark.x) || !std::isfinite(mark.y);
@@ -143,7 +153,7 @@ Decal FadingMarks::Shown(std::size_t i) const {
     Decal mark;
     const uint32_t index = spot.look & kIndex;
     if (index != kNoLook)
-        mark.picture = looks[index].picture;
+        mark.picture = looks[index].picture.Get();
     mark.x = spot.x;
     mark.y = spot.y;
     mark.scale = rest.scale;
@@ -212,7 +222,9 @@ void FadingMarks::Fade(float dt, const FadeView& view) {
         if (!(time[i] > 0 && view.Holds(spot[i].x, spot[i].y)))
             Go(i);
     }
-    if (gone != 0 && gone >= spots.size() - gone)
+    // Packed once the gone are a quarter of the rest: both passes step over every mark gone, each a branch the
+    // processor guesses badly (the gone lie scattered), while a pack moves each mark kept once.
+    if (gone != 0 && 4 * gone >= spots.size() - gone)
         Pack();
     held = spots.size();
     heldView = view;

@@ -9,7 +9,7 @@
 // the marks of one picture and mirror share (the picture, its quad about the pivot, texels, texture, colour key,
 // the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that
 // goes is only marked gone (a camera on the move loses marks all along the list every frame); the list is packed
-// once the gone outnumber the rest, so each mark is moved at most once for each that went.
+// once the gone are a quarter of the rest, so each mark is moved at most four times for each that went.
 //
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
 // it fades: its drawing was worked out from it. Main thread only.
@@ -19,6 +19,7 @@
 #include "game/effects/Decal.h"
 #include "game/effects/FadeView.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -124,6 +125,10 @@ private:
     std::vector<Laid> laid;
     std::vector<Look> looks;
     std::vector<uint32_t> freeLooks;
+    // Where the look of a picture and mirror was last found, by a hash of the two: every mark that leaves the
+    // decal ring looks its look up, and a search of the table read a line of it for each look passed.
+    static constexpr int kHintBits = 8;
+    std::array<uint32_t, std::size_t(1) << kHintBits> lookHints{};
     std::size_t gone = 0;   // marks gone and not packed away yet
     // The marks before `held` lay in `heldView` at the last fade (or are gone): while the view stays, their
     // places need no test, and the fade reads their times alone.

@@ -55,8 +55,7 @@ void LevelEffects::AddSplats(const Vector<float>& position, int count) {
         // An empty slot would end the ring's drawing there: a missing picture leaves no mark.
         if (!picture)
             continue;
-        KrellixAI::Decal& slot = level.decals.Recycle();
-        slot.picture = picture;
+        KrellixAI::Decal& slot = level.decals.Lay(picture);
         slot.x = float((position.x + (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread) * g);
         slot.y = float((position.y + (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread) * g);
         double scale = (0.65 + 0.5 * Vorn::g_rng.GetFloat()) * size;
@@ -92,7 +91,7 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
         return;
     float g = KrellixAI::Renderable::s_gameScale;
     KrellixAI::Decal spot;
-    spot.picture = level.effectPictures[kGlopSpot + int(Vorn::g_rng.GetInt() & 1u)];
+    spot.picture = level.effectPictures[kGlopSpot + int(Vorn::g_rng.GetInt() & 1u)].Get();
     spot.x = (position.x - 3.0f * g + 6.0f * g * float(Vorn::g_rng.GetFloat())) * g;
     spot.y = (position.y - 3.0f * g + 6.0f * g * float(Vorn::g_rng.GetFloat())) * g;
     const float scale = 0.36f + 0.48f * float(Vorn::g_rng.GetFloat());
@@ -127,7 +126,7 @@ void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
     const float cameraX = float(camera[0]), cameraY = float(camera[1]);
     // The ring fills in order: its used slots are a prefix until the cursor wraps.
     for (const KrellixAI::Decal& decal : level.decals.GetSlots()) {
-        Vorn::Surface* picture = decal.picture.Get();
+        Vorn::Surface* picture = decal.picture;
         if (!picture)
             break;
         int64_t box[4];
@@ -177,8 +176,7 @@ void LevelEffects::UpdateAnimations(float dt) {
         Vorn::Surface* frame = it->wrap->GetFrame(frameX, frameY);
         if (it->keepAsDecal && !level.lowEnd && frame) {
             float scale = KrellixAI::Renderable::s_gameScale;
-            KrellixAI::Decal& slot = level.decals.Recycle();
-            slot.picture = frame;
+            KrellixAI::Decal& slot = level.decals.Lay(frame);
             slot.x = float(frameX - frame->offsetX) + scale * it->wrap->x + float(frame->width / 2);
             slot.y = float(frameY - frame->offsetY) + scale * it->wrap->y + float(frame->height / 2);
             slot.Turn(it->oriented ? 2.0f * kPi * float(Vorn::g_rng.GetFloat()) : 0.0f, 1.0f);

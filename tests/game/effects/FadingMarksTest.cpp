@@ -56,7 +56,7 @@ void ExpectSame(const FadingMarks& marks, const std::vector<Decal>& expected, in
         ASSERT_EQ(std::memcmp(&mark.y, &expected[i].y, sizeof mark.y), 0) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.fadeTime, expected[i].fadeTime) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.fadeFactor, expected[i].fadeFactor) << "frame " << frame << ", mark " << i;
-        ASSERT_EQ(mark.picture.Get(), expected[i].picture.Get()) << "frame " << frame << ", mark " << i;
+        ASSERT_EQ(mark.picture, expected[i].picture) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.variant, expected[i].variant) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.angle, expected[i].angle) << "frame " << frame << ", mark " << i;
         ASSERT_EQ(mark.scale, expected[i].scale) << "frame " << frame << ", mark " << i;
@@ -182,7 +182,7 @@ void DrawSimply(const std::vector<Decal>& marks, Vorn::TransformedRun& run, cons
         if (!mark.Bounds(box) || box[2] < camera[0] || box[0] > int64_t(camera[0]) + width || box[3] < camera[1] ||
             box[1] > int64_t(camera[1]) + height)
             continue;
-        Vorn::Surface* picture = mark.picture.Get();
+        Vorn::Surface* picture = mark.picture;
         run.Blit(picture, mark.x - float(camera[0]), mark.y - float(camera[1]), mark.turn,
                  Vector<float>(float(picture->width / 2), float(picture->height / 2)), uint8_t(mark.variant),
                  KrellixAI::ClampToByte(mark.fadeTime * mark.fadeFactor * 255.0f));

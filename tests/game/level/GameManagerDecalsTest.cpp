@@ -90,7 +90,7 @@ TEST_F(GameManagerDecals, SplatsScatterBySizeOfBurstAndPerk) {
 
 TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
     game->AddExplosionMark(Vector<float>(1, 1));
-    Vorn::Surface* first = game->decals.GetSlots()[0].picture.Get();
+    Vorn::Surface* first = game->decals.GetSlots()[0].picture;
     game->splatPictures[0] = game->splatPictures[1] = game->splatPictures[2] = game->splatPictures[3] =
         game->splatPictures[4] = game->splatPictures[5] = Picture(0);
     for (int i = 0; i < 255; ++i)
@@ -98,7 +98,7 @@ TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
     EXPECT_EQ(RingCount(), 256);
     EXPECT_EQ(game->decals.GetCursor(), (1 + 510) % 256);
     ASSERT_EQ(game->decals.GetFading().Size(), 1u + 510 - 256);
-    EXPECT_EQ(game->decals.GetFading().Front().picture.Get(), first);
+    EXPECT_EQ(game->decals.GetFading().Front().picture, first);
 
     // Inside the last drawn view the pushed-out marks fade over 1 s.
     game->effects.decalView[0] = -1000;
@@ -125,8 +125,9 @@ TEST_F(GameManagerDecals, ThousandsOfFadingMarksStayInTheRoomTakenAtTheStart) {
 }
 
 TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
+    Vorn::SmartPtr<Vorn::Surface> picture = Picture(0);
     KrellixAI::Decal inside, outside, edge;
-    inside.picture = outside.picture = edge.picture = Picture(0);
+    inside.picture = outside.picture = edge.picture = picture.Get();
     inside.x = 50;
     inside.y = 50;
     outside.x = 250;
@@ -207,19 +208,20 @@ TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
     Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
     const int camera[2] = {100, 40};
 
+    Vorn::SmartPtr<Vorn::Surface> fadingPicture = Picture(0), awayPicture = Picture(0);
     KrellixAI::Decal fading;
-    fading.picture = Picture(0);
+    fading.picture = fadingPicture.Get();
     fading.x = 120;
     fading.y = 60;
     fading.fadeTime = 0.5f;
     fading.fadeFactor = 1.0f;
     KrellixAI::Decal away = fading;
-    away.picture = Picture(0);
+    away.picture = awayPicture.Get();
     away.x = 500;
     game->decals.GetFading().Add(fading);
     game->decals.GetFading().Add(away);
     game->decals.Add(130, 70, Picture(0).Get());
-    Vorn::Surface* ringPicture = game->decals.GetSlots()[0].picture.Get();
+    Vorn::Surface* ringPicture = game->decals.GetSlots()[0].picture;
     ringPicture->alpha = 7;
     game->decals.GetFading().Back().picture->alpha = 9;
 

@@ -249,7 +249,7 @@ TEST_F(GameManagerKills, FinishedAnimationLeavesItsLastFrameUnlessLowEnd) {
     game->UpdateAnimations(0.15f);
     ASSERT_TRUE(game->animations.empty());
     const KrellixAI::Decal& mark = game->decals.GetSlots()[0];
-    EXPECT_EQ(mark.picture.Get(), frames->frames[1].surface.Get());
+    EXPECT_EQ(mark.picture, frames->frames[1].surface.Get());
     EXPECT_FLOAT_EQ(mark.x, 3 + 2.0f * 10 + 8 / 2);
     EXPECT_FLOAT_EQ(mark.y, -4 + 2.0f * 20 + 8 / 2);
     EXPECT_EQ(mark.angle, 0);

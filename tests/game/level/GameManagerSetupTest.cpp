@@ -139,9 +139,9 @@ TEST(DecalRing, TheRingWrapsAndAPushedOutPictureFades) {
 
     game->AddDecal(Vector<float>(5, 5), other.Get());   // the 257th
     ASSERT_EQ(game->decals.GetFading().Size(), 1u);
-    EXPECT_EQ(game->decals.GetFading().Front().picture.Get(), first.Get());
+    EXPECT_EQ(game->decals.GetFading().Front().picture, first.Get());
     EXPECT_EQ(game->decals.GetFading().Front().fadeTime, 1.0f);
-    EXPECT_EQ(game->decals.GetSlots()[0].picture.Get(), other.Get());
+    EXPECT_EQ(game->decals.GetSlots()[0].picture, other.Get());
     EXPECT_EQ(game->decals.GetCursor(), 1);
 }
 
@@ -150,6 +150,6 @@ TEST(DecalRing, ALowEndDeviceLeavesNoDecals) {
     game->lowEnd = true;
     Vorn::SmartPtr<Vorn::Surface> picture = Picture();
     game->AddDecal(Vector<float>(1, 1), picture.Get());
-    EXPECT_EQ(game->decals.GetSlots()[0].picture.Get(), nullptr);
+    EXPECT_EQ(game->decals.GetSlots()[0].picture, nullptr);
     EXPECT_EQ(game->decals.GetCursor(), 0);
 }

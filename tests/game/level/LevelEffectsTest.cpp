@@ -102,7 +102,7 @@ TEST_F(LevelEffectsHooks, AnExplosionMarkLeavesItsHoleAndAsksTheHooksForItsAnima
     EXPECT_FALSE(hooks.played[0].keepAsDecal) << "the hole is the decal, not the animation's last frame";
     EXPECT_EQ(hooks.servicesAsked, 1) << "the sound goes through the services the hooks answer";
     EXPECT_EQ(DecalsInRing(), 1);
-    EXPECT_EQ(decals.GetSlots()[0].picture.Get(), pictures[kExplosionHole].Get());
+    EXPECT_EQ(decals.GetSlots()[0].picture, pictures[kExplosionHole].Get());
     EXPECT_TRUE(animations.empty()) << "the animation plays where the hooks put it, not in the view's list";
 
     // A weak device leaves no hole; the explosion still plays.
