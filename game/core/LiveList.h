@@ -101,19 +101,14 @@ public:
     // to remove its object. It goes by position: a visit may append, and so move the array.
     template <class Visit>
     void Walk(Visit&& visit) {
-        ++walking;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            // The objects a few places on are fetched while this one is visited: a walk over a crowd would
-            // otherwise wait for each object's first lines in turn.
-            if (i + kLookAhead < items.size())
-                Prefetch(items[i + kLookAhead].object.get());
-            if (!items[i].removed && !visit(items[i].object.get())) {
-                items[i].removed = true;
-                ++marked;
-            }
-        }
-        if (--walking == 0)
-            Sweep();
+        Pass(visit, [](const T*) {}, kLookAhead);
+    }
+    // As Walk, and calls ahead(object) for each object a few places before visiting it, once the object itself
+    // has been fetched: for a pass whose visits follow pointers out of the objects, ahead can start those loads
+    // (and must change nothing).
+    template <class Visit, class Ahead>
+    void Walk(Visit&& visit, Ahead&& ahead) {
+        Pass(visit, ahead, 2 * kLookAhead);
     }
 
     // Runs f with removals held as during a walk: for passes that reach the objects through other structures
@@ -155,6 +150,27 @@ private:
         __builtin_prefetch(reinterpret_cast<const char*>(object) + 128);
         __builtin_prefetch(reinterpret_cast<const char*>(object) + 192);
         __builtin_prefetch(reinterpret_cast<const char*>(object) + 256);
+    }
+
+    template <class Visit, class Ahead>
+    void Pass(Visit&& visit, Ahead&& ahead, std::size_t fetchAt) {
+        ++walking;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // The objects a few places on are fetched while this one is visited: a walk over a crowd would
+            // otherwise wait for each object's first lines in turn.
+            if (i + fetchAt < items.size())
+                Prefetch(items[i + fetchAt].object.get());
+            if (i + kLookAhead < items.size()) {
+                if (const T* near = items[i + kLookAhead].object.get())
+                    ahead(near);
+            }
+            if (!items[i].removed && !visit(items[i].object.get())) {
+                items[i].removed = true;
+                ++marked;
+            }
+        }
+        if (--walking == 0)
+            Sweep();
     }
 
     // The object is taken from its item before it is destroyed, so that nothing its destructor does can reach a
