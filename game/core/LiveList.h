@@ -103,9 +103,9 @@ public:
     void Walk(Visit&& visit) {
         Pass(visit, [](const T*) {}, kLookAhead);
     }
-    // As Walk, and calls ahead(object) for each object a few places before visiting it, once the object itself
-    // has been fetched: for a pass whose visits follow pointers out of the objects, ahead can start those loads
-    // (and must change nothing).
+    // As Walk, and calls ahead(object) on the object a few places on from the one visited, once it has been
+    // fetched (so not on the first few): for a pass whose visits follow pointers out of the objects, ahead can
+    // start those loads. It must change nothing.
     template <class Visit, class Ahead>
     void Walk(Visit&& visit, Ahead&& ahead) {
         Pass(visit, ahead, 2 * kLookAhead);

@@ -204,17 +204,17 @@ TEST(LiveList, WalksKeepTheirOrderWhateverTheVisitsDoToTheList) {
          },
          {0, 1, 2, 3, 4}, {0, 1, 3, 4}},
         {"every object dropped", 5, [](Fixture&, int) { return false; }, {0, 1, 2, 3, 4}, {}},
-        {"appends past the room taken, one removed before the walk reaches it", 3,
+        {"appends past the room taken by a visit that drops its object, one removed before the walk reaches it", 3,
          [&](Fixture& f, int v) {
              if (v == 0)
                  appendHundred(f);
              if (v == 110) {
-                 f.list.Remove(f.objects[0]);
+                 f.list.Remove(f.objects[1]);
                  f.list.Remove(f.objects[3 + 20]);   // value 120
              }
-             return true;
+             return v != 0;
          },
-         Join(Join({0, 1, 2}, Range(100, 120)), Range(121, 200)), Join({1, 2}, Join(Range(100, 120), Range(121, 200)))},
+         Join(Join({0, 1, 2}, Range(100, 120)), Range(121, 200)), Join({2}, Join(Range(100, 120), Range(121, 200)))},
         {"a nested walk and a hold remove ahead of the outer walk", 6,
          [](Fixture& f, int v) {
              if (v == 1) {
@@ -305,6 +305,12 @@ TEST(LiveList, CursorsKeepTheirPlaceThroughSweepsClosingUpAndAppends) {
              f.list.Append(std::make_unique<Tracked>(9, &f.alive));
          },
          {}},
+        {"its object, the last, removed and one appended: the end stays the end", 10, 9,
+         [](Fixture& f) {
+             f.list.Remove(f.objects[9]);
+             f.list.Append(std::make_unique<Tracked>(10, &f.alive));
+         },
+         {}},
         {"a quarter removed back to front from inside a hold", 40, 20,
          [](Fixture& f) {
              f.list.Hold([&] {
@@ -375,4 +381,30 @@ TEST(LiveList, ManyRemovalsInAnyOrderLeaveWhatAPlainListWouldAndFindEachObject) 
             }
         }
     }
+}
+
+TEST(LiveList, AWalksLookAheadSeesEachOwnedObjectBeforeItsVisit) {
+    // A hole left by a removal outside a walk, an object the walk drops and one removed ahead of the walk: the
+    // look-ahead reads each object it is handed (a freed one would be caught), in order, before its visit, and
+    // is handed most of them.
+    Fixture f(12);
+    f.list.Remove(f.objects[3]);
+    std::vector<int> looked, visited;
+    f.list.Walk(
+        [&](Tracked* t) {
+            visited.push_back(t->value);
+            if (t->value == 5)
+                f.list.Remove(f.objects[8]);
+            return t->value != 6;
+        },
+        [&](const Tracked* t) {
+            EXPECT_EQ(std::find(visited.begin(), visited.end(), t->value), visited.end())
+                << t->value << " looked at after its visit";
+            looked.push_back(t->value);
+        });
+    EXPECT_GE(looked.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(looked.begin(), looked.end()));
+    EXPECT_EQ(std::find(looked.begin(), looked.end(), 3), looked.end());
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 9, 10, 11}));
+    EXPECT_EQ(f.Values(), (std::vector<int>{0, 1, 2, 4, 5, 7, 9, 10, 11}));
 }
