@@ -135,6 +135,13 @@ void Entity::Update(float dt) {
     stateMachine.UpdateStates(this, elapsedMs);
 }
 
+void Entity::PrefetchForUpdate() const {
+    for (const Vorn::SmartPtr<EntityEffect>& effect : effects)
+        __builtin_prefetch(effect.Get());
+    if (const auto* state = stateMachine.GetCurrentState())
+        __builtin_prefetch(state);
+}
+
 void Entity::Render(Vorn::Surface* target, const int* camera, float scale) {
     float sx = scale * x - float(camera[0]);
     float sy = scale * y - float(camera[1]);

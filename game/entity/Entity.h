@@ -69,6 +69,8 @@ public:
 
     // One fixed step: animation, effects, timers, the rigid body, state commands and the states.
     void Update(float dt);
+    // Starts loading what Update reads beyond the entity itself (its current state, its effects); changes nothing.
+    void PrefetchForUpdate() const;
     // Effects beneath, the current frame, effects over it.
     void Render(Vorn::Surface* target, const int* camera, float scale) override;
 

@@ -79,10 +79,12 @@ void EntityManager::Update(float dt) {
     if (hurtSoundCountdown > 0)
         hurtSoundCountdown -= dt;
 
-    entities.Walk([&](Entity* entity) {
-        entity->Update(dt);
-        return true;
-    });
+    entities.Walk(
+        [&](Entity* entity) {
+            entity->Update(dt);
+            return true;
+        },
+        [](const Entity* entity) { entity->PrefetchForUpdate(); });
 
     for (auto it = spawnGroups.begin(); it != spawnGroups.end();) {
         it->timer += dt;
