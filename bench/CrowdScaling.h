@@ -3,7 +3,9 @@
 // as CPU time of the calling thread, so that the ratios between sizes come from the same run under the same load.
 // The counters are each size's median and minimum in microseconds (us_med_<n>, us_min_<n>) and the ratios of
 // neighbouring sizes (ratio_med_<b>_<a>, ratio_min_<b>_<a>: size b over size a). Contenders can also be named
-// (a crowd measured two ways); the caller then forms its own ratios from Spread. Header only; one thread.
+// (a crowd measured two ways); the caller then forms its own ratios from Spread. After(i, j) keeps apart the
+// samples of i taken right after one of j: a sample after another contender starts with what that one left in the
+// caches. Header only; one thread.
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +30,14 @@ public:
         double minimum = 0;
     };
 
-    explicit CrowdScaling(const std::vector<int>& sizes) : samples(sizes.size()) {
+    explicit CrowdScaling(const std::vector<int>& sizes)
+        : samples(sizes.size()), samplesAfter(sizes.size(), std::vector<std::vector<double>>(sizes.size())) {
         for (int size : sizes)
             names.push_back(std::to_string(size));
     }
     explicit CrowdScaling(std::vector<std::string> contenders)
-        : names(std::move(contenders)), samples(names.size()) {}
+        : names(std::move(contenders)), samples(names.size()),
+          samplesAfter(names.size(), std::vector<std::vector<double>>(names.size())) {}
 
     // Runs measure(i) for every size i once, in an order that rotates with each call; prepare(i) runs before it,
     // outside the measure.
@@ -47,7 +51,11 @@ public:
             state.ResumeTiming();
             const double start = ThreadCpuSeconds();
             measure(i);
-            samples[i].push_back(ThreadCpuSeconds() - start);
+            const double sample = ThreadCpuSeconds() - start;
+            samples[i].push_back(sample);
+            if (lastMeasured < n)
+                samplesAfter[i][lastMeasured].push_back(sample);
+            lastMeasured = i;
         }
         ++rounds;
     }
@@ -75,18 +83,25 @@ public:
         }
         return true;
     }
-    Spread Of(std::size_t i) {
-        std::vector<double>& s = samples[i];
+    Spread Of(std::size_t i) { return SpreadOf(samples[i]); }
+    // The samples of i taken right after a sample of previous (empty: zeros).
+    Spread After(std::size_t i, std::size_t previous) { return SpreadOf(samplesAfter[i][previous]); }
+    const std::string& Name(std::size_t i) const { return names[i]; }
+    std::size_t Count() const { return names.size(); }
+    std::size_t RoundsRun() const { return rounds; }
+
+private:
+    static Spread SpreadOf(std::vector<double>& s) {
         if (s.empty())
             return Spread{};
         std::sort(s.begin(), s.end());
         return Spread{s[s.size() / 2] * 1e6, s.front() * 1e6};
     }
-    std::size_t RoundsRun() const { return rounds; }
 
-private:
     std::vector<std::string> names;
     std::vector<std::vector<double>> samples;
+    std::vector<std::vector<std::vector<double>>> samplesAfter;   // [contender][the one measured just before]
+    std::size_t lastMeasured = std::size_t(-1);
     std::size_t rounds = 0;
 };
 

@@ -20,6 +20,9 @@
 //
 // - BM_RealLevelScaling: 500 and 2,000 monsters at once in one process, one frame of each in turn per iteration
 //   (CrowdScaling.h): each size's median and minimum (us_med_<n>, us_min_<n>) and their ratio from the same run.
+//   The order turns every iteration, so half of a size's frames come right after a frame of the other level, which
+//   has just filled the caches with its own data, and half after a frame of their own level, as frames follow
+//   each other in play: us_med_<n>_after_<m> is the median of the frames of n that came right after one of m.
 //   Beside them, from every 20th frame outside the measure: the mean of living monsters (alive_<n>), of pairs
 //   of monsters closer than the friend radius of 24 units, where the avoidance acts (pairs_<n>), of shots in
 //   flight (shots_<n>), of floor marks fading (decals_<n>; the ring's 256 come on top), and the kills a second
@@ -291,6 +294,8 @@ private:
 template <int N>
 __attribute__((noipa)) void MeasuredFrameOf(RealLevel& level) {
     level.Play();
+    // Not a tail call: the frame keeps this name on the profiler's call stacks.
+    asm volatile("" ::: "memory");
 }
 
 void MeasuredFrame(RealLevel& level) {
@@ -411,6 +416,10 @@ void BM_RealLevelScaling(benchmark::State& state, const char* map) {
         }
         state.counters["load_end"] = LoadAverage();
         scaling.Report(state);
+        for (std::size_t i = 0; i < scaling.Count(); ++i)
+            for (std::size_t previous = 0; previous < scaling.Count(); ++previous)
+                state.counters["us_med_" + scaling.Name(i) + "_after_" + scaling.Name(previous)] =
+                    scaling.After(i, previous).median;
         for (const std::unique_ptr<RealLevel>& level : levels)
             level->Report(state);
     });
