@@ -33,7 +33,10 @@
 //   MeasuredFrameOf<n>, e.g. valgrind --tool=callgrind --toggle-collect='*MeasuredFrameOf<500>*'; the same works
 //   in the scaling benchmark for one size of the two).
 // Each run (and each repetition) plays one of a fixed series of scenes, the next one each time; VORN_BENCH_SCENE=k
-// starts the series at its k-th scene (0 first), so that a profiler can look at one scene alone.
+// starts the series at its k-th scene (0 first), so that a profiler can look at one scene alone. Scenes of one map
+// differ widely (the crowd's start decides how many it kills, and with the kills the floor marks fading at once
+// run from a few thousand to tens of thousands), so every benchmark plays six scenes, one a repetition, and
+// reports each beside their median (the _median lines, counters included).
 // Run it from the build folder, pinned to one core (taskset -c <core>).
 
 #include "engine/application/playbook/PlaybookMain.h"
@@ -74,6 +77,7 @@ using namespace KrellixAI;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kScenes = 6;             // repetitions of each benchmark, each a scene of its own
 constexpr int kWarmUpFrames = 600;
 constexpr int kTurnFrames = 120;        // two seconds: one turn of the aim, one weapon's spell
 constexpr int kSampleEvery = 20;        // frames between the samples of the counters beside the measure
@@ -442,10 +446,15 @@ void BM_RealLevelFrame(benchmark::State& state) {
     });
 }
 
+// The settings every real-level benchmark shares.
+void PlayScenes(benchmark::internal::Benchmark* b) {
+    b->Iterations(600)->Repetitions(kScenes)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(BM_RealLevelScaling, moon, "maps/surv_moon.xml")->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RealLevelScaling, mars, "maps/surv_mars.xml")->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RealLevelScaling, ice, "maps/surv_ice.xml")->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RealLevelScaling, ship, "maps/surv_ship.xml")->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealLevelFrame)->Arg(500)->Arg(2000)->ArgName("monsters")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RealLevelScaling, moon, "maps/surv_moon.xml")->Apply(PlayScenes);
+BENCHMARK_CAPTURE(BM_RealLevelScaling, mars, "maps/surv_mars.xml")->Apply(PlayScenes);
+BENCHMARK_CAPTURE(BM_RealLevelScaling, ice, "maps/surv_ice.xml")->Apply(PlayScenes);
+BENCHMARK_CAPTURE(BM_RealLevelScaling, ship, "maps/surv_ship.xml")->Apply(PlayScenes);
+BENCHMARK(BM_RealLevelFrame)->Arg(500)->Arg(2000)->ArgName("monsters")->Apply(PlayScenes);
