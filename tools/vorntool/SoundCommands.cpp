@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,10 @@ void PutU32(std::vector<unsigned char>& b, std::uint32_t v) {
 }
 
 void PutId(std::vector<unsigned char>& b, const char* id) {
-    b.insert(b.end(), id, id + 4);
+    // Grown and copied: GCC 12 reads an insert at the end as a write past the buffer in some builds.
+    const std::size_t at = b.size();
+    b.resize(at + 4);
+    std::memcpy(b.data() + at, id, 4);
 }
 
 int Decode(VornTool::Arguments& args) {
