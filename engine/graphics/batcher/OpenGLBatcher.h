@@ -85,14 +85,16 @@ public:
     }
     // True when the state already is what that set-up asks (target and source are then marked used).
     bool TexturedStateIs(PixelData* targetData, PixelData* texture, uint64_t modes, const Rect& clip) {
-        const uint64_t differs = (reinterpret_cast<uintptr_t>(targetData) ^ texturedKey.target) |
-                                 (reinterpret_cast<uintptr_t>(texture) ^ texturedKey.texture) |
-                                 (modes ^ texturedKey.modes) | (Load64(&clip.x) ^ texturedKey.clipXY) |
-                                 (Load64(&clip.w) ^ texturedKey.clipWH) |
-                                 (Load64(&targetData->width) ^ texturedKey.targetSize); // a resized window
+        const uint64_t opacity = (modes ^ texturedKey.modes) & kOpacityByte;
+        const uint64_t others = (reinterpret_cast<uintptr_t>(targetData) ^ texturedKey.target) |
+                                (reinterpret_cast<uintptr_t>(texture) ^ texturedKey.texture) |
+                                ((modes ^ texturedKey.modes) & ~kOpacityByte) | (Load64(&clip.x) ^ texturedKey.clipXY) |
+                                (Load64(&clip.w) ^ texturedKey.clipWH) |
+                                (Load64(&targetData->width) ^ texturedKey.targetSize); // a resized window
         // Opaque or not changes nothing where the texture blends anyway (its own alpha, or additive): a picture
-        // drawn faded between opaque ones of its texture keeps the set-up.
-        if (differs != 0 && !(differs == kOpacityByte && BlendsAtAnyAlpha(texture, modes))) [[unlikely]]
+        // drawn faded between opaque ones of its texture keeps the set-up. The opacity is told apart from the
+        // rest: two textures whose addresses differ in the low bits only are not one texture at another opacity.
+        if ((others | opacity) != 0 && !(others == 0 && BlendsAtAnyAlpha(texture, modes))) [[unlikely]]
             return false;
         if (PixelDataGL::HasQueuedNames()) // a texture died elsewhere: its address may be reused
             return false;

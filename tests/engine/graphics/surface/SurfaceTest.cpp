@@ -517,6 +517,45 @@ TEST_F(SurfaceTest, FadedDrawsBetweenOpaqueOnesDrawAsTheFullSetUp) {
     Batcher()->KeepTexturedState(true);
 }
 
+// A picture of another texture drawn faded right after an opaque one binds its own texture, also where the two
+// textures' addresses differ in their low bits only (the kept set-up told a texture from another opacity of the
+// last one by the bits that differed, and took such a pair for one).
+TEST_F(SurfaceTest, AnotherTextureDrawnFadedAfterAnOpaqueOneIsBound) {
+    // Pictures with alpha (which blend at any opacity), each of its own colour, until two lie close enough.
+    std::vector<SmartPtr<Surface>> pictures;
+    Surface* first = nullptr;
+    Surface* second = nullptr;
+    for (int i = 0; i < 256 && !second; ++i) {
+        pictures.push_back(Plain(4, 4, {uint8_t(40 + 80 * (i % 3)), 200, 0, 255}));
+        const uintptr_t data = reinterpret_cast<uintptr_t>(pictures.back()->GetPixelData());
+        for (std::size_t j = 0; j + 1 < pictures.size(); ++j) {
+            const uintptr_t other = reinterpret_cast<uintptr_t>(pictures[j]->GetPixelData());
+            if ((data ^ other) < 0x100 && (pictures.size() - 1 - j) % 3 != 0) {
+                first = pictures[j].Get();
+                second = pictures.back().Get();
+                break;
+            }
+        }
+    }
+    if (!second)
+        GTEST_SKIP() << "no two textures this close in this allocator";
+    // The faded one as a full set-up draws it, and after an opaque draw of the other.
+    auto draw = [&](bool keep) {
+        Batcher()->KeepTexturedState(keep);
+        target->Clear(Color{0, 0, 0, 255});
+        first->alpha = 255;
+        target->Blit(0, 0, first, Rect{0, 0, 4, 4});
+        second->alpha = 128;
+        target->Blit(8, 0, second, Rect{0, 0, 4, 4});
+        return At(9, 1);
+    };
+    const std::vector<uint8_t> expected = draw(false);
+    EXPECT_EQ(draw(true), expected);
+    EXPECT_NE(expected, At(1, 1)) << "the two draw apart";
+    Batcher()->KeepTexturedState(true);
+    first->alpha = second->alpha = 255;
+}
+
 // A filled circle writes its fan straight into the batch: the same vertex bytes, indices and flushes as its
 // triangles added one by one, also where the fan crosses the end of a full batch at any of its triangles.
 TEST_F(SurfaceTest, FilledCircleBatchesAsItsTrianglesOneByOne) {
