@@ -21,6 +21,7 @@ namespace Vorn {
     F(void, BindTexture, (GLenum a, GLuint b), (a, b))                                                           \
     F(void, BlendFunc, (GLenum a, GLenum b), (a, b))                                                             \
     F(void, BufferData, (GLenum a, GLsizeiptr b, const void* c, GLenum d), (a, b, c, d))                         \
+    F(void, BufferSubData, (GLenum a, GLintptr b, GLsizeiptr c, const void* d), (a, b, c, d))                    \
     F(void, Clear, (GLbitfield a), (a))                                                                          \
     F(void, ClearColor, (GLfloat a, GLfloat b, GLfloat c, GLfloat d), (a, b, c, d))                              \
     F(void, CompileShader, (GLuint a), (a))                                                                      \

@@ -2,11 +2,13 @@
 
 #include "engine/graphics/GLFunctions.h"
 #include "engine/graphics/OpenGL.h"
+#include "engine/graphics/batcher/ResidentQuads.h"
 #include "engine/graphics/batcher/ShaderLibrary.h"
 #include "engine/graphics/pixeldata/PixelDataComposite.h"
 #include "engine/graphics/pixeldata/PixelDataGL.h"
 #include "engine/graphics/surface/Rect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,8 +20,13 @@ constexpr GLuint kUnknownFramebuffer = GLuint(-2);
 
 float OpenGLBatcher::s_scale = 1.0f;
 float OpenGLBatcher::s_inverseScale = 1.0f;
+uint64_t OpenGLBatcher::s_serials = 0;
+uint64_t OpenGLBatcher::s_liveSerial = 0;
 
 namespace {
+
+// An offset into the bound buffer, as the GL takes it.
+const void* BufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 uint8_t ToByte(float v) {
     float scaled = v * 255.0f;
@@ -36,7 +43,9 @@ OpenGLBatcher::OpenGLBatcher(bool allowBufferObjects)
     : vertices(new Vertex[kMaxVertices]), indices(new uint16_t[kMaxIndices]),
       programs{OpenGLShader(OpenGLShader::KIND_PLAIN), OpenGLShader(OpenGLShader::KIND_PLAIN),
                OpenGLShader(OpenGLShader::KIND_COMPOSITE), OpenGLShader(OpenGLShader::KIND_PLAIN),
-               OpenGLShader(OpenGLShader::KIND_PLAIN), OpenGLShader(OpenGLShader::KIND_PLAIN)} {
+               OpenGLShader(OpenGLShader::KIND_PLAIN), OpenGLShader(OpenGLShader::KIND_PLAIN)},
+      serial(++s_serials) {
+    s_liveSerial = serial;
     const GLCaps& caps = OpenGL::GetCaps();
     intel = OpenGL::GetVendor() == "Intel";
     useBuffers = allowBufferObjects && !intel && caps.vbo;
@@ -62,6 +71,11 @@ OpenGLBatcher::OpenGLBatcher(bool allowBufferObjects)
                                            ShaderLibrary::AlphaTexturingFragment);
         programs[Solid].SetSource(ShaderLibrary::SolidVertex, ShaderLibrary::SolidFragment);
         programs[Debug].SetSource(ShaderLibrary::DebugVertex, ShaderLibrary::DebugFragment);
+        residentPrograms[ResidentColorKey].SetSource(ShaderLibrary::ResidentVertex, ShaderLibrary::ColorKeyFragment);
+        residentPrograms[ResidentTexturing].SetSource(ShaderLibrary::ResidentVertex,
+                                                      ShaderLibrary::TexturingFragment);
+        residentPrograms[ResidentAlphaTexturing].SetSource(ShaderLibrary::ResidentVertex,
+                                                           ShaderLibrary::AlphaTexturingFragment);
         programs[Texturing].Use();
         currentProgram = &programs[Texturing];
         currentProgramName = programs[Texturing].GetProgram();
@@ -90,7 +104,11 @@ OpenGLBatcher::~OpenGLBatcher() {
         g_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         g_gl.DeleteBuffers(1, &vertexBuffer);
         g_gl.DeleteBuffers(1, &indexBuffer);
+        if (residentIndexBuffer != 0)
+            g_gl.DeleteBuffers(1, &residentIndexBuffer);
     }
+    if (s_liveSerial == serial)
+        s_liveSerial = 0;
     delete[] vertices;
     delete[] indices;
 }
@@ -458,6 +476,63 @@ void OpenGLBatcher::Flush() {
     if (PixelDataGL::HasQueuedNames())
         DeleteQueuedNames();
     OpenGLShader::DeleteQueued();
+}
+
+bool OpenGLBatcher::DrawResident(ResidentQuads& quads, std::size_t first, std::size_t count, float cameraX,
+                                 float cameraY) {
+    if (!useBuffers || !programsAvailable || customProgram || composite || !textured || lineMode || !blending)
+        return false;
+    if (count == 0)
+        return true;
+    Flush();
+    OpenGLShader& program = residentPrograms[colorKey    ? ResidentColorKey
+                                             : alphaOnly ? ResidentAlphaTexturing
+                                                         : ResidentTexturing];
+    program.Use();
+    if (program.GetProgram() == 0 || !quads.Send(serial, first, count)) {
+        RestoreBatchArrays();
+        return false;
+    }
+    UpdateProjection(targetWidth, targetHeight, boundFramebuffer, &program, s_scale);
+    program.SetUniform2f("camera", cameraX, cameraY);
+    if (colorKey)
+        program.SetUniform3f("key", keyR, keyG, keyB);
+    if (residentIndexBuffer == 0) {
+        g_gl.GenBuffers(1, &residentIndexBuffer);
+        std::vector<uint16_t> pattern(6 * kResidentQuadsPerDraw);
+        WriteQuadIndices(pattern.data(), 0, int(kResidentQuadsPerDraw));
+        g_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, residentIndexBuffer);
+        g_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint16_t)), pattern.data(),
+                        GL_STATIC_DRAW);
+    } else {
+        g_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, residentIndexBuffer);
+    }
+    // GLES2 draws from no base vertex: each draw's attributes start at its first quad.
+    for (std::size_t start = first, end = first + count; start < end; start += kResidentQuadsPerDraw) {
+        const std::size_t quadsNow = std::min(end - start, kResidentQuadsPerDraw);
+        const std::size_t corner = 4 * start * sizeof(ResidentQuads::Corner);
+        g_gl.BindBuffer(GL_ARRAY_BUFFER, quads.CornerBuffer());
+        g_gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ResidentQuads::Corner),
+                                 BufferOffset(corner + offsetof(ResidentQuads::Corner, placeX)));
+        g_gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ResidentQuads::Corner),
+                                 BufferOffset(corner + offsetof(ResidentQuads::Corner, u)));
+        g_gl.BindBuffer(GL_ARRAY_BUFFER, quads.OpacityBuffer());
+        g_gl.VertexAttribPointer(2, 1, GL_UNSIGNED_BYTE, GL_TRUE, 1, BufferOffset(4 * start));
+        g_gl.DrawElements(GL_TRIANGLES, GLsizei(6 * quadsNow), GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+        stats.indices += uint64_t(6 * quadsNow);
+    }
+    RestoreBatchArrays();
+    return true;
+}
+
+void OpenGLBatcher::RestoreBatchArrays() {
+    g_gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    g_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    g_gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, x)));
+    g_gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, u)));
+    g_gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), BufferOffset(offsetof(Vertex, r)));
+    g_gl.UseProgram(currentProgramName);
 }
 
 void OpenGLBatcher::EndFrame() {

@@ -19,6 +19,8 @@
 
 namespace Vorn {
 
+class ResidentQuads;
+
 class OpenGLBatcher final : public Batcher {
 public:
     static constexpr int kMaxVertices = 16384;
@@ -164,6 +166,17 @@ public:
     }
     void SetScale(float scale) override;
 
+    // Draws quads [first, first + count) of quads at the camera (its top-left corner in the quads' units), in the
+    // textured set-up in force (texture, target, clip, blend, colour key), as the same quads written into the
+    // batch would draw with each quad's opacity: the batch so far first. Blending must be on (a quad's opacity
+    // is its alpha). False, with nothing drawn, where the set-up or the GL cannot (no buffer objects, a custom
+    // program, a composite texture, lines): the caller then writes the quads into the batch.
+    bool DrawResident(ResidentQuads& quads, std::size_t first, std::size_t count, float cameraX, float cameraY);
+    // The quads of one resident draw at most (their corners are counted by 16-bit indices).
+    static constexpr std::size_t kResidentQuadsPerDraw = 16384;
+    // Tells the batcher of the context alive now from one gone (0: none).
+    static uint64_t LiveSerial() { return s_liveSerial; }
+
     // A custom program for the following draws (post-processes); null returns to the built-in programs at once.
     void SetShader(OpenGLShader* program) {
         if (program || customProgram)
@@ -306,6 +319,12 @@ private:
 
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    // The programs and index buffer of resident quads, made on their first draw.
+    enum ResidentProgram { ResidentColorKey, ResidentTexturing, ResidentAlphaTexturing, ResidentProgramCount };
+    OpenGLShader residentPrograms[ResidentProgramCount];
+    GLuint residentIndexBuffer = 0;
+    // Puts back the buffers, attribute layout and program of the batch after a resident draw.
+    void RestoreBatchArrays();
     Vertex* vertices;
     uint16_t* indices;
     int vertexCount = 0;
@@ -344,9 +363,12 @@ private:
     Stats stats;
     Stats frameStart; // stats when the frame in progress began
     Stats lastFrame;
+    uint64_t serial;   // this batcher's, told apart from those of contexts gone
 
     static float s_scale;
     static float s_inverseScale;
+    static uint64_t s_serials;
+    static uint64_t s_liveSerial;
 };
 
 } // namespace Vorn

@@ -50,6 +50,27 @@ const char* const ShaderLibrary::ColorKeyFragment = VORN_GLSL(
 
 const char* const ShaderLibrary::TexturingCommonVertex = kColouredTexturedVertex;
 
+// The corner's place as a written quad's is made on the CPU, offset + (place - camera) in full floats (a mediump
+// sum may be worked in half floats, and a place on the map is larger than one on the screen), then the batch's own
+// position macro on it, so the same numbers reach the rasteriser either way.
+const char* const ShaderLibrary::ResidentVertex = VORN_GLSL(
+    uniform mediump vec3 screen;
+    uniform highp vec2 camera;
+    attribute highp vec4 inPos;
+    attribute mediump vec2 inUV;
+    attribute lowp float inColor;
+    varying mediump vec2 vTex;
+    varying lowp vec4 vColor;
+    void main() {
+        vTex = inUV;
+        vColor = vec4(1.0, 1.0, 1.0, inColor);
+        highp vec2 placed = inPos.zw + (inPos.xy - camera);
+        {
+            mediump vec2 inPos = placed;
+            GLPOSITION;
+        }
+    });
+
 const char* const ShaderLibrary::TexturingFragment = VORN_GLSL(
     varying mediump vec2 vTex;
     varying lowp vec4 vColor;

@@ -9,6 +9,9 @@ struct ShaderLibrary {
     static const char* const ColorKeyVertex;
     static const char* const ColorKeyFragment;
     static const char* const TexturingCommonVertex;
+    // Resident quads (ResidentQuads): inPos holds a corner's place and turned offset, inColor its opacity alone;
+    // the place is moved by the uniform camera. Drawn with the colour key and texturing fragments.
+    static const char* const ResidentVertex;
     static const char* const TexturingFragment;
     static const char* const CompositeTexturingFragment;
     static const char* const AlphaTexturingFragment;

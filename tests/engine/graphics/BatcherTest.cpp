@@ -4,6 +4,7 @@
 #include "tests/engine/graphics/GraphicsTest.h"
 
 #include "engine/graphics/pixeldata/MemPixelData.h"
+#include "engine/graphics/batcher/ResidentQuads.h"
 #include "engine/graphics/batcher/ShaderLibrary.h"
 #include "engine/graphics/pixeldata/PixelDataComposite.h"
 #include "engine/graphics/surface/Rect.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Vorn;
 using namespace VornTest;
@@ -432,4 +434,108 @@ TEST_F(BatcherTest, QuadsWrittenIntoTheirRoomMakeTheBatchesOfQuadsAddedOneByOne)
     const std::vector<std::vector<uint16_t>> oneByOne = draw(false);
     ASSERT_GE(oneByOne.size(), 3u);
     EXPECT_EQ(draw(true), oneByOne) << "the same draws, the same indices, flushed at the same quads";
+}
+
+namespace {
+
+// Quads placed in map units about a camera far from the map's corner, each with its own turn and opacity.
+struct PlacedQuad {
+    float x, y;
+    float offsets[4][2];
+    uint8_t alpha;
+};
+
+const PlacedQuad kPlaced[] = {
+    {1010.3f, -482.29f, {{-2.5f, -1.5f}, {2.5f, -1.5f}, {2.5f, 1.5f}, {-2.5f, 1.5f}}, 200},
+    {1014.49f, -477.5f, {{-3.1f, 0.2f}, {0.4f, -3.3f}, {3.9f, 0.2f}, {0.4f, 3.7f}}, 255},
+    {1003.26f, -480.77f, {{-4.0f, -4.0f}, {4.0f, -4.0f}, {4.0f, 4.0f}, {-4.0f, 4.0f}}, 90},
+    {1020.51f, -469.51f, {{-6.0f, -2.0f}, {6.0f, -2.0f}, {6.0f, 2.0f}, {-6.0f, 2.0f}}, 30},
+};
+const float kTexels[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+void LayPlaced(ResidentQuads& quads) {
+    for (const PlacedQuad& placed : kPlaced) {
+        ResidentQuads::Corner* corners = quads.Append();
+        for (int k = 0; k < 4; ++k)
+            corners[k] = {placed.x,       placed.y,      placed.offsets[k][0],
+                          placed.offsets[k][1], kTexels[k][0], kTexels[k][1]};
+        quads.SetOpacity(quads.Size() - 1, placed.alpha);
+    }
+}
+
+} // namespace
+
+// Quads kept on the GPU and placed there at a camera draw what the same quads placed on the CPU and added to the
+// batch draw, bit for bit, with and without the colour key, and the batch goes on drawing right after them.
+TEST_F(BatcherTest, ResidentQuadsDrawWhatTheSameQuadsInTheBatchDraw) {
+    SmartPtr<MemPixelData> image = new MemPixelData(4, 4, PF_RGB888);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* p = image->GetData() + 3 * i;
+        p[0] = uint8_t(60 * (i % 4));
+        p[1] = uint8_t(60 * (i / 4));
+        p[2] = i == 5 ? 255 : 100;
+    }
+    image->GetData()[3 * 5 + 1] = 0;
+    SmartPtr<PixelDataGL> texture = new PixelDataGL(image.Get());
+    SmartPtr<PixelDataGL> red = Solid(4, 4, PF_RGB888, {0, 0, 255});
+    const float camera[2] = {1000.0f, -490.0f};
+    ResidentQuads quads;
+    LayPlaced(quads);
+    for (bool key : {false, true}) {
+        // The set-up, blending, then the quads drawn one way or the other, then a quad of the batch on top.
+        auto draw = [&](bool resident) {
+            Fill(0, 0, 32, 32, {0, 0, 0, 255});
+            Blit(texture, 0, 0, 0, 0, 254, 0, nullptr, key);
+            if (resident) {
+                EXPECT_TRUE(Batcher()->DrawResident(quads, 0, std::size(kPlaced), camera[0], camera[1]));
+            } else {
+                for (const PlacedQuad& placed : kPlaced) {
+                    Vertex v[4];
+                    for (int k = 0; k < 4; ++k)
+                        v[k] = V(placed.offsets[k][0] + (placed.x - camera[0]),
+                                 placed.offsets[k][1] + (placed.y - camera[1]), kTexels[k][0], kTexels[k][1], 255, 255,
+                                 255, placed.alpha);
+                    Batcher()->AddQuad(v[0], v[1], v[2], v[3]);
+                }
+            }
+            Blit(red, 9, 8, 2, 2, 128);
+            return ReadTarget(target, 32, 32);
+        };
+        const std::vector<uint8_t> inBatch = draw(false);
+        EXPECT_TRUE(draw(true) == inBatch) << "colour key " << key;
+        EXPECT_NE(std::count(inBatch.begin(), inBatch.end(), uint8_t(0)), std::ptrdiff_t(3 * 32 * 32))
+            << "the quads drew something";
+    }
+}
+
+// Where the set-up or the GL cannot draw them, resident quads draw nothing and say so, and the caller's batch is
+// untouched; quads kept for a batcher that has gone are made again for the next.
+TEST_F(BatcherTest, ResidentQuadsDrawOnlyWhereTheyCanAndOutliveTheirBatcher) {
+    SmartPtr<PixelDataGL> white = Solid(4, 4, PF_RGB888, {255, 255, 255});
+    ResidentQuads quads;
+    LayPlaced(quads);
+    Fill(0, 0, 32, 32, {0, 0, 0, 255});
+    Blit(white, 0, 0, 0, 0, 255);
+    EXPECT_FALSE(Batcher()->DrawResident(quads, 0, 1, 0, 0)) << "an opaque set-up does not blend";
+    OpenGLShader custom;
+    custom.SetSource(ShaderLibrary::TintVertex, ShaderLibrary::TintFragment);
+    Blit(white, 0, 0, 0, 0, 254);
+    Batcher()->SetShader(&custom);
+    EXPECT_FALSE(Batcher()->DrawResident(quads, 0, 1, 0, 0)) << "a custom program";
+    Batcher()->SetShader(nullptr);
+    EXPECT_EQ(At(9, 10), (std::vector<uint8_t>{0, 0, 0, 255}));
+
+    g_batcher = nullptr;
+    g_batcher = new OpenGLBatcher(false);
+    Blit(white, 0, 0, 0, 0, 254);
+    EXPECT_FALSE(Batcher()->DrawResident(quads, 0, 1, 0, 0)) << "client arrays";
+    EXPECT_EQ(At(9, 10), (std::vector<uint8_t>{0, 0, 0, 255}));
+
+    g_batcher = nullptr;
+    g_batcher = new OpenGLBatcher(true);
+    Fill(0, 0, 32, 32, {0, 0, 0, 255});
+    Blit(white, 0, 0, 0, 0, 254);
+    EXPECT_TRUE(Batcher()->DrawResident(quads, 0, 1, 1000.0f, -490.0f)) << "a new batcher";
+    const std::vector<uint8_t> drawn = At(10, 7);
+    EXPECT_EQ(std::vector<uint8_t>(drawn.begin(), drawn.begin() + 3), (std::vector<uint8_t>{200, 200, 200}));
 }
