@@ -75,6 +75,7 @@ FadingMarks::FadingMarks() {
     spots.reserve(kRoom);
     turns.reserve(kRoom);
     laid.reserve(kRoom);
+    resident.Reserve(kRoom);
 }
 
 uint32_t FadingMarks::LookOf(Vorn::Surface* picture, uint8_t mirror) {
@@ -140,10 +141,45 @@ void FadingMarks::Add(const Decal& mark) {
         const bool quick = looks[index].prepared && SameBits(m.m01, -m.m10) && SameBits(m.m11, m.m00);
         look = index | (nowhere ? kUndrawn : quick ? kQuick : kByRun);
     }
+    Vorn::ResidentQuads::Corner* corners = resident.Append();
+    if (look < kByRun)
+        LayQuad(corners, looks[look & kIndex].quad, mark.x, mark.y, m.m00, m.m10);
     times.push_back(mark.fadeTime);
     spots.push_back(Spot{mark.x, mark.y, look});
     turns.push_back(Turned{mark.fadeFactor, m.m00, m.m10});
     laid.push_back(Laid{mark.angle, mark.scale, m.m01, m.m11, mark.variant});
+}
+
+void FadingMarks::LayQuad(Vorn::ResidentQuads::Corner* corners, const Vorn::PreparedQuad& quad, float x, float y,
+                          float cosScaled, float sinScaled) {
+    // The corners' offsets as TransformedRun::WriteQuad turns them ({c, -s; s, c}, each product and sum the
+    // same, no fused multiply-add), so that adding the place on the GPU gives the numbers it writes.
+#if defined(__SSE2__)
+    const __m128 turnX = _mm_setr_ps(cosScaled, sinScaled, cosScaled, sinScaled);
+    const __m128 turnY = _mm_setr_ps(-sinScaled, cosScaled, -sinScaled, cosScaled);
+    for (int pair = 0; pair < 2; ++pair) {
+        const __m128 offsets = _mm_add_ps(_mm_mul_ps(turnX, _mm_loadu_ps(quad.pairX[pair])),
+                                          _mm_mul_ps(turnY, _mm_loadu_ps(quad.pairY[pair])));
+        float lanes[4];
+        _mm_storeu_ps(lanes, offsets);
+        for (int k = 0; k < 2; ++k) {
+            Vorn::ResidentQuads::Corner& corner = corners[2 * pair + k];
+            corner.offsetX = lanes[2 * k];
+            corner.offsetY = lanes[2 * k + 1];
+        }
+    }
+#else
+    for (int k = 0; k < 4; ++k) {
+        corners[k].offsetX = cosScaled * quad.corners[k][0] + -sinScaled * quad.corners[k][1];
+        corners[k].offsetY = sinScaled * quad.corners[k][0] + cosScaled * quad.corners[k][1];
+    }
+#endif
+    for (int k = 0; k < 4; ++k) {
+        corners[k].placeX = x;
+        corners[k].placeY = y;
+        corners[k].u = quad.texels[k][0];
+        corners[k].v = quad.texels[k][1];
+    }
 }
 
 Decal FadingMarks::Shown(std::size_t i) const {
@@ -240,6 +276,7 @@ void FadingMarks::Pack() {
             spots[out] = spots[in];
             turns[out] = turns[in];
             laid[out] = laid[in];
+            resident.Move(in, out);
         }
         ++out;
     }
@@ -247,7 +284,21 @@ void FadingMarks::Pack() {
     spots.resize(out);
     turns.resize(out);
     laid.resize(out);
+    resident.Resize(out);
     gone = 0;
+}
+
+bool FadingMarks::Touches(const Look& look, const Spot& mark) {
+    // Decal::Bounds against the view, as compares of the edges before their truncation.
+#if defined(__SSE2__)
+    const __m128 edges = _mm_sub_ps(_mm_add_ps(LoadPair(&look.clipX), LoadPair(&mark.x)), LoadPair(&look.pivot.x));
+    const __m128 inside =
+        _mm_and_ps(_mm_cmpge_ps(edges, LoadPair(&look.leastX)), _mm_cmple_ps(edges, LoadPair(&look.mostX)));
+    return (_mm_movemask_ps(inside) & 3) == 3;
+#else
+    const float left = look.clipX + mark.x - look.pivot.x, top = look.clipY + mark.y - look.pivot.y;
+    return (left >= look.leastX) & (left <= look.mostX) & (top >= look.leastY) & (top <= look.mostY);
+#endif
 }
 
 void FadingMarks::MakeEdges(Look& look, const int64_t* view) {
@@ -263,6 +314,98 @@ void FadingMarks::MakeEdges(Look& look, const int64_t* view) {
 }
 
 void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, int height) {
+    if (!keepOnGpu) {
+        WriteThroughBatch(run, camera, width, height, 0, spots.size());
+        return;
+    }
+    // Runs of quick marks of one texture and colour key are drawn from their quads on the GPU, which need only
+    // this frame's opacities (0 for a mark culled or not quick); a mark drawn by the run ends a run.
+    const int64_t view[4] = {camera[0], int64_t(camera[0]) + width, camera[1], int64_t(camera[1]) + height};
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        Look& look = looks[i];
+        if (!look.picture)
+            continue;
+        MakeEdges(look, view);
+        // The looks of one texture and colour key share a set-up, named by the first of them.
+        look.setUp = uint32_t(i);
+        for (std::size_t first = 0; first < i; ++first) {
+            const Look& other = looks[first];
+            if (other.picture && other.quad.texture == look.quad.texture && other.quad.keyFlag == look.quad.keyFlag) {
+                look.setUp = uint32_t(first);
+                break;
+            }
+        }
+    }
+    const float cameraX = float(camera[0]), cameraY = float(camera[1]);
+    const float* const time = times.data();
+    const Spot* const spot = spots.data();
+    const Turned* const turned = turns.data();
+    const Look* const shared = looks.data();
+    uint32_t* const opacity = resident.Opacities();
+    constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
+    std::size_t runStart = kNoRun;
+    uint32_t runSetUp = kGone;   // the set-up of the run in force (kGone: none)
+    const std::size_t end = spots.size();
+    for (std::size_t i = 0; i != end; ++i) {
+        // The quick marks that join the run in force, and those culled or drawing nothing: a loop of its own that
+        // calls nothing, so that what it reads stays in registers.
+        uint32_t way = kGone;
+        for (; i != end; ++i) {
+            way = spot[i].look;
+            opacity[i] = 0;
+            if (way >= kUndrawn)
+                continue;
+            const Look& look = shared[way & kIndex];
+            // Culled by its unturned bounds, as the batch culls it.
+            if (!Touches(look, spot[i]))
+                continue;
+            if (way >= kByRun || look.setUp != runSetUp)
+                break;
+            const uint8_t alpha = ClampToByte(time[i] * turned[i].factor * 255.0f);
+            opacity[i] = uint32_t(alpha) * 0x01010101u;
+            look.picture.Get()->alpha = alpha;
+        }
+        if (i == end)
+            break;
+        // A mark drawn by the run, or one that starts a run.
+        const Look& look = shared[way & kIndex];
+        const Turned& turn = turned[i];
+        const uint8_t alpha = ClampToByte(time[i] * turn.factor * 255.0f);
+        Vorn::Surface* picture = look.picture.Get();
+        DrawRun(run, camera, width, height, runStart, i);
+        runStart = kNoRun;
+        runSetUp = kGone;
+        if (way >= kByRun) {
+            const Laid& rest = laid[i];
+            run.Blit(picture, spot[i].x - cameraX, spot[i].y - cameraY,
+                     Vorn::Matrix2{turn.cosScaled, rest.m01, turn.sinScaled, rest.m11}, look.pivot, look.mirror,
+                     alpha);
+            continue;
+        }
+        // Set up blending whatever the opacity: a quad's opacity is its alpha, and at 255 it draws what an opaque
+        // set-up would.
+        if (!run.SetUpFor(picture, look.quad, kBlendedSetUp)) {
+            picture->alpha = alpha;   // as a set-up at its own opacity leaves it
+            continue;
+        }
+        runStart = i;
+        runSetUp = look.setUp;
+        opacity[i] = uint32_t(alpha) * 0x01010101u;
+        picture->alpha = alpha;
+    }
+    DrawRun(run, camera, width, height, runStart, spots.size());
+}
+
+void FadingMarks::DrawRun(Vorn::TransformedRun& run, const int* camera, int width, int height, std::size_t begin,
+                          std::size_t end) {
+    if (begin >= end)
+        return;
+    if (!run.Batcher()->DrawResident(resident, begin, end - begin, float(camera[0]), float(camera[1])))
+        WriteThroughBatch(run, camera, width, height, begin, end);
+}
+
+void FadingMarks::WriteThroughBatch(Vorn::TransformedRun& run, const int* camera, int width, int height,
+                                    std::size_t begin, std::size_t end) {
     // The view's edges, in 64 bits: a mark far off the map sits near the ends of the int range.
     const int64_t view[4] = {camera[0], int64_t(camera[0]) + width, camera[1], int64_t(camera[1]) + height};
     for (Look& look : looks) {
@@ -291,23 +434,15 @@ void FadingMarks::Draw(Vorn::TransformedRun& run, const int* camera, int width, 
         written = 0;
         roomQuads = 0;
     };
-    for (std::size_t i = 0, end = spots.size(); i != end; ++i) {
+    for (std::size_t i = begin; i != end; ++i) {
         const Spot& mark = spot[i];
         if (mark.look >= kUndrawn)
             continue;
         const Look& look = shared[mark.look & kIndex];
-        // Decal::Bounds against the view, as compares of the edges before their truncation.
+        if (!Touches(look, mark))
+            continue;
 #if defined(__SSE2__)
         const __m128 place = LoadPair(&mark.x);
-        const __m128 edges = _mm_sub_ps(_mm_add_ps(LoadPair(&look.clipX), place), LoadPair(&look.pivot.x));
-        const __m128 inside =
-            _mm_and_ps(_mm_cmpge_ps(edges, LoadPair(&look.leastX)), _mm_cmple_ps(edges, LoadPair(&look.mostX)));
-        if ((_mm_movemask_ps(inside) & 3) != 3)
-            continue;
-#else
-        const float left = look.clipX + mark.x - look.pivot.x, top = look.clipY + mark.y - look.pivot.y;
-        if (!((left >= look.leastX) & (left <= look.mostX) & (top >= look.leastY) & (top <= look.mostY)))
-            continue;
 #endif
         const Turned& turn = turned[i];
         const uint8_t alpha = ClampToByte(time[i] * turn.factor * 255.0f);

@@ -4,16 +4,18 @@
 // holds tens of thousands of them, faded and drawn every frame, so a frame's time goes to reading them: each mark
 // is kept as the few bytes a frame reads, in arrays read from front to back. The fade reads and writes a mark's
 // time left (4 bytes), and its place and look (12 more) only when the view has moved since the last fade or the
-// mark is new; the draw reads place, look and time, and 12 bytes more (opacity factor and the turn, which a mark
-// turned by angle and scale keeps in two numbers), and writes its quad straight into the batcher's room. What
-// the marks of one picture and mirror share (the picture, its quad about the pivot, texels, texture, colour key,
-// the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that
+// mark is new. A mark turned by angle and scale whose picture is one piece (a quick mark, nearly all of them) has
+// its quad laid once, on the GPU where the GL allows (ResidentQuads): the draw then reads place, look, time and
+// opacity factor, and writes the mark's opacity alone; elsewhere it writes the whole quad into the batcher's room.
+// What the marks of one picture and mirror share (the picture, its quad about the pivot, texels, texture, colour
+// key, the constants of its bounds and its edges for the view) is kept once in a small table of looks. A mark that
 // goes is only marked gone (a camera on the move loses marks all along the list every frame); the list is packed
 // once the gone are a quarter of the rest, so each mark is moved at most four times for each that went.
 //
 // The order of the marks is the order they were laid and are drawn in. A mark's picture must not change while
 // it fades: its drawing was worked out from it. Main thread only.
 
+#include "engine/graphics/batcher/ResidentQuads.h"
 #include "engine/graphics/surface/PreparedQuad.h"
 #include "engine/graphics/surface/Vector.h"
 #include "game/effects/Decal.h"
@@ -61,6 +63,10 @@ public:
     void Fade(float dt, const FadeView& view);
     // The marks that touch the view (camera: its top-left corner), oldest first, each at its fading opacity.
     void Draw(Vorn::TransformedRun& run, const int* camera, int width, int height);
+    // True (the start): the quick marks' quads stay on the GPU, laid once, and a frame sends only their
+    // opacities. False: every frame writes every mark's quad into the batch, as a GL without buffer objects
+    // draws them anyway.
+    void KeepOnGpu(bool keep) { keepOnGpu = keep; }
 
 private:
     // Where a mark lies and how it is drawn: what the fade reads when the view has moved, and the draw reads.
@@ -104,7 +110,12 @@ private:
         float leastX = 0, leastY = 0, mostX = 0, mostY = 0;   // in pairs, read two at a time
         int64_t edgesFor[4] = {};
         bool edgesMade = false;
+        // The first look of the same texture and colour key, as the last draw found it: its quick marks join a
+        // run on the GPU of any of those.
+        uint32_t setUp = 0;
     };
+    // Whether a mark of the look touches the view its edges were made for.
+    static bool Touches(const Look& look, const Spot& mark);
     // Makes the look's edges for the view (left, right, top, bottom), unless made for it already.
     static void MakeEdges(Look& look, const int64_t* view);
 
@@ -117,12 +128,26 @@ private:
     void Go(std::size_t i);
     // Moves the marks not gone to the front, in order.
     void Pack();
+    // The quick marks [begin, end) of one set-up, made by the run, from their quads on the GPU (or through the
+    // batch where the GL cannot); nothing when begin >= end.
+    void DrawRun(Vorn::TransformedRun& run, const int* camera, int width, int height, std::size_t begin,
+                 std::size_t end);
+    // Marks [begin, end) through the batch, those off the view culled.
+    void WriteThroughBatch(Vorn::TransformedRun& run, const int* camera, int width, int height, std::size_t begin,
+                           std::size_t end);
+    // A quick mark's quad at (x, y) turned by {c, -s; s, c}, as the GPU keeps it.
+    static void LayQuad(Vorn::ResidentQuads::Corner* corners, const Vorn::PreparedQuad& quad, float x, float y,
+                        float cosScaled, float sinScaled);
+    // An opacity below full: the set-up of a run of quads on the GPU blends.
+    static constexpr uint8_t kBlendedSetUp = 254;
 
-    // One index for one mark in each of the four arrays.
+    // One index for one mark in each of the arrays and in resident.
     std::vector<float> times;
     std::vector<Spot> spots;
     std::vector<Turned> turns;
     std::vector<Laid> laid;
+    Vorn::ResidentQuads resident;   // quad i is mark i's (drawing nothing unless quick)
+    bool keepOnGpu = true;
     std::vector<Look> looks;
     std::vector<uint32_t> freeLooks;
     // Where the look of a picture and mirror was last found, by a hash of the two: every mark that leaves the

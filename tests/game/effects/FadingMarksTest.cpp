@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -189,9 +191,9 @@ void DrawSimply(const std::vector<Decal>& marks, Vorn::TransformedRun& run, cons
     }
 }
 
-TEST_F(FadingMarksDraw, DrawsWhatThePlainListDrewMarkByMark) {
+// Marks of every kind a floor draws, about a view at camera and across its edges.
+std::vector<Decal> MarksAround(const std::vector<Vorn::SmartPtr<Vorn::Surface>>& pictures, const int* camera) {
     Vorn::RNG rng(77);
-    const int camera[2] = {5, -3};
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<Decal> marks;
     for (int i = 0; i < 600; ++i) {
@@ -229,24 +231,34 @@ TEST_F(FadingMarksDraw, DrawsWhatThePlainListDrewMarkByMark) {
         }
         marks.push_back(mark);
     }
+    return marks;
+}
+
+// The view the marks were laid about, then moved by a pixel on each axis and further (the marks on its edges now
+// drawn, now culled), to the ends of the int range (the mark beyond it in view), and back.
+std::vector<std::array<int, 2>> ViewsAbout(const int* camera) {
+    return {{camera[0], camera[1]},          {camera[0] + 1, camera[1]},   {camera[0], camera[1] - 1},
+            {camera[0] - 9, camera[1] + 20}, {camera[0], 2147483500},      {-2147483640, camera[1]},
+            {camera[0], camera[1]}};
+}
+
+TEST_F(FadingMarksDraw, DrawsWhatThePlainListDrewMarkByMark) {
+    const int camera[2] = {5, -3};
     std::vector<Decal> drawable;
     FadingMarks fading;
-    for (const Decal& mark : marks) {
+    fading.KeepOnGpu(false);
+    for (const Decal& mark : MarksAround(pictures, camera)) {
         fading.Add(mark);
         if (mark.picture)
             drawable.push_back(mark);
     }
-
-    // The view the marks were laid about, then moved by a pixel on each axis and further (the marks on its edges
-    // now drawn, now culled), to the ends of the int range (the mark beyond it in view), and back.
-    const int views[][2] = {{camera[0], camera[1]},     {camera[0] + 1, camera[1]}, {camera[0], camera[1] - 1},
-                            {camera[0] - 9, camera[1] + 20}, {camera[0], 2147483500}, {-2147483640, camera[1]},
-                            {camera[0], camera[1]}};
-    for (const int* view : views) {
+    const std::vector<std::array<int, 2>> views = ViewsAbout(camera);
+    for (const std::array<int, 2>& place : views) {
+        const int* view = place.data();
         std::vector<uint8_t> expectedAlphas, alphas;
         const std::vector<uint8_t> expected = Drawn(
             [&](Vorn::TransformedRun& run) { DrawSimply(drawable, run, view, kSize, kSize); }, expectedAlphas);
-        if (view == views[0]) {
+        if (&place == &views[0]) {
             ASSERT_GT(expected.size(), 100u * 4u * sizeof(Vorn::Vertex)) << "most of the marks are drawn";
         }
         const std::vector<uint8_t> drawn =
@@ -254,6 +266,47 @@ TEST_F(FadingMarksDraw, DrawsWhatThePlainListDrewMarkByMark) {
         EXPECT_EQ(drawn.size(), expected.size()) << "view " << view[0] << ", " << view[1];
         EXPECT_TRUE(drawn == expected) << "the same vertices, bit for bit; view " << view[0] << ", " << view[1];
         EXPECT_EQ(alphas, expectedAlphas) << "view " << view[0] << ", " << view[1];
+    }
+}
+
+// Kept on the GPU, the quick marks' quads are laid once and placed there: the pixels are those of the quads
+// written into the batch, bit for bit, and the pictures keep the same opacities, through moves of the view, fades,
+// packs of the list and marks laid between frames.
+TEST_F(FadingMarksDraw, QuadsKeptOnTheGpuDrawTheSamePixels) {
+    const int camera[2] = {5, -3};
+    const std::vector<Decal> marks = MarksAround(pictures, camera);
+    FadingMarks onGpu, written;
+    written.KeepOnGpu(false);
+    std::size_t laid = 0;
+    auto lay = [&](std::size_t count) {
+        for (; count != 0 && laid < marks.size(); --count, ++laid) {
+            onGpu.Add(marks[laid]);
+            written.Add(marks[laid]);
+        }
+    };
+    lay(400);
+    int frame = 0;
+    for (const std::array<int, 2>& place : ViewsAbout(camera)) {
+        const int* view = place.data();
+        std::vector<uint8_t> expectedAlphas, alphas;
+        const std::vector<uint8_t> inBatch =
+            Drawn([&](Vorn::TransformedRun& run) { written.Draw(run, view, kSize, kSize); }, expectedAlphas);
+        const std::vector<uint8_t> expected = Pixels();
+        const std::vector<uint8_t> inBatchOnGpu =
+            Drawn([&](Vorn::TransformedRun& run) { onGpu.Draw(run, view, kSize, kSize); }, alphas);
+        EXPECT_TRUE(Pixels() == expected) << "view " << view[0] << ", " << view[1];
+        EXPECT_EQ(alphas, expectedAlphas) << "view " << view[0] << ", " << view[1];
+        if (frame == 0) {
+            EXPECT_LT(inBatchOnGpu.size(), inBatch.size()) << "only marks drawn by the run went through the batch";
+        }
+        // A fade at the view just drawn (marks run out and leave, and now and then the list is packed), and
+        // marks laid before the next frame.
+        const float dt = 0.1f + 0.05f * float(frame++);
+        const int fadeView[4] = {view[0], view[1], kSize, kSize};
+        onGpu.Fade(dt, FadeView(fadeView));
+        written.Fade(dt, FadeView(fadeView));
+        ASSERT_EQ(onGpu.Size(), written.Size());
+        lay(40);
     }
 }
 
