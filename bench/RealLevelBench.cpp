@@ -29,9 +29,10 @@
 //   (kills_s_<n>); steps_<n> is the fixed steps per frame (1 when the
 //   frame is as said). load_start and load_end: the machine's load average over a minute (/proc/loadavg) when
 //   the measure started and ended.
-// - BM_RealLevelFrame/<n>: one level alone, the same frames (for a profiler: the measured frame is the function
-//   MeasuredFrameOf<n>, e.g. valgrind --tool=callgrind --toggle-collect='*MeasuredFrameOf<500>*'; the same works
-//   in the scaling benchmark for one size of the two).
+// - BM_RealLevelFrame/<map>/<n>: one level alone in each of the four maps, the same frames: a player meets one
+//   crowd at a time, so this is the frame a player's machine has to make (for a profiler: the measured frame is
+//   the function MeasuredFrameOf<n>, e.g. valgrind --tool=callgrind --toggle-collect='*MeasuredFrameOf<500>*'; the
+//   same works in the scaling benchmark for one size of the two).
 // Each run (and each repetition) plays one of a fixed series of scenes, the next one each time; VORN_BENCH_SCENE=k
 // starts the series at its k-th scene (0 first), so that a profiler can look at one scene alone. Scenes of one map
 // differ widely (the crowd's start decides how many it kills, and with the kills the floor marks fading at once
@@ -429,10 +430,10 @@ void BM_RealLevelScaling(benchmark::State& state, const char* map) {
     });
 }
 
-void BM_RealLevelFrame(benchmark::State& state) {
+void BM_RealLevelFrame(benchmark::State& state, const char* map) {
     RunInApplication(state, [&](KrellixAIApplication& app, Vorn::Surface* screen) {
         const int population = int(state.range(0));
-        Levels levels = MakeLevels(state, app, screen, "maps/surv_moon.xml", {population});
+        Levels levels = MakeLevels(state, app, screen, map, {population});
         if (levels.empty())
             return;
         RealLevel& level = *levels.front();
@@ -457,4 +458,7 @@ BENCHMARK_CAPTURE(BM_RealLevelScaling, moon, "maps/surv_moon.xml")->Apply(PlaySc
 BENCHMARK_CAPTURE(BM_RealLevelScaling, mars, "maps/surv_mars.xml")->Apply(PlayScenes);
 BENCHMARK_CAPTURE(BM_RealLevelScaling, ice, "maps/surv_ice.xml")->Apply(PlayScenes);
 BENCHMARK_CAPTURE(BM_RealLevelScaling, ship, "maps/surv_ship.xml")->Apply(PlayScenes);
-BENCHMARK(BM_RealLevelFrame)->Arg(500)->Arg(2000)->ArgName("monsters")->Apply(PlayScenes);
+BENCHMARK_CAPTURE(BM_RealLevelFrame, moon, "maps/surv_moon.xml")->Arg(500)->Arg(2000)->ArgName("monsters")->Apply(PlayScenes);
+BENCHMARK_CAPTURE(BM_RealLevelFrame, mars, "maps/surv_mars.xml")->Arg(500)->Arg(2000)->ArgName("monsters")->Apply(PlayScenes);
+BENCHMARK_CAPTURE(BM_RealLevelFrame, ice, "maps/surv_ice.xml")->Arg(500)->Arg(2000)->ArgName("monsters")->Apply(PlayScenes);
+BENCHMARK_CAPTURE(BM_RealLevelFrame, ship, "maps/surv_ship.xml")->Arg(500)->Arg(2000)->ArgName("monsters")->Apply(PlayScenes);
