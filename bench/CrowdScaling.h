@@ -1,11 +1,12 @@
 #pragma once
 // Crowd sizes measured side by side: one sample of each size per benchmark iteration, taken in a rotating order,
 // as CPU time of the calling thread, so that the ratios between sizes come from the same run under the same load.
-// The counters are each size's median and minimum in microseconds (us_med_<n>, us_min_<n>) and the ratios of
-// neighbouring sizes (ratio_med_<b>_<a>, ratio_min_<b>_<a>: size b over size a). Contenders can also be named
-// (a crowd measured two ways); the caller then forms its own ratios from Spread. After(i, j) keeps apart the
-// samples of i taken right after one of j: a sample after another contender starts with what that one left in the
-// caches. Header only; one thread.
+// The counters are each size's median, minimum and maximum in microseconds (us_med_<n>, us_min_<n>, us_max_<n>:
+// the longest sample, where a stall a player would feel shows) and the ratios of neighbouring sizes
+// (ratio_med_<b>_<a>, ratio_min_<b>_<a>: size b over size a). Contenders can also be named (a crowd measured two
+// ways); the caller then forms its own ratios from Spread. After(i, j) keeps apart the samples of i taken right
+// after one of j: a sample after another contender starts with what that one left in the caches. Header only; one
+// thread.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@ public:
     struct Spread {
         double median = 0;
         double minimum = 0;
+        double maximum = 0;
     };
 
     explicit CrowdScaling(const std::vector<int>& sizes)
@@ -72,7 +74,7 @@ public:
         }
         return true;
     }
-    // us_med_<name> and us_min_<name> of every contender; false without samples.
+    // us_med_<name>, us_min_<name> and us_max_<name> of every contender; false without samples.
     bool ReportEach(benchmark::State& state) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (samples[i].empty())
@@ -80,6 +82,7 @@ public:
             const Spread spread = Of(i);
             state.counters["us_med_" + names[i]] = spread.median;
             state.counters["us_min_" + names[i]] = spread.minimum;
+            state.counters["us_max_" + names[i]] = spread.maximum;
         }
         return true;
     }
@@ -95,7 +98,7 @@ private:
         if (s.empty())
             return Spread{};
         std::sort(s.begin(), s.end());
-        return Spread{s[s.size() / 2] * 1e6, s.front() * 1e6};
+        return Spread{s[s.size() / 2] * 1e6, s.front() * 1e6, s.back() * 1e6};
     }
 
     std::vector<std::string> names;

@@ -19,7 +19,8 @@
 // Before the measure each level plays ten seconds of game time, so that the crowd has gathered on the player.
 //
 // - BM_RealLevelScaling: 500 and 2,000 monsters at once in one process, one frame of each in turn per iteration
-//   (CrowdScaling.h): each size's median and minimum (us_med_<n>, us_min_<n>) and their ratio from the same run.
+//   (CrowdScaling.h): each size's median, minimum and longest frame (us_med_<n>, us_min_<n>, us_max_<n>) and the
+//   ratios of the two sizes from the same run.
 //   The order turns every iteration, so half of a size's frames come right after a frame of the other level, which
 //   has just filled the caches with its own data, and half after a frame of their own level, as frames follow
 //   each other in play: us_med_<n>_after_<m> is the median of the frames of n that came right after one of m.
