@@ -35,9 +35,10 @@ namespace KrellixAI {
 class FadingMarks {
 public:
     // Room for the marks a busy level has fading at once, taken when the level starts: a list that outgrows its
-    // room copies itself into a new one twice the size, whose pages then stay resident for the rest of the level.
-    // Room not yet written costs address space only.
-    static constexpr std::size_t kRoom = 4096;
+    // room copies itself into a new one twice the size, whose pages then stay resident for the rest of the level,
+    // and the copy into fresh pages stalls the frame that lays the mark (milliseconds at eight thousand marks).
+    // Room not yet written costs address space only, so the room is that of a crowd of thousands.
+    static constexpr std::size_t kRoom = 65536;
 
     FadingMarks();
 

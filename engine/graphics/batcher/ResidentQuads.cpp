@@ -71,8 +71,9 @@ bool ResidentQuads::Send(uint64_t owner, std::size_t first, std::size_t count) {
     }
     const std::size_t quads = Size();
     if (quads > room) {
-        // Grown as the CPU's copy grew, so a busy floor re-makes its buffers a few times a level, not a frame.
-        room = std::max(quads, opacities.capacity());
+        // Twice what they held, so a busy floor re-makes its buffers a few times a level, not a frame; not the CPU
+        // copy's room, which is taken large up front and mostly never written.
+        room = std::max({quads, 2 * room, kLeastRoom});
         g_gl.BindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
         g_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(room * 4 * sizeof(Corner)), nullptr, GL_DYNAMIC_DRAW);
         g_gl.BindBuffer(GL_ARRAY_BUFFER, opacityBuffer);

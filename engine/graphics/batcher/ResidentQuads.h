@@ -67,6 +67,7 @@ private:
     std::vector<Corner> corners;      // four a quad
     std::vector<uint32_t> opacities;  // a quad's byte once for each corner
     std::size_t sent = 0;             // quads before this are on the GPU as laid
+    static constexpr std::size_t kLeastRoom = 1024;   // quads the GPU's buffers are first made for
     std::size_t room = 0;             // quads the GPU's buffers hold
     GLuint cornerBuffer = 0, opacityBuffer = 0;
     uint64_t madeFor = 0;   // the batcher whose context holds the buffers (0: none)
