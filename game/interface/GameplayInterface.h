@@ -6,7 +6,6 @@
 // so a stand-in overrides only what it watches. What the parts read and ask of the level in turn is PlayLevel.h.
 // Main thread only.
 
-#include "engine/graphics/surface/Rect.h"
 #include "engine/graphics/surface/Vector.h"
 
 namespace Vorn {
@@ -14,10 +13,6 @@ class Surface;
 }
 
 namespace KrellixAI {
-
-// How far the HUD's banners (cash, accomplished mission) rise from the bottom edge, in scale-1 pixels: the pads'
-// item buttons keep above it, so a banner never covers one.
-constexpr int kBannerBand = 35;
 
 class GameplayMenu {
 public:
@@ -55,13 +50,9 @@ public:
     // Seconds without a touch before the game pauses itself (a stand-in never idles).
     virtual float GetIdleCountdown() const { return 5.0f; }
     virtual void SetIdleCountdown(float seconds) {}
-    // The item buttons drawn now, as screen boxes (none while their pad is hidden or their item out of stock); the
-    // count written. A touch on one is the button's, never the centre box's pause, and other layers keep clear.
-    static constexpr int kMaxItemButtons = 4;
-    virtual int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const { return 0; }
-    // The item counts drawn beside the buttons, likewise.
-    static constexpr int kMaxItemCounts = 3;
-    virtual int GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const { return 0; }
+    // A screen point hits an item button drawn now (none while its pad is hidden or its item out of stock): a
+    // touch there is the button's, never the centre box's pause.
+    virtual bool IsOnShownItemButton(int x, int y) const { return false; }
 };
 
 class PlayLevel;

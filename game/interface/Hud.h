@@ -13,12 +13,8 @@
 // for the Lua class alone.
 //
 // Layout is in scale-1 pixels times s (GameManager's game scale at construction), measured from the edges of the
-// target surface. On a screen too narrow for the score panel in the middle, it moves right, clear of the health
-// panel. The level-up indicator (left, under the health panel) and the nuke icon (right edge) step to the other
-// side while the soldier is drawn where they stand, so they never hide him; the menu's script asks where they are
-// (IsOnLevelUpIcon, IsOnNukeIcon). The arrows keep clear of every other part, of the pads' buttons the game
-// manager hands in, of the achievement banner and of the soldier: one that would cover something moves in along
-// its line until it does not. Constructed on the gameplay job's loader thread; everything else on the main thread.
+// target surface; every part has its one place there, whatever else the screen shows at the time. Constructed on
+// the gameplay job's loader thread; everything else on the main thread.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
@@ -104,31 +100,17 @@ public:
     // Pickups outside the view get arrows; the game manager fills the list from its pickup manager when it
     // draws (the HUD cannot see pickups itself).
     std::vector<ArrowTarget> pickups;
-    // The item buttons and counts the pads draw (screen pixels), which the arrows keep clear of; the game
-    // manager sets them when it draws.
-    static constexpr int kMaxPadParts = 8;
-    Vorn::Rect padParts[kMaxPadParts];
-    int padPartCount = 0;
 
     // Where the HUD's parts stand now on a target of width x height, in screen pixels; an empty box for a part
     // not drawn. The panels are the unions of their pictures; the weapon panel is its bar and, below that, the
-    // weapon's picture with what is drawn round it.
+    // weapon's picture with what is drawn round it; the level-up indicator is its icon.
     struct Places {
         Vorn::Rect life, score, weapon, weaponPicture, levelUp, nuke, banner;
         Vorn::Rect counters[4];   // mine, health kit, grenade, shield
     };
     Places GetPlaces(int width, int height) const;
-    // The foot of the panels along the top, the deepest weapon picture included (screen pixels): the achievement
-    // banner comes down to it during play.
-    int GetPanelsFoot() const;
-    // The soldier as drawn (a box around the player's point); false without a player or a map.
-    bool GetSoldierBox(Vorn::Rect& box) const;
-    // A screen point on the level-up indicator or the nuke icon where it stands now, with a fingertip's margin;
-    // false while it is not shown.
-    bool IsOnLevelUpIcon(int x, int y, int width, int height) const;
-    bool IsOnNukeIcon(int x, int y, int width, int height) const;
-    // The arrows drawn now: their boxes (screen pixels), at most max; the count.
-    int GetArrowBoxes(int width, int height, Vorn::Rect* boxes, int max) const;
+    // The arrows drawn now: the screen point each stands on (its edge point), at most max; the count.
+    int GetArrowPoints(int width, int height, Vector<float>* points, int max) const;
 
     // --- read by tests and the menu -------------------------------------------------------------------------
     int GetBannerState() const { return bannerState; }
@@ -150,9 +132,6 @@ public:
     int ShowXp(lua_State* L);
     int ShowScore(lua_State* L);
     int ShowNuke(lua_State* L);
-    int IsOnLevelUpIcon(lua_State* L);
-    int IsOnNukeIcon(lua_State* L);
-    int GetTopBand(lua_State* L);
     static const char className[];
     static const Vorn::Lunar<Hud>::MethodEntry methods[];
 
@@ -182,31 +161,15 @@ private:
     void RenderTexts(Vorn::Surface* target);
     void RenderBannerText(Vorn::Surface* target);
     void RenderArrows(Vorn::Surface* target);
-    // One arrow of the target, where it keeps clear of the parts of keepClear (count boxes); drawn only with a
-    // target surface. Its box, or an empty one when no arrow is drawn.
-    Vorn::Rect PutArrow(Vorn::Surface* target, int width, int height, const ArrowView& view, const int* camera,
-                        const Vector<float>& worldTarget, int arrow, int icon, const Vorn::Rect* keepClear,
-                        int count) const;
+    void RenderArrow(Vorn::Surface* target, const ArrowView& view, const Vector<float>& worldTarget, int arrow,
+                     int icon, const int* camera);
     // Every arrow of this frame, handed to draw (or to record) one by one: pickups outside the view, then the
     // nearest enemy while none is in view.
     template <class Each> void ForEachArrow(int width, int height, Each each) const;
-    // The parts the arrows keep clear of, into boxes (at most kMaxKeepClear); the count.
-    static constexpr int kMaxKeepClear = 24;
-    int GetKeepClear(int width, int height, Vorn::Rect (&boxes)[kMaxKeepClear]) const;
-    // Where the level-up indicator and the nuke icon stand: their usual side, or the other while the soldier is
-    // drawn there. Top left corners of the icon pictures.
-    Vector<float> LevelUpCorner(int width) const;
-    Vector<float> NukeCorner(const Vorn::Surface* picture, int width, int height) const;
-    Vorn::Rect LevelUpBox(const Vector<float>& corner) const;
+    // The nuke's picture while it is drawn (ready, or the bomb falling); null otherwise.
     Vorn::Surface* NukePicture() const;
-    // The feet of the health panel and of the weapon panel with its deepest picture, screen pixels.
-    float LifeFoot() const;
-    float WeaponFoot() const;
     void RenderPauseHint(Vorn::Surface* target);
     void RenderItemCounters(Vorn::Surface* target);
-    // How far right of the middle the score panel stands on a target W wide, so that it keeps clear of the
-    // health panel (0 on every screen of 512 scale-1 pixels or more).
-    float ScorePanelShift(float W) const;
 
     const LevelView* level;
     float scale;

@@ -141,7 +141,7 @@ void Hud::RenderBannerBackground(Vorn::Surface* target) {
         return;
     }
     int X = int((W - 270 * s) / 2), Y = int(H - 35 * s * d);
-    target->FillRectangle(float(X), float(Y), float(X + int(270 * s)), float(Y + int(float(kBannerBand) * s)),
+    target->FillRectangle(float(X), float(Y), float(X + int(270 * s)), float(Y + int(35 * s)),
                           Vorn::Color{0, 0, 0, 165});
     float left = (W - 270 * s) / 2;
     HudBlit(target, Pic(MissionArmory + missionIcon), left + 5 * s, H + (3 - 35 * d) * s);

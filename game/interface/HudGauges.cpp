@@ -153,39 +153,32 @@ void Hud::RenderLevelUp(Vorn::Surface* target) {
     if (!levelUpPending)
         return;
     float s = scale, c = levelUpArrowCycle, f = levelUpFlashTimer;
-    Vector<float> at = LevelUpCorner(target->width);
     Vorn::Surface* icon = Pic(LevelUpIcon);
     int iconW = HudWidth(icon), iconH = HudHeight(icon);
     if (Vorn::Surface* glow = Pic(LevelUpGlow))
-        target->BlitRotated(glow, float(iconW / 2) + at.x, float(iconH / 2) + at.y, clock, Vector<float>(1, 1),
+        target->BlitRotated(glow, float(iconW / 2) + 15 * s, float(iconH / 2) + 60 * s, clock, Vector<float>(1, 1),
                             Vector<float>(float(glow->width / 2), float(glow->height / 2)), 0, HudWhole(glow));
     if (Vorn::Surface* arrow = Pic(LevelUpArrow)) {
         arrow->alpha = uint8_t(std::min(int(512 * (0.5f - c)), 255));
-        HudBlit(target, arrow, at.x - float((arrow->width - iconW) / 2), at.y - (10 + 30 * c) * s);
+        HudBlit(target, arrow, 15 * s - float((arrow->width - iconW) / 2), (50 - 30 * c) * s);
     }
-    HudBlit(target, icon, at.x, at.y);
+    HudBlit(target, icon, 15 * s, 60 * s);
     Vorn::Surface* white = Pic(LevelUpIconWhite);
     if (white && (0.5f - f) * 2 > 0) {
         white->alpha = uint8_t(int((0.5f - f) * 2 * 255));
         float k = 1 + 20 * f;
-        target->BlitRotatedAdditive(white, float(white->width / 2) + at.x, float(white->height / 2) + at.y, 0,
+        target->BlitRotatedAdditive(white, float(white->width / 2) + 15 * s, float(white->height / 2) + 60 * s, 0,
                                     Vector<float>(k, k), Vector<float>(float(white->width / 2),
                                                                        float(white->height / 2)),
                                     0, HudWhole(white));
     }
 }
 
-float Hud::ScorePanelShift(float W) const {
-    float s = scale;
-    float L = (W - float(HudWidth(Pic(ScoreBar))) - float(HudWidth(Pic(ScoreIcon)))) / 2;
-    return std::max(0.0f, 25 * s + float(HudWidth(Pic(LifeBarBg))) + 4 * s - L);
-}
-
 void Hud::RenderScorePanel(Vorn::Surface* target) {
-    float s = scale, W = float(target->width), shift = ScorePanelShift(W);
+    float s = scale, W = float(target->width);
     Vorn::Surface* bar = Pic(ScoreBar);
-    float L = (W - float(HudWidth(bar)) - float(HudWidth(Pic(ScoreIcon)))) / 2 + shift;
-    HudBlit(target, bar, (W - float(HudWidth(bar))) / 2 + shift, 8 * s);
+    float L = (W - float(HudWidth(bar)) - float(HudWidth(Pic(ScoreIcon)))) / 2;
+    HudBlit(target, bar, (W - float(HudWidth(bar))) / 2, 8 * s);
     if (levelProgressShown) {
         HudBlit(target, Pic(ProgressBg), L + 19 * s, 29 * s);
         if (Vorn::Surface* progress = Pic(Progress)) {
@@ -198,11 +191,9 @@ void Hud::RenderScorePanel(Vorn::Surface* target) {
 }
 
 void Hud::RenderNuke(Vorn::Surface* target) {
-    Vorn::Surface* picture = NukePicture();
-    if (!picture)
-        return;
-    Vector<float> at = NukeCorner(picture, target->width, target->height);
-    HudBlit(target, picture, at.x, at.y);
+    if (Vorn::Surface* picture = NukePicture())
+        HudBlit(target, picture, float(target->width - picture->width) - 10 * scale,
+                float((target->height - picture->height) / 2) - 20 * scale);
 }
 
 void Hud::RenderTexts(Vorn::Surface* target) {
@@ -211,7 +202,7 @@ void Hud::RenderTexts(Vorn::Surface* target) {
         bigFont->sheet->alpha = 255;
     HudText(target, texts[AmmunitionText].Get(), W - 60 * s, 12 * s);
     if (showScore) {
-        float barLeft = (W - float(HudWidth(Pic(ScoreBar)))) / 2 + ScorePanelShift(W);
+        float barLeft = (W - float(HudWidth(Pic(ScoreBar)))) / 2;
         HudText(target, texts[ScoreText].Get(), barLeft + 10 * s, 12 * s);
         HudText(target, texts[MultiplierText].Get(), barLeft + 20 * s, 12 * s);
     }

@@ -8,7 +8,9 @@
 #include "game/interface/TouchControls.h"
 #include "game/menu/LayoutDump.h"
 #include "game/progression/Achievements.h"
+#include "game/world/Map.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace KrellixAI {
@@ -29,25 +31,27 @@ void Hud::DumpLayout(int width, int height) const {
                              Part{"counter_grenade", places.counters[2]}, Part{"counter_shield", places.counters[3]}})
         if (!HudEmpty(part.box))
             LayoutDump::Box(group, part.name, true, part.box);
+    // The achievement banner, drawn over everything at the top edge.
     if (const Achievements* banner = Achievements::GetInstance()) {
-        Vorn::Rect strip = banner->GetBox(width, height, GetPanelsFoot());
+        Vorn::Rect strip = banner->GetBox(width, height);
         if (!HudEmpty(strip))
             LayoutDump::Box(group, "achievement_banner", true, strip);
     }
+    // Each arrow as the point of the screen it stands on.
     static constexpr int kMaxArrows = 32;
-    Vorn::Rect arrows[kMaxArrows];
-    int count = GetArrowBoxes(width, height, arrows, kMaxArrows);
+    Vector<float> arrows[kMaxArrows];
+    int count = GetArrowPoints(width, height, arrows, kMaxArrows);
     for (int i = 0; i < count; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "arrow_%d", i);
-        LayoutDump::Box(group, name, true, arrows[i]);
+        LayoutDump::Box(group, name, true,
+                        Vorn::Rect{int(std::floor(arrows[i].x)), int(std::floor(arrows[i].y)), 1, 1});
     }
     LayoutDump::End(group);
-    // The soldier, whom the icons and arrows keep clear of.
-    Vorn::Rect soldier;
-    if (GetSoldierBox(soldier)) {
+    // The part of the world in view: the camera's offset and the view's size.
+    if (const Map* map = level ? level->GetMap() : nullptr) {
         LayoutDump::Begin("world", width, height);
-        LayoutDump::Box("world", "soldier", true, soldier);
+        LayoutDump::Box("world", "view", true, Vorn::Rect{map->camera[0], map->camera[1], width, height});
         LayoutDump::End("world");
     }
 }

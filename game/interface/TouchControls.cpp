@@ -53,9 +53,6 @@ TouchControls::TouchControls(int width, int height, Shell* shell, PlayLevel* lev
     for (int i : {Background, MoveKnob, AimKnob})
         if (pictures[i])
             pictures[i]->alpha = 128;
-    // How far above the bottom edge the health kit over a fixed move pad would reach.
-    float reach = edgeInset + float(Height(pictures[Background]) / 2) + float(Height(pictures[HealthKit]));
-    compact = reach > 0.4f * float(height);
     Mission* missions = Missions();
     missionTracked = missions && missions->IsTypeActive(kPlayWithBothVPad);
     if (level)
@@ -164,40 +161,32 @@ void TouchControls::OnTouchUp(int, int, int id) {
 }
 
 Vector<float> TouchControls::GetButtonCentre(int button) const {
+    const Vorn::SmartPtr<Vorn::Surface>& bg = pictures[Background];
     const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
-    return GetButtonCorner(button) + Vector<float>(float(Width(picture) / 2), float(Height(picture) / 2));
+    float halfBgW = float(Width(bg) / 2), halfBgH = float(Height(bg) / 2);
+    float halfW = float(Width(picture) / 2), halfH = float(Height(picture) / 2);
+    const Vector<float>& m = movePad.centre;
+    const Vector<float>& a = aimPad.centre;
+    switch (button) {
+    case HealthKitButton: return Vector<float>(m.x - halfW, m.y - halfBgH - halfH);
+    case ShieldButton: return Vector<float>(m.x + halfBgW + halfW, m.y + halfH);
+    case GrenadeButton: return Vector<float>(a.x + halfW, a.y - halfBgH - halfH);
+    default: return Vector<float>(a.x - halfBgW - halfW, a.y + halfH);
+    }
 }
 
 Vector<float> TouchControls::GetButtonCorner(int button) const {
-    int halfBgW = Width(pictures[Background]) / 2;
+    float halfBgW = float(Width(pictures[Background]) / 2);
     const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
     float w = float(Width(picture)), h = float(Height(picture));
     const Vector<float>& m = movePad.centre;
     const Vector<float>& a = aimPad.centre;
-    // In the compact arrangement the move pad's buttons start at its background's right edge.
-    float besideMove = m.x - float(halfBgW) + float(Width(pictures[Background]));
-    Vector<float> corner;
     switch (button) {
-    case HealthKitButton:
-        corner = compact ? Vector<float>(besideMove, m.y - h) : Vector<float>(m.x - w, m.y - float(halfBgW) - h);
-        break;
-    case ShieldButton: corner = Vector<float>(compact ? besideMove : m.x + float(halfBgW), m.y); break;
-    case GrenadeButton:
-        corner = compact ? Vector<float>(a.x - float(halfBgW) - w, a.y - h)
-                         : Vector<float>(a.x, a.y - float(halfBgW) - h);
-        break;
-    default: corner = Vector<float>(a.x - float(halfBgW) - w, a.y); break;
+    case HealthKitButton: return Vector<float>(m.x - w, m.y - halfBgW - h);
+    case ShieldButton: return Vector<float>(m.x + halfBgW, m.y);
+    case GrenadeButton: return Vector<float>(a.x, a.y - halfBgW - h);
+    default: return Vector<float>(a.x - halfBgW - w, a.y);
     }
-    // Clear of the band the HUD's banners rise into at the bottom edge: a button that stands at its pad's centre
-    // height is lifted out of it, and in the compact arrangement the one over it goes up with it.
-    bool upper = button == HealthKitButton || button == GrenadeButton;
-    int lower = !upper ? button : button == HealthKitButton ? ShieldButton : MineButton;
-    float lowest = std::floor(float(viewHeight) - float(kBannerBand) * scale);
-    float padY = lower == ShieldButton ? m.y : a.y;
-    float lift = upper && !compact ? 0.0f
-                                   : std::max(0.0f, padY + float(Height(pictures[kButtonPictures[lower]])) - lowest);
-    corner.y -= lift;
-    return corner;
 }
 
 Vorn::Rect TouchControls::GetButtonBox(int button) const {
@@ -206,20 +195,18 @@ Vorn::Rect TouchControls::GetButtonBox(int button) const {
     return Vorn::Rect{int(std::floor(corner.x)), int(std::floor(corner.y)), Width(picture), Height(picture)};
 }
 
-int TouchControls::GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const {
-    if (level && level->IsMenuPageOpen())
-        return 0;   // not drawn under a page of the in-game menu
-    int count = 0;
-    for (int button = 0; button < ButtonCount && count < kMaxItemButtons; ++button)
-        if (IsButtonShown(button))
-            boxes[count++] = GetButtonBox(button);
-    return count;
+bool TouchControls::IsOnButton(int button, float x, float y) const {
+    Vector<float> d = Vector<float>(x, y) - GetButtonCentre(button);
+    return d.x * d.x + d.y * d.y < travelSquared;
 }
 
-bool TouchControls::IsOnButton(int button, float x, float y) const {
-    // The picture's own pixels: every one of them is the button's.
-    Vorn::Rect box = GetButtonBox(button);
-    return x >= float(box.x) && x < float(box.x + box.w) && y >= float(box.y) && y < float(box.y + box.h);
+bool TouchControls::IsOnShownItemButton(int x, int y) const {
+    if (level && level->IsMenuPageOpen())
+        return false;   // not drawn under a page of the in-game menu
+    for (int button = 0; button < ButtonCount; ++button)
+        if (IsButtonShown(button) && IsOnButton(button, float(x), float(y)))
+            return true;
+    return false;
 }
 
 bool TouchControls::TryButton(int button, float x, float y) {

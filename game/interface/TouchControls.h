@@ -7,14 +7,10 @@
 // Pads float (a pad appears where the thumb lands and fades after release) or sit fixed near the bottom
 // corners, as "/krellix/settings/fixedvpad" says; a registry watch applies a change at once.
 //
-// A button takes a touch anywhere on its picture, and a shown button takes it before either pad does, wherever
-// it lies (a floating pad's buttons may reach across the middle of the view); the game manager leaves touches on
-// them to the pads rather than pausing (GameplayPads::GetShownItemButtons).
-//
-// Where the view is short for the pads (the health kit above a fixed move pad would reach above three fifths of
-// the height), the buttons stand beside the pads on their inner side instead, one over the other. No button
-// reaches into the band the HUD's banners rise into along the bottom edge (kBannerBand): one that would is lifted
-// just clear of it, with the button over it.
+// A button takes a touch closer to its centre than the pads' travel (the circle inside its picture). A shown
+// button takes it before either pad does, wherever it lies (a floating pad's buttons may reach across the middle
+// of the view), and the game manager leaves a touch on one to the pads rather than pausing
+// (GameplayPads::IsOnShownItemButton): a button that shows is always pressed where it shows.
 //
 // Touch ids: 512 to 767 are contacts of a secondary touch surface (its own coordinates); -1 is a pointer move
 // without contact (ignored); -2 marks a free pad and is never a touch id; everything else is a screen contact.
@@ -25,6 +21,7 @@
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
+#include "engine/graphics/surface/Rect.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/RegistryKey.h"
 #include "game/interface/GameplayInterface.h"
@@ -112,16 +109,13 @@ public:
     float GetIdleCountdown() const override { return idleCountdown; }
     void SetIdleCountdown(float seconds) override { idleCountdown = seconds; }
     bool IsFixed() const { return fixed; }
-    // Where a button is hit, from the pad centres and the picture sizes.
+    // The centre of the circle a button is hit in, from the pad centres and the picture sizes.
     Vector<float> GetButtonCentre(int button) const;
     // Where a button is drawn: its top left corner, from the pad centres and the picture sizes.
     Vector<float> GetButtonCorner(int button) const;
-    // The whole picture of a button where it is drawn (and hit), in screen pixels.
+    // The whole picture of a button where it is drawn, in screen pixels.
     Vorn::Rect GetButtonBox(int button) const;
-    int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const override;
-    int GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const override;
-    // The buttons stand beside the pads (see above).
-    bool IsCompact() const { return compact; }
+    bool IsOnShownItemButton(int x, int y) const override;
     // The pads, buttons and counts shown now, as console lines (LayoutDump.h, group "pads").
     void DumpLayout() const;
 
@@ -177,7 +171,6 @@ private:
     Vorn::SmartPtr<Vorn::ScreenText> countTexts[CountTextCount];
     int lastCounts[CountTextCount] = {-1, -1, -1};
     bool fixed = false;
-    bool compact = false;
     bool missionTracked = false;
     bool fixedUsed = false;
     bool floatingUsed = false;

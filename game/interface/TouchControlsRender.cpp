@@ -106,42 +106,20 @@ bool TouchControls::GetShownCountBox(int which, Vorn::Rect& box) const {
     return true;
 }
 
-int TouchControls::GetShownItemCounts(Vorn::Rect (&boxes)[kMaxItemCounts]) const {
-    if (level && level->IsMenuPageOpen())
-        return 0;
-    int count = 0;
-    for (int which = 0; which < CountTextCount && count < kMaxItemCounts; ++which)
-        if (GetShownCountBox(which, boxes[count]))
-            ++count;
-    return count;
-}
-
 bool TouchControls::GetCountCorner(int which, Vector<float>& corner) const {
     const Vorn::ScreenText* text = countTexts[which].Get();
     if (!text)
         return false;
-    static constexpr int kButtons[CountTextCount] = {HealthKitButton, GrenadeButton, MineButton};
-    int button = kButtons[which];
-    Vector<float> at = GetButtonCorner(button);
-    const Vorn::SmartPtr<Vorn::Surface>& picture = pictures[kButtonPictures[button]];
     float s = scale, tw = float(text->width);
-    if (compact) {
-        // The upper buttons' counts over them, in the middle; the mine's beside it, on the side away from the
-        // pad, along its top. So the two pads' counts never meet between the pads, however near they stand.
-        if (which == MineCount)
-            corner = Vector<float>(at.x - 2 * s - tw, at.y + 2 * s);
-        else
-            corner = Vector<float>(at.x + (float(Width(picture)) - tw) / 2, at.y - float(text->height));
-    } else {
-        int halfBgW = Width(pictures[Background]) / 2, kitH = Height(pictures[HealthKit]);
-        const Vector<float>& m = movePad.centre;
-        const Vector<float>& a = aimPad.centre;
-        switch (which) {
-        case HealthKitCount: corner = Vector<float>(m.x, m.y + 4 * s - float(kitH) - float(halfBgW)); break;
-        case GrenadeCount: corner = Vector<float>(a.x - tw, a.y + 4 * s - float(kitH) - float(halfBgW)); break;
-        // Ending 12 s short of the mine's right edge, 15 s above its top (the mine may be lifted off the bottom).
-        default: corner = Vector<float>(at.x + float(Width(picture)) - 12 * s - tw, at.y - 15 * s); break;
-        }
+    int halfBgW = Width(pictures[Background]) / 2, kitH = Height(pictures[HealthKit]);
+    const Vector<float>& m = movePad.centre;
+    const Vector<float>& a = aimPad.centre;
+    switch (which) {
+    // Right of the move pad's centre line; the grenade's ends at the aim pad's, both just over their pad.
+    case HealthKitCount: corner = Vector<float>(m.x, m.y + 4 * s - float(kitH) - float(halfBgW)); break;
+    case GrenadeCount: corner = Vector<float>(a.x - tw, a.y + 4 * s - float(kitH) - float(halfBgW)); break;
+    // Ending 12 s left of the aim pad's left edge, 15 s above its centre.
+    default: corner = Vector<float>(a.x - 12 * s - tw - float(halfBgW), a.y - 15 * s); break;
     }
     corner = Vector<float>(float(int(corner.x)), float(int(corner.y)));
     return true;

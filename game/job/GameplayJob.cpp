@@ -12,7 +12,6 @@
 #include "game/settings/Settings.h"
 #include "game/services/Shell.h"
 #include "game/world/Renderable.h"
-#include "game/interface/Hud.h"
 #include "game/interface/MenuInGame.h"
 #include "game/job/LevelLoadGuard.h"
 #include "game/job/MainMenuJob.h"
@@ -226,12 +225,9 @@ void GameplayJob::Render(Vorn::Surface* target) {
         target->Clear(0);   // a refused level, for the frame before the menu
         return;
     }
-    // In play the achievement banner comes down below the HUD's panels, not over the score. While the loading
-    // screen is up the preload may still be building the level: it is not read then.
-    const GameManager* level = GetGameManager();
-    const KrellixAI::Hud* hud = level ? level->GetHud() : nullptr;
+    // The achievement banner last, over everything else.
     if (KrellixAI::Achievements* banner = services->achievements)
-        banner->Render(target, hud ? hud->GetPanelsFoot() : 0);
+        banner->Render(target);
 }
 
 void GameplayJob::OnKeyDown(int key) {

@@ -64,14 +64,7 @@ bool InCentre(int coordinate, int span) {
 bool GameManager::IsOnItemButton(int x, int y) const {
     if (!touchControls || !touchMode)
         return false;   // the buttons are drawn only in touch mode
-    Vorn::Rect boxes[KrellixAI::GameplayPads::kMaxItemButtons];
-    int count = touchControls->GetShownItemButtons(boxes);
-    for (int i = 0; i < count; ++i) {
-        const Vorn::Rect& b = boxes[i];
-        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h)
-            return true;
-    }
-    return false;
+    return touchControls->IsOnShownItemButton(x, y);
 }
 
 void GameManager::SetViewSize(int width, int height) {

@@ -72,21 +72,6 @@ void GameManager::RenderHud(Vorn::Surface* target) {
                 panel->pickups.push_back({Vector<float>(pickup->x, pickup->y), pickup->type});
             });
         }
-        // The pads' buttons and counts drawn just before, for the arrows to keep clear of.
-        static_assert(KrellixAI::GameplayPads::kMaxItemButtons + KrellixAI::GameplayPads::kMaxItemCounts <=
-                          KrellixAI::Hud::kMaxPadParts,
-                      "room for every button and count");
-        panel->padPartCount = 0;
-        if (touchControls && touchMode) {
-            Vorn::Rect buttons[KrellixAI::GameplayPads::kMaxItemButtons];
-            Vorn::Rect counts[KrellixAI::GameplayPads::kMaxItemCounts];
-            int shown = touchControls->GetShownItemButtons(buttons);
-            int numbers = touchControls->GetShownItemCounts(counts);
-            for (int i = 0; i < shown; ++i)
-                panel->padParts[panel->padPartCount++] = buttons[i];
-            for (int i = 0; i < numbers; ++i)
-                panel->padParts[panel->padPartCount++] = counts[i];
-        }
     }
     if (hud)
         hud->Render(target);

@@ -131,19 +131,18 @@ void Achievements::Update(float dt) {
     }
 }
 
-Vorn::Rect Achievements::GetBox(int screenWidth, int screenHeight, int top) const {
+Vorn::Rect Achievements::GetBox(int screenWidth, int screenHeight) const {
     if (state == Hidden)
         return Vorn::Rect{};
     Layout layout = LayoutFor(screenWidth, screenHeight);
-    int y = top + int(float(layout.hiddenOffset) * (1.0f - slide));
-    int bottom = y + layout.height;
-    y = std::max(y, top);
-    if (bottom <= y)
+    int top = int(float(layout.hiddenOffset) * (1.0f - slide));
+    int bottom = top + layout.height;
+    if (bottom <= 0)
         return Vorn::Rect{};
-    return Vorn::Rect{(screenWidth - layout.width) / 2, y, layout.width, bottom - y};
+    return Vorn::Rect{(screenWidth - layout.width) / 2, std::max(top, 0), layout.width, bottom - std::max(top, 0)};
 }
 
-void Achievements::Render(Vorn::Surface* screen, int top) {
+void Achievements::Render(Vorn::Surface* screen) {
     if (state == Hidden || !screen)
         return;
     // The fonts are shared, and other screens may have faded their sheets.
@@ -151,28 +150,23 @@ void Achievements::Render(Vorn::Surface* screen, int top) {
         if (font && font->sheet)
             font->sheet->alpha = 255;
     Layout layout = LayoutFor(screen->width, screen->height);
-    float offset = float(top) + float(layout.hiddenOffset) * (1.0f - slide);
+    float offset = float(layout.hiddenOffset) * (1.0f - slide);
     int left = (screen->width - layout.width) / 2;
-    int y = int(offset);
-    // Nothing above the top: the strip slides out from under what stands there.
-    Vorn::Rect clip = screen->clip;
-    if (top > 0) {
-        int clipTop = std::max(clip.y, top);
-        screen->clip = Vorn::Rect{clip.x, clipTop, clip.w, std::max(0, clip.y + clip.h - clipTop)};
-    }
-    screen->FillRectangle(float(left), float(std::max(y, top)), float(left + layout.width), float(y + layout.height),
+    int top = int(offset);
+    screen->FillRectangle(float(left), float(top), float(left + layout.width), float(top + layout.height),
                           Vorn::Color{0, 0, 0, 165});
     if (icon >= 0 && icon < kIconCount && icons[icon]) {
         Vorn::Surface* picture = icons[icon].Get();
         screen->Blit(float(left + layout.iconX), float(layout.iconY) + offset, picture,
                      Vorn::Rect{0, 0, picture->width, picture->height});
     }
+    if (!titleText)
+        return;
     int x = left + layout.textX;
-    if (titleText && titleText->list)
+    if (titleText->list)
         titleText->Render(screen, x, int(float(layout.titleY) + offset), titleText->list);
-    if (titleText && captionText && captionText->list)
+    if (captionText && captionText->list)
         captionText->Render(screen, x, int(offset + float(layout.captionY)), captionText->list);
-    screen->clip = clip;
 }
 
 } // namespace KrellixAI

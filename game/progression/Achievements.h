@@ -2,9 +2,8 @@
 // Achievements: the achievement banner. When the player earns an achievement a dark strip slides down from the
 // top edge, shows an icon (0 rank, 1-4 stars), the achievement's title and the caption "achievement unlocked!",
 // holds for three seconds and slides back up. There is no queue: a new title replaces the shown one and the slide
-// starts again. The main-menu and gameplay jobs update it first in their frame and draw it last. In play it comes
-// down below the HUD's panels rather than over them (the gameplay job hands Render their foot), so the score stays
-// readable under it.
+// starts again. The main-menu and gameplay jobs update it first in their frame and draw it last, over everything
+// else, in the menus and in play alike.
 //
 // The constructor makes the one banner of the run (GetInstance); it is made on the start-up loader thread, which
 // loads its fonts and icons, and used on the main thread only afterwards. Its sound plays through the audio
@@ -55,11 +54,10 @@ public:
     // Shows title (UTF-8) with icon 0..4 (another index draws no icon) and plays the banner sound.
     void Show(const Vorn::NarrowString& title, int icon);
     void Update(float dt);
-    // Drawn with the strip's top edge at `top` once it is down: the screen's top edge in the menus; in play the
-    // foot of the HUD's panels, from under which it slides out (the part above `top` is not drawn).
-    void Render(Vorn::Surface* screen, int top = 0);
-    // Where the strip is drawn now on a screen of that size with that top (Render); empty while hidden.
-    Vorn::Rect GetBox(int screenWidth, int screenHeight, int top = 0) const;
+    // Once down, the strip's top edge is the screen's top edge.
+    void Render(Vorn::Surface* screen);
+    // The part of the strip on a screen of that size now (above the top edge is not drawn); empty while hidden.
+    Vorn::Rect GetBox(int screenWidth, int screenHeight) const;
 
     State GetState() const { return state; }
     float GetSlide() const { return slide; }

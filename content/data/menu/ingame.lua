@@ -17,11 +17,10 @@ require('menu/missions.lua')
 require('menu/perks.lua')
 screen:GetControl('root'):InsertFromXml('menu/ingame.xml')
 
--- The pages keep below the HUD's panels and the achievement banner that comes down under them in play (a level's
--- first win brings one with its summary).
-if Hud then
-    Layout.hudTop = Hud:GetTopBand(Layout.width, Layout.height)
-end
+-- The pages keep below the HUD's panels (down to the foot of the weapon's picture, 61 scale-1 pixels down) and
+-- below the achievement banner, which hangs over them from the top edge for a while (35 pixels deep, 70 on a
+-- screen 800 or more across or high); a level's first win brings one with its summary.
+Layout.hudTop = math.ceil(61 * GAME_SCALE) + ((SCREEN_WIDTH >= 800 or SCREEN_HEIGHT >= 800) and 70 or 35)
 
 local PAGES = { 'page_pause', 'page_perk', 'page_tutorial', 'page_summary', 'page_popup' }
 local BUTTONS = {
@@ -285,14 +284,17 @@ for k = 0, 2 do
     end
 end
 
--- The icons the HUD draws, where it draws them now: each steps to the other side of the screen while the soldier
--- stands under its usual place, so the HUD says where they are.
+-- The icons the HUD draws, where it draws them (scale-1 pixels times the scale): the level-up icon, 30 across,
+-- at 15 from the left edge and 60 down, with its glow turning 9 beyond it (but for the glow's lowest tips, where
+-- the health kit of a floating move pad may reach up to 95); the nuke, 34 across, 10 from the right edge, its
+-- middle 20 above the screen's. A tap on either is the icon's, and only there: a pad's button may stand close by.
 local function OnLevelUpIcon(x, y)
-    return Hud ~= nil and Hud:IsOnLevelUpIcon(x, y)
+    return x >= 6 * GAME_SCALE and x < 54 * GAME_SCALE and y >= 51 * GAME_SCALE and y < 95 * GAME_SCALE
 end
 
 local function OnNukeIcon(x, y)
-    return Hud ~= nil and Hud:IsOnNukeIcon(x, y)
+    return x >= SCREEN_WIDTH - 44 * GAME_SCALE and x < SCREEN_WIDTH - 10 * GAME_SCALE
+        and math.abs(y - (SCREEN_HEIGHT / 2 - 20 * GAME_SCALE)) < 17 * GAME_SCALE
 end
 
 -- The weapon picture at the top right, with the switch arrows beside it when more than one weapon is carried:

@@ -28,8 +28,7 @@ Layout.perkWidth = units(190)           -- the perk names are the longest words 
 -- The bands the HUD keeps over play: its panels along the top (health, score, weapon; scale-1 pixels times the
 -- scale) and the cash banner that stays up at the bottom while a page of the in-game menu is open; and its side
 -- columns, the level-up icon at the left and the nuke at the right (34 wide, 10 from the edge), which stand
--- beside a page's rows. The in-game menu asks the HUD for its top band instead, which also holds the achievement
--- banner that comes down below the panels in play.
+-- beside a page's rows. The in-game menu keeps its pages lower still, below where the achievement banner hangs.
 Layout.hudTop = 44 * S
 Layout.hudBottom = H - 38 * S
 Layout.hudSide = 46 * S

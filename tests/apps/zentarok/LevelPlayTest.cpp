@@ -38,12 +38,12 @@ std::string SeededSave(bool autoAim, bool chaingun) {
            "</node></registry>";
 }
 
-// The screen at 1024 x 600 (game scale 2): the fixed pads' centres and the item buttons beside them (the view is
-// too short for a button over each pad; the pair is lifted clear of the strip along the bottom into which the
-// HUD's banners rise), the pause menu's buttons.
+// The screen at 1024 x 600 (game scale 2): the fixed pads' centres and the middles of the item buttons round
+// them (the kit over the move pad, the shield right of it, the grenade over the aim pad, the mine left of it), the
+// pause menu's buttons.
 constexpr int kMovePadX = 110, kMovePadY = 490, kAimPadX = 914, kAimPadY = 490;
-constexpr int kHealthKitX = 270, kHealthKitY = 380, kShieldX = 270, kShieldY = 480;
-constexpr int kGrenadeX = 754, kGrenadeY = 380, kMineX = 754, kMineY = 480;
+constexpr int kHealthKitX = 60, kHealthKitY = 330, kShieldX = 270, kShieldY = 540;
+constexpr int kGrenadeX = 964, kGrenadeY = 330, kMineX = 754, kMineY = 540;
 constexpr int kMiddleX = 512, kMiddleY = 300, kResumeX = 342, kResumeY = 317;
 constexpr int kFirstPerkX = 342, kFirstPerkY = 282;
 constexpr int kLevelUpIconX = 60, kLevelUpIconY = 140;

@@ -1,11 +1,16 @@
-// The layers of the screen that meet in play, all at once, on the real first story level at every screen class
-// and with both pad modes: the pads held where a thumb lands (a quarter of the width in from either side, three
-// quarters down; or the fixed pads in the bottom corners) with all four item buttons shown, the achievement and
-// cash banners up, a level-up waiting, a nuke ready, arrows to pickups and a monster off the view, and the
-// soldier in each corner of the map in turn and half way down its east edge. The developer console's "dump" says
-// where each thing is drawn (the LAYOUT lines of game/menu/LayoutDump.h: groups "hud", "pads" and "world"), and
-// the run fails when one covers another. A second run taps the item buttons where the first found them (the corner nearest the middle of the
-// screen, where a tap would otherwise pause) with the first finger and with a second one, and each uses its item.
+// The layers of the screen that meet in play, on the real first story level at every screen class: the pads held
+// near the middle of the screen (so that the health kit and the grenade stand in the middle's "tap to pause" box),
+// or the fixed pads in the bottom corners, with all four item buttons shown, the achievement and cash banners up, a
+// level-up waiting, a nuke ready, and arrows to pickups off the view, the soldier first in the map's north-west
+// corner (under the level-up icon) and then half way down its east edge (by the nuke). The developer console's
+// "dump" says where each thing is drawn (the LAYOUT lines of game/menu/LayoutDump.h: groups "hud", "pads" and
+// "world"), and each stands in its own place whatever else the screen shows: the achievement banner hanging from
+// the screen's top edge, the level-up icon at (15, 60), the nuke at the right edge 20 above the middle, each item
+// button beside its pad, each arrow where the line from the view's centre to its target leaves the rectangle inset
+// 12.5 units from the view's edges (scale-1 pixels and world units times the game scale). A second run taps each
+// shown button (the kit and the grenade in the pause box, each at the point of its round part nearest the middle
+// of the screen) and the two icons: each does what it shows, and nothing pauses. And the achievement banner is
+// drawn over the HUD's panels: where it covers them, it darkens them.
 //
 // Also here, as whole-program runs: a player whose hit points reach 0 gets the death's summary, not the
 // low-health page; and the start-up's logo plate and the intro movie meet without a black frame or a jump in the
@@ -135,133 +140,180 @@ protected:
 class ScreenLayers : public LayersRun, public ::testing::WithParamInterface<Case> {
 protected:
     const ScreenSize& Screen() const { return GetParam().screen; }
-    // Where the thumbs hold the pads: floating, a quarter of the width in from either side and three quarters
-    // down; fixed, at the pads' centres in the bottom corners.
+    // Where the thumbs hold the pads: floating, 50 scale-1 pixels either side of the middle and three quarters
+    // down (below the pause box, while the health kit and the grenade over the pads stand inside it, and each
+    // thumb clear of the other pad's lower button); fixed, at the pads' centres in the bottom corners.
     void Thumbs(int& moveX, int& moveY, int& aimX, int& aimY) const {
         const ScreenSize& s = Screen();
         if (GetParam().fixed) {
             const int inset = int(55 * s.scale);
             moveX = inset, moveY = s.height - inset, aimX = s.width - inset, aimY = s.height - inset;
         } else {
-            moveX = s.width / 4, moveY = s.height * 3 / 4, aimX = s.width * 3 / 4, aimY = s.height * 3 / 4;
+            const int side = int(50 * s.scale);
+            moveX = s.width / 2 - side, moveY = s.height * 3 / 4, aimX = s.width / 2 + side, aimY = s.height * 3 / 4;
         }
     }
 };
 
-// The soldier in the north-west, north-east, south-east and south-west corners of the map in turn, and half way
-// down its east edge (where the nuke icon stands on the screen).
-const char* const kCorners[] = {"20,20", "MapW-20,20", "MapW-20,MapH-20", "20,MapH-20", "MapW-20,MapH/2"};
-constexpr int kPlaces = sizeof(kCorners) / sizeof(kCorners[0]);
-constexpr int kFirstCorner = 1200, kCornerFrames = 150;
+// The screen point of the arrow to a target at (x, y) in the world, for a view of W x H pixels at the camera
+// offset and scale s; false while the target is in view (no arrow). In floats, as the game works it out.
+bool ArrowPoint(int W, int H, float s, int cameraX, int cameraY, float x, float y, float& screenX, float& screenY) {
+    const float k = 1.0f / s;
+    const int Wv = int(float(W) * k), Hv = int(float(H) * k);
+    const int left = int(float(cameraX) * k), top = int(float(cameraY) * k);
+    if (left <= int(x) && int(x) <= left + Wv && top <= int(y) && int(y) <= top + Hv)
+        return false;
+    const float cx = float(left + Wv / 2), cy = float(top + Hv / 2);
+    const float nx = float((25 - Wv) / 2), px = float((Wv - 25) / 2), ny = float((25 - Hv) / 2),
+                py = float((Hv - 25) / 2);
+    const float dx = x - cx, dy = y - cy;
+    const float kx = (cx > x ? nx : px) / dx, ky = (cy > y ? ny : py) / dy;
+    const float e = std::fabs(kx) < std::fabs(ky) ? kx : ky;
+    screenX = (cx + e * dx) * s - float(cameraX);
+    screenY = (cy + e * dy) * s - float(cameraY);
+    return true;
+}
 
-TEST_P(ScreenLayers, TheLayersThatMeetInPlayKeepClearOfEachOther) {
+// The soldier in the north-west corner of the map, where the level-up icon stands over him, and half way down its
+// east edge, by the nuke.
+const char* const kPlaces[] = {"20,20", "MapW-20,MapH/2"};
+constexpr int kPlaceCount = sizeof(kPlaces) / sizeof(kPlaces[0]);
+constexpr int kFirstPlace = 1200, kPlaceFrames = 150;
+
+TEST_P(ScreenLayers, EachLayerOfPlayStandsInItsPlaceAndDoesWhatItShows) {
     const ScreenSize& screen = Screen();
+    const int W = screen.width, H = screen.height;
+    const float s = screen.scale;
     int moveX, moveY, aimX, aimY;
     Thumbs(moveX, moveY, aimX, aimY);
     std::string input = ToTheLevel(screen, kHeldWaves);
     // A soldier who cannot die; forty kills at the middle of the map for a level-up; pickups at the middle of each
-    // edge and a monster beyond the middle, all off the view from a corner, for the arrows.
+    // edge, off the view from the corner, for the arrows.
     input += Lua(1000, "Player:SetHitPoints(100000) for k=1,40 do local e=EntityManager:Add(MapW/2,MapH/2,"
                        "EntityType.OctopusSimple) e:SetHitPoints(0) end");
     input += Lua(1030, "PickupManager:Add(MapW/2,24,11,1000) PickupManager:Add(MapW-24,MapH/2,3,1000) "
-                       "PickupManager:Add(MapW/2,MapH-24,12,1000) PickupManager:Add(24,MapH/2,13,1000)");
-    input += Lua(1060, "EntityManager:Add(MapW/2+40,MapH/2+40,EntityType.OctopusSimple)");
+                       "PickupManager:Add(MapW/2,MapH-24,12,1000) PickupManager:Add(24,MapH/2,13,1000) "
+                       "print('MAP',MapW,MapH)");
     // Both pads held from as soon as the level may be up (taken again now and then until it surely is, so that
     // the game never pauses itself for want of a touch).
-    for (int frame = 800; frame <= kFirstCorner; frame += 50)
+    for (int frame = 800; frame <= kFirstPlace; frame += 50)
         input += Touch(frame - 1, "touchup", 0, moveX, moveY) + Touch(frame, "touchdown", 0, moveX, moveY) +
                  Touch(frame - 1, "touchup", 1, aimX, aimY) + Touch(frame, "touchdown", 1, aimX, aimY);
-    // In each place a new achievement and more cash, so that both banners are up when the dump comes; in the last
-    // place a mission accomplished instead of the cash (the widest banner the bottom edge has).
-    for (int k = 0; k < kPlaces; ++k) {
-        const int at = kFirstCorner + 20 + k * kCornerFrames;
-        input += Lua(at, std::string("Player:SetPos(") + kCorners[k] + ") FollowPlayer() GameCenterManager:"
-                     "Achievement('layers." + std::to_string(k) + "','corner " + std::to_string(k) + "',1,0,100)");
-        if (k + 1 < kPlaces)
-            input += ConsoleLine(at + 8, "addcash 5");
-        else
-            input += Lua(at + 8, "local done = false for t = 0, 100 do if not done and Mission:IsActive(t) then "
-                                 "Mission:Accomplished(t) done = true end end print('MISSIONBANNER', done)");
-        input += Lua(at + 60, "print('CORNER', " + std::to_string(k) + ")");
+    // In each place a new achievement and more cash, so that both banners are up when the dump comes.
+    for (int k = 0; k < kPlaceCount; ++k) {
+        const int at = kFirstPlace + 20 + k * kPlaceFrames;
+        input += Lua(at, std::string("Player:SetPos(") + kPlaces[k] + ") FollowPlayer() GameCenterManager:"
+                     "Achievement('layers." + std::to_string(k) + "','place " + std::to_string(k) + "',1,0,100)");
+        input += ConsoleLine(at + 8, "addcash 5");
+        input += Lua(at + 60, "print('PLACE', " + std::to_string(k) + ")");
         input += ConsoleLine(at + 66, "dump");
     }
-    const int frames = kFirstCorner + 20 + (kPlaces - 1) * kCornerFrames + 90;
+    const int frames = kFirstPlace + 20 + (kPlaceCount - 1) * kPlaceFrames + 90;
     ASSERT_EQ(RunWith(screen, ItemsSave(GetParam().fixed), input, frames), 0) << Output();
 
-    EXPECT_NE(Output().find("MISSIONBANNER\ttrue"), std::string::npos) << "no mission to accomplish\n" << Output();
-    std::vector<Snapshot> corners = ReadSnapshots(Output(), "CORNER");
-    ASSERT_EQ(corners.size(), std::size_t(kPlaces)) << Output();
-    const int W = screen.width, H = screen.height;
-    const int bannerBand = int(35 * screen.scale);
-    int arrows = 0;
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-        Snapshot& shot = corners[k];
-        const std::string where = Name(GetParam()) + ", the soldier at " + kCorners[k];
-        for (const char* part : {"hud_life", "hud_score", "hud_weapon", "hud_levelup", "hud_nuke", "hud_banner",
-                                 "achievement_banner"})
-            EXPECT_EQ(shot["hud"].count(part), 1u) << where << ": " << part << " not shown";
-        for (const char* part : {"pad_move", "pad_aim", "btn_healthkit", "btn_shield", "btn_grenade", "btn_mine"})
-            EXPECT_EQ(shot["pads"].count(part), 1u) << where << ": " << part << " not shown";
-        ASSERT_EQ(shot["world"].count("soldier"), 1u) << where << ": no soldier";
-        const Box soldier = shot["world"]["soldier"];
-
-        // What is drawn solid: the HUD's parts, the arrows, the achievement banner, the pads' buttons and counts.
-        std::map<std::string, Box> solid;
-        for (const auto& [name, box] : shot["hud"])
-            if (!box.Empty())
-                solid[name] = box;
-        for (const auto& [name, box] : shot["pads"])
-            if (!Starts(name, "pad_") && !box.Empty())
-                solid[name] = box;
-        for (auto i = solid.begin(); i != solid.end(); ++i) {
-            arrows += Starts(i->first, "arrow_");
-            if (i->first != "hud_banner") {
-                EXPECT_TRUE(i->second.Inside(W, H))
-                    << where << ": " << i->first << " (" << i->second << ") off the screen";
-            }
-            EXPECT_FALSE(i->second.Overlaps(soldier)) << where << ": " << i->first << " (" << i->second
-                                                      << ") covers the soldier (" << soldier << ")";
-            for (auto j = std::next(i); j != solid.end(); ++j) {
-                if (Starts(i->first, "arrow_") && Starts(j->first, "arrow_"))
-                    continue;   // two targets the same way share the place of their arrows
-                EXPECT_FALSE(i->second.Overlaps(j->second)) << where << ": " << i->first << " (" << i->second
-                                                            << ") and " << j->first << " (" << j->second << ")";
-            }
-        }
-        // The pads' see-through discs may lie under arrows and banners, never under a panel or an icon.
-        for (const char* pad : {"pad_move", "pad_aim"}) {
-            if (!shot["pads"].count(pad))
-                continue;
-            for (const auto& [name, box] : shot["hud"])
-                if (!Starts(name, "arrow_") && name != "hud_banner") {
-                    EXPECT_FALSE(shot["pads"][pad].Overlaps(box)) << where << ": " << pad << " and " << name;
-                }
-        }
-        // No button reaches into the strip the banners rise into, whichever banner comes (the mission banner is
-        // the widest).
-        for (const auto& [name, box] : shot["pads"])
-            if (Starts(name, "btn_")) {
-                EXPECT_LE(box.y + box.h, H - bannerBand) << where << ": " << name << " (" << box << ")";
-            }
+    float mapW = 0, mapH = 0;
+    {
+        std::istringstream lines(Output());
+        std::string line, word;
+        while (std::getline(lines, line))
+            if (std::istringstream fields(line); fields >> word && word == "MAP")
+                fields >> mapW >> mapH;
     }
-    EXPECT_GT(arrows, 0) << "no arrow was drawn";
+    ASSERT_GT(mapW, 0) << Output();
+    const float pickups[][2] = {{mapW / 2, 24}, {mapW - 24, mapH / 2}, {mapW / 2, mapH - 24}, {24, mapH / 2}};
+    std::vector<Snapshot> places = ReadSnapshots(Output(), "PLACE");
+    ASSERT_EQ(places.size(), std::size_t(kPlaceCount)) << Output();
+    const bool large = W >= 800 || H >= 800;
+    const Box strip{(W - (large ? 540 : 270)) / 2, 0, large ? 540 : 270, large ? 70 : 35};
+    int arrowsExpected = 0;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        Snapshot& shot = places[k];
+        const std::string where = Name(GetParam()) + ", the soldier at " + kPlaces[k];
+        for (const char* part : {"hud_levelup", "hud_nuke", "hud_banner", "achievement_banner"})
+            ASSERT_EQ(shot["hud"].count(part), 1u) << where << ": " << part << " not shown";
+        for (const char* part : {"pad_move", "pad_aim", "btn_healthkit", "btn_shield", "btn_grenade", "btn_mine"})
+            ASSERT_EQ(shot["pads"].count(part), 1u) << where << ": " << part << " not shown";
+        ASSERT_EQ(shot["world"].count("view"), 1u) << where;
 
-    // A tap on each button, at its corner nearest the middle of the screen (where the middle's pause box is
-    // closest): the kit and the grenade with the first finger (the mouse) once their pads were let go, the mine
-    // and the shield with a second finger while the move pad is held. Each uses its item, and nothing pauses.
-    std::map<std::string, Box> pads = corners[0]["pads"];
+        // The achievement banner fully down: its top edge is the screen's.
+        const Box banner = shot["hud"]["achievement_banner"];
+        EXPECT_EQ(banner.x, strip.x) << where;
+        EXPECT_EQ(banner.y, strip.y) << where << ": the achievement banner (" << banner << ")";
+        EXPECT_EQ(banner.w, strip.w) << where;
+        EXPECT_EQ(banner.h, strip.h) << where;
+        // The level-up icon at (15, 60), the nuke 10 from the right edge and 20 above the middle, wherever the
+        // soldier is.
+        const Box levelUp = shot["hud"]["hud_levelup"], nuke = shot["hud"]["hud_nuke"];
+        EXPECT_EQ(levelUp.x, int(std::floor(15 * s))) << where << ": the level-up icon (" << levelUp << ")";
+        EXPECT_EQ(levelUp.y, int(std::floor(60 * s))) << where << ": the level-up icon (" << levelUp << ")";
+        EXPECT_EQ(nuke.x, int(std::floor(float(W - nuke.w) - 10 * s))) << where << ": the nuke (" << nuke << ")";
+        EXPECT_EQ(nuke.y, int(std::floor(float((H - nuke.h) / 2) - 20 * s))) << where << ": the nuke (" << nuke << ")";
+        // Each item button beside its pad: the kit over the move pad left of its centre, the shield right of it
+        // with its top at the pad's centre; the grenade over the aim pad right of its centre, the mine left of it.
+        const Box move = shot["pads"]["pad_move"], aim = shot["pads"]["pad_aim"];
+        const int half = move.w / 2;
+        const float mx = float(move.x + half), my = float(move.y + half);
+        const float ax = float(aim.x + half), ay = float(aim.y + half);
+        struct Beside {
+            const char* name;
+            float x, y;   // the top left corner, from the pad's centre and the picture's size
+        };
+        const Box kit = shot["pads"]["btn_healthkit"], grenade = shot["pads"]["btn_grenade"];
+        const Box mine = shot["pads"]["btn_mine"];
+        for (const Beside& b : {Beside{"btn_healthkit", mx - float(kit.w), my - float(half) - float(kit.h)},
+                                Beside{"btn_shield", mx + float(half), my},
+                                Beside{"btn_grenade", ax, ay - float(half) - float(grenade.h)},
+                                Beside{"btn_mine", ax - float(half) - float(mine.w), ay}}) {
+            const Box& box = shot["pads"][b.name];
+            EXPECT_NEAR(box.x, b.x, 1.01) << where << ": " << b.name << " (" << box << ")";
+            EXPECT_NEAR(box.y, b.y, 1.01) << where << ": " << b.name << " (" << box << ")";
+        }
+        // An arrow to each pickup off the view, where the line from the view's centre to it leaves the inset
+        // rectangle, panels or not.
+        const Box view = shot["world"]["view"];
+        std::vector<Box> arrows;
+        for (const auto& [name, box] : shot["hud"])
+            if (Starts(name, "arrow_"))
+                arrows.push_back(box);
+        for (const auto& pickup : pickups) {
+            float ex = 0, ey = 0;
+            if (!ArrowPoint(W, H, s, view.x, view.y, pickup[0], pickup[1], ex, ey))
+                continue;
+            ++arrowsExpected;
+            const bool found = std::any_of(arrows.begin(), arrows.end(), [&](const Box& a) {
+                return std::fabs(float(a.x) - std::floor(ex)) <= 1 && std::fabs(float(a.y) - std::floor(ey)) <= 1;
+            });
+            EXPECT_TRUE(found) << where << ": no arrow at " << ex << "," << ey << " to the pickup at " << pickup[0]
+                               << "," << pickup[1] << " (view " << view << ")";
+        }
+    }
+    EXPECT_GT(arrowsExpected, 0) << "no pickup off the view";
+
+    // The taps: the mine with a second finger while the move pad is held, the kit and the grenade with the first
+    // finger once both pads were let go (their buttons stay while the pads fade), the shield with a second finger
+    // while the move pad is held again; each at the point of its round part nearest the middle of the screen. Then
+    // the nuke and the level-up icon at their middles.
+    std::map<std::string, Box> pads = places[0]["pads"];
+    const float reach = 25 * s - 2;   // inside the circle a button is hit in
     auto nearest = [&](const std::string& name, int& x, int& y) {
         const Box& b = pads[name];
-        x = b.x + b.w / 2 < W / 2 ? b.x + b.w - 1 : b.x;
-        y = b.y + b.h / 2 < H / 2 ? b.y + b.h - 1 : b.y;
+        const float cx = float(b.x) + float(b.w / 2), cy = float(b.y) + float(b.h / 2);
+        const float dx = float(W) / 2 - cx, dy = float(H) / 2 - cy, d = std::sqrt(dx * dx + dy * dy);
+        x = int(std::lround(cx + (d > reach ? dx * reach / d : dx)));
+        y = int(std::lround(cy + (d > reach ? dy * reach / d : dy)));
     };
-    int kitX, kitY, shieldX, shieldY, grenadeX, grenadeY, mineX, mineY;
+    auto middle = [](const Box& b, int& x, int& y) { x = b.x + b.w / 2, y = b.y + b.h / 2; };
+    int kitX, kitY, shieldX, shieldY, grenadeX, grenadeY, mineX, mineY, nukeX, nukeY, levelUpX, levelUpY;
     nearest("btn_healthkit", kitX, kitY);
     nearest("btn_shield", shieldX, shieldY);
     nearest("btn_grenade", grenadeX, grenadeY);
     nearest("btn_mine", mineX, mineY);
+    middle(places[0]["hud"]["hud_nuke"], nukeX, nukeY);
+    middle(places[0]["hud"]["hud_levelup"], levelUpX, levelUpY);
     const char* const kHurt[] = {"LevelPaused=true Player:SetHitPoints(20)"};
     input = ToTheLevel(screen, kHurt);
+    input += Lua(1000, "for k=1,40 do local e=EntityManager:Add(MapW/2,MapH/2,EntityType.OctopusSimple) "
+                       "e:SetHitPoints(0) end");
     const int t = 1100;
     for (int frame = 800; frame < t; frame += 50)
         input += Touch(frame, "touchdown", 0, moveX, moveY) + Touch(frame + 1, "touchup", 0, moveX, moveY);
@@ -273,40 +325,108 @@ TEST_P(ScreenLayers, TheLayersThatMeetInPlayKeepClearOfEachOther) {
     input += Touch(t + 45, "touchdown", 0, moveX, moveY) + Tap(t + 50, 2, shieldX, shieldY);
     input += Lua(t + 60, "print('STOCK',Shop:IsBought(16),Shop:IsBought(29),Shop:IsBought(12),Shop:IsBought(28),"
                          "Player:GetHitPoints())");
-    input += Lua(t + 75, "print('TAPS',1)");
-    input += ConsoleLine(t + 85, "dump");
-    ASSERT_EQ(RunWith(screen, ItemsSave(GetParam().fixed), input, t + 110), 0) << Output();
+    input += Lua(t + 75, "print('PAUSED',1)");
+    input += ConsoleLine(t + 80, "dump");
+    input += Tap(t + 95, 3, nukeX, nukeY);
+    input += Lua(t + 100, "print('NUKES',Shop:IsBought(11))");
+    input += Tap(t + 115, 4, levelUpX, levelUpY);
+    input += Lua(t + 125, "print('TAPS',1)");
+    input += ConsoleLine(t + 130, "dump");
+    ASSERT_EQ(RunWith(screen, ItemsSave(GetParam().fixed), input, t + 150), 0) << Output();
     std::istringstream lines(Output());
     std::string line, word;
-    int kits = -1, shields = -1, grenades = -1, mines = -1;
+    int kits = -1, shields = -1, grenades = -1, mines = -1, nukes = -1;
     double hitPoints = -1;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
-        if (fields >> word && word == "STOCK")
+        if (!(fields >> word))
+            continue;
+        if (word == "STOCK")
             fields >> kits >> shields >> grenades >> mines >> hitPoints;
+        else if (word == "NUKES")
+            fields >> nukes;
     }
     EXPECT_EQ(kits, 2) << "the health kit at " << kitX << "," << kitY;
     EXPECT_GT(hitPoints, 20) << "the health kit healed";
     EXPECT_EQ(shields, 2) << "a shield is not used up (it is up once a level)";
     EXPECT_EQ(grenades, 1) << "the grenade at " << grenadeX << "," << grenadeY;
     EXPECT_EQ(mines, 1) << "the mine at " << mineX << "," << mineY;
+    EXPECT_EQ(nukes, 0) << "the nuke at " << nukeX << "," << nukeY;
+    std::vector<Snapshot> paused = ReadSnapshots(Output(), "PAUSED");
+    ASSERT_EQ(paused.size(), 1u) << Output();
+    EXPECT_EQ(paused[0]["ingame"].count("page_pause"), 0u) << "a tap on a button paused the game";
+    // The shield is up: its button is gone while the move pad still shows.
+    EXPECT_EQ(paused[0]["pads"].count("pad_move"), 1u);
+    EXPECT_EQ(paused[0]["pads"].count("btn_shield"), 0u) << "the shield at " << shieldX << "," << shieldY;
     std::vector<Snapshot> taps = ReadSnapshots(Output(), "TAPS");
     ASSERT_EQ(taps.size(), 1u) << Output();
-    EXPECT_EQ(taps[0]["ingame"].count("page_pause"), 0u) << "a tap on a button paused the game";
-    // The shield is up: its button is gone while the move pad still shows.
-    EXPECT_EQ(taps[0]["pads"].count("pad_move"), 1u);
-    EXPECT_EQ(taps[0]["pads"].count("btn_shield"), 0u) << "the shield at " << shieldX << "," << shieldY;
+    EXPECT_EQ(taps[0]["ingame"].count("page_perk"), 1u) << "the level-up icon at " << levelUpX << "," << levelUpY;
 }
 
-std::vector<Case> EveryClassAndPadMode() {
+// Every screen class with floating pads, and the fixed pads at the smallest and the largest.
+std::vector<Case> TheCases() {
     std::vector<Case> cases;
     for (const ScreenSize& screen : kScreens)
-        for (bool fixed : {false, true})
-            cases.push_back({screen, fixed});
+        cases.push_back({screen, false});
+    cases.push_back({kScreens[0], true});
+    cases.push_back({kScreens[3], true});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreenClass, ScreenLayers, ::testing::ValuesIn(EveryClassAndPadMode()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryScreenClass, ScreenLayers, ::testing::ValuesIn(TheCases()), CaseName);
+
+// Two runs alike but for an achievement earned a second before the last frame (the other run's reaches 0 percent,
+// which shows nothing): where the banner lies over the HUD's panels, it darkens them, for it is drawn after them.
+class BannerOverPanels : public LayersRun, public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(BannerOverPanels, TheAchievementBannerIsDrawnOverTheHudsPanels) {
+    const ScreenSize& screen = GetParam();
+    const int frames = 1160;
+    auto run = [&](const char* percent, Image& image) {
+        std::string input = ToTheLevel(screen, kHeldWaves);
+        for (int frame = 800; frame <= frames; frame += 50)
+            input += Touch(frame - 1, "touchup", 0, screen.width / 4, screen.height * 3 / 4) +
+                     Touch(frame, "touchdown", 0, screen.width / 4, screen.height * 3 / 4);
+        input += Lua(1080, std::string("GameCenterManager:Achievement('layers.over','over the panels',1,0,") +
+                               percent + ")");
+        input += ConsoleLine(1140, "dump");
+        const int status = RunWith(screen, ItemsSave(false), input, frames);
+        return status == 0 && ReadPng(dir + "/last.png", image);
+    };
+    Image with, without;
+    ASSERT_TRUE(run("100", with)) << Output();
+    std::vector<Snapshot> dumps = ReadSnapshots("MARK\n" + Output(), "MARK");
+    ASSERT_TRUE(run("  0", without)) << Output();
+    ASSERT_EQ(dumps.size(), 1u);
+    Snapshot& shot = dumps[0];
+    ASSERT_EQ(shot["hud"].count("achievement_banner"), 1u) << "no banner";
+    const Box banner = shot["hud"]["achievement_banner"];
+    // The panels' pixels under the banner that are bright without it: nearly all of them darker with it (the
+    // banner's words may lie over some).
+    int bright = 0, darkened = 0;
+    for (const char* name : {"hud_life", "hud_score", "hud_weapon"}) {
+        if (!shot["hud"].count(name))
+            continue;
+        const Box panel = shot["hud"][name];
+        for (int y = std::max(panel.y, banner.y); y < std::min(panel.y + panel.h, banner.y + banner.h); ++y)
+            for (int x = std::max(panel.x, banner.x); x < std::min(panel.x + panel.w, banner.x + banner.w); ++x) {
+                const unsigned char* a = with.At(x, y);
+                const unsigned char* b = without.At(x, y);
+                const int lumaWith = a[0] + a[1] + a[2], lumaWithout = b[0] + b[1] + b[2];
+                if (lumaWithout < 150)
+                    continue;
+                ++bright;
+                darkened += lumaWith * 2 < lumaWithout;
+            }
+    }
+    ASSERT_GT(bright, 100) << "the banner lies over no panel";
+    EXPECT_GT(darkened, bright / 2) << darkened << " of " << bright << " panel pixels under the banner darkened";
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoScreenClasses, BannerOverPanels, ::testing::Values(kScreens[0], kScreens[2]),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // The low-health page is a tip for a living player: when the hit points reach 0, the death's summary opens (no
 // next level) and the page stays unseen.

@@ -180,7 +180,7 @@ void ExpectPageFits(const Group& group, const std::string& what) {
 }
 
 // What the HUD and the pads show: each on the screen (a banner may still be sliding in from under the bottom
-// edge), none over another.
+// edge). They may lie over one another where the game places them so.
 std::map<std::string, Box> PlayParts(const Places& places, const std::string& what) {
     std::map<std::string, Box> parts;
     for (const char* name : {"hud", "pads"}) {
@@ -197,7 +197,6 @@ std::map<std::string, Box> PlayParts(const Places& places, const std::string& wh
             }
         }
     }
-    ExpectApart(parts, parts, what);
     return parts;
 }
 
@@ -496,12 +495,6 @@ TEST_P(Screens, TheHudAndPadsInPlayAndThePauseMenu) {
     for (const char* part : {"hud_life", "hud_score", "hud_weapon", "hud_levelup", "hud_nuke", "pad_move", "pad_aim",
                              "btn_healthkit", "btn_shield", "btn_grenade", "btn_mine"})
         EXPECT_EQ(parts.count(part), 1u) << Tag() << ": " << part << " not shown\n" << Output();
-    // The pads' buttons keep above the strip along the bottom edge into which the HUD's banners rise.
-    for (const auto& [name, box] : parts) {
-        if (Starts(name, "btn_")) {
-            EXPECT_LE(box.y + box.h, H() - int(35 * S())) << Tag() << ": " << name << " (" << box << ")";
-        }
-    }
     // The HUD's panels and the pads let the ground through, and what stands on the ground when the dump comes
     // (the player's place, a monster of a wave the pause line came too late for) follows the machine's pace
     // against the start-up's clock, so the places above are checked and the picture is not compared.

@@ -1,5 +1,5 @@
 // The HUD's own state: the pause hint at the start of a level, the reload-end animation and the panel switches
-// of its Lua class; where its parts stand round the soldier, and the arrows that keep clear of them.
+// of its Lua class; where its icons and arrows stand.
 
 #include "tests/game/interface/InterfaceTestSupport.h"
 
@@ -9,6 +9,7 @@
 #include "game/world/Map.h"
 
 #include <memory>
+#include <string>
 
 using namespace KrellixAI;
 
@@ -58,8 +59,8 @@ TEST_F(HudTest, TheMenuScriptSwitchesThePanels) {
     EXPECT_TRUE(empty->GetGlobalUserdata("Hud") == nullptr);
 }
 
-// A HUD on a 480 x 320 view at scale 1 with pictures of known sizes, a map whose camera the test sets and a player
-// the test places: the level-up icon 30 x 30 (its glow 40 x 40, its arrow 10 x 10), the nuke 34 x 34, the
+// A HUD on a 480 x 320 view at scale 1 with pictures of known sizes, a map with its camera at the origin and a
+// player the test places: the level-up icon 30 x 30 (its glow 40 x 40, its arrow 10 x 10), the nuke 34 x 34, the
 // arrows 9 x 28 with 20 x 20 icons, the panels' pictures (health 140 x 34, score 180 x 30, ammunition 120 x 30,
 // weapons 50 x 26).
 class HudPlacesTest : public InterfaceTest::InterfaceFixture {
@@ -101,7 +102,7 @@ protected:
         lua = nullptr;
         InterfaceFixture::TearDown();
     }
-    // The player drawn at a screen point (the camera at the origin).
+    // The player at a world point, which is his screen point (the camera at the origin).
     void SoldierAt(float x, float y) {
         player->x = x;
         player->y = y;
@@ -113,82 +114,51 @@ protected:
     Vorn::SmartPtr<Hud> hud;
 };
 
-bool Meet(const Vorn::Rect& a, const Vorn::Rect& b) {
-    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
-           b.y < a.y + a.h;
+std::string Text(const Vorn::Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
 }
 
-// The level-up icon under the health panel and the nuke at the right edge stay where they are until the soldier
-// is drawn under one of them; then that one stands on the other side, clear of him, and a tap finds it there
-// (through the menu script's Lua class as well).
-TEST_F(HudPlacesTest, TheLevelUpIconAndTheNukeStepAsideFromTheSoldier) {
+// The level-up icon stands at (15, 60) and the nuke at (W - 34 - 10, (H - 34) / 2 - 20) wherever the soldier is,
+// under them included.
+TEST_F(HudPlacesTest, TheLevelUpIconAndTheNukeKeepTheirPlacesWhereverTheSoldierIs) {
     struct Case {
         const char* where;
         float x, y;
-        bool levelUpRight, nukeLeft;
     } cases[] = {
-        {"in the middle", W / 2, H / 2, false, false},
-        {"in the top left corner", 20, 75, true, false},
-        {"at the right edge, half way down", W - 20, H / 2 - 20, false, true},
+        {"in the middle", W / 2, H / 2},
+        {"under the level-up icon", 30, 75},
+        {"under the nuke", W - 27, H / 2 - 20},
     };
-    Hud::RegisterLua(lua);
     for (const Case& c : cases) {
         SoldierAt(c.x, c.y);
-        Vorn::Rect soldier;
-        ASSERT_TRUE(hud->GetSoldierBox(soldier));
-        EXPECT_EQ(soldier.w, 32) << c.where;
         Hud::Places places = hud->GetPlaces(W, H);
-        EXPECT_EQ(places.levelUp.x > W / 2, c.levelUpRight) << c.where;
-        EXPECT_EQ(places.nuke.x < W / 2, c.nukeLeft) << c.where;
-        EXPECT_FALSE(Meet(places.levelUp, soldier)) << c.where;
-        EXPECT_FALSE(Meet(places.nuke, soldier)) << c.where;
-        for (const Vorn::Rect* panel : {&places.life, &places.score, &places.weapon, &places.weaponPicture}) {
-            EXPECT_FALSE(Meet(places.levelUp, *panel)) << c.where;
-            EXPECT_FALSE(Meet(places.nuke, *panel)) << c.where;
-        }
-        EXPECT_FALSE(Meet(places.levelUp, places.nuke)) << c.where;
-        const int levelUpX = places.levelUp.x + places.levelUp.w / 2;
-        const int levelUpY = places.levelUp.y + places.levelUp.h / 2;
-        const int nukeX = places.nuke.x + places.nuke.w / 2, nukeY = places.nuke.y + places.nuke.h / 2;
-        EXPECT_TRUE(hud->IsOnLevelUpIcon(levelUpX, levelUpY, W, H)) << c.where;
-        EXPECT_TRUE(hud->IsOnNukeIcon(nukeX, nukeY, W, H)) << c.where;
-        EXPECT_FALSE(hud->IsOnLevelUpIcon(W - levelUpX, levelUpY, W, H)) << c.where << ": the other side";
-        EXPECT_FALSE(hud->IsOnNukeIcon(W - nukeX, nukeY, W, H)) << c.where << ": the other side";
-        char call[96];
-        std::snprintf(call, sizeof call, "return Hud:IsOnLevelUpIcon(%d, %d) and 'true' or 'false'", levelUpX,
-                      levelUpY);
-        EXPECT_EQ(InterfaceTest::RunForText(lua->GetState(), call), "true") << c.where;
-        std::snprintf(call, sizeof call, "return Hud:IsOnNukeIcon(%d, %d) and 'true' or 'false'", W - nukeX, nukeY);
-        EXPECT_EQ(InterfaceTest::RunForText(lua->GetState(), call), "false") << c.where;
+        EXPECT_EQ(Text(places.levelUp), "15,60 30x30") << c.where;
+        EXPECT_EQ(Text(places.nuke), "436,123 34x34") << c.where;
     }
-    hud->SetLevelUpPending(false);
-    EXPECT_FALSE(hud->IsOnLevelUpIcon(30, 75, W, H)) << "no icon, no tap";
 }
 
-// Arrows to pickups beyond each edge keep clear of the panels, the icons, the pads' buttons handed in and the
-// soldier: each is drawn (on the screen, near its edge) where it covers none of them.
-TEST_F(HudPlacesTest, ArrowsKeepClearOfEverythingElseOnTheScreen) {
-    SoldierAt(W / 2, H - 30);
-    hud->pickups = {{Vector<float>(W / 2, -300), 11},  {Vector<float>(W + 300, H / 2 - 20), 3},
-                    {Vector<float>(W / 2, H + 300), 12}, {Vector<float>(-300, 75), 13},
-                    {Vector<float>(W + 300, -300), 11}};
-    // A button where the arrow to the pickup below would stand.
-    hud->padParts[0] = Vorn::Rect{W / 2 - 40, H - 60, 80, 60};
-    hud->padPartCount = 1;
-    Vorn::Rect arrows[8];
-    int count = hud->GetArrowBoxes(W, H, arrows, 8);
-    ASSERT_EQ(count, 5);
-    Hud::Places places = hud->GetPlaces(W, H);
-    Vorn::Rect soldier;
-    ASSERT_TRUE(hud->GetSoldierBox(soldier));
-    for (int i = 0; i < count; ++i) {
-        const Vorn::Rect& a = arrows[i];
-        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= W && a.y + a.h <= H) << i;
-        for (const Vorn::Rect* part : {&places.life, &places.score, &places.weapon, &places.weaponPicture,
-                                       &places.levelUp, &places.nuke, &hud->padParts[0], &soldier})
-            EXPECT_FALSE(Meet(a, *part)) << "arrow " << i << " at " << a.x << "," << a.y;
-        // Still at the border: within 40 pixels of an edge.
-        EXPECT_TRUE(a.x < 40 || a.y < 100 || a.x + a.w > W - 40 || a.y + a.h > H - 40) << i;
+// Each arrow stands where the line from the view's centre (240, 160) to its pickup leaves the rectangle inset 12.5
+// units from the view's edges (227 across and 147 up and down from the centre, in whole units), over the panels
+// along the top as anywhere else, and whatever stands near it.
+TEST_F(HudPlacesTest, ArrowsStandWhereTheLineToTheirTargetLeavesTheInsetRectangle) {
+    SoldierAt(W / 2, 20);
+    struct Case {
+        float x, y;          // the pickup, world units
+        float edgeX, edgeY;  // its arrow's point on the screen
+    } cases[] = {
+        {W / 2, -300, 240, 13},          // straight up: under the score panel
+        {W + 300, 140, 467, 151.593f},   // right, a little up
+        {W / 2, H + 300, 240, 307},      // straight down
+        {-300, 75, 13, 124.269f},        // left, up
+        {W + 300, -300, 412.565f, 13},   // up and right: the top edge first, under the weapon panel
+    };
+    for (const Case& c : cases)
+        hud->pickups.push_back({Vector<float>(c.x, c.y), 11});
+    Vector<float> points[8];
+    ASSERT_EQ(hud->GetArrowPoints(W, H, points, 8), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(points[i].x, cases[i].edgeX, 0.01f) << i;
+        EXPECT_NEAR(points[i].y, cases[i].edgeY, 0.01f) << i;
     }
 }
 

@@ -19,8 +19,8 @@ namespace {
 constexpr int W = 1024, H = 600;
 
 // Fixed pads at s = 1: move centre (55, 545), aim centre (969, 545). With a 100-pixel background and 40-pixel
-// buttons the button centres are: health kit (35, 475), shield (125, 545), grenade (989, 475), mine (899, 545) (the
-// shield and the mine lifted 20 pixels, out of the bottom 35 into which the HUD's banners rise).
+// buttons the button centres are: health kit (35, 475), shield (125, 565), grenade (989, 475), mine (899, 565); a
+// button is hit within the pads' travel of its centre (25 pixels, not that far).
 class TouchControlsTest : public InterfaceTest::InterfaceFixture {
 protected:
     void SetUp() override {
@@ -114,80 +114,48 @@ TEST_F(TouchControlsTest, ItemButtonsUseTheirItemsThroughTheGame) {
     Stock(KrellixAI::Grenade, 3);
     Stock(KrellixAI::Mine, 1);
     player->hitPoints = 50;
+    const struct {
+        int button;
+        Vector<float> centre, corner;
+    } places[] = {
+        {TouchControls::HealthKitButton, {35, 475}, {15, 455}},
+        {TouchControls::ShieldButton, {125, 565}, {105, 545}},
+        {TouchControls::GrenadeButton, {989, 475}, {969, 455}},
+        {TouchControls::MineButton, {899, 565}, {879, 545}},
+    };
+    for (const auto& place : places) {
+        EXPECT_EQ(controls->GetButtonCentre(place.button), place.centre) << place.button;
+        EXPECT_EQ(controls->GetButtonCorner(place.button), place.corner) << place.button << ": drawn round it";
+    }
     controls->OnTouchDown(35, 475, 0);    // health kit
-    controls->OnTouchDown(125, 545, 1);   // shield
+    controls->OnTouchDown(125, 565, 1);   // shield
     controls->OnTouchDown(989, 475, 2);   // grenade
-    controls->OnTouchDown(899, 545, 3);   // mine
+    controls->OnTouchDown(899, 565, 3);   // mine
     EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"}));
     EXPECT_FALSE(controls->GetMovePad().IsHeld());
     EXPECT_FALSE(controls->GetAimPad().IsHeld());
 }
 
-// A view too short for a button over each pad (the health kit's top would be above three fifths of the height):
-// the buttons stand beside the pads, one over the other, drawn and hit there, lifted with the pads' centres out
-// of the bottom 35 pixels (the banners' band), and below three fifths of the height. A taller view keeps the
-// buttons over and beside the pads.
-TEST_F(TouchControlsTest, OnAShortViewTheButtonsStandBesideThePads) {
-    struct Case {
-        int w, h;
-        bool compact;
-    };
-    for (Case c : {Case{480, 320, true}, Case{1024, 300, true}, Case{1024, 362, true}, Case{1024, 363, false},
-                   Case{1024, 600, false}}) {
-        Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, true);
-        controls = new TouchControls(c.w, c.h, nullptr, game.Get());
-        EXPECT_EQ(controls->IsCompact(), c.compact) << c.h;
-        if (!c.compact)
-            continue;
-        // Fixed pads: move centre (55, h - 55), aim centre (w - 55, h - 55), backgrounds 100 wide, buttons 40; the
-        // column of two ends 35 above the bottom.
-        float top = float(c.h) - 35 - 80;
-        struct Place {
-            int button;
-            float x, y;
-        };
-        for (Place p : {Place{TouchControls::HealthKitButton, 105, top}, Place{TouchControls::ShieldButton, 105, top + 40},
-                        Place{TouchControls::GrenadeButton, float(c.w) - 145, top},
-                        Place{TouchControls::MineButton, float(c.w) - 145, top + 40}}) {
-            EXPECT_EQ(controls->GetButtonCorner(p.button), Vector<float>(p.x, p.y)) << p.button << " at " << c.h;
-            EXPECT_GE(p.y, 0.6f * float(c.h)) << p.button;
-            EXPECT_EQ(controls->GetButtonCentre(p.button), Vector<float>(p.x + 20, p.y + 20)) << p.button;
-        }
-        Stock(KrellixAI::HealthKit, 1);
-        Stock(KrellixAI::Shield, 1);
-        Stock(KrellixAI::Grenade, 1);
-        Stock(KrellixAI::Mine, 1);
-        player->hitPoints = 50;
-        game->shieldActive = false;
-        game->actions.clear();
-        controls->OnTouchDown(125, int(top) + 20, 0);
-        controls->OnTouchDown(125, int(top) + 60, 1);
-        controls->OnTouchDown(c.w - 125, int(top) + 20, 2);
-        controls->OnTouchDown(c.w - 125, int(top) + 60, 3);
-        EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"})) << c.h;
-    }
-}
-
-// Every pixel of a shown button's picture uses its item: the corners as well as the middle, with fixed pads and
-// with a floating pad fading after its release; one pixel outside is not the button's. The same boxes are the ones
-// the pads report to the game manager (whose centre-box pause leaves them alone).
-TEST_F(TouchControlsTest, EveryPixelOfAShownButtonUsesItsItem) {
+// A shown button takes a touch closer to its centre than the travel (25 pixels), with fixed pads and with a
+// floating pad fading after its release; on the circle itself and in the corners of its picture it does not, and
+// the touch goes on to the pads. The pads tell the game manager the same (its centre-box pause leaves the button
+// alone).
+TEST_F(TouchControlsTest, AButtonIsHitWithinTheTravelOfItsCentre) {
     Stock(KrellixAI::HealthKit, 99);
     Stock(KrellixAI::Shield, 99);
     Stock(KrellixAI::Grenade, 99);
     Stock(KrellixAI::Mine, 99);
     player->hitPoints = 50;
     const char* const actions[] = {"medkit", "grenade", "mine", "shield"};   // by button
-    // Places in a 40-pixel picture: its corners and middle are the button's, the pixels just outside are not.
-    struct Pixel {
-        int x, y;
+    struct Offset {
+        float x, y;   // from the button's centre
         bool hits;
     };
-    const Pixel pixels[] = {{0, 0, true},   {39, 0, true},  {0, 39, true},  {39, 39, true}, {20, 20, true},
-                            {-1, 20, false}, {40, 20, false}, {20, -1, false}, {20, 40, false}};
+    const Offset offsets[] = {{0, 0, true},     {24, 0, true},    {0, -24, true}   , {17, 17, true},
+                              {25, 0, false},   {0, 25, false},   {18, 18, false},   {-19, -19, false}};
     for (bool fixed : {true, false}) {
         for (int button = 0; button < TouchControls::ButtonCount; ++button) {
-            for (const Pixel& p : pixels) {
+            for (const Offset& o : offsets) {
                 game->shieldActive = false;
                 Make(fixed);
                 if (!fixed) {
@@ -198,43 +166,42 @@ TEST_F(TouchControlsTest, EveryPixelOfAShownButtonUsesItsItem) {
                     controls->OnTouchUp(0, 0, 9);
                     Step(0.25f);
                 }
-                const Vorn::Rect box = controls->GetButtonBox(button);
-                Vorn::Rect shown[TouchControls::kMaxItemButtons];
-                ASSERT_EQ(controls->GetShownItemButtons(shown), 4);
-                EXPECT_EQ(shown[button], box) << "the pads report the box they draw and hit";
+                const Vector<float> at = controls->GetButtonCentre(button) + Vector<float>(o.x, o.y);
+                const std::string where = std::string(actions[button]) + (fixed ? ", fixed" : ", floating") +
+                                          ", at " + std::to_string(o.x) + "," + std::to_string(o.y);
+                EXPECT_EQ(controls->IsOnShownItemButton(int(std::floor(at.x)), int(std::floor(at.y))), o.hits)
+                    << where;
                 game->actions.clear();
-                controls->OnTouchDown(box.x + p.x, box.y + p.y, 0);
+                controls->OnTouchDown(int(std::floor(at.x)), int(std::floor(at.y)), 0);
                 const bool used = game->actions == std::vector<std::string>{actions[button]};
-                EXPECT_EQ(used, p.hits) << actions[button] << (fixed ? ", fixed" : ", floating") << ", at " << p.x
-                                        << "," << p.y << " of the picture";
+                EXPECT_EQ(used, o.hits) << where;
             }
         }
     }
 }
 
-// A floating pad's buttons may reach across the middle of the view (here the compact arrangement of a short
-// view, beside the pad on its inner side): a touch there is still the button's, not a new aim pad's.
+// A floating pad's button may reach across the middle of the view, past the strip between the halves where a
+// touch would take the other pad or nothing: a touch there is still the button's, not a new pad's.
 TEST_F(TouchControlsTest, AButtonReachingAcrossTheMiddleTakesTheTouchBeforeThePads) {
-    Vorn::g_registry->SetBool(TouchControls::kFixedPadPath, false);
-    controls = new TouchControls(480, 320, nullptr, game.Get());
-    ASSERT_TRUE(controls->IsCompact());
-    Stock(KrellixAI::HealthKit, 1);
+    Make(false);
     Stock(KrellixAI::Shield, 1);
-    player->hitPoints = 50;
-    controls->OnTouchDown(200, 250, 0);
+    Stock(KrellixAI::Mine, 1);
+    // The move pad let go at (440, 450): its shield's centre at (510, 470), right of 1024 / 2 - 20.
+    controls->OnTouchDown(440, 450, 0);
     controls->OnTouchUp(0, 0, 0);
-    const Vorn::Rect kit = controls->GetButtonBox(TouchControls::HealthKitButton);
-    ASSERT_GT(kit.x + kit.w, 480 / 2 + 20) << "the kit reaches into the aim pad's half";
-    controls->OnTouchDown(kit.x + kit.w - 2, kit.y + 2, 1);
-    EXPECT_EQ(game->actions, std::vector<std::string>{"medkit"});
+    const Vector<float> shield = controls->GetButtonCentre(TouchControls::ShieldButton);
+    ASSERT_GT(shield.x, W / 2 - 20);
+    controls->OnTouchDown(int(shield.x), int(shield.y), 1);
+    EXPECT_EQ(game->actions, std::vector<std::string>{"shield"});
     EXPECT_FALSE(controls->GetAimPad().IsHeld());
-    // A second finger while the move pad is held, on the shield below the kit.
-    controls->OnTouchDown(200, 250, 2);
-    const Vorn::Rect shield = controls->GetButtonBox(TouchControls::ShieldButton);
-    controls->OnTouchDown(shield.x + shield.w - 2, shield.y + shield.h - 2, 3);
-    EXPECT_EQ(game->actions, (std::vector<std::string>{"medkit", "shield"}));
-    EXPECT_EQ(controls->GetMovePad().touchId, 2);
-    EXPECT_FALSE(controls->GetAimPad().IsHeld());
+    // A second finger while the aim pad is held at (600, 450), on its mine, left of 1024 / 2 + 20.
+    controls->OnTouchDown(600, 450, 2);
+    const Vector<float> mine = controls->GetButtonCentre(TouchControls::MineButton);
+    ASSERT_LT(mine.x, W / 2 + 20);
+    controls->OnTouchDown(int(mine.x), int(mine.y), 3);
+    EXPECT_EQ(game->actions, (std::vector<std::string>{"shield", "mine"}));
+    EXPECT_EQ(controls->GetAimPad().touchId, 2);
+    EXPECT_FALSE(controls->GetMovePad().IsHeld());
 }
 
 TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
@@ -252,7 +219,7 @@ TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
 
     Stock(KrellixAI::Shield, 1);
     game->shieldActive = true;
-    controls->OnTouchDown(125, 545, 2);
+    controls->OnTouchDown(125, 565, 2);
     EXPECT_TRUE(game->actions.empty());
 }
 

@@ -50,16 +50,16 @@ public:
         a = aim;
         return reports;
     }
-    int GetShownItemButtons(Vorn::Rect (&boxes)[kMaxItemButtons]) const override {
-        int count = 0;
+    bool IsOnShownItemButton(int x, int y) const override {
         for (const Vorn::Rect& b : buttons)
-            boxes[count++] = b;
-        return count;
+            if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h)
+                return true;
+        return false;
     }
     Log* log = nullptr;
     bool reports = false;
     Vector<float> move, aim;
-    std::vector<Vorn::Rect> buttons;   // the item buttons shown
+    std::vector<Vorn::Rect> buttons;   // where the item buttons shown are hit
 };
 
 Log* g_padLog = nullptr;
@@ -135,7 +135,7 @@ TEST_F(GameplayInput, CentreBoxTapPausesBeforeTheMenuSeesIt) {
 }
 
 // An item button the pads show inside the centre box takes the touches that land on it, first finger or second,
-// from its first pixel to its last; around it the box still pauses. Without touch mode the pads draw no buttons.
+// wherever the pads say it is hit; around it the box still pauses. Without touch mode the pads draw no buttons.
 TEST_F(GameplayInput, AnItemButtonInTheCentreBoxIsNotAPauseTap) {
     auto* pads = static_cast<RecordingPads*>(game->touchControls.get());
     pads->buttons = {Vorn::Rect{420, 200, 100, 100}};

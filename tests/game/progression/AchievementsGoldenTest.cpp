@@ -8,6 +8,7 @@
 #include "engine/application/AssetDict.h"
 #include "game/progression/Achievements.h"
 
+#include <array>
 #include <string>
 
 using namespace KrellixAI;
@@ -111,19 +112,20 @@ TEST_F(AchievementsGolden, TheStripHalfSlidIn) {
     ExpectGolden("achievement_banner_sliding", Frame(), 480, 320);
 }
 
-// In play the strip comes down below the HUD's panels: with a top of 40, half slid in, it shows its lower half
-// from row 40 down and nothing above row 40 changes; the box it reports is what it covers.
-TEST_F(AchievementsGolden, InPlayTheStripComesOutFromUnderThePanels) {
+// Half slid in, the strip shows its lower half along the screen's top edge and draws nothing else; fully down its
+// top edge is the screen's top edge, in the small layout and in the large one; the box it reports is what it
+// covers.
+TEST_F(AchievementsGolden, TheStripHangsFromTheScreensTopEdge) {
     banner->Show("Rank 2", 0);
     banner->Update(0.125f);
     ASSERT_NEAR(banner->GetSlide(), 0.5f, 1e-4f);
     Backdrop();
     std::vector<uint8_t> before = Frame();
-    banner->Render(screen, 40);
+    banner->Render(screen);
     std::vector<uint8_t> after = Frame();
-    const Vorn::Rect box = banner->GetBox(480, 320, 40);
+    const Vorn::Rect box = banner->GetBox(480, 320);
     EXPECT_EQ(box.x, 105);
-    EXPECT_EQ(box.y, 40);
+    EXPECT_EQ(box.y, 0);
     EXPECT_EQ(box.w, 270);
     EXPECT_NEAR(box.h, 17, 1);
     auto changed = [&](int x, int y) {
@@ -139,11 +141,22 @@ TEST_F(AchievementsGolden, InPlayTheStripComesOutFromUnderThePanels) {
                 return;
             }
         }
-    EXPECT_TRUE(changed(200, 45)) << "the strip darkens what it covers";
+    EXPECT_TRUE(changed(200, 5)) << "the strip darkens what it covers";
+    for (int step = 0; step < 3; ++step)
+        banner->Update(0.1f);
+    ASSERT_EQ(banner->GetState(), KrellixAI::Achievements::Holding);
+    for (auto [w, h, x, bw, bh] : {std::array{480, 320, 105, 270, 35}, std::array{1024, 600, 242, 540, 70},
+                                   std::array{480, 800, -30, 540, 70}}) {
+        const Vorn::Rect down = banner->GetBox(w, h);
+        EXPECT_EQ(down.x, x) << w << "x" << h;
+        EXPECT_EQ(down.y, 0) << w << "x" << h;
+        EXPECT_EQ(down.w, bw) << w << "x" << h;
+        EXPECT_EQ(down.h, bh) << w << "x" << h;
+    }
     for (int step = 0; step < 10; ++step)
         banner->Update(0.5f);   // held three seconds, then slid out
     EXPECT_EQ(banner->GetState(), KrellixAI::Achievements::Hidden);
-    EXPECT_EQ(banner->GetBox(480, 320, 40).w, 0) << "no box while hidden";
+    EXPECT_EQ(banner->GetBox(480, 320).w, 0) << "no box while hidden";
 }
 
 } // namespace

@@ -407,16 +407,19 @@ TEST_F(MenuScripts, PagesResumeThePlayAndTakeTouchesOnlyWhileOpen) {
     EXPECT_EQ(Text("Calls[1]:match('^PerkSelected%(%d+%)$') ~= nil"), "true") << Text("Calls[1]");
     EXPECT_EQ(Text("LastCall()"), "StopPerkMenu()");
 
-    // The HUD says where its icons stand now (they step aside from the soldier); a stand-in here, with the
-    // level-up icon at the top left and the nuke at the right edge.
-    ASSERT_EQ(Run("Hud = { IsOnLevelUpIcon = function(_, x, y) return x < 140 and y > 80 and y < 200 end, "
-                  "IsOnNukeIcon = function(_, x, y) return x > 940 and y > 200 and y < 320 end }"),
-              "");
+    // The HUD's icons where it draws them at scale 2: the level-up icon from (30, 120) to (90, 180) with its glow
+    // round it, the nuke from (936, 243) to (1004, 277); a tap beside them (where a pad's button may stand) is not
+    // theirs.
     ASSERT_EQ(Run("PM(true, false)"), "");
-    EXPECT_EQ(Text("Screen:OnTouchDown(40, 400, 0)"), "false") << "not where the HUD has the icon";
+    for (auto [x, y] : {std::pair{40, 400}, {60, 195}, {120, 140}})
+        EXPECT_EQ(Text("Screen:OnTouchDown(" + std::to_string(x) + ", " + std::to_string(y) + ", 0)"), "false")
+            << x << "," << y << " is not the level-up icon";
     EXPECT_EQ(Text("Screen:OnTouchDown(40, 140, 0)"), "true") << "the level-up icon";
     EXPECT_EQ(Text("LastCall()"), "PerkMenu()");
     ASSERT_EQ(Run("PM(false, true)"), "");
+    for (auto [x, y] : {std::pair{1000, 300}, {920, 260}, {1010, 260}})
+        EXPECT_EQ(Text("Screen:OnTouchDown(" + std::to_string(x) + ", " + std::to_string(y) + ", 0)"), "false")
+            << x << "," << y << " is not the nuke icon";
     EXPECT_EQ(Text("Screen:OnTouchDown(1000, 260, 0)"), "true") << "the nuke icon";
     EXPECT_EQ(Text("LastCall()"), "Nuke()");
     // The weapon panel: 280 pixels wide at the top right at scale 2, its arrows 70 pixels at either end.
