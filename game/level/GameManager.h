@@ -131,7 +131,6 @@ public:
     KrellixAI::Entity* GetLevelPlayer() override { return player; }
     KrellixAI::Stats* GetLevelStats() override { return stats.Get(); }
     KrellixAI::RenderableManager* GetLevelDrawList() override { return renderables; }
-    bool IsSummaryPending() override { return summaryPending; }
     void OnOrbCollected() override { orbCollected = true; }
     // What the statistics reach of the level (StatsLevel.h).
     Vorn::Lua* GetLevelScript() override { return lua.Get(); }
