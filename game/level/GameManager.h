@@ -385,7 +385,7 @@ public:
 
     // The end of a level: analytics, "ReportPoints", the summary page; the world pauses.
     void SummaryScreen(bool died, float ticks);
-    // The health-kit page, once per player; while another page is open it waits (the script asks again).
+    // The health-kit page, once per player, over whatever page is open (the script asks when none can be).
     void ShowTutorial5();
     void StartStoryTutorial(const char* name);
     // A nuke at the player right away (no shop item, no siren); nothing without a player.
