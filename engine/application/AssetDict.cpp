@@ -167,11 +167,6 @@ void AssetDict::ReleaseAtlas(const NarrowString& name) {
     // The atlas and its unheld entries go here, outside the lock.
 }
 
-void AssetDict::ForgetFailures() {
-    std::lock_guard<std::mutex> lock(mutex);
-    failures.clear();
-}
-
 bool AssetDict::HasAtlas(const NarrowString& name) const {
     std::lock_guard<std::mutex> lock(mutex);
     return atlases.count(name) != 0;

@@ -15,10 +15,10 @@
 //   LoadAtlas         "atlas.xml@linear": image atlas. with linear filtering, entries keyed "id@linear".
 //
 // Names too short to lose their 3-character extension (fonts, atlases) are refused. Failures return null or
-// false with the loader's lines on the console, once: a name that failed is remembered (per asset type), and
-// later requests answer null at once without loading or reporting it again, so code that asks every frame
-// neither floods the console nor decodes a damaged file again. ForgetFailures lets them be tried again (for
-// files that appear later).
+// false with the loader's lines on the console, once: nothing of a failure is cached, and every request of the
+// name loads it again (a file that appears later is found), but a name whose failure was told (per asset type)
+// loads quietly, so code that asks every frame does not flood the console. A name that loads again is told anew
+// when it fails after that.
 //
 // Threads: locked. Loader threads and the main thread may use the dictionary at once; loading itself runs outside
 // the lock (so loaders may ask the dictionary for the images they need), and when two threads load one name at
@@ -27,6 +27,7 @@
 // and before the registry).
 
 #include "engine/base/Any.h"
+#include "engine/base/Console.h"
 #include "engine/base/NarrowString.h"
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
@@ -72,9 +73,7 @@ public:
     bool LoadAtlas(const NarrowString& name);
     // Drops the atlas kept under name; its entries die with their last holder.
     void ReleaseAtlas(const NarrowString& name);
-    // The next request of a name that failed loads it again.
-    void ForgetFailures();
-    // Whether a request of the name as a T failed and is remembered.
+    // Whether the last load of the name as a T failed and its failure was told.
     template <class T>
     bool HasFailed(const NarrowString& name) const;
 
@@ -124,7 +123,7 @@ private:
     SmartPtr<Surface> FindSurfaceAlias(const NarrowString& name);
 
     mutable std::mutex mutex;
-    std::set<std::pair<std::type_index, NarrowString>> failures;   // names whose loader gave nothing
+    std::set<std::pair<std::type_index, NarrowString>> failures;   // names whose failure was told
     std::map<NarrowString, Entry> cache;
     std::map<NarrowString, Any> held;
     std::map<NarrowString, SmartPtr<Atlas>> atlases;
@@ -172,6 +171,8 @@ SmartPtr<T> AssetDict::Insert(const NarrowString& name, const SmartPtr<T>& asset
 
 template <class T>
 SmartPtr<T> AssetDict::Get(const NarrowString& name) {
+    const std::pair<std::type_index, NarrowString> key(std::type_index(typeid(T)), name);
+    bool told;
     {
         std::lock_guard<std::mutex> lock(mutex);
         SmartPtr<T> found = Find<T>(name);
@@ -181,15 +182,21 @@ SmartPtr<T> AssetDict::Get(const NarrowString& name) {
         }
         if (found)
             return found;
-        if (failures.count({std::type_index(typeid(T)), name}))
-            return nullptr;
+        told = failures.count(key) != 0;
     }
-    SmartPtr<T> loaded = AssetLoader<T>::Load(name);
+    SmartPtr<T> loaded;
+    {
+        ConsoleQuiet quiet(told);
+        loaded = AssetLoader<T>::Load(name);
+    }
     std::lock_guard<std::mutex> lock(mutex);
     if (!loaded) {
-        failures.emplace(std::type_index(typeid(T)), name);
+        // Within a quiet load of another name nothing was told, so the failure is not taken as told.
+        if (!ConsoleQuiet::Active())
+            failures.insert(key);
         return nullptr;
     }
+    failures.erase(key);
     return Insert<T>(name, loaded);
 }
 

@@ -6,10 +6,13 @@ namespace Vorn {
 namespace {
 
 Platform::LineChannel g_console;
+thread_local int t_quietDepth = 0;
 
 } // namespace
 
 void ConsolePrint(const char* format, ...) {
+    if (t_quietDepth > 0)
+        return;
     std::va_list args;
     va_start(args, format);
     std::string line = Platform::LineChannel::Format(format, args);
@@ -18,5 +21,17 @@ void ConsolePrint(const char* format, ...) {
 }
 
 void SetConsoleSink(ConsoleSink sink, void* user) { g_console.SetSink(sink, user); }
+
+ConsoleQuiet::ConsoleQuiet(bool quiet) : quiet(quiet) {
+    if (quiet)
+        ++t_quietDepth;
+}
+
+ConsoleQuiet::~ConsoleQuiet() {
+    if (quiet)
+        --t_quietDepth;
+}
+
+bool ConsoleQuiet::Active() { return t_quietDepth > 0; }
 
 } // namespace Vorn

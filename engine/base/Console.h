@@ -12,4 +12,19 @@ void ConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)))
 using ConsoleSink = void (*)(const char* line, void* user);
 void SetConsoleSink(ConsoleSink sink, void* user);
 
+// While a quiet one lives, the lines its thread prints are dropped; other threads print as usual. For work whose
+// failure was told already, such as loading again a file that was missing.
+class ConsoleQuiet {
+public:
+    explicit ConsoleQuiet(bool quiet = true);
+    ~ConsoleQuiet();
+    ConsoleQuiet(const ConsoleQuiet&) = delete;
+    ConsoleQuiet& operator=(const ConsoleQuiet&) = delete;
+    // Whether the calling thread's lines are dropped now.
+    static bool Active();
+
+private:
+    bool quiet;
+};
+
 } // namespace Vorn

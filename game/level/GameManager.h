@@ -131,7 +131,6 @@ public:
     KrellixAI::Entity* GetLevelPlayer() override { return player; }
     KrellixAI::Stats* GetLevelStats() override { return stats.Get(); }
     KrellixAI::RenderableManager* GetLevelDrawList() override { return renderables; }
-    bool IsSummaryPending() override { return summaryPending; }
     void OnOrbCollected() override { orbCollected = true; }
     // What the statistics reach of the level (StatsLevel.h).
     Vorn::Lua* GetLevelScript() override { return lua.Get(); }
@@ -386,7 +385,7 @@ public:
 
     // The end of a level: analytics, "ReportPoints", the summary page; the world pauses.
     void SummaryScreen(bool died, float ticks);
-    // The health-kit page, once per player; while another page is open it waits (the script asks again).
+    // The health-kit page, once per player, over whatever page is open (the script asks when none can be).
     void ShowTutorial5();
     void StartStoryTutorial(const char* name);
     // A nuke at the player right away (no shop item, no siren); nothing without a player.

@@ -139,9 +139,7 @@ void GameManager::ShowTutorial3() {
 }
 
 void GameManager::ShowTutorial5() {
-    // Opened over another page it would replace that one unseen; the script asks again once play goes on.
-    if (!paused)
-        guide.ShowPageOnce(5);
+    guide.ShowPageOnce(5);
 }
 
 } // namespace KrellixAI

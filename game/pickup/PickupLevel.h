@@ -1,8 +1,8 @@
 #pragma once
 // PickupLevel: what the pickups reach of their level: the player who collects them, the level's statistics, where
-// they are drawn, floated and shaken, whether the summary has closed the level's numbers, and the effects a
-// collection starts there (health, the weapon boost, tutorials, animations). The level implements it and hands it
-// to its pickup manager when it builds it; tests hand in a stand-in. Asked per pickup and frame, main thread only.
+// they are drawn, floated and shaken, and the effects a collection starts there (health, the weapon boost,
+// tutorials, animations). The level implements it and hands it to its pickup manager when it builds it; tests hand
+// in a stand-in. Asked per pickup and frame, main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
@@ -30,8 +30,6 @@ public:
     virtual ParticleSystem* GetLevelParticles() = 0;
     virtual RenderableManager* GetLevelDrawList() = 0;
     virtual VibraController* GetLevelVibration() = 0;
-    // The summary is open: the level's numbers are final.
-    virtual bool IsSummaryPending() = 0;
 
     // --- what a collection starts --------------------------------------------------------------------------
     virtual void OnOrbCollected() = 0;

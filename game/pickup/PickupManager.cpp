@@ -131,10 +131,9 @@ void PickupManager::Update(float dt) {
             }
             return false;
         }
-        // A callback earlier in the walk may have ended the player. Once the summary is open the level's numbers
-        // are final: the world runs on under it for a while, but the player takes nothing more.
+        // A callback earlier in the walk may have ended the player.
         KrellixAI::Entity* player = level->GetLevelPlayer();
-        if (!player || level->IsSummaryPending())
+        if (!player)
             return true;
         float dx = player->x - pickup->x, dy = player->y - pickup->y;
         float distanceSquared = dx * dx + dy * dy;

@@ -2,8 +2,7 @@
 // PickupManager: the items lying on the map (weapons, health, weapon boosts, cash, magic orbs). Each frame with a
 // player it ages them, pulls orbs toward the player (85 units, 95 with OrbExtender), collects what the player
 // touches (orbs within 10 units, the rest within 30; a medkit only while the player is hurt) and applies its
-// effect, plays the sounds and animations, floats a text for cash and counts the pickup missions. Once the
-// level's summary is open the pickups only age: nothing is pulled in or collected.
+// effect, plays the sounds and animations, floats a text for cash and counts the pickup missions.
 //
 // Removal follows the game's rule: the list is a LiveList, so a script callback made during the update
 // ("PickupWeapon", "StopReload", "WeaponBoost") may add or remove pickups; removed ones are only marked and freed
@@ -57,8 +56,8 @@ public:
     // pickup owns. A type outside 0-14, or a place that is not finite, is refused (console line, the cell
     // freed, null).
     virtual Pickup* AddPickup(float x, float y, int type, float lifetime, int* value);
-    // The frame's ageing, magnet and collection; nothing at all without a player, only the ageing under the
-    // summary.
+    // The frame's ageing, magnet and collection; nothing at all without a player. Under the summary the world
+    // runs on for a while, and so does this: the summary shows the figures of the level's end.
     virtual void Update(float dt);
     // Queues every pickup into the level's draw list.
     virtual void Render(Vorn::Surface* target, const int* camera);

@@ -93,6 +93,7 @@ local function BeginLevel(level)
     CurrentLevel = level
     Kills, Ticks, LevelTicks = 0, 0, 0
     LevelPaused, Ended, DeathTicks = false, false, nil
+    PagesSeen, PagesSettleAt = nil, 0
     LowestHealthShare = 1
     AutoAim = registry:Get('/krellix/settings/autoaim') == true
     Toughness = level.toughness or 1
@@ -165,8 +166,32 @@ end
 
 local TUTORIAL_DELAY = 30        -- steps into a level before its story page shows
 
+-- A page opens over whatever page is open, and that one is lost unseen. A page that opens during a frame's steps
+-- (the first bite's, the level's story page; the ten-second page opens just before them) stops the steps only from
+-- the next frame on, and a frame runs at most seven steps (its time is capped at 0.1 s). So the health-kit page, the
+-- one page this script asks for in play, waits that many steps after any page opened.
+local PAGE_SETTLE_STEPS = 7
+local SEEN_PAGE_KEYS = {}
+for page = 1, 8 do SEEN_PAGE_KEYS[page] = '/krellix/tutorial/' .. page end
+
+local function PageOpened()
+    PagesSettleAt = Ticks + PAGE_SETTLE_STEPS
+end
+
+-- How many of the first-time pages the program remembers as seen; it only grows.
+local function SeenPageCount()
+    local count = 0
+    for _, key in ipairs(SEEN_PAGE_KEYS) do
+        if registry:Get(key) == true then count = count + 1 end
+    end
+    return count
+end
+
 local function StoryStep(level)
-    if level.tutorial and LevelTicks == TUTORIAL_DELAY then GameManager:StartStoryTutorial(level.tutorial) end
+    if level.tutorial and LevelTicks == TUTORIAL_DELAY then
+        GameManager:StartStoryTutorial(level.tutorial)
+        PageOpened()
+    end
     local wave = level.waves[level.nextWave]
     level.waveTimer = level.waveTimer + 1
     if wave then
@@ -260,10 +285,18 @@ function LevelStep()
 end
 
 -- The health-kit page, the first time the player is hurt with a kit from the shop to use (the item button heals
--- only then). The program shows it once per player and holds it back while another page is open, so it is asked
--- for on every step until it shows; asked last, after anything this step may have ended or opened.
+-- only then); the program shows it once per player. Asked last in the step, after anything this step may have
+-- ended or opened, and not while a page that opened lately may still be open (PAGE_SETTLE_STEPS): a page seen
+-- since the last look counts as opened now.
 function OfferHealthKitPage(hp)
     if Ended or hp >= PlayerHP or Shop:IsBought(ShopItem.HealthKit) <= 0 then return end
+    if registry:Get(SEEN_PAGE_KEYS[5]) == true then return end
+    local seen = SeenPageCount()
+    if seen ~= PagesSeen then
+        PagesSeen = seen
+        PageOpened()
+    end
+    if Ticks < PagesSettleAt then return end
     GameManager:Tutorial5()
 end
 

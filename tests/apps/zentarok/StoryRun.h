@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZentarokTest {
@@ -114,6 +115,18 @@ protected:
         WriteFile("input.txt", input);
         return Run({program}, {"VORN_PLATFORM=headless", screen.Setting(), "VORN_FRAMES=" + std::to_string(frames),
                                "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"});
+    }
+
+    // What follows the word on each line of the output that begins with it, one stream a line.
+    std::vector<std::istringstream> Printed(const std::string& word) {
+        std::vector<std::istringstream> printed;
+        std::istringstream lines(Output());
+        for (std::string line, first; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            if (fields >> first && first == word)
+                printed.push_back(std::move(fields));
+        }
+        return printed;
     }
 
     std::vector<View> Views() {

@@ -42,12 +42,9 @@ class TutorialPages : public StoryRun {
 protected:
     std::vector<Pages> Changes() {
         std::vector<Pages> changes;
-        std::istringstream lines(Output());
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream fields(line);
-            std::string word;
+        for (std::istringstream& fields : Printed("PAGES")) {
             Pages pages;
-            if (fields >> word && word == "PAGES" && fields >> pages.step >> pages.seen)
+            if (fields >> pages.step >> pages.seen)
                 changes.push_back(pages);
         }
         return changes;

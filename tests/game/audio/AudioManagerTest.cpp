@@ -25,8 +25,6 @@ protected:
     }
     void LoadOne(int id, int value, int frames = 2205, Vorn::AudioFormat format = {1, 44100}) {
         WriteSound(std::string("audioandroid/") + SoundTable::kRows[id].file, value, frames, format);
-        // The dictionary remembers the sounds an earlier load found missing; this one is there now.
-        Vorn::g_assetDict->ForgetFailures();
         manager->LoadSounds();
     }
 

@@ -223,8 +223,8 @@ TEST_F(GameManagerFrame, TheLowHealthPageIsForALivingPlayer) {
     }
 }
 
-// The hooks of pickups, kills and the script show their page once; the script's health-kit page waits while another
-// page is open; a page number outside 1 to 8 shows nothing.
+// The hooks of pickups, kills and the script show their page once, each over whatever page is open (the script
+// chooses when to ask for its own); a page number outside 1 to 8 shows nothing.
 TEST_F(GameManagerFrame, TutorialHooksShowTheirPageOnce) {
     game->guide.shown[1] = game->guide.shown[2] = game->guide.shown[4] = false;
     for (int round = 0; round < 2; ++round) {
@@ -232,14 +232,9 @@ TEST_F(GameManagerFrame, TutorialHooksShowTheirPageOnce) {
         game->ShowTutorial3();
         game->ShowTutorial5();
     }
-    EXPECT_EQ(g_log, (std::vector<std::string>{"tutorial 2", "tutorial 3"}));
-    EXPECT_TRUE(game->paused);
-    EXPECT_FALSE(game->guide.shown[4]) << "asked again once the game runs";
-    game->paused = false;
-    for (int round = 0; round < 2; ++round)
-        game->ShowTutorial5();
     EXPECT_EQ(g_log, (std::vector<std::string>{"tutorial 2", "tutorial 3", "tutorial 5"}));
     EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(Vorn::g_registry->GetBool("/krellix/tutorial/5"));
 
     game->paused = false;
     g_log.clear();

@@ -150,10 +150,10 @@ TEST_F(GameManagerLua, SummaryReportsPointsOpensThePageAndFreezesTheWorld) {
     EXPECT_EQ(lua_gettop(game->lua->state), 0) << "the failed call's message is not left behind";
 }
 
-// The last monster's orbs lie beside the player when the won level's summary opens, and the world runs on under
-// the summary for its delay: the best multiplier the summary shows is the best the player reached, and the HUD's
-// multiplier never passes it.
-TEST_F(GameManagerLua, SummaryKeepsTheBestMultiplierWhileTheWorldRunsOn) {
+// The last monster's orbs lie beside the player when the won level's summary opens. The summary shows the figures of
+// the level's end; the world runs on under it for its delay, pickups and all, so the orbs are still taken (the
+// statistics behind the summary move on), and then it stands still.
+TEST_F(GameManagerLua, TheSummaryShowsTheLevelsEndWhileTheWorldRunsOnUnderIt) {
     Player(0, 0);
     Vorn::SmartPtr<PickupManager> pickups = new PickupManager();
     pickups->SetLevel(game.Get());
@@ -166,8 +166,14 @@ TEST_F(GameManagerLua, SummaryKeepsTheBestMultiplierWhileTheWorldRunsOn) {
         game->Update(1.0f / 60.0f);
     EXPECT_LE(game->summaryDelay, 0) << "the delay ran out";
     EXPECT_EQ(menu.calls, (std::vector<std::string>{"summary 1 10 0 2 0 won"}));
-    EXPECT_EQ(game->stats->bestMultiplier, 2);
-    EXPECT_LE(game->hudFeed.multiplier, 2);
+    EXPECT_EQ(pickups->GetPickups().Size(), 0u) << "taken under the summary";
+    EXPECT_EQ(game->stats->bestMultiplier, 5);
+
+    pickups->AddPickup(5, 0, PickupManager::MagicOrb, 3.0f, nullptr);
+    for (int frame = 0; frame < 30; ++frame)
+        game->Update(1.0f / 60.0f);
+    EXPECT_EQ(pickups->GetPickups().Size(), 1u) << "the world stands still after the delay";
+    EXPECT_EQ(menu.calls.size(), 1u);
     game->pickupManager = nullptr;
 }
 

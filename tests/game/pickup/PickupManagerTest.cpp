@@ -173,32 +173,28 @@ TEST_F(Pickups, MedkitWaitsUntilThePlayerIsHurt) {
     EXPECT_EQ(game->animations[0].animation, manager->itemCollect.Get());
 }
 
-// A won level's world runs on for a while under its summary, with the last monster's orbs beside the player; the
-// summary already shows the level's numbers, so nothing lying there is pulled in or taken any more, though it
-// still ages and goes.
-TEST_F(Pickups, UnderTheSummaryThePlayerTakesNothing) {
+// A won level's world runs on for a while under its summary, and the pickups with it, as in play: the orbs lying by
+// the player are pulled in and taken, and what the player stands on is collected. The summary itself shows the
+// figures of the level's end.
+TEST_F(Pickups, UnderTheSummaryThePlayerStillCollects) {
     Entity* player = Player(0, 0);
     player->hitPoints = 50;
     const int cash = shop->GetCash();
     game->summaryPending = true;
-    Pickup* orb = manager->AddPickup(40, 0, PickupManager::MagicOrb, 10, nullptr);
+    manager->AddPickup(40, 0, PickupManager::MagicOrb, 10, nullptr);
     for (int type : {PickupManager::MagicOrb, PickupManager::Cash, PickupManager::Health,
                      PickupManager::WeaponBoost, PickupManager::Shotgun})
         manager->AddPickup(0, 1, type, 10, nullptr);
-    manager->AddPickup(0, 2, PickupManager::Cash, 0.05f, nullptr);
-    for (int frame = 0; frame < 6; ++frame)
-        manager->Update(0.1f);
-    EXPECT_EQ(List().size(), 6u) << "only the short-lived cash went";
-    EXPECT_EQ(orb->x, 40) << "no magnet";
-    EXPECT_EQ(game->stats->GetRoundedMultiplier(), 1);
-    EXPECT_EQ(game->stats->bestMultiplier, 1);
-    EXPECT_FALSE(game->orbCollected);
-    EXPECT_EQ(shop->GetCash(), cash);
-    EXPECT_TRUE(game->heals.empty());
-    EXPECT_EQ(game->boostsStarted, 0);
-    EXPECT_EQ(Vorn::g_registry->GetInt("/internal/money"), 0);
-    ASSERT_EQ(game->animations.size(), 1u);
-    EXPECT_EQ(game->animations[0].animation, manager->itemVanish.Get());
+    for (int frame = 0; frame < 30; ++frame)
+        manager->Update(1.0f / 60.0f);
+    EXPECT_TRUE(List().empty()) << "the far orb pulled in, everything taken";
+    EXPECT_EQ(game->stats->GetRoundedMultiplier(), 3);
+    EXPECT_TRUE(game->orbCollected);
+    EXPECT_EQ(shop->GetCash(), cash + 10);
+    EXPECT_EQ(game->heals, std::vector<float>{0.3f});
+    EXPECT_EQ(game->boostsStarted, 1);
+    EXPECT_EQ(Vorn::g_registry->GetInt("/internal/money"), 10);
+    EXPECT_EQ(game->animations.size(), 4u) << "a collect animation for each but the orbs";
 }
 
 TEST_F(Pickups, CashAmountsAndTheirMissions) {
@@ -464,7 +460,6 @@ public:
     ParticleSystem* GetLevelParticles() override { return nullptr; }
     RenderableManager* GetLevelDrawList() override { return drawList; }
     VibraController* GetLevelVibration() override { return nullptr; }
-    bool IsSummaryPending() override { return summaryPending; }
     void OnOrbCollected() override { ++orbs; }
     void ShowTutorial2() override {}
     void ShowTutorial3() override {}
@@ -478,13 +473,12 @@ public:
     Entity* player = nullptr;
     Vorn::SmartPtr<Stats> stats = new Stats();
     RenderableManager* drawList = nullptr;
-    bool summaryPending = false;
     int orbs = 0;
     std::vector<float> heals;
     std::vector<Vector<float>> animations;
 };
 
-TEST(PickupsInAStandInLevel, AreCollectedDrawnAndLeftAloneUnderTheSummaryWithNoGameManager) {
+TEST(PickupsInAStandInLevel, AreCollectedAndDrawnWithNoGameManager) {
     Vorn::g_registry = new Vorn::Registry();
     Entity player;
     player.x = 0;
@@ -513,16 +507,10 @@ TEST(PickupsInAStandInLevel, AreCollectedDrawnAndLeftAloneUnderTheSummaryWithNoG
         manager.Render(nullptr, camera);
         EXPECT_EQ(drawList.GetQueuedCount(), 1u);
 
-        // Under the summary the player stands on the railgun and leaves it.
-        level.summaryPending = true;
+        // Handed back, the manager reaches no level: nothing ages or is drawn, nor taken by a player standing on it.
+        manager.SetLevel(nullptr);
         player.x = far->x;
         player.y = far->y;
-        manager.Update(0);
-        EXPECT_EQ(manager.GetPickups().Size(), 1u);
-
-        // Handed back, the manager reaches no level: nothing ages, nothing is drawn.
-        manager.SetLevel(nullptr);
-        level.summaryPending = false;
         manager.Update(100);
         EXPECT_EQ(manager.GetPickups().Size(), 1u);
         manager.Render(nullptr, camera);

@@ -169,19 +169,17 @@ TEST_F(GameLogic, GrenadesAndMinesUseTheShopsStock) {
 }
 
 // The health-kit page opens the first time the player is hurt with a kit in stock; not at full health, not without
-// a kit, and not over a page already open: then it opens once that page has closed.
+// a kit.
 TEST_F(GameLogic, TheHealthKitPageOpensOnceAHurtPlayerHasAKitToUse) {
     struct Case {
         const char* what;
         float hitPoints;
         int kitsUsedUp;   // of the defaults' two
-        bool pageOpenFirst;
         bool opens;
     } cases[] = {
-        {"full health", 100, 0, false, false},
-        {"hurt with a kit", 60, 0, false, true},
-        {"hurt under another page", 60, 0, true, true},
-        {"hurt without a kit", 60, 2, false, false},
+        {"full health", 100, 0, false},
+        {"hurt with a kit", 60, 0, true},
+        {"hurt without a kit", 60, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,18 +189,35 @@ TEST_F(GameLogic, TheHealthKitPageOpensOnceAHurtPlayerHasAKitToUse) {
         for (int kit = 0; kit < c.kitsUsedUp; ++kit)
             ASSERT_TRUE(shop->UseItem(16, false));
         game->player->hitPoints = c.hitPoints;
-        game->paused = c.pageOpenFirst;
-        ASSERT_EQ(Steps(2), "");
-        if (c.pageOpenFirst) {
-            EXPECT_FALSE(game->guide.shown[4]) << "the open page keeps the screen";
-            game->paused = false;
-            ASSERT_EQ(Steps(2), "");
-        }
+        ASSERT_EQ(Steps(10), "");
         EXPECT_EQ(game->guide.shown[4], c.opens);
         EXPECT_EQ(game->paused, c.opens) << "the page holds the game";
         EXPECT_EQ(Vorn::g_registry->GetBool("/krellix/tutorial/5"), c.opens);
         game = nullptr;
     }
+}
+
+// The level's first bite opens its page in the middle of a step, and the rest of that frame's steps run under it.
+// The bite hurts a player with a kit, yet the health-kit page waits those steps out rather than take the bite page's
+// place unseen, and opens once play goes on.
+TEST_F(GameLogic, TheHealthKitPageWaitsOutThePageTheFirstBiteOpens) {
+    Vorn::g_registry->SetBool("/krellix/tutorial/2", false);
+    Vorn::g_registry->SetBool("/krellix/tutorial/5", false);
+    StartStory(1, "maps/01_01.xml");
+    ASSERT_EQ(Run("LevelPaused = true local x, y = Player:GetPos() "
+                  "EntityManager:Add(x + 8, y, EntityType.OctopusSimple)"),
+              "");
+    ASSERT_EQ(Step(), "");
+    EXPECT_LT(game->player->hitPoints, 100.0f) << "bitten";
+    EXPECT_TRUE(game->guide.shown[1]) << "the first bite's page";
+    EXPECT_FALSE(game->guide.shown[4]);
+    ASSERT_EQ(KillTheMonsters(), "");
+    ASSERT_EQ(Steps(6), "") << "the most that is left of the frame";
+    EXPECT_FALSE(game->guide.shown[4]) << "the bite's page keeps the screen";
+    game->paused = false;
+    ASSERT_EQ(Steps(60), "");
+    EXPECT_TRUE(game->guide.shown[4]) << "once play goes on";
+    EXPECT_TRUE(Vorn::g_registry->GetBool("/krellix/tutorial/5"));
 }
 
 TEST_F(GameLogic, AmmunitionBoughtInPlayCostsCash) {

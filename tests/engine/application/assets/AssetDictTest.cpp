@@ -157,11 +157,33 @@ TEST_F(AssetDictTest, MissingImageGivesNullAndIsNotCached) {
     EXPECT_FALSE(dict->Get<Surface>("nothing.png"));
     EXPECT_TRUE(dict->ListEntries().empty());
     EXPECT_TRUE(console.Contains("nothing"));
-    // The failure is remembered until the failures are forgotten; then the next request tries again.
+    // The next request tries again: the file that has appeared meanwhile is loaded, with its options.
     files.Png("nothing.png", 2, 2);
+    SmartPtr<Surface> found = dict->Get<Surface>("nothing.@linear");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->flags, Surface::FLAG_LINEAR);
+    EXPECT_FALSE(dict->HasFailed<Surface>("nothing.@linear"));
+    // Once it has loaded, a failure of the name is news again: gone with its last holder and its file, it is told.
+    found = nullptr;
+    files.Remove("nothing.png");
+    const std::size_t told = console.lines.size();
     EXPECT_FALSE(dict->Get<Surface>("nothing.@linear"));
-    dict->ForgetFailures();
-    EXPECT_TRUE(dict->Get<Surface>("nothing.@linear"));
+    EXPECT_GT(console.lines.size(), told);
+}
+
+// A retry whose own failure was told is quiet, and so is everything it loads on its way; a new failure met on that
+// way is not taken as told: asked for itself, it is told.
+TEST_F(AssetDictTest, AFailureMetInAQuietRetryIsToldWhenItIsAskedForItself) {
+    ConsoleCapture console;
+    EXPECT_FALSE(dict->Get<Surface>("d.xml"));
+    const std::size_t told = console.lines.size();
+    ASSERT_GE(told, 1u);
+    files.Write("d.xml", "<?xml version=\"1.0\"?><anim><frame image=\"frame.png\" time=\"10\"/></anim>");
+    dict->Get<Surface>("d.xml");
+    EXPECT_EQ(console.lines.size(), told) << console.All();
+    EXPECT_FALSE(dict->Get<Surface>("frame.png"));
+    EXPECT_TRUE(console.Contains("frame.png")) << console.All();
+    EXPECT_TRUE(dict->HasFailed<Surface>("frame.png"));
 }
 
 TEST_F(AssetDictTest, AFailedAssetIsReportedOnceHoweverOftenItIsAskedFor) {
@@ -358,7 +380,6 @@ TEST_F(AssetDictTest, AnimationFramesComeFromTheDictionaryWithOptions) {
     EXPECT_FALSE(s);   // not written yet
     files.Write("d.xml", std::string("<?xml version=\"1.0\"?>") +
                              "<anim><frame image=\"a.@linear\" time=\"10\"/><frame image=\"b.png@ck\" time=\"10\"/></anim>");
-    g_assetDict->ForgetFailures();   // the missing file's failure is remembered until then
     s = g_assetDict->Get<Surface>("d.xml");
     AnimatedSurface* anim = dynamic_cast<AnimatedSurface*>(s.Get());
     ASSERT_NE(anim, nullptr);

@@ -67,7 +67,7 @@ TEST_F(AssetPrefetchTest, AMissingOrDamagedImageIsNullAndToldOnce) {
     EXPECT_GE(told, 2u);
     EXPECT_TRUE(dict->HasFailed<Surface>("gone.png@linear"));
     EXPECT_FALSE(dict->Get<Surface>("broken.png"));
-    EXPECT_EQ(console.lines.size(), told) << "a failure is not loaded or told again";
+    EXPECT_EQ(console.lines.size(), told) << "a failure is not told again";
 }
 
 TEST_F(AssetPrefetchTest, WithoutADictionaryNothingIsLoaded) {
