@@ -52,11 +52,6 @@ public:
     static constexpr int kAnimationSlots = 4;
     static constexpr float AVERAGE_RADIUS = 10.0f;   // the entity as a circle (obstacles, triggers, arcs)
 
-    // Damage kinds (shot types) the entity itself tells apart.
-    static constexpr int kDamageFlamer = 6;
-    static constexpr int kDamageElectricity = 7;
-    static constexpr int kDamageFishGlop = 11;
-
     // Builds an entity of type at (x, y) with the given look and its type's data row for its manager (null: a
     // bare entity): the animation sets of the manager's world, its states and the queued change to "CommonSpawn"
     // (monsters), or the player's set-up.
@@ -82,7 +77,7 @@ public:
     // Appends an effect (the list takes its own reference) and makes this entity its owner.
     void AddEffect(EntityEffect* effect);
 
-    // Damage of a kind (shot type); amount 0 only records the kind (and fish glop's timers).
+    // Damage of a kind (a ShotType value); amount 0 only records the kind (and fish glop's timers).
     void Hit(int kind, float amount);
     // True for the entity's own shots and, while the glop timer runs, for fish glop.
     bool IgnoresShot(const Entity* shotOwner, int shotType) const;

@@ -4,6 +4,7 @@
 // kMonsterKinds; a kind's type is read back from the same table, so the two directions cannot disagree. A new
 // monster type is one row here.
 
+#include "game/core/ShotType.h"
 #include "game/entity/Entity.h"
 
 namespace KrellixAI::MonsterKinds {
@@ -89,6 +90,12 @@ static_assert(EachKindOnce(), "every monster kind belongs to exactly one entity 
 // A rolling squeezer: it rams its neighbours and shrugs off most shots.
 inline bool IsCharging(const Entity* entity) {
     return entity->behavior == kChargingSqueezer || entity->behavior == kRollingSqueezer;
+}
+
+// Whether a hit of a kind (a ShotType value) glances off the entity: a charging squeezer shrugs off all but fire
+// and electricity. The hit still takes the level's rolling share of its damage, and leaves no blood.
+inline bool ShrugsOff(const Entity* entity, int kind) {
+    return IsCharging(entity) && kind != ShotType::Flamer && kind != ShotType::Electricity;
 }
 
 // Whether the level's obstacle pass steers the entity round obstacles (a charging squeezer stops at them instead).

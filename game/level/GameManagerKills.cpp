@@ -8,6 +8,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/Direction.h"
 #include "game/core/SaturatingCount.h"
+#include "game/core/ShotType.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/MonsterKinds.h"
@@ -27,13 +28,13 @@ constexpr int kFirstDirectionalDeath = 24;
 constexpr int kFirstSecondDeath = 112;
 constexpr int kPlayerDeath = 115;
 constexpr int kLaunchFlash = 120;
-constexpr int kShopNuke = 11;
 constexpr int kNukeMission = 26;
 constexpr int kSfxSiren = 52;
 constexpr int kSfxNuke = 53;
-// Damage kinds whose victims fall the way they face: bullet, shell, minigun, railgun, saw, glop (0, 1, 2, 3, 8,
-// 9, 11); the others burn up with the type's single death.
-constexpr unsigned kFacingDeathKinds = 0xB0F;
+// Damage kinds whose victims fall the way they face; the others burn up with the type's single death.
+constexpr unsigned kFacingDeathKinds = 1u << ShotType::Bullet | 1u << ShotType::CombatShell | 1u << ShotType::Shell |
+                                       1u << ShotType::Minigun | 1u << ShotType::Railgun | 1u << ShotType::Saw |
+                                       1u << ShotType::FishGlop;
 
 // The launch flashes' offsets from the shooter, by facing.
 const float kPlayerLaunch[16][2] = {{0, -29}, {0, -29}, {0, -29}, {0, -28}, {0, -27}, {0, -26}, {0, -25}, {0, -24},
@@ -89,7 +90,7 @@ void GameManager::KillMonster(Entity* entity) {
     if (!entity)
         return;
     int kind = entity->lastDamageKind;
-    bool facing = kind >= 0 && kind < 12 && ((kFacingDeathKinds >> kind) & 1u);
+    bool facing = IsShotType(kind) && ((kFacingDeathKinds >> kind) & 1u);
     Vorn::SmartPtr<Vorn::Surface> death;
     if (facing)
         death = GetFacingDeathAnimation(entity->type, entity->look);
@@ -148,7 +149,7 @@ void GameManager::LaunchNuke() {
         return;
     nukeReady = false;
     if (KrellixAI::Shop* shop = services->shop)
-        shop->UseItem(kShopNuke, false);
+        shop->UseItem(ShopItem::Nuke, false);
     effects.nuke.Launch(Vector<float>(player->x, player->y));
     PlaySound(*services, kSfxSiren);
     AddPlayerLaunchEffect();
@@ -169,7 +170,7 @@ void GameManager::UpdateNuke(float dt) {
             entityManager->Walk([&](Entity* entity) {
                 if (entity->type == Entity::Player)
                     return;
-                entity->Hit(6, 0);   // burnt: the single death, no blood
+                entity->Hit(ShotType::Flamer, 0);   // burnt: the single death, no blood
                 entity->hitPoints = 0;
                 ++caught;
             });

@@ -44,7 +44,6 @@ using KrellixAI::Entity;
 namespace {
 
 using KrellixAI::MonsterKinds::kMonsterKinds;
-constexpr int kShopNuke = 11;
 
 struct SetSpec {
     int directions;
@@ -191,7 +190,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     particleSystem = owned.particles.Get();
 
     // A nuke bought during the level waits for the next one.
-    nukeReady = services->shop && services->shop->GetItemCount(kShopNuke) != 0;
+    nukeReady = services->shop && services->shop->GetItemCount(ShopItem::Nuke) != 0;
     int storyLevel = 0;
     if (!Vorn::g_registry || !Vorn::g_registry->TryGetInt(RegistryKeys::kStoryLevel.path, &storyLevel))
         Vorn::ConsolePrint("GameManager: no %s; playing a survival map", RegistryKeys::kStoryLevel.path);

@@ -249,7 +249,7 @@ ShotResolver::Contact ShotResolver::HitEntity(Shot* shot, Entity* e) {
         e->flags &= uint8_t(~RigidBody::RESTING);
         e->velocity += shot->direction * (shot->push * e->inverseMass);
     }
-    if (MonsterKinds::IsCharging(e) && kind != ShotType::Flamer && kind != ShotType::Electricity) {
+    if (MonsterKinds::ShrugsOff(e, kind)) {
         AddShotImpact(shot, false);
     } else {
         hooks.AddSplats(Vector<float>(e->x, e->y), 1);

@@ -2,6 +2,7 @@
 
 #include "engine/base/RNG.h"
 #include "game/core/FloatToInt.h"
+#include "game/core/ShotType.h"
 #include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
@@ -172,7 +173,7 @@ void Electricity::Damage(Entity* target, Entity* shooter) {
     }
     if (amount == 0)
         return;
-    target->Hit(Entity::kDamageElectricity, amount);
+    target->Hit(ShotType::Electricity, amount);
     if (float(Vorn::g_rng.GetFloat()) < 0.01f)
         level->AddSplats(Vector<float>(target->x, target->y), 1);
 }
