@@ -48,7 +48,7 @@ public:
         HoundSimple = 11,
         HoundShooting = 12,
     };
-    static constexpr int kTypeCount = 13;      // type values 0 to 12 have data rows
+    static constexpr int kTypeCount = HoundShooting + 1;   // type values 0 to the last have data rows
     static constexpr int kAnimationSlots = 4;
     static constexpr float AVERAGE_RADIUS = 10.0f;   // the entity as a circle (obstacles, triggers, arcs)
 
@@ -99,7 +99,6 @@ public:
 
     // Queues a state change by name (ignored for a name that is not registered).
     void ChangeState(const Vorn::NarrowString& name) { stateMachine.ChangeState(name); }
-    bool IsSqueezer() const { return type == SqueezerSimple || type == SqueezerTurning; }
     bool IsRemoved() const { return removed; }
     // The manager that made this entity, and the level it lives in through it; null for a bare entity.
     EntityManager* GetManager() const { return manager; }
@@ -194,7 +193,7 @@ private:
 
     // Registers a state this entity owns; a second state under a taken name is deleted at once.
     void RegisterOwnedState(const char* name, EntityState* state);
-    // The behaviour states of the monster's kind.
+    // The behaviour states of the monster's type, as its row lists them.
     void RegisterTypeStates();
 };
 

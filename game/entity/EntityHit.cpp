@@ -78,10 +78,8 @@ void Entity::Hit(int kind, float amount) {
         return;
     if (!AllowHurtSound(this))
         return;
-    if (type == FishSimple || type == FishThrowing)
-        PlayHurtSound(Sfx::FISH_HIT1, 2);
-    else
-        PlayHurtSound(Sfx::OCTOPUS_HIT1, 3);
+    const MonsterKinds::SoundChoice& hurt = MonsterKinds::Of(type).hurtSound;
+    PlayHurtSound(hurt.first, hurt.choices);
 }
 
 bool Entity::IgnoresShot(const Entity* shotOwner, int shotType) const {
@@ -96,8 +94,8 @@ void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
     if (ramCooldown > 0)
         return;
     ramCooldown = 1.0f;
-    if (IsSqueezer()) {
-        ChangeState("SqueezerBump");
+    if (const char* bump = MonsterKinds::Of(type).bumpState) {
+        ChangeState(bump);
         return;
     }
     EntityWorld* world = World();
@@ -123,8 +121,8 @@ void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
 }
 
 void Entity::OnObstacleHit(const Vector<float>&, const Vector<float>&) {
-    if (IsSqueezer())
-        ChangeState("SqueezerBump");
+    if (const char* bump = MonsterKinds::Of(type).bumpState)
+        ChangeState(bump);
 }
 
 void Entity::SetObstacleProximity(float proximity) {
