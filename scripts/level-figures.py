@@ -44,7 +44,9 @@ def read(path):
     return path.read_text(errors="replace")
 
 
-LITERALS = re.compile(r"//[^\n]*|/\*.*?\*/|(?<!\w)R\"([^ ()\\]{0,16})\(.*?\)\1\"|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'",
+LITERALS = re.compile(r"//[^\n]*|/\*.*?\*/"                         # comments
+                      r"|(?<!\w)R\"([^ ()\\]{0,16})\(.*?\)\1\""           # raw strings
+                      r"|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'",   # strings, characters
                       re.S)
 SCRUBBED = {}
 
@@ -148,8 +150,8 @@ def is_method(statement):
 
 
 def is_type_or_alias(statement):
-    return bool(re.match(r"(using|friend|struct|class|enum|typedef|static_assert|template\s*<[^>]*>\s*(class|struct))\b",
-                         statement))
+    return bool(re.match(r"(using|friend|struct|class|enum|typedef|static_assert"
+                         r"|template\s*<[^>]*>\s*(class|struct))\b", statement))
 
 
 def is_constant(statement):
@@ -377,6 +379,9 @@ def game_manager_figures(root):
     uncalled = uncalled_methods(root, methods, definitions)
     including = [p for p in sources(root, PROGRAM_TOPS + TEST_TOPS)
                  if '#include "game/level/GameManager.h"' in read(p)]
+    lost = [m for m in uncalled if m not in KEPT_WITHOUT_CALLER]
+    kept = [m for m in uncalled if m in KEPT_WITHOUT_CALLER]
+    in_game = [p for p in including if p.relative_to(root).parts[0] == "game"]
     by_base = {}
     for owner, _ in reached:
         if owner != "GameManager":
@@ -391,14 +396,12 @@ def game_manager_figures(root):
         ("  one-line getters", len(getters), getters),
         ("  forwarders (one call, nothing else)", len(forwarders), forwarders),
         ("  synonyms (groups of methods with one body)", len(synonyms), synonyms),
-        ("GameManager methods without a caller in the program, the kept ones apart",
-         len([m for m in uncalled if m not in KEPT_WITHOUT_CALLER]), [m for m in uncalled if m not in KEPT_WITHOUT_CALLER]),
-        ("  kept without a caller", len([m for m in uncalled if m in KEPT_WITHOUT_CALLER]),
-         [m for m in uncalled if m in KEPT_WITHOUT_CALLER]),
+        ("GameManager methods without a caller in the program, the kept ones apart", len(lost), lost),
+        ("  kept without a caller", len(kept), kept),
         ("GameManager base classes", len(base_names(clause)), []),
         ("fields of the level's state record (LevelState)", record, []),
         ("files including GameManager.h (all)", len(including), []),
-        ("files including GameManager.h (game/)", len([p for p in including if p.relative_to(root).parts[0] == "game"]), []),
+        ("files including GameManager.h (game/)", len(in_game), []),
     ]
     return rows
 
@@ -617,6 +620,7 @@ def slot_places(root, tops):
 # - an integer constant that copies a value of ShotType or ShopItem: its name, without its k, is the enumerator's
 #   (after Damage or Shot for a projectile kind, after Shop for a shop item), and so is its value;
 # - the charging squeezer's immunity spelled out: a line that tests IsCharging together with the flamer's kind.
+SHOT_ENUM = r"struct\s+ShotType\s*\{\s*enum\s*:\s*int\s*\{(.*?)\}"
 CONSTANT = re.compile(r"\bconstexpr\s+int\s+(k\w+)\s*=\s*(-?\d+)\s*;")
 
 
@@ -636,6 +640,25 @@ def enumerators(path, pattern):
     return values
 
 
+def enumeration_copies(root):
+    """(place, constant, enumeration, enumerator) of each integer constant that copies a ShotType or ShopItem value."""
+    shots, items = root / "game/core/ShotType.h", root / "game/store/ShopItem.h"
+    values = {
+        "ShotType": enumerators(shots, SHOT_ENUM) if shots.is_file() else {},
+        "ShopItem": enumerators(items, r"enum\s+ShopItem\s*\{(.*?)\}") if items.is_file() else {},
+    }
+    copies = []
+    for rel, number, line in program_lines(root):
+        for m in CONSTANT.finditer(line):
+            prefix, bare = re.match(r"k(Damage|Shot|Shop)?(\w*)", m.group(1)).groups()
+            lists = {"Damage": ["ShotType"], "Shot": ["ShotType"], "Shop": ["ShopItem"]}.get(prefix,
+                                                                                          ["ShotType", "ShopItem"])
+            for enumeration in lists:
+                if values[enumeration].get(bare) == int(m.group(2)):
+                    copies.append((f"{rel}:{number}", f"{m.group(1)} = {m.group(2)}", enumeration, bare))
+    return copies
+
+
 def copied_facts(root):
     definitions = {}
     for rel, number, line in program_lines(root):
@@ -645,20 +668,9 @@ def copied_facts(root):
     for (name, value), places in sorted(definitions.items()):
         if len({rel for rel, _ in places}) > 1:
             twice += [f"{rel}:{number} {name} = {value}" for rel, number in places]
-    shots, items = root / "game/core/ShotType.h", root / "game/store/ShopItem.h"
-    shot_values = enumerators(shots, r"struct\s+ShotType\s*\{\s*enum\s*:\s*int\s*\{(.*?)\}") if shots.is_file() else {}
-    item_values = enumerators(items, r"enum\s+ShopItem\s*\{(.*?)\}") if items.is_file() else {}
-    copies, immunity = [], []
-    for rel, number, line in program_lines(root):
-        for m in CONSTANT.finditer(line):
-            prefix, bare = re.match(r"k(Damage|Shot|Shop)?(\w*)", m.group(1)).groups()
-            value = int(m.group(2))
-            lists = {"Damage": [shot_values], "Shot": [shot_values], "Shop": [item_values]}.get(prefix,
-                                                                                               [shot_values, item_values])
-            if any(values.get(bare) == value for values in lists):
-                copies.append(f"{rel}:{number} {m.group(1)} = {m.group(2)}")
-        if re.search(r"\bIsCharging\s*\(", line) and re.search(r"Flamer\b", line):
-            immunity.append(f"{rel}:{number}")
+    copies = [f"{place} {constant}" for place, constant, _, _ in enumeration_copies(root)]
+    immunity = [f"{rel}:{number}" for rel, number, line in program_lines(root)
+                if re.search(r"\bIsCharging\s*\(", line) and re.search(r"Flamer\b", line)]
     return twice, copies, immunity
 
 
@@ -672,7 +684,8 @@ def copied_facts(root):
 #   types' or kinds' count with an initialiser), and every file that writes an effect picture's slot number (its
 #   art's deaths share the one numbering with every other effect picture, so the slots above them move);
 # - a new projectile kind: the file that declares ShotType, every file that names at least two of its values (a
-#   list, a table or a switch over the kinds, which a new kind joins) or defines a table with a row per kind;
+#   list, a table or a switch over the kinds, which a new kind joins; a constant that copies a kind's value names
+#   it too) or defines a table with a row per kind;
 # - a new HUD value: every file that names the level's HUD feed (HudFeed, hudFeed: its declaration, its writers,
 #   the copy into the HUD), and every file of game/interface/ that names at least two of the HUD's members the feed
 #   is copied into (`panel->member` or `panel.member` on a line that reads the feed: where the HUD declares and
@@ -709,13 +722,16 @@ def monster_footprint(root):
 
 def shot_footprint(root):
     declaring = "game/core/ShotType.h"
-    body = re.search(r"struct\s+ShotType\s*\{\s*enum\s*:\s*int\s*\{(.*?)\}", strip_comments(read(root / declaring)),
-                     flags=re.S).group(1)
+    body = re.search(SHOT_ENUM, strip_comments(read(root / declaring)), flags=re.S).group(1)
     names = re.findall(r"(\w+)\s*=", body)
+    # A constant that copies a kind's value names that kind where it is used.
+    copies = {constant.split()[0]: kind for _, constant, enumeration, kind in enumeration_copies(root)
+              if enumeration == "ShotType"}
     places = {declaring}
     for path, text in footprint_sources(root):
-        named = {n for n in names
-                 if re.search(r"(?:ShotType::|ShotType\.)" + n + r"\b", text) or re.search(r"\bcase\s+" + n + r"\s*:", text)}
+        named = {n for n in names if re.search(r"(?:ShotType::|ShotType\.)" + n + r"\b", text)
+                 or re.search(r"\bcase\s+" + n + r"\s*:", text)}
+        named |= {kind for constant, kind in copies.items() if re.search(r"\b" + constant + r"\b", text)}
         if len(named) >= 2 or re.search(SHOT_TABLE, text):
             places.add(str(path.relative_to(root)))
     return sorted(places)
@@ -778,7 +794,7 @@ def figures(root):
     for change, places in change_footprints(root).items():
         rows.append((f"files {change} touches", len(places), places))
         cpp = [p for p in places if not p.endswith(".lua")]
-        rows.append((f"  of which C++", len(cpp), []))
+        rows.append((f"  {change}: the C++ files of those", len(cpp), []))
     return rows
 
 
