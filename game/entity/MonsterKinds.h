@@ -1,9 +1,11 @@
 #pragma once
 // The monster types, one row each: everything the game tells apart by an entity's type, read from its row by the
-// entity, its manager, the movers, the bolts and the level. A row holds the script's name of the type, its
-// behaviour states with the one entered after the spawn wait, its sounds, its speed wobble and slow-down, and what
-// sets it apart in a step, a hit or a death. Kinds: the numbering the monsters' art is laid out by, kinds 1 to
-// kMonsterKinds; a kind's type is read back from the same table, so the two directions cannot disagree.
+// entity, its manager, the movers, the bolts and the level. A row holds the script's name of the type, its art (the
+// four animation sets and the death pictures), its behaviour states with the one entered after the spawn wait, its
+// sounds, its speed wobble and slow-down, and what sets it apart in a step, a hit or a death. Kinds: the numbering
+// the monsters' art is loaded in, kinds 1 to kMonsterKinds; a kind's type is read back from the same table, so the
+// two directions cannot disagree. A new monster type is a value of Entity::Type, a row here, its states and its
+// art (content).
 // The steering behaviours the level treats apart follow the rows. Constant data; any thread.
 
 #include "game/core/ShotType.h"
@@ -22,6 +24,21 @@ namespace KrellixAI::MonsterKinds {
 // Phase, amplitude and period (in animation frames) of a monster's speed wobble; period 0 leaves it unset.
 struct SpeedWobble {
     float phase, amplitude, period;
+};
+
+// An animation set: directions, frames per direction and the base of its frame names (null: no set).
+struct SetSpec {
+    int directions;
+    int frames;
+    const char* base;
+};
+
+// The death pictures by name: the single death (burnt up), the format of the deaths by facing (%s: the name of one
+// of eight directions) and a second death that takes the place of half of those (null: none).
+struct DeathArt {
+    const char* single;
+    const char* byFacing;
+    const char* second;
 };
 
 // A sound picked at random among choices ids from first on; one choice draws no random number.
@@ -50,6 +67,8 @@ EntityState* NewStateOfType(int type) {
 struct TypeFacts {
     const char* name = nullptr;                 // scoped as the script's table "EntityType" is built; null: no type
     int kind = 0;                               // 1 to kMonsterKinds; 0 where a type has no monster art
+    SetSpec sets[Entity::kAnimationSlots] = {};   // the entity's animation slots: walk, attack, idle and extra
+    DeathArt deaths = {};
     const char* firstState = nullptr;           // entered after the spawn wait
     std::span<const StateRecipe> states = {};   // registered in this order, after the spawn wait
     const char* bumpState = nullptr;            // a ram or an obstacle contact sends it there unhurt (null: none)
@@ -122,11 +141,15 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {},   // no type
     {
         .name = "Entity::Player",
+        .sets = {{32, 10, "gfx/player/Walk"}},
         .slowFactor = 0.7f,
     },
     {
         .name = "Entity::OctopusSimple",
         .kind = 1,
+        .sets = {{8, 12, "gfx/tentacler/Enemy1_Walk"}, {8, 8, "gfx/tentacler/Enemy1_Attack"}},
+        .deaths = {"gfx/tentacler/Enemy1_Death_Fire_000.ani", "gfx/tentacler/Enemy1_Death_Shot_%s.ani",
+                   "gfx/tentacler/Enemy1_Death2_000.ani"},
         .firstState = "OctopusMove",
         .states = States::kOctopus,
         .wobble = {0.5f, 0.55f, 12},
@@ -134,6 +157,9 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::OctopusShotAware",
         .kind = 7,
+        .sets = {{8, 12, "gfx/tentacler3/Enemy1_Walk"}, {8, 8, "gfx/tentacler3/Enemy1_Attack"}},
+        .deaths = {"gfx/tentacler3/Enemy1_Death_Fire_000.ani", "gfx/tentacler3/Enemy1_Death_Shot_%s.ani",
+                   "gfx/tentacler3/Enemy1_Death2_000.ani"},
         .firstState = "OctopusMove",
         .states = States::kOctopus,
         .wobble = {0.5f, 0.55f, 12},
@@ -141,6 +167,9 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::OctopusChaser",
         .kind = 2,
+        .sets = {{8, 12, "gfx/tentacler2/Enemy1_Walk"}, {8, 8, "gfx/tentacler2/Enemy1_Attack"}},
+        .deaths = {"gfx/tentacler2/Enemy1_Death_Fire_000.ani", "gfx/tentacler2/Enemy1_Death_Shot_%s.ani",
+                   "gfx/tentacler2/Enemy1_Death2_000.ani"},
         .firstState = "OctopusMove",
         .states = States::kOctopus,
         .wobble = {2.0f, 0.75f, 12},
@@ -148,6 +177,9 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::SqueezerSimple",
         .kind = 3,
+        .sets = {{8, 7, "gfx/squeezer/Enemy2_Wheelie"}, {}, {1, 18, "gfx/squeezer/Enemy2_Idle"},
+                 {8, 24, "gfx/squeezer/Enemy2_Bounce"}},
+        .deaths = {"gfx/squeezer/Enemy2_Death_000.ani", "gfx/squeezer/Enemy2_Death_%s.ani", nullptr},
         .firstState = "SqueezerSeek",
         .states = States::kSqueezerSimple,
         .bumpState = "SqueezerBump",
@@ -157,6 +189,9 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::SqueezerTurning",
         .kind = 4,
+        .sets = {{8, 7, "gfx/squeezer2/Enemy2_Wheelie"}, {8, 7, "gfx/squeezer2/Enemy2_Bite"},
+                 {1, 18, "gfx/squeezer2/Enemy2_Idle"}, {8, 24, "gfx/squeezer2/Enemy2_Bounce"}},
+        .deaths = {"gfx/squeezer2/Enemy2_Death_000.ani", "gfx/squeezer2/Enemy2_Death_%s.ani", nullptr},
         .firstState = "SqueezerSeek",
         .states = States::kSqueezerTurning,
         .bumpState = "SqueezerBump",
@@ -167,6 +202,8 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::FishSimple",
         .kind = 5,
+        .sets = {{8, 8, "gfx/fish/Enemy3_Walk"}, {8, 11, "gfx/fish/Enemy3_Attack"}, {8, 8, "gfx/fish/Enemy3_Rage"}},
+        .deaths = {"gfx/fish/Enemy3_Death_000.ani", "gfx/fish/Enemy3_Death_%s.ani", nullptr},
         .firstState = "FishMove",
         .states = States::kFishSimple,
         .wobble = {0, 0, 7},
@@ -178,6 +215,9 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::FishThrowing",
         .kind = 6,
+        .sets = {{8, 8, "gfx/fish2/Enemy3_Walk"}, {8, 11, "gfx/fish2/Enemy3_Attack"}, {8, 8, "gfx/fish2/Enemy3_Rage"},
+                 {8, 20, "gfx/fish2/Enemy3_Throw"}},
+        .deaths = {"gfx/fish2/Enemy3_Death_000.ani", "gfx/fish2/Enemy3_Death_%s.ani", nullptr},
         .firstState = "FishMove",
         .states = States::kFishThrowing,
         .wobble = {0, 0, 7},
@@ -187,6 +227,9 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::FloaterSimple",
         .kind = 8,
+        .sets = {{8, 16, "gfx/floater/Enemy4_Walk"}, {8, 14, "gfx/floater/Enemy4_Attack"}, {},
+                 {8, 10, "gfx/floater/Enemy4_Attack2"}},
+        .deaths = {"gfx/floater/Enemy4_Death_000.ani", "gfx/floater/Enemy4_Death_%s.ani", nullptr},
         .firstState = "FloaterMove",
         .states = States::kFloaterSimple,
         .deathSound = {Sfx::FLOATER_DIE1, 2},
@@ -195,6 +238,10 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::FloaterElectric",
         .kind = 9,
+        // Its extra set is a second set of its attack's pictures.
+        .sets = {{8, 11, "gfx/floater2/Enemy5_Walk"}, {8, 10, "gfx/floater2/Enemy5_Attack"}, {},
+                 {8, 10, "gfx/floater2/Enemy5_Attack"}},
+        .deaths = {"gfx/floater2/Enemy5_Death_000.ani", "gfx/floater2/Enemy5_Death_%s.ani", nullptr},
         .firstState = "ElectricMove",
         .states = States::kFloaterElectric,
         .deathSound = {Sfx::FLOATER_ELECTRIC_DIE, 1},
@@ -205,6 +252,8 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::HoundSimple",
         .kind = 10,
+        .sets = {{8, 11, "gfx/hound/Enemy6_Walk"}, {8, 8, "gfx/hound/Enemy6_Attack"}},
+        .deaths = {"gfx/hound/Enemy6_Death_000.ani", "gfx/hound/Enemy6_Death_%s.ani", nullptr},
         .firstState = "HoundMove",
         .states = States::kHoundSimple,
         .deathSound = {Sfx::HOUND_DIE1, 2},
@@ -212,6 +261,10 @@ inline constexpr TypeFacts kTypeFacts[Entity::kTypeCount] = {
     {
         .name = "Entity::HoundShooting",
         .kind = 11,
+        // Its idle set is the first frame of its walk.
+        .sets = {{8, 11, "gfx/hound2/Enemy7_Walk"}, {}, {8, 1, "gfx/hound2/Enemy7_Walk"},
+                 {8, 9, "gfx/hound2/Enemy7_Shot"}},
+        .deaths = {"gfx/hound2/Enemy7_Death_000.ani", "gfx/hound2/Enemy7_Death_%s.ani", nullptr},
         .firstState = "HoundMoveAvoid",
         .states = States::kHoundShooting,
         .wobble = {0.3f, 1.0f, 11},
@@ -259,7 +312,7 @@ constexpr bool EveryTypeHasItsRow() {
 }
 static_assert(EveryTypeHasItsRow(), "a row for each entity type");
 
-// Every kind names exactly one type, so reading the table backwards is sound; a monster has its states.
+// Every kind names exactly one type, so reading the table backwards is sound; a monster has its art and states.
 constexpr bool EachKindOnce() {
     for (int kind = 1; kind <= kMonsterKinds; ++kind) {
         int types = 0;
@@ -272,7 +325,7 @@ constexpr bool EachKindOnce() {
         const TypeFacts& facts = kTypeFacts[type];
         if (facts.kind < 0 || facts.kind > kMonsterKinds)
             return false;
-        if (facts.kind && (!facts.firstState || facts.states.empty()))
+        if (facts.kind && (!facts.deaths.single || !facts.deaths.byFacing || !facts.firstState || facts.states.empty()))
             return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "game/core/Direction.h"
 #include "game/core/SaturatingCount.h"
 #include "game/core/ShotType.h"
+#include "game/effects/EffectPictures.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/MonsterKinds.h"
@@ -23,11 +24,6 @@ using KrellixAI::Entity;
 
 namespace {
 
-constexpr int kFirstTypeDeath = 13;
-constexpr int kFirstDirectionalDeath = 24;
-constexpr int kFirstSecondDeath = 112;
-constexpr int kPlayerDeath = 115;
-constexpr int kLaunchFlash = 120;
 constexpr int kNukeMission = 26;
 constexpr int kSfxSiren = 52;
 constexpr int kSfxNuke = 53;
@@ -67,23 +63,22 @@ void GameManager::AddMovingAnimation(Vorn::Surface* animation, const Vector<floa
 
 void GameManager::AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation,
                                      bool bloodOnly, bool keepAsDecal) {
-    // Sparks 1 and 2, then blood 1 to 4.
-    int first = bloodOnly ? 6 : 4;
+    // One of four from the sparks on (sparks 1 and 2, blood 1 and 2), or one of the four blood impacts.
+    int first = bloodOnly ? EffectPicture::Blood1 : EffectPicture::Spark1;
     int index = first + int(Vorn::g_rng.GetInt() & 3u);
     AddOrientedAnimation(effectPictures[index].Get(), position, orientation, keepAsDecal);
 }
 
 Vorn::SmartPtr<Vorn::Surface> GameManager::GetFacingDeathAnimation(int entityType, const Vector<float>& facing) {
-    int kind = MonsterKinds::KindOfType(entityType);
-    if (kind == 0)
+    const MonsterKinds::TypeFacts& facts = MonsterKinds::Of(entityType);
+    if (facts.kind == 0)
         return nullptr;
-    if (entityType <= Entity::OctopusChaser && Vorn::g_rng.GetFloat() < 0.5) {
-        // The tentaclers' second death: kinds 1, 2 and 7 in that order.
-        int second = kind == 1 ? 0 : kind == 2 ? 1 : 2;
-        return effectPictures[kFirstSecondDeath + second];
-    }
+    const DeathPictures& deaths = deathPictures[entityType];
+    // A type with a second death (the tentaclers) falls that way half of the time.
+    if (facts.deaths.second && Vorn::g_rng.GetFloat() < 0.5)
+        return deaths.second;
     const float look[2] = {facing.x, facing.y};
-    return effectPictures[kFirstDirectionalDeath + (kind - 1) * 8 + KrellixAI::GetDirection8(look)];
+    return deaths.byFacing[KrellixAI::GetDirection8(look)];
 }
 
 void GameManager::KillMonster(Entity* entity) {
@@ -94,8 +89,8 @@ void GameManager::KillMonster(Entity* entity) {
     Vorn::SmartPtr<Vorn::Surface> death;
     if (facing)
         death = GetFacingDeathAnimation(entity->type, entity->look);
-    else if (int graphicKind = MonsterKinds::KindOfType(entity->type))
-        death = effectPictures[kFirstTypeDeath + graphicKind - 1];
+    else
+        death = GetTypeDeathAnimation(entity->type);
     AddAnimation(death.Get(), Vector<float>(entity->x, entity->y), true);
     if (stats)
         stats->kills = KrellixAI::SaturatingAdd(stats->kills, 1);
@@ -117,7 +112,7 @@ void GameManager::KillPlayer(Entity* entity) {
     if (!entity)
         return;
     Vector<float> position(entity->x, entity->y);
-    AddAnimation(effectPictures[kPlayerDeath].Get(), position, false);
+    AddAnimation(effectPictures[EffectPicture::PlayerDeath].Get(), position, false);
     effects.deathFlash.PlaceCorpse(position);
     entity->Die();
     if (player == entity)
@@ -131,7 +126,7 @@ void GameManager::AddEnemyLaunchEffect(Entity* entity, int side) {
     const float look[2] = {entity->look.x, entity->look.y};
     const float* offset = (side == 1 ? kEnemyLaunchSide1 : kEnemyLaunchSide0)[KrellixAI::GetDirection8(look)];
     Vector<float> at = Vector<float>(entity->x + offset[0], entity->y + offset[1]) + kLaunchLift;
-    AddOrientedAnimation(effectPictures[kLaunchFlash].Get(), at, kUp, false);
+    AddOrientedAnimation(effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
 }
 
 void GameManager::AddPlayerLaunchEffect() {
@@ -140,7 +135,7 @@ void GameManager::AddPlayerLaunchEffect() {
     const float look[2] = {player->look.x, player->look.y};
     const float* offset = kPlayerLaunch[KrellixAI::GetDirection16(look)];
     Vector<float> at = Vector<float>(player->x + offset[0], player->y + offset[1]) + kLaunchLift;
-    AddOrientedAnimation(effectPictures[kLaunchFlash].Get(), at, kUp, false);
+    AddOrientedAnimation(effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
 }
 
 void GameManager::LaunchNuke() {
