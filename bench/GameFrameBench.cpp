@@ -159,7 +159,7 @@ struct FrameLevel {
         VornBench::AddWalkSets(game.Get(), Entity::Player, Entity::HoundShooting, art.sprite.Get());
         for (Vorn::SmartPtr<Vorn::Surface>& splat : game->splatPictures)
             splat = art.image;
-        for (int index = 4; index <= 9; ++index)
+        for (int index = EffectPicture::Spark1; index <= EffectPicture::Blood4; ++index)
             game->effectPictures[index] = Animation(art.image, false).Get();
 
         EntityTypeData row;

@@ -2,6 +2,7 @@
 #include "game/effects/DeathFlash.h"
 
 #include "engine/graphics/anim/AnimatedSurface.h"
+#include "game/effects/EffectPictures.h"
 #include "game/world/AnimSurfWrap.h"
 #include "game/world/RenderableManager.h"
 
@@ -12,8 +13,6 @@ namespace KrellixAI {
 
 namespace {
 
-constexpr int kPlayerCorpse = 116;
-constexpr int kWhiteCorpse = 117;
 constexpr float kCorpseShowsAfter = 1.5f;
 constexpr float kCorpseGoesAfter = 0.5f;
 
@@ -25,8 +24,8 @@ DeathFlash::~DeathFlash() = default;
 
 void DeathFlash::PlaceCorpse(const Vector<float>& position) {
     // The corpses are drawn by the render, not played by the animation list.
-    auto* body = dynamic_cast<Vorn::AnimatedSurface*>(pictures[kPlayerCorpse].Get());
-    auto* white = dynamic_cast<Vorn::AnimatedSurface*>(pictures[kWhiteCorpse].Get());
+    auto* body = dynamic_cast<Vorn::AnimatedSurface*>(pictures[EffectPicture::PlayerCorpse].Get());
+    auto* white = dynamic_cast<Vorn::AnimatedSurface*>(pictures[EffectPicture::WhiteCorpse].Get());
     corpse = body ? new AnimSurfWrap(body, position) : nullptr;
     whiteCorpse = white ? new AnimSurfWrap(white, position + Vector<float>(0, 0.1f)) : nullptr;
 }
@@ -36,7 +35,7 @@ void DeathFlash::Update(float dt) {
         return;
     flashTime += dt;
     float alpha = std::sin(flashTime * 3.14159265f) * 255.0f;
-    if (Vorn::Surface* white = pictures[kWhiteCorpse].Get())
+    if (Vorn::Surface* white = pictures[EffectPicture::WhiteCorpse].Get())
         white->alpha = alpha > 0 ? uint8_t(alpha) : 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/surface/Surface.h"
 #include "game/core/FloatToInt.h"
 #include "game/effects/EffectDraw.h"
+#include "game/effects/EffectPictures.h"
 #include "game/world/Renderable.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace KrellixAI {
 
 namespace {
 
-constexpr int kShadow = 121;
-constexpr int kBomb = 122;
 // Where NukeFromTheSky sets the clock: far past the fall.
 constexpr float kFallen = 100.0f;
 
@@ -54,7 +53,7 @@ Nuke::Step Nuke::Update(float dt) {
 }
 
 void Nuke::RenderShadow(Vorn::Surface* target, const int* camera) const {
-    Vorn::Surface* shadow = pictures[kShadow].Get();
+    Vorn::Surface* shadow = pictures[EffectPicture::NukeShadow].Get();
     if (phase != kFalling || !shadow)
         return;
     float g = Renderable::s_gameScale;
@@ -65,7 +64,7 @@ void Nuke::RenderShadow(Vorn::Surface* target, const int* camera) const {
 
 void Nuke::RenderOverWorld(Vorn::Surface* target, const int* camera) const {
     float g = Renderable::s_gameScale;
-    Vorn::Surface* bomb = pictures[kBomb].Get();
+    Vorn::Surface* bomb = pictures[EffectPicture::NukeBomb].Get();
     if (phase == kFalling && bomb) {
         // Its bottom edge falls from 2000 units above the target onto it in 3 s.
         target->Blit(g * position.x - float(camera[0]) - float(bomb->width / 2),

@@ -2,18 +2,13 @@
 #include "game/effects/StunStars.h"
 
 #include "engine/base/Console.h"
+#include "game/effects/EffectPictures.h"
 
 namespace KrellixAI {
 
-namespace {
-
-constexpr int kStunStars = 128;
-
-} // namespace
-
 void StunStars::Update(float dt) {
     if (!animation)
-        animation = dynamic_cast<Vorn::AnimatedSurface*>(pictures[kStunStars].Get());
+        animation = dynamic_cast<Vorn::AnimatedSurface*>(pictures[EffectPicture::StunStars].Get());
     if (animation) {
         animation->Update(dt);
     } else if (!reported) {

@@ -55,20 +55,19 @@ void Entity::SetUpType(const EntityTypeData&) {
         for (int slot = 0; slot < kAnimationSlots; ++slot)
             animations[slot] = world->GetAnimationSet(type, slot);
     }
+    const MonsterKinds::TypeFacts& facts = MonsterKinds::kTypeFacts[type];
+    slowFactor = facts.slowFactor;
     if (type == Player) {
         animating = false;
         behavior = MonsterKinds::kPlayerBehavior;
         if (world && world->GetStats())
             hitPoints = world->GetStats()->GetPlayerHP();
-        slowFactor = 0.7f;
         return;
     }
-    if (type == SqueezerTurning)
-        slowFactor = 0.4f;
-    RegisterOwnedState("CommonSpawn", new CommonStates::Spawn(MonsterKinds::kTypeFacts[type].firstState));
+    RegisterOwnedState("CommonSpawn", new CommonStates::Spawn(facts.firstState));
     RegisterTypeStates();
     stateMachine.ChangeState("CommonSpawn");
-    const MonsterKinds::SpeedWobble& w = MonsterKinds::kTypeFacts[type].wobble;
+    const MonsterKinds::SpeedWobble& w = facts.wobble;
     wobble.phase = w.phase;
     wobble.amplitude = w.amplitude;
     if (w.period > 0)
@@ -78,6 +77,11 @@ void Entity::SetUpType(const EntityTypeData&) {
 void Entity::RegisterOwnedState(const char* name, EntityState* state) {
     if (!stateMachine.RegisterState(name, state))
         delete state;
+}
+
+void Entity::RegisterTypeStates() {
+    for (const MonsterKinds::StateRecipe& state : MonsterKinds::kTypeFacts[type].states)
+        RegisterOwnedState(state.name, state.make(type));
 }
 
 Entity::~Entity() {

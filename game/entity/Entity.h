@@ -48,14 +48,9 @@ public:
         HoundSimple = 11,
         HoundShooting = 12,
     };
-    static constexpr int kTypeCount = 13;      // type values 0 to 12 have data rows
+    static constexpr int kTypeCount = HoundShooting + 1;   // type values 0 to the last have data rows
     static constexpr int kAnimationSlots = 4;
     static constexpr float AVERAGE_RADIUS = 10.0f;   // the entity as a circle (obstacles, triggers, arcs)
-
-    // Damage kinds (shot types) the entity itself tells apart.
-    static constexpr int kDamageFlamer = 6;
-    static constexpr int kDamageElectricity = 7;
-    static constexpr int kDamageFishGlop = 11;
 
     // Builds an entity of type at (x, y) with the given look and its type's data row for its manager (null: a
     // bare entity): the animation sets of the manager's world, its states and the queued change to "CommonSpawn"
@@ -82,7 +77,7 @@ public:
     // Appends an effect (the list takes its own reference) and makes this entity its owner.
     void AddEffect(EntityEffect* effect);
 
-    // Damage of a kind (shot type); amount 0 only records the kind (and fish glop's timers).
+    // Damage of a kind (a ShotType value); amount 0 only records the kind (and fish glop's timers).
     void Hit(int kind, float amount);
     // True for the entity's own shots and, while the glop timer runs, for fish glop.
     bool IgnoresShot(const Entity* shotOwner, int shotType) const;
@@ -104,7 +99,6 @@ public:
 
     // Queues a state change by name (ignored for a name that is not registered).
     void ChangeState(const Vorn::NarrowString& name) { stateMachine.ChangeState(name); }
-    bool IsSqueezer() const { return type == SqueezerSimple || type == SqueezerTurning; }
     bool IsRemoved() const { return removed; }
     // The manager that made this entity, and the level it lives in through it; null for a bare entity.
     EntityManager* GetManager() const { return manager; }
@@ -199,7 +193,7 @@ private:
 
     // Registers a state this entity owns; a second state under a taken name is deleted at once.
     void RegisterOwnedState(const char* name, EntityState* state);
-    // The behaviour states of the monster's kind.
+    // The behaviour states of the monster's type, as its row lists them.
     void RegisterTypeStates();
 };
 

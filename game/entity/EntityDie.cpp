@@ -1,8 +1,9 @@
-// Entity::Die: the death effects that belong to the entity itself (the simple fish's burst, the shooting
-// hound's gibs) and death state 2.
+// Entity::Die: the death effects that belong to the entity itself (a burst of glop, gibs: as its type's row says)
+// and death state 2.
 #include "game/entity/Entity.h"
 
 #include "game/entity/EntityWorld.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/particle/ExplosionEmitter.h"
 #include "game/particle/ParticleSystem.h"
 #include "game/script/ScriptCatalogue.h"
@@ -37,7 +38,7 @@ bool AskSelfExplosion(Vorn::Lua* lua, float (&params)[kExplosionNumbers]) {
 struct GibBurst {
     float speedX, speedY, duration, rate;
 };
-const GibBurst kHoundGibs[] = {{150, 300, 0.25f, 25}, {300, 300, 0.25f, 50}, {400, 400, 0.25f, 50},
+const GibBurst kGibs[] = {{150, 300, 0.25f, 25}, {300, 300, 0.25f, 50}, {400, 400, 0.25f, 50},
                                {500, 500, 0.25f, 50}};
 
 } // namespace
@@ -46,16 +47,17 @@ void Entity::Die() {
     EntityWorld* world = World();
     Vector<float> position(x, y);
     Vorn::Lua* lua = world ? world->GetLua() : nullptr;
-    if (type == FishSimple && lua && lua->IsValid()) {
+    const MonsterKinds::TypeFacts& facts = MonsterKinds::Of(type);
+    if (facts.selfExplodes && lua && lua->IsValid()) {
         // A script without a usable "CheckSelfExplosion" gives no explosion.
         float params[kExplosionNumbers];
         if (AskSelfExplosion(lua, params))
             world->AddSelfExplosion(position, params);
     }
-    ParticleSystem* particles = world && type == HoundShooting ? world->GetParticles() : nullptr;
+    ParticleSystem* particles = world && facts.leavesGibs ? world->GetParticles() : nullptr;
     ParticleFunctor* gibs = particles ? world->GetGibFunctor() : nullptr;
     if (gibs) {
-        for (const GibBurst& burst : kHoundGibs) {
+        for (const GibBurst& burst : kGibs) {
             particles->AddEmitter(new ExplosionEmitter(gibs, particles, x, y, burst.speedX, burst.speedY,
                                                        burst.duration, burst.rate));
         }

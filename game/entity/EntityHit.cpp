@@ -4,6 +4,7 @@
 
 #include "engine/base/RNG.h"
 #include "engine/system/Registry.h"
+#include "game/core/ShotType.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/MonsterKinds.h"
@@ -53,7 +54,7 @@ void Entity::PlayHurtSound(int firstSfx, int choices) const {
 void Entity::Hit(int kind, float amount) {
     lastDamageKind = kind;
     EntityWorld* world = World();
-    if (kind == kDamageFishGlop) {
+    if (kind == ShotType::FishGlop) {
         glopTimer = 0.5f;
         slowDownTimer = 4.0f;
         Mission* missions = world ? world->GetServices().missions : nullptr;
@@ -63,8 +64,8 @@ void Entity::Hit(int kind, float amount) {
     if (amount == 0)
         return;
 
-    // A rolling squeezer shrugs off most of a shot (but not fire or electricity) and ricochets it.
-    if (MonsterKinds::IsCharging(this) && kind != kDamageFlamer && kind != kDamageElectricity) {
+    // A rolling squeezer shrugs off most of a shot and ricochets it.
+    if (MonsterKinds::ShrugsOff(this, kind)) {
         hitPoints -= amount * (world ? world->GetRollingHitFactor() : 1.0f);
         if (AllowHurtSound(this))
             PlayHurtSound(Sfx::RICOCHET1, 3);
@@ -73,18 +74,16 @@ void Entity::Hit(int kind, float amount) {
 
     hitPoints -= (world ? world->GetDamageFactor(kind, type) : 1.0f) * amount;
     // The player's silent electricity hit does not ask the throttle, so it never takes another hit's sound.
-    if (type == Player && kind == kDamageElectricity)
+    if (type == Player && kind == ShotType::Electricity)
         return;
     if (!AllowHurtSound(this))
         return;
-    if (type == FishSimple || type == FishThrowing)
-        PlayHurtSound(Sfx::FISH_HIT1, 2);
-    else
-        PlayHurtSound(Sfx::OCTOPUS_HIT1, 3);
+    const MonsterKinds::SoundChoice& hurt = MonsterKinds::Of(type).hurtSound;
+    PlayHurtSound(hurt.first, hurt.choices);
 }
 
 bool Entity::IgnoresShot(const Entity* shotOwner, int shotType) const {
-    return shotOwner == this || (shotType == kDamageFishGlop && glopTimer > 0);
+    return shotOwner == this || (shotType == ShotType::FishGlop && glopTimer > 0);
 }
 
 void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
@@ -95,8 +94,8 @@ void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
     if (ramCooldown > 0)
         return;
     ramCooldown = 1.0f;
-    if (IsSqueezer()) {
-        ChangeState("SqueezerBump");
+    if (const char* bump = MonsterKinds::Of(type).bumpState) {
+        ChangeState(bump);
         return;
     }
     EntityWorld* world = World();
@@ -122,8 +121,8 @@ void Entity::OnRammed(Entity* rammer, const Vector<float>& impulse) {
 }
 
 void Entity::OnObstacleHit(const Vector<float>&, const Vector<float>&) {
-    if (IsSqueezer())
-        ChangeState("SqueezerBump");
+    if (const char* bump = MonsterKinds::Of(type).bumpState)
+        ChangeState(bump);
 }
 
 void Entity::SetObstacleProximity(float proximity) {

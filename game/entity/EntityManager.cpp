@@ -9,6 +9,7 @@
 #include "game/world/RenderableManager.h"
 #include "game/progression/Mission.h"
 #include "game/entity/EntitySound.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/services/Services.h"
 
 #include <cmath>
@@ -129,17 +130,17 @@ void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* came
                            part.h == shadowImage->height &&
                            Vorn::TransformedRun::Prepare(quad, shadowImage.Get(), pivot, 0);
         entities.ForEach([&](Entity* entity) {
-            const bool hound = entity->type == Entity::HoundShooting;
-            float scale = hound ? 3.5f : 2.0f;
+            const bool big = MonsterKinds::Of(entity->type).bigShadow;
+            float scale = big ? 3.5f : 2.0f;
             float sx = float(TruncateToInt(entity->x * worldScale - float(camera[0])));
             float sy = float(TruncateToInt(entity->y * worldScale - float(camera[1])));
             if (!TouchesClip(clip, sx - pivot.x * scale, sy - pivot.y * scale, float(shadowImage->width) * scale,
                              float(shadowImage->height) * scale))
                 return;
             if (whole)
-                run.BlitPrepared(shadowImage.Get(), quad, hound ? large : small, sx, sy, shadowImage->alpha);
+                run.BlitPrepared(shadowImage.Get(), quad, big ? large : small, sx, sy, shadowImage->alpha);
             else
-                target->BlitTransformed(shadowImage, sx, sy, hound ? large : small, pivot, 0, shadowImage->clip);
+                target->BlitTransformed(shadowImage, sx, sy, big ? large : small, pivot, 0, shadowImage->clip);
         });
     }
     if (spawnMarkerImage) {
@@ -158,7 +159,7 @@ void EntityManager::DrawShadowsAndMarkers(Vorn::Surface* target, const int* came
 }
 
 Entity* EntityManager::AddEntity(float x, float y, int type) {
-    if (type < Entity::Player || type > Entity::HoundShooting)
+    if (type < Entity::Player || type >= Entity::kTypeCount)
         return nullptr;
     // Far from the origin a unit of jitter may not change a float at all: the passes are bounded, and the last
     // point stands.
@@ -193,34 +194,12 @@ void EntityManager::RemoveEntity(Entity* entity) {
 void EntityManager::PlayDeathSound(const Entity* entity) const {
     Vector<float> at(entity->x, entity->y);
     AudioManager* audio = LevelAudio(world);
-    switch (entity->type) {
-    case Entity::SqueezerSimple:
-    case Entity::SqueezerTurning:
-        PlayEntitySound(audio, Sfx::ROLLER_DEATH, at);
-        break;
-    case Entity::FishSimple:
-        PlayEntitySound(audio, Sfx::FISH_EXPLOSION, at);
-        PlayEntitySound(audio, Sfx::FISH_DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
-        break;
-    case Entity::FishThrowing:
-        PlayEntitySound(audio, Sfx::FISH_DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
-        break;
-    case Entity::FloaterSimple:
-        PlayEntitySound(audio, Sfx::FLOATER_DIE1 + int(Vorn::g_rng.GetInt() & 1u), at);
-        break;
-    case Entity::FloaterElectric:
-        PlayEntitySound(audio, Sfx::FLOATER_ELECTRIC_DIE, at);
-        break;
-    case Entity::HoundSimple:
-        PlayEntitySound(audio, Sfx::HOUND_DIE1 + int(Vorn::g_rng.GetInt() & 1u), at);
-        break;
-    case Entity::HoundShooting:
-        PlayEntitySound(audio, Sfx::HOUND_SHOOTING_DIE, at);
-        break;
-    default:
-        PlayEntitySound(audio, Sfx::DEATH1 + int(Vorn::g_rng.GetInt() % 3u), at);
-        break;
-    }
+    const MonsterKinds::TypeFacts& facts = MonsterKinds::Of(entity->type);
+    if (facts.deathBang != MonsterKinds::kNoSound)
+        PlayEntitySound(audio, facts.deathBang, at);
+    const MonsterKinds::SoundChoice& death = facts.deathSound;
+    const int choice = death.choices > 1 ? int(Vorn::g_rng.GetInt() % unsigned(death.choices)) : 0;
+    PlayEntitySound(audio, death.first + choice, at);
 }
 
 bool EntityManager::AllowHurtSound() {

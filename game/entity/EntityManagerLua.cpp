@@ -2,6 +2,7 @@
 #include "game/entity/EntityManager.h"
 
 #include "game/core/ScriptArguments.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/math/LuaMath.h"
 
 namespace KrellixAI {
@@ -30,16 +31,6 @@ const Vorn::Lunar<EntityIterator>::MethodEntry EntityIterator::methods[] = {
     {nullptr, nullptr},
 };
 
-namespace {
-
-const char* const kTypeNames[] = {
-    "Entity::Player",        "Entity::OctopusSimple", "Entity::OctopusShotAware", "Entity::OctopusChaser",
-    "Entity::SqueezerSimple", "Entity::SqueezerTurning", "Entity::FishSimple",     "Entity::FishThrowing",
-    "Entity::FloaterSimple", "Entity::FloaterElectric", "Entity::HoundSimple",     "Entity::HoundShooting",
-};
-
-} // namespace
-
 void EntityManager::RegisterLua() {
     if (!lua || !lua->IsValid())
         return;
@@ -55,8 +46,8 @@ void EntityManager::RegisterLua() {
 
     Vorn::NarrowString text;
     Vorn::Lua::EnumBegin(text, "EntityType");
-    for (int type = Entity::Player; type <= Entity::HoundShooting; ++type)
-        Vorn::Lua::EnumAdd(text, kTypeNames[type - 1], type);
+    for (int type = Entity::Player; type < Entity::kTypeCount; ++type)
+        Vorn::Lua::EnumAdd(text, MonsterKinds::kTypeFacts[type].name, type);
     lua->EnumEnd(text);
 }
 

@@ -101,7 +101,7 @@ Vector<float> TurnToward(const Vector<float>& v, const Vector<float>& u, float l
 void EntityManager::Move(Entity* entity, const Vector<float>& steering, float turnRate, float speed) {
     if (entity->type == Entity::Player)
         MovePlayer(entity, steering, speed);
-    else if (entity->type == Entity::FloaterElectric)
+    else if (MonsterKinds::Of(entity->type).turningMover)
         MoveTurning(entity, steering, turnRate, speed);
     else
         MoveEnemy(entity, steering, turnRate, speed);

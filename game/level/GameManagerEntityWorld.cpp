@@ -3,6 +3,7 @@
 #include "game/level/GameManager.h"
 
 #include "engine/base/Memory.h"
+#include "game/core/ShotType.h"
 #include "game/effects/ExplosionManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/pickup/PickupManager.h"
@@ -37,7 +38,7 @@ void GameManager::OnEntityManagerGone(EntityManager* manager) {
 void GameManager::AddSelfExplosion(const Vector<float>& position, const float (&params)[6]) {
     if (explosionManager) {
         ExplosionParams explosion{params[0], params[1], params[2], params[3], params[4], params[5]};
-        explosionManager->AddExplosion(position, explosion, true, Entity::kDamageFishGlop);
+        explosionManager->AddExplosion(position, explosion, true, ShotType::FishGlop);
     }
     AddExplosionMark(position);
 }

@@ -8,6 +8,8 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/Direction.h"
 #include "game/core/SaturatingCount.h"
+#include "game/core/ShotType.h"
+#include "game/effects/EffectPictures.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/MonsterKinds.h"
@@ -22,18 +24,13 @@ using KrellixAI::Entity;
 
 namespace {
 
-constexpr int kFirstTypeDeath = 13;
-constexpr int kFirstDirectionalDeath = 24;
-constexpr int kFirstSecondDeath = 112;
-constexpr int kPlayerDeath = 115;
-constexpr int kLaunchFlash = 120;
-constexpr int kShopNuke = 11;
 constexpr int kNukeMission = 26;
 constexpr int kSfxSiren = 52;
 constexpr int kSfxNuke = 53;
-// Damage kinds whose victims fall the way they face: bullet, shell, minigun, railgun, saw, glop (0, 1, 2, 3, 8,
-// 9, 11); the others burn up with the type's single death.
-constexpr unsigned kFacingDeathKinds = 0xB0F;
+// Damage kinds whose victims fall the way they face; the others burn up with the type's single death.
+constexpr unsigned kFacingDeathKinds = 1u << ShotType::Bullet | 1u << ShotType::CombatShell | 1u << ShotType::Shell |
+                                       1u << ShotType::Minigun | 1u << ShotType::Railgun | 1u << ShotType::Saw |
+                                       1u << ShotType::FishGlop;
 
 // The launch flashes' offsets from the shooter, by facing.
 const float kPlayerLaunch[16][2] = {{0, -29}, {0, -29}, {0, -29}, {0, -28}, {0, -27}, {0, -26}, {0, -25}, {0, -24},
@@ -66,35 +63,34 @@ void GameManager::AddMovingAnimation(Vorn::Surface* animation, const Vector<floa
 
 void GameManager::AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation,
                                      bool bloodOnly, bool keepAsDecal) {
-    // Sparks 1 and 2, then blood 1 to 4.
-    int first = bloodOnly ? 6 : 4;
+    // One of four from the sparks on (sparks 1 and 2, blood 1 and 2), or one of the four blood impacts.
+    int first = bloodOnly ? EffectPicture::Blood1 : EffectPicture::Spark1;
     int index = first + int(Vorn::g_rng.GetInt() & 3u);
     AddOrientedAnimation(effectPictures[index].Get(), position, orientation, keepAsDecal);
 }
 
 Vorn::SmartPtr<Vorn::Surface> GameManager::GetFacingDeathAnimation(int entityType, const Vector<float>& facing) {
-    int kind = MonsterKinds::KindOfType(entityType);
-    if (kind == 0)
+    const MonsterKinds::TypeFacts& facts = MonsterKinds::Of(entityType);
+    if (facts.kind == 0)
         return nullptr;
-    if (entityType <= Entity::OctopusChaser && Vorn::g_rng.GetFloat() < 0.5) {
-        // The tentaclers' second death: kinds 1, 2 and 7 in that order.
-        int second = kind == 1 ? 0 : kind == 2 ? 1 : 2;
-        return effectPictures[kFirstSecondDeath + second];
-    }
+    const DeathPictures& deaths = deathPictures[entityType];
+    // A type with a second death (the tentaclers) falls that way half of the time.
+    if (facts.deaths.second && Vorn::g_rng.GetFloat() < 0.5)
+        return deaths.second;
     const float look[2] = {facing.x, facing.y};
-    return effectPictures[kFirstDirectionalDeath + (kind - 1) * 8 + KrellixAI::GetDirection8(look)];
+    return deaths.byFacing[KrellixAI::GetDirection8(look)];
 }
 
 void GameManager::KillMonster(Entity* entity) {
     if (!entity)
         return;
     int kind = entity->lastDamageKind;
-    bool facing = kind >= 0 && kind < 12 && ((kFacingDeathKinds >> kind) & 1u);
+    bool facing = IsShotType(kind) && ((kFacingDeathKinds >> kind) & 1u);
     Vorn::SmartPtr<Vorn::Surface> death;
     if (facing)
         death = GetFacingDeathAnimation(entity->type, entity->look);
-    else if (int graphicKind = MonsterKinds::KindOfType(entity->type))
-        death = effectPictures[kFirstTypeDeath + graphicKind - 1];
+    else
+        death = GetTypeDeathAnimation(entity->type);
     AddAnimation(death.Get(), Vector<float>(entity->x, entity->y), true);
     if (stats)
         stats->kills = KrellixAI::SaturatingAdd(stats->kills, 1);
@@ -116,7 +112,7 @@ void GameManager::KillPlayer(Entity* entity) {
     if (!entity)
         return;
     Vector<float> position(entity->x, entity->y);
-    AddAnimation(effectPictures[kPlayerDeath].Get(), position, false);
+    AddAnimation(effectPictures[EffectPicture::PlayerDeath].Get(), position, false);
     effects.deathFlash.PlaceCorpse(position);
     entity->Die();
     if (player == entity)
@@ -130,7 +126,7 @@ void GameManager::AddEnemyLaunchEffect(Entity* entity, int side) {
     const float look[2] = {entity->look.x, entity->look.y};
     const float* offset = (side == 1 ? kEnemyLaunchSide1 : kEnemyLaunchSide0)[KrellixAI::GetDirection8(look)];
     Vector<float> at = Vector<float>(entity->x + offset[0], entity->y + offset[1]) + kLaunchLift;
-    AddOrientedAnimation(effectPictures[kLaunchFlash].Get(), at, kUp, false);
+    AddOrientedAnimation(effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
 }
 
 void GameManager::AddPlayerLaunchEffect() {
@@ -139,7 +135,7 @@ void GameManager::AddPlayerLaunchEffect() {
     const float look[2] = {player->look.x, player->look.y};
     const float* offset = kPlayerLaunch[KrellixAI::GetDirection16(look)];
     Vector<float> at = Vector<float>(player->x + offset[0], player->y + offset[1]) + kLaunchLift;
-    AddOrientedAnimation(effectPictures[kLaunchFlash].Get(), at, kUp, false);
+    AddOrientedAnimation(effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
 }
 
 void GameManager::LaunchNuke() {
@@ -148,7 +144,7 @@ void GameManager::LaunchNuke() {
         return;
     nukeReady = false;
     if (KrellixAI::Shop* shop = services->shop)
-        shop->UseItem(kShopNuke, false);
+        shop->UseItem(ShopItem::Nuke, false);
     effects.nuke.Launch(Vector<float>(player->x, player->y));
     PlaySound(*services, kSfxSiren);
     AddPlayerLaunchEffect();
@@ -169,7 +165,7 @@ void GameManager::UpdateNuke(float dt) {
             entityManager->Walk([&](Entity* entity) {
                 if (entity->type == Entity::Player)
                     return;
-                entity->Hit(6, 0);   // burnt: the single death, no blood
+                entity->Hit(ShotType::Flamer, 0);   // burnt: the single death, no blood
                 entity->hitPoints = 0;
                 ++caught;
             });

@@ -14,6 +14,7 @@
 #include "game/world/Map.h"
 #include "game/world/MapData.h"
 #include "game/world/Renderable.h"
+#include "game/effects/EffectPictures.h"
 #include "game/entity/EffectRage.h"
 #include "game/entity/EffectShield.h"
 #include "game/entity/Entity.h"
@@ -69,7 +70,6 @@ static_assert(GameManager::kLargestMapSide == KrellixAI::MapData::kLargestSide, 
 
 // Entities may wander this far beyond each map edge (less their radius) before the movers stop them.
 constexpr float kBeyondTheEdge = 576.0f;
-constexpr int kShieldPicture = 130;   // the shield animations of upgrade levels 0 to 3 follow
 constexpr int kBoughtWeaponsTutorial = 6;   // page 7
 
 Vorn::SmartPtr<Vorn::AnimatedSurface> LoadAnimation(const char* name) {
@@ -229,7 +229,7 @@ bool GameManager::OnLevelLoaded() {
         level = level < 0 ? 0 : KrellixAI::EffectShield::kShieldLevels - 1;
     }
     auto* shield = new KrellixAI::EffectShield(
-        player, dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[kShieldPicture + level].Get()), scale);
+        player, dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[EffectPicture::Shield1 + level].Get()), scale);
     // The player's effect list holds them; the weak pointers read as gone once the player is.
     player->AddEffect(shield);
     player->AddEffect(rage);

@@ -11,6 +11,7 @@
 #include "game/audio/SoundTable.h"
 #include "game/world/TimeController.h"
 #include "game/audio/VibraController.h"
+#include "game/effects/EffectPictures.h"
 #include "game/entity/EffectHealth.h"
 #include "game/entity/EffectShield.h"
 #include "game/entity/Entity.h"
@@ -29,9 +30,6 @@ using KrellixAI::Entity;
 
 namespace {
 
-constexpr int kHealthAnimation = 123;
-constexpr int kHealthGlow = 124;
-constexpr int kHealthPlus = 125;   // to 127
 constexpr float kMedkitHeal = 0.3f;   // of the maximum hit points, for a kit used from the shop
 
 bool InStock(const Services& services, int item) {
@@ -55,11 +53,11 @@ void GameManager::PlaceMine() {
 }
 
 void GameManager::AttachHealthEffect(float fraction) {
-    auto* animation = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[kHealthAnimation].Get());
+    auto* animation = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[EffectPicture::HealthAnimation].Get());
     float cap = stats ? stats->GetPlayerHP() : player->maxHitPoints;
-    player->AddEffect(new KrellixAI::EffectHealth(player, animation, effectPictures[kHealthGlow].Get(),
-                                                  &effectPictures[kHealthPlus], KrellixAI::Renderable::s_gameScale,
-                                                  cap, fraction));
+    player->AddEffect(new KrellixAI::EffectHealth(player, animation, effectPictures[EffectPicture::HealthGlow].Get(),
+                                                  &effectPictures[EffectPicture::HealthParticle1],
+                                                  KrellixAI::Renderable::s_gameScale, cap, fraction));
     if (AudioManager* audio = services->audio)
         audio->PlaySound(SFX_HEALTH);
 }

@@ -11,6 +11,7 @@
 #include "game/settings/Settings.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/Direction.h"
+#include "game/effects/EffectPictures.h"
 #include "game/services/Shell.h"
 #include "game/world/Map.h"
 #include "game/pickup/PickupManager.h"
@@ -35,6 +36,7 @@
 #include "game/trigger/TriggerManager.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace KrellixAI {
 
@@ -44,75 +46,20 @@ using KrellixAI::Entity;
 namespace {
 
 using KrellixAI::MonsterKinds::kMonsterKinds;
-constexpr int kShopNuke = 11;
-
-struct SetSpec {
-    int directions;
-    int frames;
-    const char* base;   // null: no set
-};
-// Walk, attack, idle and extra sets (the entity's animation slots 0 to 3) of kinds 1 to 11.
-const SetSpec kMonsterSets[kMonsterKinds][4] = {
-    {{8, 12, "gfx/tentacler/Enemy1_Walk"}, {8, 8, "gfx/tentacler/Enemy1_Attack"}, {}, {}},
-    {{8, 12, "gfx/tentacler2/Enemy1_Walk"}, {8, 8, "gfx/tentacler2/Enemy1_Attack"}, {}, {}},
-    {{8, 7, "gfx/squeezer/Enemy2_Wheelie"}, {}, {1, 18, "gfx/squeezer/Enemy2_Idle"},
-     {8, 24, "gfx/squeezer/Enemy2_Bounce"}},
-    {{8, 7, "gfx/squeezer2/Enemy2_Wheelie"}, {8, 7, "gfx/squeezer2/Enemy2_Bite"},
-     {1, 18, "gfx/squeezer2/Enemy2_Idle"}, {8, 24, "gfx/squeezer2/Enemy2_Bounce"}},
-    {{8, 8, "gfx/fish/Enemy3_Walk"}, {8, 11, "gfx/fish/Enemy3_Attack"}, {8, 8, "gfx/fish/Enemy3_Rage"}, {}},
-    {{8, 8, "gfx/fish2/Enemy3_Walk"}, {8, 11, "gfx/fish2/Enemy3_Attack"}, {8, 8, "gfx/fish2/Enemy3_Rage"},
-     {8, 20, "gfx/fish2/Enemy3_Throw"}},
-    {{8, 12, "gfx/tentacler3/Enemy1_Walk"}, {8, 8, "gfx/tentacler3/Enemy1_Attack"}, {}, {}},
-    {{8, 16, "gfx/floater/Enemy4_Walk"}, {8, 14, "gfx/floater/Enemy4_Attack"}, {},
-     {8, 10, "gfx/floater/Enemy4_Attack2"}},
-    {{8, 11, "gfx/floater2/Enemy5_Walk"}, {8, 10, "gfx/floater2/Enemy5_Attack"}, {},
-     {8, 10, "gfx/floater2/Enemy5_Attack"}},
-    {{8, 11, "gfx/hound/Enemy6_Walk"}, {8, 8, "gfx/hound/Enemy6_Attack"}, {}, {}},
-    {{8, 11, "gfx/hound2/Enemy7_Walk"}, {}, {8, 1, "gfx/hound2/Enemy7_Walk"}, {8, 9, "gfx/hound2/Enemy7_Shot"}},
-};
-
-// Effect pictures by index; 24 to 111 (the directional deaths) are formatted from kDirectionalDeaths.
-const char* const kEffectNames[GameManager::kEffectPictures] = {
-    "gfx/glop_spot_01.png@linear", "gfx/glop_spot_02.png@linear", "gfx/exp_hole.png@linear",
-    "gfx/impact/explosion.ani", "gfx/impact/bullet1_exp.ani", "gfx/impact/bullet2_exp.ani",
-    "gfx/impact/blood1.ani", "gfx/impact/blood2.ani", "gfx/impact/blood3.ani", "gfx/impact/blood4.ani",
-    "gfx/impact/plasma_exp.ani", "gfx/impact/fish_hit.ani", "gfx/impact/dualizer_exp.ani",
-    "gfx/tentacler/Enemy1_Death_Fire_000.ani", "gfx/tentacler2/Enemy1_Death_Fire_000.ani",
-    "gfx/squeezer/Enemy2_Death_000.ani", "gfx/squeezer2/Enemy2_Death_000.ani", "gfx/fish/Enemy3_Death_000.ani",
-    "gfx/fish2/Enemy3_Death_000.ani", "gfx/tentacler3/Enemy1_Death_Fire_000.ani",
-    "gfx/floater/Enemy4_Death_000.ani", "gfx/floater2/Enemy5_Death_000.ani", "gfx/hound/Enemy6_Death_000.ani",
-    "gfx/hound2/Enemy7_Death_000.ani",
-    // 24 to 111 are formatted
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr,
-    "gfx/tentacler/Enemy1_Death2_000.ani", "gfx/tentacler2/Enemy1_Death2_000.ani",
-    "gfx/tentacler3/Enemy1_Death2_000.ani", "gfx/player/Death_045.ani", "gfx/player/Death_045_012.ani",
-    "gfx/player/Death_045_012_white.ani", "gfx/shadow.png@linear", "gfx/heat/noise.png@linear",
-    "gfx/fx/nuke_exp.ani@linear", "gfx/fx/nuke_shadow.png@linear", "gfx/fx/nuke.png@linear",
-    "gfx/items/fx/health.ani", "gfx/items/fx/health_glow.png@linear", "gfx/items/fx/health_particle_01.png@linear",
-    "gfx/items/fx/health_particle_02.png@linear", "gfx/items/fx/health_particle_03.png@linear",
-    "gfx/fx/sq_stars.ani", "gfx/teleport/teleport.ani", "gfx/fx/shield_r.ani", "gfx/fx/shield_y.ani",
-    "gfx/fx/shield_g.ani", "gfx/fx/shield_b.ani",
-};
-constexpr int kFirstTypeDeath = 13;
-constexpr int kFirstDirectionalDeath = 24;
-const char* const kDirectionalDeaths[kMonsterKinds] = {
-    "gfx/tentacler/Enemy1_Death_Shot_%s.ani", "gfx/tentacler2/Enemy1_Death_Shot_%s.ani",
-    "gfx/squeezer/Enemy2_Death_%s.ani",       "gfx/squeezer2/Enemy2_Death_%s.ani",
-    "gfx/fish/Enemy3_Death_%s.ani",           "gfx/fish2/Enemy3_Death_%s.ani",
-    "gfx/tentacler3/Enemy1_Death_Shot_%s.ani", "gfx/floater/Enemy4_Death_%s.ani",
-    "gfx/floater2/Enemy5_Death_%s.ani",       "gfx/hound/Enemy6_Death_%s.ani",
-    "gfx/hound2/Enemy7_Death_%s.ani",
-};
 
 Vorn::SmartPtr<Vorn::Surface> LoadPicture(const char* name) {
     return Vorn::g_assetDict ? Vorn::g_assetDict->Get<Vorn::Surface>(name) : Vorn::SmartPtr<Vorn::Surface>();
+}
+
+void LoadEffectPictures(Vorn::SmartPtr<Vorn::Surface> (&pictures)[EffectPicture::Count],
+                        std::initializer_list<int> which) {
+    for (int picture : which)
+        pictures[picture] = LoadPicture(EffectPictureNameOf(picture));
+}
+
+// An animation set as a type's row names it; null for a slot without one.
+Vorn::SmartPtr<AnimationSet> NewSet(const MonsterKinds::SetSpec& spec) {
+    return spec.base ? new AnimationSet(spec.directions, spec.frames, spec.base) : nullptr;
 }
 
 bool MissionActive(const Services& services, int type) {
@@ -191,15 +138,18 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     particleSystem = owned.particles.Get();
 
     // A nuke bought during the level waits for the next one.
-    nukeReady = services->shop && services->shop->GetItemCount(kShopNuke) != 0;
+    nukeReady = services->shop && services->shop->GetItemCount(ShopItem::Nuke) != 0;
     int storyLevel = 0;
     if (!Vorn::g_registry || !Vorn::g_registry->TryGetInt(RegistryKeys::kStoryLevel.path, &storyLevel))
         Vorn::ConsolePrint("GameManager: no %s; playing a survival map", RegistryKeys::kStoryLevel.path);
     survival = storyLevel == 0;
 
-    animationSets[Entity::Player][0] = new AnimationSet(32, 10, "gfx/player/Walk");
-    for (int index : {115, 118, 119, 120, 121, 122, 123, 124, 129})
-        effectPictures[index] = LoadPicture(kEffectNames[index]);
+    animationSets[Entity::Player][0] = NewSet(MonsterKinds::kTypeFacts[Entity::Player].sets[0]);
+    // The pictures of play the constructor loads; those of the level follow the script (LoadLevelPictures).
+    LoadEffectPictures(effectPictures, {EffectPicture::PlayerDeath, EffectPicture::Shadow, EffectPicture::HeatNoise,
+                                        EffectPicture::LaunchFlash, EffectPicture::NukeShadow, EffectPicture::NukeBomb,
+                                        EffectPicture::HealthAnimation, EffectPicture::HealthGlow,
+                                        EffectPicture::Teleport});
     shotResolver.SetSpiralSparkle(
         new SpiralParticleFunctor(1024.0f, ParticleDraw::Picture("gfx/projectiles/flare.png@linear").Get()));
     targetParticleFunctor = new TargetParticleFunctor(ParticleDraw::Picture("gfx/fx/target_circle.png@linear").Get(),
@@ -279,31 +229,39 @@ void GameManager::RegisterLua() {
     KrellixAI::GameCenterManager::RegisterLua(services->scores, lua);
 }
 
+// The monsters' pictures load kind by kind, the order their art is laid out in.
 void GameManager::LoadLevelPictures() {
-    for (int index = 130; index <= 133; ++index)
-        effectPictures[index] = LoadPicture(kEffectNames[index]);
+    using MonsterKinds::kTypeFacts;
+    using MonsterKinds::TypeOfKind;
+    LoadEffectPictures(effectPictures, {EffectPicture::Shield1, EffectPicture::Shield2, EffectPicture::Shield3,
+                                        EffectPicture::Shield4});
     for (int splat = 0; splat < kSplatPictures; ++splat) {
         char name[32];
         std::snprintf(name, sizeof name, "gfx/splat_%02i.png@linear", splat + 1);
         splatPictures[splat] = LoadPicture(name);
     }
-    for (int index = 0; index < kFirstDirectionalDeath; ++index)
-        effectPictures[index] = LoadPicture(kEffectNames[index]);
-    for (int index : {125, 126, 127, 116, 117, 128, 112, 113, 114})
-        effectPictures[index] = LoadPicture(kEffectNames[index]);
-    for (int direction = 0; direction < 8; ++direction) {
+    for (int picture = EffectPicture::GlopSpot1; picture <= EffectPicture::ElectricImpact; ++picture)
+        LoadEffectPictures(effectPictures, {picture});
+    for (int kind = 1; kind <= kMonsterKinds; ++kind)
+        deathPictures[TypeOfKind(kind)].single = LoadPicture(kTypeFacts[TypeOfKind(kind)].deaths.single);
+    LoadEffectPictures(effectPictures, {EffectPicture::HealthParticle1, EffectPicture::HealthParticle2,
+                                        EffectPicture::HealthParticle3, EffectPicture::PlayerCorpse,
+                                        EffectPicture::WhiteCorpse, EffectPicture::StunStars});
+    for (int kind = 1; kind <= kMonsterKinds; ++kind) {
+        if (const char* second = kTypeFacts[TypeOfKind(kind)].deaths.second)
+            deathPictures[TypeOfKind(kind)].second = LoadPicture(second);
+    }
+    for (int direction = 0; direction < DeathPictures::kFacings; ++direction) {
         for (int kind = 1; kind <= kMonsterKinds; ++kind) {
             char name[128];
-            std::snprintf(name, sizeof name, kDirectionalDeaths[kind - 1], KrellixAI::GetDirectionName8(direction));
-            effectPictures[kFirstDirectionalDeath + (kind - 1) * 8 + direction] = LoadPicture(name);
+            std::snprintf(name, sizeof name, kTypeFacts[TypeOfKind(kind)].deaths.byFacing,
+                          KrellixAI::GetDirectionName8(direction));
+            deathPictures[TypeOfKind(kind)].byFacing[direction] = LoadPicture(name);
         }
     }
     for (int slot = 0; slot < Entity::kAnimationSlots; ++slot) {
-        for (int kind = 1; kind <= kMonsterKinds; ++kind) {
-            const SetSpec& spec = kMonsterSets[kind - 1][slot];
-            if (spec.base)
-                animationSets[MonsterKinds::TypeOfKind(kind)][slot] = new AnimationSet(spec.directions, spec.frames, spec.base);
-        }
+        for (int kind = 1; kind <= kMonsterKinds; ++kind)
+            animationSets[TypeOfKind(kind)][slot] = NewSet(kTypeFacts[TypeOfKind(kind)].sets[slot]);
     }
 }
 
@@ -333,8 +291,7 @@ void GameManager::AddDecal(const Vector<float>& position, Vorn::Surface* picture
 }
 
 Vorn::SmartPtr<Vorn::Surface> GameManager::GetTypeDeathAnimation(int entityType) const {
-    int kind = MonsterKinds::KindOfType(entityType);
-    return kind ? effectPictures[kFirstTypeDeath + kind - 1] : nullptr;
+    return MonsterKinds::KindOfType(entityType) ? deathPictures[entityType].single : nullptr;
 }
 
 bool GameManager::IsPlayerAtFullHealth() const {

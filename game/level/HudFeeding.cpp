@@ -15,11 +15,6 @@ namespace KrellixAI::HudFeeding {
 
 namespace {
 
-constexpr int kShopGrenade = 12;
-constexpr int kShopHealthKit = 16;
-constexpr int kShopMine = 28;
-constexpr int kShopShield = 29;
-
 int ShopCount(const KrellixAI::Shop* shop, int item) {
     return shop ? shop->GetItemCount(item) : 0;
 }
@@ -50,10 +45,10 @@ void Fill(LevelState& level) {
     }
     const KrellixAI::Shop* shop = level.services->shop;
     feed.cash = shop ? shop->GetCash() : 0;
-    feed.grenades = ShopCount(shop, kShopGrenade);
-    feed.healthKits = ShopCount(shop, kShopHealthKit);
-    feed.mines = ShopCount(shop, kShopMine);
-    feed.shieldUsable = ShopCount(shop, kShopShield) != 0 && !level.shieldActive;
+    feed.grenades = ShopCount(shop, ShopItem::Grenade);
+    feed.healthKits = ShopCount(shop, ShopItem::HealthKit);
+    feed.mines = ShopCount(shop, ShopItem::Mine);
+    feed.shieldUsable = ShopCount(shop, ShopItem::Shield) != 0 && !level.shieldActive;
 }
 
 void HandTo(LevelState& level, Hud& panel) {

@@ -18,6 +18,7 @@
 #include "game/world/AnimSurfWrap.h"
 #include "game/world/Renderable.h"
 #include "game/world/RenderableManager.h"
+#include "game/effects/EffectPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +28,6 @@ namespace KrellixAI {
 
 namespace {
 
-constexpr int kGlopSpot = 0;   // and 1
-constexpr int kExplosionHole = 2;
-constexpr int kExplosionAnimation = 3;
-constexpr int kTeleport = 129;
 constexpr int kSfxExplosion = 20;
 constexpr int kSfxTeleport = 67;
 constexpr double kTwoPi = 6.283185307179586;
@@ -70,9 +67,9 @@ void LevelEffects::AddSplats(const Vector<float>& position, int count) {
 
 void LevelEffects::AddExplosionMark(const Vector<float>& position) {
     float g = KrellixAI::Renderable::s_gameScale;
-    if (!level.lowEnd && level.effectPictures[kExplosionHole])
-        level.decals.Add(position.x * g, position.y * g, level.effectPictures[kExplosionHole].Get());
-    hooks.AddAnimation(level.effectPictures[kExplosionAnimation].Get(), position, false);
+    if (!level.lowEnd && level.effectPictures[EffectPicture::ExplosionHole])
+        level.decals.Add(position.x * g, position.y * g, level.effectPictures[EffectPicture::ExplosionHole].Get());
+    hooks.AddAnimation(level.effectPictures[EffectPicture::Explosion].Get(), position, false);
     if (AudioManager* audio = hooks.GetServices().audio)
         audio->PlaySoundAt(kSfxExplosion, position);
 }
@@ -91,7 +88,7 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
         return;
     float g = KrellixAI::Renderable::s_gameScale;
     KrellixAI::Decal spot;
-    spot.picture = level.effectPictures[kGlopSpot + int(Vorn::g_rng.GetInt() & 1u)].Get();
+    spot.picture = level.effectPictures[EffectPicture::GlopSpot1 + int(Vorn::g_rng.GetInt() & 1u)].Get();
     spot.x = (position.x - 3.0f * g + 6.0f * g * float(Vorn::g_rng.GetFloat())) * g;
     spot.y = (position.y - 3.0f * g + 6.0f * g * float(Vorn::g_rng.GetFloat())) * g;
     const float scale = 0.36f + 0.48f * float(Vorn::g_rng.GetFloat());
@@ -196,7 +193,8 @@ void LevelEffects::AddToDrawList(RenderableManager& renderables) {
 void LevelEffects::StartTeleport() {
     // Without a corpse there is nothing to beam away; the sound and the flash still come.
     if (AnimSurfWrap* corpse = deathFlash.corpse.Get())
-        hooks.AddAnimation(level.effectPictures[kTeleport].Get(), Vector<float>(corpse->x, corpse->y + 0.2f), false);
+        hooks.AddAnimation(level.effectPictures[EffectPicture::Teleport].Get(),
+                           Vector<float>(corpse->x, corpse->y + 0.2f), false);
     if (AudioManager* audio = hooks.GetServices().audio)
         audio->PlaySound(kSfxTeleport);
     deathFlash.Start();

@@ -10,6 +10,7 @@
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "game/effects/DecalRing.h"
+#include "game/effects/EffectPictures.h"
 #include "game/effects/ExplosionManager.h"
 #include "game/effects/TimedAnimation.h"
 #include "game/entity/Entity.h"
@@ -48,7 +49,6 @@ class TimeController;
 class TriggerManager;
 
 struct LevelState {
-    static constexpr int kEffectPictures = 134;
     static constexpr int kSplatPictures = 6;
 
     // --- The frame's clocks and the end of the level
@@ -195,8 +195,9 @@ struct LevelState {
     // --- Floor marks and the pictures of the effects
     KrellixAI::Map* decalMap = nullptr;   // the map whose drawing calls RenderDecals
     KrellixAI::DecalRing decals;
-    Vorn::SmartPtr<Vorn::Surface> effectPictures[kEffectPictures];
+    Vorn::SmartPtr<Vorn::Surface> effectPictures[EffectPicture::Count];
     Vorn::SmartPtr<Vorn::Surface> splatPictures[kSplatPictures];
+    KrellixAI::DeathPictures deathPictures[KrellixAI::Entity::kTypeCount];   // by type; none for the player
 };
 
 } // namespace KrellixAI

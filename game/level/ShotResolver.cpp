@@ -19,6 +19,7 @@
 #include "game/entity/MonsterKinds.h"
 #include "game/entity/SegmentTable.h"
 #include "game/math/UnitOrZero.h"
+#include "game/effects/EffectPictures.h"
 #include "game/effects/ExplosionManager.h"
 #include "game/obstacle/Obstacle.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -55,13 +56,6 @@ constexpr float kHomingTurn = 0.4f;
 constexpr int kMissionRipperBounce = 76;
 constexpr int kRipperKillsForMission = 50;
 constexpr int kMaxMissionBounces = 3;
-
-// Picture slots of the impact animations.
-constexpr int kSpark = 4;         // and 5
-constexpr int kBlood = 6;         // to 9
-constexpr int kPlasmaImpact = 10;
-constexpr int kGlopImpact = 11;
-constexpr int kSpiralImpact = 12;
 
 float Draw() {
     return float(Vorn::g_rng.GetFloat());
@@ -249,7 +243,7 @@ ShotResolver::Contact ShotResolver::HitEntity(Shot* shot, Entity* e) {
         e->flags &= uint8_t(~RigidBody::RESTING);
         e->velocity += shot->direction * (shot->push * e->inverseMass);
     }
-    if (MonsterKinds::IsCharging(e) && kind != ShotType::Flamer && kind != ShotType::Electricity) {
+    if (MonsterKinds::ShrugsOff(e, kind)) {
         AddShotImpact(shot, false);
     } else {
         hooks.AddSplats(Vector<float>(e->x, e->y), 1);
@@ -298,9 +292,9 @@ void ShotResolver::AddBloodPairs(const Shot* shot, float scaleBase, float scaleS
             j.x = 8.0f * Draw() - 4.0f;
             j.y = 8.0f * Draw() - 4.0f;
         }
-        Vorn::Surface* first = level.effectPictures[kBlood + int(Vorn::g_rng.GetInt() & 3u)].Get();
+        Vorn::Surface* first = level.effectPictures[EffectPicture::Blood1 + int(Vorn::g_rng.GetInt() & 3u)].Get();
         float a = scaleBase + scaleSpan * Draw();
-        Vorn::Surface* second = level.effectPictures[kBlood + int(Vorn::g_rng.GetInt() & 3u)].Get();
+        Vorn::Surface* second = level.effectPictures[EffectPicture::Blood1 + int(Vorn::g_rng.GetInt() & 3u)].Get();
         float b = scaleBase + scaleSpan * Draw();
         hooks.AddOrientedAnimation(first, at + j, d * a, false);
         hooks.AddOrientedAnimation(second, at + d * 15.0f + j, d * -b, true);
@@ -314,7 +308,8 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
     case ShotType::Spiral: {
         float theta = kTwoPi * Draw();
         bool plasma = shot->kind == ShotType::Plasma;
-        hooks.AddOrientedAnimation(level.effectPictures[plasma ? kPlasmaImpact : kSpiralImpact].Get(), at,
+        const int impact = plasma ? EffectPicture::PlasmaImpact : EffectPicture::ElectricImpact;
+        hooks.AddOrientedAnimation(level.effectPictures[impact].Get(), at,
                              Vector<float>(std::cos(theta), std::sin(theta)), plasma);
         return;
     }
@@ -324,9 +319,9 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
         hooks.AddExplosionMark(at);
         return;
     case ShotType::FishGlop:
-        hooks.AddOrientedAnimation(level.effectPictures[kGlopImpact].Get(), at, shot->direction, true);
+        hooks.AddOrientedAnimation(level.effectPictures[EffectPicture::GlopImpact].Get(), at, shot->direction, true);
         if (bleeding) {
-            Vorn::Surface* blood = level.effectPictures[kBlood + int(Vorn::g_rng.GetInt() & 3u)].Get();
+            Vorn::Surface* blood = level.effectPictures[EffectPicture::Blood1 + int(Vorn::g_rng.GetInt() & 3u)].Get();
             hooks.AddOrientedAnimation(blood, at, shot->direction * (1.5f + 0.75f * Draw()), false);
         }
         return;
@@ -343,7 +338,7 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
             AddBloodPairs(shot, 1.0f, 0.5f, true);
         return;
     }
-    Vorn::Surface* spark = level.effectPictures[kSpark + int(Vorn::g_rng.GetInt() & 1u)].Get();
+    Vorn::Surface* spark = level.effectPictures[EffectPicture::Spark1 + int(Vorn::g_rng.GetInt() & 1u)].Get();
     hooks.AddOrientedAnimation(spark, at, shot->direction, true);
 }
 

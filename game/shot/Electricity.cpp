@@ -2,9 +2,11 @@
 
 #include "engine/base/RNG.h"
 #include "game/core/FloatToInt.h"
+#include "game/core/ShotType.h"
 #include "game/world/RenderableManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
+#include "game/entity/MonsterKinds.h"
 #include "game/entity/SegmentTable.h"
 
 #include <algorithm>
@@ -68,7 +70,7 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
     int firstColumn = d.x > 0 ? cx : cx - 1;
     int firstRow = d.y > 0 ? cy : cy - 1;
     const auto passes = [&](const Entity* e) {
-        return e != shooter && e->type != Entity::FloaterElectric && !e->IsRemoved();
+        return e != shooter && !MonsterKinds::Of(e->type).boltsPassBy && !e->IsRemoved();
     };
     // A still grid's packed copy holds each chain in its order with the places it has, without a step through
     // every entity; it reads as nowhere only for entities taken out of their chains.
@@ -172,7 +174,7 @@ void Electricity::Damage(Entity* target, Entity* shooter) {
     }
     if (amount == 0)
         return;
-    target->Hit(Entity::kDamageElectricity, amount);
+    target->Hit(ShotType::Electricity, amount);
     if (float(Vorn::g_rng.GetFloat()) < 0.01f)
         level->AddSplats(Vector<float>(target->x, target->y), 1);
 }

@@ -4,6 +4,7 @@
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Surface.h"
 #include "game/effects/DeathFlash.h"
+#include "game/effects/EffectPictures.h"
 #include "game/effects/Nuke.h"
 #include "game/world/AnimSurfWrap.h"
 #include "game/world/RenderableManager.h"
@@ -16,8 +17,6 @@ using namespace KrellixAI;
 
 namespace {
 
-constexpr int kPictures = 134;
-
 Vorn::SmartPtr<Vorn::Surface> Animation() {
     std::vector<Vorn::AnimatedSurface::Frame> frames(1);
     frames[0].surface = new Vorn::Surface();
@@ -26,7 +25,7 @@ Vorn::SmartPtr<Vorn::Surface> Animation() {
 }
 
 TEST(Nuke, FallsThreeSecondsThenFlashesSixAndSaysWhenEachEnds) {
-    Vorn::SmartPtr<Vorn::Surface> pictures[kPictures];
+    Vorn::SmartPtr<Vorn::Surface> pictures[EffectPicture::Count];
     Nuke nuke(pictures);
     nuke.time = 7;   // an earlier nuke of this level
     nuke.Launch(Vector<float>(5, 6));
@@ -58,9 +57,9 @@ TEST(Nuke, FallsThreeSecondsThenFlashesSixAndSaysWhenEachEnds) {
 }
 
 TEST(DeathFlash, CorpseShowsAfterTheDeathThenGivesWayToTheWhiteFlash) {
-    Vorn::SmartPtr<Vorn::Surface> pictures[kPictures];
-    pictures[116] = Animation();
-    pictures[117] = Animation();
+    Vorn::SmartPtr<Vorn::Surface> pictures[EffectPicture::Count];
+    pictures[EffectPicture::PlayerCorpse] = Animation();
+    pictures[EffectPicture::WhiteCorpse] = Animation();
     struct Case {
         const char* name;
         float sinceDeath;
@@ -96,12 +95,12 @@ TEST(DeathFlash, CorpseShowsAfterTheDeathThenGivesWayToTheWhiteFlash) {
 }
 
 TEST(DeathFlash, WhiteCorpsePulsesInAndOutOnceTheFlashStarts) {
-    Vorn::SmartPtr<Vorn::Surface> pictures[kPictures];
-    pictures[117] = Animation();
-    pictures[117]->alpha = 77;
+    Vorn::SmartPtr<Vorn::Surface> pictures[EffectPicture::Count];
+    pictures[EffectPicture::WhiteCorpse] = Animation();
+    pictures[EffectPicture::WhiteCorpse]->alpha = 77;
     DeathFlash flash(pictures);
     flash.Update(0.5f);
-    EXPECT_EQ(pictures[117]->alpha, 77) << "no flash before the teleport";
+    EXPECT_EQ(pictures[EffectPicture::WhiteCorpse]->alpha, 77) << "no flash before the teleport";
     EXPECT_EQ(flash.flashTime, 0);
     flash.Start();
     const struct {
@@ -110,9 +109,9 @@ TEST(DeathFlash, WhiteCorpsePulsesInAndOutOnceTheFlashStarts) {
     } steps[] = {{0.5f, 255}, {0.25f, 180}, {0.5f, 0}};   // a half sine turn a second, then none
     for (const auto& s : steps) {
         flash.Update(s.dt);
-        EXPECT_NEAR(pictures[117]->alpha, s.alpha, 1) << flash.flashTime;
+        EXPECT_NEAR(pictures[EffectPicture::WhiteCorpse]->alpha, s.alpha, 1) << flash.flashTime;
     }
-    Vorn::SmartPtr<Vorn::Surface> none[kPictures];
+    Vorn::SmartPtr<Vorn::Surface> none[EffectPicture::Count];
     DeathFlash withoutPicture(none);
     withoutPicture.Start();
     withoutPicture.Update(0.5f);   // nothing to fade, and no crash

@@ -3,6 +3,8 @@
 #include "game/world/RenderableManager.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 using namespace KrellixAI;
 
@@ -33,6 +35,32 @@ TEST_F(Manager, EntityTypeTableAndUnknownTypes) {
     EXPECT_FLOAT_EQ(manager->GetTypeData(4).dropChance, 0.5f);
     EXPECT_EQ(Global("printed").rfind("EntityManager (", 0), 0u);
     EXPECT_EQ(manager->Count(), 1);
+}
+
+TEST_F(Manager, TheScriptReadsEveryTypeByItsName) {
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {
+        {"Player", Entity::Player},
+        {"OctopusSimple", Entity::OctopusSimple},
+        {"OctopusShotAware", Entity::OctopusShotAware},
+        {"OctopusChaser", Entity::OctopusChaser},
+        {"SqueezerSimple", Entity::SqueezerSimple},
+        {"SqueezerTurning", Entity::SqueezerTurning},
+        {"FishSimple", Entity::FishSimple},
+        {"FishThrowing", Entity::FishThrowing},
+        {"FloaterSimple", Entity::FloaterSimple},
+        {"FloaterElectric", Entity::FloaterElectric},
+        {"HoundSimple", Entity::HoundSimple},
+        {"HoundShooting", Entity::HoundShooting},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(std::string("value = EntityType.") + c.name), "") << c.name;
+        EXPECT_EQ(Global("value"), std::to_string(c.type)) << c.name;
+    }
+    ASSERT_EQ(Run("count = 0 for _ in pairs(EntityType) do count = count + 1 end"), "");
+    EXPECT_EQ(Global("count"), std::to_string(std::size(cases))) << "no other name";
 }
 
 TEST_F(Manager, EntitiesAtTheSamePointAreMovedApart) {

@@ -6,6 +6,7 @@
 #include "engine/system/Lua.h"
 #include "engine/system/Registry.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/ShotType.h"
 #include "game/audio/SoundTable.h"
 #include "game/entity/EffectShield.h"
 #include "game/entity/EntityManager.h"
@@ -253,7 +254,7 @@ TEST_F(WorldOfEntities, MissionsReportToTheMissionsOfTheWorldsServicesOnly) {
         {"the tenth glop on the player", 94,
          [this] {
              Vorn::g_registry->SetInt("/krellix/mission/phlegm", 9);
-             AddPlayer(100, 100)->Hit(Entity::kDamageFishGlop, 0);
+             AddPlayer(100, 100)->Hit(ShotType::FishGlop, 0);
          }},
     };
     for (const Case& c : cases) {

@@ -18,10 +18,10 @@ protected:
         FrameLevel::SetUp();
         for (int i = 0; i < GameManager::kSplatPictures; ++i)
             game->splatPictures[i] = Picture(0);
-        game->effectPictures[0] = Picture(0);
-        game->effectPictures[1] = Picture(0);
-        game->effectPictures[2] = Picture(0);
-        game->effectPictures[3] = Picture(2);
+        game->effectPictures[EffectPicture::GlopSpot1] = Picture(0);
+        game->effectPictures[EffectPicture::GlopSpot2] = Picture(0);
+        game->effectPictures[EffectPicture::ExplosionHole] = Picture(0);
+        game->effectPictures[EffectPicture::Explosion] = Picture(2);
     }
     // A mark is drawn with its stored matrix: it must be the one the rotated blit makes of its angle and scale.
     static void ExpectTurnedBy(const KrellixAI::Decal& mark) {
@@ -155,7 +155,7 @@ TEST_F(GameManagerDecals, WeakDeviceKeepsNoMarksButStillExplodes) {
     EXPECT_EQ(RingCount(), 0);
     EXPECT_TRUE(game->decals.GetFading().Empty());
     ASSERT_EQ(game->animations.size(), 1u) << "the explosion still plays";
-    EXPECT_EQ(game->animations.front().animation.Get(), game->effectPictures[3].Get());
+    EXPECT_EQ(game->animations.front().animation.Get(), game->effectPictures[EffectPicture::Explosion].Get());
     EXPECT_FALSE(game->animations.front().keepAsDecal);
 }
 

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(GameManagerDraw, NukeBombFallsOntoItsTargetThenTheFlashFades) {
-    game->effectPictures[122] = Plain(4, 4, {255, 0, 0, 255});
+    game->effectPictures[EffectPicture::NukeBomb] = Plain(4, 4, {255, 0, 0, 255});
     game->effects.nuke.phase = 1;
     game->effects.nuke.position = Vector<float>(16, 16);
     game->effects.nuke.time = 0;

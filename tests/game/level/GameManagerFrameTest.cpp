@@ -363,7 +363,7 @@ TEST_F(GameManagerFrame, WorldAndOverlayDrawInOrder) {
 
 TEST_F(GameManagerFrame, NukeShadowFadesInAndTheWhiteCorpseFollowsTheFlash) {
     Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
-    game->effectPictures[121] = Picture(0);
+    game->effectPictures[EffectPicture::NukeShadow] = Picture(0);
     game->effects.nuke.phase = 1;
     struct Case {
         float time;
@@ -372,16 +372,16 @@ TEST_F(GameManagerFrame, NukeShadowFadesInAndTheWhiteCorpseFollowsTheFlash) {
     for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 85}, Case{2.9f, 246}, Case{3.5f, 255}}) {
         game->effects.nuke.time = c.time;
         game->Render(target.Get());
-        EXPECT_EQ(game->effectPictures[121]->alpha, c.alpha) << c.time;
+        EXPECT_EQ(game->effectPictures[EffectPicture::NukeShadow]->alpha, c.alpha) << c.time;
     }
 
     game->effects.nuke.phase = 0;
-    game->effectPictures[117] = Picture(1);
+    game->effectPictures[EffectPicture::WhiteCorpse] = Picture(1);
     game->effects.deathFlash.flashing = true;
     game->Update(0.5f);
-    EXPECT_EQ(game->effectPictures[117]->alpha, 255);
+    EXPECT_EQ(game->effectPictures[EffectPicture::WhiteCorpse]->alpha, 255);
     game->Update(0.75f);   // past the sine's half turn
-    EXPECT_EQ(game->effectPictures[117]->alpha, 0);
+    EXPECT_EQ(game->effectPictures[EffectPicture::WhiteCorpse]->alpha, 0);
 }
 
 TEST_F(GameManagerFrame, AFailingOrMissingScriptFunctionIsReportedOnceAndNeverReadAsAnAnswer) {
@@ -417,7 +417,7 @@ TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLi
         reports += line.find("sq_stars") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1);
 
-    game->effectPictures[128] = Picture(4, true);
+    game->effectPictures[EffectPicture::StunStars] = Picture(4, true);
     game->Update(0.15f);
     ASSERT_TRUE(game->effects.stunStars.animation) << "the stunned monsters' stars come from the level's pictures";
     EXPECT_EQ(game->effects.stunStars.animation->current, 1);

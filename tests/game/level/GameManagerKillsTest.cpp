@@ -19,12 +19,17 @@ protected:
             function MonsterKilled() Record('MonsterKilled') end
             function PauseLevelTick(on) Record('PauseLevelTick ' .. tostring(on)) end
         )");
-        // Death animations of every kind, single (13-23), by direction (24-111) and second (112-114), and the
-        // player's death, corpse, white corpse and teleport (115-117, 129); the launch flash (120).
-        for (int index = 13; index <= 117; ++index)
-            game->effectPictures[index] = Picture();
-        game->effectPictures[120] = Picture();
-        game->effectPictures[129] = Picture();
+        // Every monster type's deaths, single, by facing and second; the player's death, corpse, white corpse and
+        // teleport; the launch flash.
+        for (DeathPictures& deaths : game->deathPictures) {
+            deaths.single = Picture();
+            for (Vorn::SmartPtr<Vorn::Surface>& death : deaths.byFacing)
+                death = Picture();
+            deaths.second = Picture();
+        }
+        for (int picture : {EffectPicture::PlayerDeath, EffectPicture::PlayerCorpse, EffectPicture::WhiteCorpse,
+                            EffectPicture::Teleport, EffectPicture::LaunchFlash})
+            game->effectPictures[picture] = Picture();
     }
     Vorn::Surface* LastAnimation() const {
         return game->animations.empty() ? nullptr : game->animations.back().animation.Get();
@@ -32,7 +37,7 @@ protected:
 };
 
 TEST_F(GameManagerKills, DeathAnimationFollowsTheDamageKind) {
-    // A squeezer (kind 3) facing "000": its directional death 24 + 2 x 8 + 0, or its single death 15.
+    // A squeezer facing "000": its death by that facing, or its single death.
     const Vector<float> facing(0, 1);
     struct Case {
         int damageKind;
@@ -48,7 +53,8 @@ TEST_F(GameManagerKills, DeathAnimationFollowsTheDamageKind) {
         squeezer->look = facing;
         squeezer->lastDamageKind = c.damageKind;
         game->KillMonster(squeezer);
-        Vorn::Surface* expected = game->effectPictures[c.byFacing ? 24 + 2 * 8 : 15].Get();
+        const DeathPictures& deaths = game->deathPictures[Entity::SqueezerSimple];
+        Vorn::Surface* expected = (c.byFacing ? deaths.byFacing[0] : deaths.single).Get();
         EXPECT_EQ(LastAnimation(), expected) << c.damageKind;
         EXPECT_TRUE(game->animations.back().keepAsDecal);
         EXPECT_EQ(game->animations.back().wrap->x, x);
@@ -63,16 +69,17 @@ TEST_F(GameManagerKills, TentaclersFallTheSecondWayAboutHalfTheTime) {
     for (int i = 0; i < kKills; ++i) {
         Vorn::SmartPtr<Vorn::Surface> death =
             game->GetFacingDeathAnimation(Entity::OctopusChaser, Vector<float>(look[0], look[1]));
-        if (death == game->effectPictures[113])   // kind 2's second death
+        if (death == game->deathPictures[Entity::OctopusChaser].second)
             ++second;
-        else if (death == game->effectPictures[24 + 1 * 8 + direction])
+        else if (death == game->deathPictures[Entity::OctopusChaser].byFacing[direction])
             ++facing;
     }
     EXPECT_EQ(second + facing, kKills);
     EXPECT_GT(second, kKills * 4 / 10);
     EXPECT_LT(second, kKills * 6 / 10);
     // No second death for the other families; none at all for the player or unknown types.
-    EXPECT_EQ(game->GetFacingDeathAnimation(Entity::HoundShooting, Vector<float>(0, 1)), game->effectPictures[24 + 10 * 8]);
+    EXPECT_EQ(game->GetFacingDeathAnimation(Entity::HoundShooting, Vector<float>(0, 1)),
+              game->deathPictures[Entity::HoundShooting].byFacing[0]);
     EXPECT_FALSE(game->GetFacingDeathAnimation(Entity::Player, Vector<float>(0, 1)));
     EXPECT_FALSE(game->GetFacingDeathAnimation(99, Vector<float>(0, 1)));
 }
@@ -89,6 +96,8 @@ TEST_F(GameManagerKills, MonsterDeathCountsDiesTellsTheScriptAndDropsTheAimTarge
     // Missing pictures and a missing script function: no animation, still a death with credit.
     for (Vorn::SmartPtr<Vorn::Surface>& picture : game->effectPictures)
         picture = nullptr;
+    for (DeathPictures& deaths : game->deathPictures)
+        deaths = DeathPictures();
     Script("MonsterKilled = nil");
     game->animations.clear();
     Entity* other = Monster(50, 0);
@@ -106,7 +115,7 @@ TEST_F(GameManagerKills, DirectionalDeathGivesNoCredit) {
     Entity* monster = Monster(0, 0, Entity::FishSimple);
     monster->look = Vector<float>(0, 1);
     game->AddDirectionalDeath(monster);
-    EXPECT_EQ(LastAnimation(), game->effectPictures[24 + 4 * 8].Get());
+    EXPECT_EQ(LastAnimation(), game->deathPictures[Entity::FishSimple].byFacing[0].Get());
     EXPECT_EQ(monster->deathState, 2);
     EXPECT_EQ(game->stats->kills, 0);
     EXPECT_EQ(Count("MonsterKilled"), 0);
@@ -118,7 +127,7 @@ TEST_F(GameManagerKills, PlayerDeathLeavesCorpsesAndNoPlayer) {
     EXPECT_EQ(game->player, nullptr);
     EXPECT_TRUE(game->hudFeed.playerDead);
     EXPECT_EQ(player->deathState, 2);
-    EXPECT_EQ(LastAnimation(), game->effectPictures[115].Get());
+    EXPECT_EQ(LastAnimation(), game->effectPictures[EffectPicture::PlayerDeath].Get());
     EXPECT_FALSE(game->animations.back().keepAsDecal);
     ASSERT_TRUE(game->effects.deathFlash.corpse);
     ASSERT_TRUE(game->effects.deathFlash.whiteCorpse);
@@ -126,14 +135,14 @@ TEST_F(GameManagerKills, PlayerDeathLeavesCorpsesAndNoPlayer) {
     EXPECT_FLOAT_EQ(game->effects.deathFlash.whiteCorpse->y, 40.1f);
 
     game->StartTeleport();
-    EXPECT_EQ(LastAnimation(), game->effectPictures[129].Get());
+    EXPECT_EQ(LastAnimation(), game->effectPictures[EffectPicture::Teleport].Get());
     EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 40.2f);
     EXPECT_TRUE(game->effects.deathFlash.flashing);
 }
 
 TEST_F(GameManagerKills, DeathWithoutCorpsePicturesAndTeleportWithoutCorpse) {
-    game->effectPictures[116] = Picture(0);   // a still picture is no animation
-    game->effectPictures[117] = nullptr;
+    game->effectPictures[EffectPicture::PlayerCorpse] = Picture(0);   // a still picture is no animation
+    game->effectPictures[EffectPicture::WhiteCorpse] = nullptr;
     Entity* player = Player(0, 0);
     game->KillPlayer(player);
     EXPECT_FALSE(game->effects.deathFlash.corpse);

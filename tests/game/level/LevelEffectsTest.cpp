@@ -36,10 +36,6 @@ using namespace KrellixAI;
 
 namespace {
 
-constexpr int kExplosionHole = 2;
-constexpr int kExplosionAnimation = 3;
-constexpr int kTeleport = 129;
-
 class RecordingHooks : public LevelEffects::Hooks {
 public:
     struct Played {
@@ -72,7 +68,7 @@ class LevelEffectsHooks : public ::testing::Test {
 protected:
     void SetUp() override {
         Renderable::s_gameScale = 1.0f;
-        for (int slot : {kExplosionHole, kExplosionAnimation, kTeleport})
+        for (int slot : {EffectPicture::ExplosionHole, EffectPicture::Explosion, EffectPicture::Teleport})
             pictures[slot] = new Vorn::Surface(4, 4, Vorn::PF_RGBA8888);
     }
     int DecalsInRing() const {
@@ -88,7 +84,7 @@ protected:
     Entity*& player = level.player;
     bool& lowEnd = level.lowEnd;
     bool& slaughter = level.slaughter;
-    Vorn::SmartPtr<Vorn::Surface> (&pictures)[LevelState::kEffectPictures] = level.effectPictures;
+    Vorn::SmartPtr<Vorn::Surface> (&pictures)[EffectPicture::Count] = level.effectPictures;
     Vorn::SmartPtr<Vorn::Surface> (&splats)[LevelState::kSplatPictures] = level.splatPictures;
     RecordingHooks hooks;
     LevelEffects effects{level, hooks};
@@ -97,12 +93,12 @@ protected:
 TEST_F(LevelEffectsHooks, AnExplosionMarkLeavesItsHoleAndAsksTheHooksForItsAnimationAndSound) {
     effects.AddExplosionMark(Vector<float>(30, 40));
     ASSERT_EQ(hooks.played.size(), 1u);
-    EXPECT_EQ(hooks.played[0].animation, pictures[kExplosionAnimation].Get());
+    EXPECT_EQ(hooks.played[0].animation, pictures[EffectPicture::Explosion].Get());
     EXPECT_EQ(hooks.played[0].position, Vector<float>(30, 40));
     EXPECT_FALSE(hooks.played[0].keepAsDecal) << "the hole is the decal, not the animation's last frame";
     EXPECT_EQ(hooks.servicesAsked, 1) << "the sound goes through the services the hooks answer";
     EXPECT_EQ(DecalsInRing(), 1);
-    EXPECT_EQ(decals.GetSlots()[0].picture, pictures[kExplosionHole].Get());
+    EXPECT_EQ(decals.GetSlots()[0].picture, pictures[EffectPicture::ExplosionHole].Get());
     EXPECT_TRUE(animations.empty()) << "the animation plays where the hooks put it, not in the view's list";
 
     // A weak device leaves no hole; the explosion still plays.
@@ -122,7 +118,7 @@ TEST_F(LevelEffectsHooks, TheTeleportAsksForItsAnimationBelowTheCorpseAndFlashes
     effects.deathFlash.corpse = new AnimSurfWrap(static_cast<Vorn::AnimatedSurface*>(body.Get()), {7, 8});
     effects.StartTeleport();
     ASSERT_EQ(hooks.played.size(), 1u);
-    EXPECT_EQ(hooks.played[0].animation, pictures[kTeleport].Get());
+    EXPECT_EQ(hooks.played[0].animation, pictures[EffectPicture::Teleport].Get());
     EXPECT_FLOAT_EQ(hooks.played[0].position.x, 7.0f);
     EXPECT_FLOAT_EQ(hooks.played[0].position.y, 8.2f);
     EXPECT_EQ(hooks.servicesAsked, 2);

@@ -16,7 +16,7 @@ namespace KrellixAI {
 class RecordingGame : public GameManager {
 public:
     struct Animation {
-        int slot;   // effect picture slot, -1 for another picture
+        int slot;   // the effect picture, -1 for another picture
         Vector<float> position;
         Vector<float> orientation;
         bool decal;
@@ -26,7 +26,7 @@ public:
                                                                  const Vector<float>& orientation,
                                                                  bool keepAsDecal) override {
         int slot = -1;
-        for (int i = 0; i < kEffectPictures; ++i)
+        for (int i = 0; i < EffectPicture::Count; ++i)
             if (animation && effectPictures[i].Get() == animation)
                 slot = i;
         animations.push_back({slot, position, orientation, keepAsDecal});
@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         CoreLevel::SetUp();
         game->explosionManager = &recordedExplosions;
-        for (int slot = 4; slot <= 12; ++slot)
+        for (int slot = EffectPicture::Spark1; slot <= EffectPicture::ElectricImpact; ++slot)
             recorder->effectPictures[slot] = new Vorn::Surface();
     }
     void TearDown() override {
@@ -115,8 +115,11 @@ protected:
             n += a.slot == slot;
         return n;
     }
-    int BloodCount() const { return Count(6) + Count(7) + Count(8) + Count(9); }
-    int SparkCount() const { return Count(4) + Count(5); }
+    int BloodCount() const {
+        return Count(EffectPicture::Blood1) + Count(EffectPicture::Blood2) + Count(EffectPicture::Blood3) +
+               Count(EffectPicture::Blood4);
+    }
+    int SparkCount() const { return Count(EffectPicture::Spark1) + Count(EffectPicture::Spark2); }
 
     ReactingExplosions recordedExplosions;
     Vorn::SmartPtr<RecordingGame> recorder;

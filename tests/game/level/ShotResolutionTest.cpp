@@ -62,9 +62,9 @@ TEST_F(ShotResolution, HitResolutionByKindAndTarget) {
         {"flamer, charging squeezer", ShotType::Flamer, ChargingSqueezer, 90, false, 2, 0, 1, -1},
         {"minigun, player", ShotType::Minigun, ThePlayer, 90, false, 2, 0, 1, -1},
         {"railgun, monster", ShotType::Railgun, AMonster, 90, true, 2, 0, 1, -1},
-        {"plasma, monster", ShotType::Plasma, AMonster, 90, false, 0, 0, 1, 10},
-        {"glop, monster", ShotType::FishGlop, AMonster, 90, true, 1, 0, 1, 11},
-        {"glop, player", ShotType::FishGlop, ThePlayer, 60, false, 1, 0, 1, 11},
+        {"plasma, monster", ShotType::Plasma, AMonster, 90, false, 0, 0, 1, EffectPicture::PlasmaImpact},
+        {"glop, monster", ShotType::FishGlop, AMonster, 90, true, 1, 0, 1, EffectPicture::GlopImpact},
+        {"glop, player", ShotType::FishGlop, ThePlayer, 60, false, 1, 0, 1, EffectPicture::GlopImpact},
         {"saw, player", ShotType::Saw, ThePlayer, 95, true, 2, 0, 1, -1},
     };
     for (const Case& c : cases) {
