@@ -13,7 +13,9 @@ FrameClock& FrameClock::Instance() {
 void FrameClock::Begin(int rate) {
     std::lock_guard<std::mutex> lock(mutex);
     driving = true;
-    start = Clock::now();
+    // On a whole millisecond: the engine reads the clock in whole milliseconds, and a start between two would
+    // give the frames' times a pattern (16, 17, 17 or 17, 16, 17 ms ...) that changes from run to run.
+    start = std::chrono::floor<std::chrono::milliseconds>(Clock::now());
     period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60)));
     pass = 0;
 }

@@ -25,6 +25,7 @@ const char* const kReadOnly[] = {
     RegistryKeys::kLowEnd.path,
     RegistryKeys::kDeviceVibrates.path,
     RegistryKeys::kSurvivalWorld.path,   // names the survival run's timed event, which the menu ends
+    RegistryKeys::kAmmoShort.path,       // the cash BUY AMMO lacked, which the pause page's notice tells
 };
 
 bool Matches(const char* path, const char* entry) {

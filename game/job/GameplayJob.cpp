@@ -76,6 +76,8 @@ void GameplayJob::Initialize() {
     int storyLevel = Settings::Get(RegistryKeys::kStoryLevel);
     if (const char* movie = CutSceneOf(storyLevel)) {
         waitingForMovie = true;
+        // While the screen changes to the cut-scene, not in the frame that leaves it for the loading screen.
+        loading->MakeTextures();
         if (Vorn::PlaybookApplication* app = EngineOf(*services))
             app->PlayMovie(movie, sound * 10);
         if (services->audio)

@@ -333,7 +333,8 @@ public:
     // entity manager).
     void SetWeaponSlowDown(float acceleration);
     // Keys go to the in-game menu first. Those it leaves: Escape pauses, and the desktop's direction keys
-    // (arrows, W A S D) hold SetKey's four keys while pressed (not while paused).
+    // (arrows, W A S D) hold SetKey's four keys while pressed (not while paused). A direction key still held when
+    // the game goes on after a page moves the player again, as a finger held on a pad does.
     void OnKeyDown(int key);
     void OnKeyUp(int key);
     // A tap in the centre box of the view pauses (unless it lands on an item button the pads show there);
@@ -456,6 +457,9 @@ private:
     // Depth of HoldGridStill, and whether its outermost start packed the grid.
     int gridStillDepth = 0;
     bool gridStillPacked = false;
+    // The direction keys down on the keyboard now, in SetKey's characters: a pause releases SetKey's keys, and
+    // the game takes these back when it goes on. Focus loss forgets them (their releases go to another window).
+    bool keysDown[4] = {};
 };
 
 // The developer console's layout dump of the level's HUD and, in touch mode, its pads (InterfaceLayout.h).

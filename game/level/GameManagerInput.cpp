@@ -13,6 +13,7 @@
 #include "game/script/ScriptCatalogue.h"
 #include "platform/KeyCodes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace KrellixAI {
@@ -32,23 +33,26 @@ Vector<float> WorldPoint(int x, int y, const KrellixAI::Map* map) {
                          float(int(float(y) / scale) + int(float(cameraY) / scale)));
 }
 
-// The desktop's direction keys, the arrows and W, A, S, D, as the characters SetKey takes; 0 for other keys.
-char DirectionKey(int key) {
+// SetKey's four characters, in the order of GameManager::keysDown.
+constexpr char kDirections[4] = {'(', '+', '>', ':'};
+
+// The desktop's direction keys, the arrows and W, A, S, D, as indices of kDirections; -1 for other keys.
+int DirectionKey(int key) {
     switch (key) {
     case Platform::KEY_LEFT:
     case Platform::KEY_A:
-        return '(';
+        return 0;
     case Platform::KEY_RIGHT:
     case Platform::KEY_A + ('d' - 'a'):
-        return '+';
+        return 1;
     case Platform::KEY_UP:
     case Platform::KEY_A + ('w' - 'a'):
-        return '>';
+        return 2;
     case Platform::KEY_DOWN:
     case Platform::KEY_A + ('s' - 'a'):
-        return ':';
+        return 3;
     default:
-        return 0;
+        return -1;
     }
 }
 
@@ -132,14 +136,19 @@ void GameManager::OnKeyDown(int key) {
             Pause();
         return;
     }
-    if (char direction = DirectionKey(key); direction && !paused)
-        SetKey(direction, true);
+    if (int direction = DirectionKey(key); direction >= 0) {
+        keysDown[direction] = true;
+        if (!paused)
+            SetKey(kDirections[direction], true);
+    }
 }
 
 void GameManager::OnKeyUp(int key) {
     // Releases count while paused too, so no key is left held.
-    if (char direction = DirectionKey(key))
-        SetKey(direction, false);
+    if (int direction = DirectionKey(key); direction >= 0) {
+        keysDown[direction] = false;
+        SetKey(kDirections[direction], false);
+    }
 }
 
 bool GameManager::RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch) {
@@ -230,6 +239,10 @@ void GameManager::EasePause(bool flag) {
     if (VibraController* vibra = services->vibration)
         vibra->StopVibration();
     ClearKeys();
+    if (!flag) {
+        for (int i = 0; i < 4; ++i)
+            SetKey(kDirections[i], keysDown[i]);
+    }
 }
 
 void GameManager::Pause() {
@@ -258,8 +271,10 @@ void GameManager::SetPerkMenu(bool flag) {
 }
 
 void GameManager::SetActive(bool active) {
-    if (!active)
+    if (!active) {
+        std::fill(keysDown, keysDown + 4, false);
         SaveGame();
+    }
     if (!paused)
         Pause();
 }

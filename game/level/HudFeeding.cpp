@@ -58,10 +58,13 @@ void HandTo(LevelState& level, Hud& panel) {
     panel.healthFraction = feed.healthRatio;
     panel.levelRemaining = feed.levelProgress;
     panel.SetLevelUpPending(feed.levelUpPending);
+    // A panel that drew before its first feed (a level the console built while it was open) shows its own first
+    // figures, which the feed's own change flags know nothing of.
+    panel.scoreChanged = panel.scoreChanged || feed.scoreChanged || panel.score != feed.score;
     panel.score = feed.score;
-    panel.scoreChanged = panel.scoreChanged || feed.scoreChanged;
+    panel.multiplierChanged =
+        panel.multiplierChanged || feed.multiplierChanged || panel.multiplier != feed.multiplier;
     panel.multiplier = feed.multiplier;
-    panel.multiplierChanged = panel.multiplierChanged || feed.multiplierChanged;
     panel.SetCash(feed.cash);
     panel.SetItemCounts(feed.grenades, feed.healthKits, feed.mines, feed.shieldUsable);
     panel.playerDead = feed.playerDead;

@@ -4,6 +4,7 @@
 #include "engine/application/playbook/PlaybookApplication.h"
 #include "engine/base/Console.h"
 #include "engine/base/RNG.h"
+#include "engine/graphics/batcher/Batcher.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/graphics/text/FontEx.h"
@@ -175,6 +176,17 @@ Loading::Places Loading::PlacesFor(int width, int height) const {
                               int(H - 0.078125f * H - 0.5f * float(promptText->height)), promptText->width,
                               promptText->height};
     return p;
+}
+
+void Loading::MakeTextures() {
+    Vorn::Batcher* batcher = Vorn::g_batcher.Get();
+    if (!batcher)
+        return;
+    // Binding a picture's texture as a draw would makes it, with the picture's own filtering.
+    Vorn::Surface* glyphs = font ? font->sheet.Get() : nullptr;
+    for (Vorn::Surface* picture : {plate.Get(), logo.Get(), litDot.Get(), darkDot.Get(), glyphs})
+        if (picture && picture->GetPixelData())
+            batcher->SetTexture(picture->GetPixelData(), picture->flags, picture->alpha);
 }
 
 void Loading::Render(Vorn::Surface* target) {

@@ -90,6 +90,10 @@ public:
 
     void Update(float dt);
     void Render(Vorn::Surface* target);
+    // Makes the textures of the screen's own pictures now (main thread; nothing without a batcher), which its first
+    // frame would make otherwise: the plate alone holds a frame for a tenth of a second on a software renderer, and
+    // after a cut-scene that frame is one the player watches.
+    void MakeTextures();
     void OnKeyDown(int key);
     void OnTouchDown(int x, int y);
     void OnTouchUp(int x, int y);

@@ -15,6 +15,7 @@
 #include "game/settings/Settings.h"
 #include "platform/Folders.h"
 #include "platform/FrameHold.h"
+#include "platform/WindowSystemLoss.h"
 
 #include <unistd.h>
 
@@ -70,6 +71,9 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
             return job && job->IsLoaderWorking();
         },
         this);
+    // A window system lost under the game (xkill) ends the run as a close does: saved, the jobs ended first.
+    Platform::SetWindowSystemLossHook([](void* app) { static_cast<KrellixAIApplication*>(app)->SaveAndEndJobs(); },
+                                      this);
     // The services that make themselves on first use are made here, so that every job finds them in the object.
     services.sync = ServerSync::GetInstance();
     services.scores = GameCenterManager::GetInstance();

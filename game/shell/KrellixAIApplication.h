@@ -159,6 +159,8 @@ private:
     bool LoaderOwnsRegistry() const { return currentJob && currentJob->IsLoaderRunning(); }
     // Starts a network-time query now, or at the first frame no loader owns the registry.
     void AskNetworkTime();
+    // The end's one save, after the jobs (and their loaders) are gone; the window system is not touched.
+    void SaveAndEndJobs();
     // Writes the save asked for, unless a loader owns the registry (it then stays asked for).
     void FlushSave();
     void WriteSave();

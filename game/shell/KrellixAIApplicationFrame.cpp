@@ -26,6 +26,7 @@
 #include "game/store/Shop.h"
 #include "game/audio/VibraController.h"
 #include "platform/EngineClock.h"
+#include "platform/WindowSystemLoss.h"
 
 #include <cstdio>
 
@@ -33,15 +34,9 @@ namespace KrellixAI {
 
 KrellixAIApplication::~KrellixAIApplication() {
     Platform::SetFrameHold(nullptr, nullptr);
-    {
-        // The end writes one save, after the jobs: a job still loading waits for its loader here, so the save
-        // reads a registry no script is half-way through changing (the level's own end asks for it too). The jobs
-        // go before the services, which their loaders use (audio manager, shop, missions, server sync).
-        SaveEvent end(this);
-        Save();
-        pendingJob = nullptr;
-        currentJob = nullptr;
-    }
+    Platform::SetWindowSystemLossHook(nullptr, nullptr);
+    // The jobs go before the services, which their loaders use (audio manager, shop, missions, server sync).
+    SaveAndEndJobs();
     AnalyticsManager::Shutdown();
     GameCenterManager::Destroy();
     AnalyticsManager::ShutdownHook();
@@ -66,6 +61,15 @@ KrellixAIApplication::~KrellixAIApplication() {
     consoleQueue.clear();
     if (Vorn::Network::GetInstance())
         Vorn::Network::ReleaseInstance();
+}
+
+void KrellixAIApplication::SaveAndEndJobs() {
+    // One save, after the jobs: a job still loading waits for its loader here, so the save reads a registry no
+    // script is half-way through changing (the level's own end asks for it too).
+    SaveEvent end(this);
+    Save();
+    pendingJob = nullptr;
+    currentJob = nullptr;
 }
 
 void KrellixAIApplication::Update(float dt) {

@@ -2,8 +2,11 @@
 
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlXlib.h"
+#include "platform/WindowSystemLoss.h"
 
 #include <atomic>
+#include <thread>
+#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -12,6 +15,7 @@ std::atomic<unsigned long> g_window{0};
 std::atomic<bool> g_gone{false};
 XErrorHandler g_previous = nullptr;
 bool g_installed = false;
+std::thread::id g_mainThread;
 
 int OnXError(Display* display, XErrorEvent* error) {
     const unsigned long window = g_window.load(std::memory_order_relaxed);
@@ -23,13 +27,21 @@ int OnXError(Display* display, XErrorEvent* error) {
     return g_previous ? g_previous(display, error) : 0;
 }
 
+int OnXConnectionLost(Display*) {
+    while (std::this_thread::get_id() != g_mainThread)
+        pause();
+    EndForLostWindowSystem();
+}
+
 } // namespace
 
 void WatchXErrorsOf(const SdlLibrary* sdl, unsigned long window) {
     g_window.store(window, std::memory_order_relaxed);
     if (!g_installed) {
         g_installed = true;
+        g_mainThread = std::this_thread::get_id();
         g_previous = sdl->x11->XSetErrorHandler(&OnXError);
+        sdl->x11->XSetIOErrorHandler(&OnXConnectionLost);
     }
 }
 

@@ -5,14 +5,19 @@
 // name it fail: those errors mark the window gone, and the device turns the mark into the exit a close gives.
 // Every other error goes on to the handler that was there before.
 //
-// Threads: Xlib calls the handler on the thread whose request failed; the mark is atomic. The calls below on the
+// A lost connection (the server gone, or the program's client killed: xkill, "xdotool windowkill") is another
+// handler's: Xlib ends the process when it returns, so it never does. On the main thread it ends the run as a close
+// that saves (WindowSystemLoss.h); another thread that meets the loss waits there for good, since the main thread
+// meets it at its next call to the server.
+//
+// Threads: Xlib calls the handlers on the thread whose request failed; the mark is atomic. The calls below on the
 // main thread.
 
 namespace Platform {
 
 struct SdlLibrary;
 
-// Installs the handler (once for the process) and watches the window of the display from now on.
+// Installs the handlers (once for the process) and watches the window of the display from now on.
 void WatchXErrorsOf(const SdlLibrary* sdl, unsigned long window);
 // True once after an error said the watched window is gone.
 bool TakeWindowGone();

@@ -1,9 +1,9 @@
 #pragma once
 // The window-system calls of the sdl window, taken with SDL's (SdlLibrary.h): the window finds its X11 window
 // through SDL, reads its visual, asks the X server whether a window manager runs and hears the server's errors
-// about the window (SdlXErrors.h); its presenter (XShmPresenter.h) shows frames over a connection of its own.
-// Included only where those calls are made, since Xlib's macros (FocusIn, None, Bool, ...) clash with names
-// elsewhere.
+// about the window and the loss of the connection (SdlXErrors.h); its presenter (XShmPresenter.h) shows frames
+// over a connection of its own. Included only where those calls are made, since Xlib's macros (FocusIn, None,
+// Bool, ...) clash with names elsewhere.
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -25,6 +25,7 @@ namespace Platform {
     X(x11, XFreeGC)                                                                                           \
     X(x11, XCheckTypedEvent)                                                                                  \
     X(x11, XSetErrorHandler)                                                                                  \
+    X(x11, XSetIOErrorHandler)                                                                                \
     X(x11, XPutImage)
 
 struct XlibFunctions {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -27,6 +28,28 @@ TEST(FrameClock, EachPassIsOneFrameLaterAndTheClockDrivesTheDevice) {
     const std::uint64_t ms = FrameClock::NowMs();
     clock.SetPass(4);
     EXPECT_EQ(FrameClock::NowMs() - ms, 20u);
+}
+
+// The engine reads whole milliseconds, so at 60 frames a second the frames' times come as 16 or 17 ms in a
+// pattern; a clock started at any moment gives the same pattern from its first pass, so two runs step their game
+// alike. (A start between two milliseconds shifted the pattern in most runs.)
+TEST(FrameClock, TheFramesMillisecondsFollowOnePatternFromAnyStart) {
+    FrameClock& clock = FrameClock::Instance();
+    std::vector<std::uint64_t> first;
+    for (int start = 0; start < 8; ++start) {
+        std::this_thread::sleep_for(std::chrono::microseconds(130 * start));
+        clock.Begin(60);
+        std::vector<std::uint64_t> steps;
+        std::uint64_t before = FrameClock::NowMs();
+        for (long pass = 1; pass <= 12; ++pass) {
+            clock.SetPass(pass);
+            steps.push_back(FrameClock::NowMs() - before);
+            before = FrameClock::NowMs();
+        }
+        if (first.empty())
+            first = steps;
+        EXPECT_EQ(steps, first) << "start " << start;
+    }
 }
 
 TEST(FrameClock, ASleepEndsWhenThePassesReachItsTime) {

@@ -175,10 +175,11 @@ TEST_F(Desktop, SettingsTheDeviceCannotHaveAreReported) {
 
 // The seeded save: the first-run questions answered (no auto-aim, the pads fixed at the bottom corners), every
 // tutorial page seen.
-std::string SeededSave() {
+std::string SeededSave(int unseenPage = 0) {
     std::string tutorials;
     for (int page = 1; page <= 8; ++page)
-        tutorials += "<key name=\"" + std::to_string(page) + "\" type=\"bool\">true</key>";
+        if (page != unseenPage)
+            tutorials += "<key name=\"" + std::to_string(page) + "\" type=\"bool\">true</key>";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><registry><node name=\"/krellix\">"
            "<key name=\"cash\" type=\"int\">300</key><key name=\"firstrun\" type=\"bool\">false</key>"
            "<key name=\"storyreached\" type=\"int\">1</key>"
@@ -225,8 +226,8 @@ protected:
     }
     void Dump(int frame, const std::string& tag) { Lua(frame, "Dump'" + tag + "'"); }
 
-    std::map<std::string, std::map<std::string, double>> Play(int frames) {
-        WriteSave(0, SeededSave());
+    std::map<std::string, std::map<std::string, double>> Play(int frames, int unseenPage = 0) {
+        WriteSave(0, SeededSave(unseenPage));
         WriteFile("input.txt", script);
         int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600",
                                      "VORN_FRAMES=" + std::to_string(frames), "VORN_INPUT=" + dir + "/input.txt"});
@@ -279,6 +280,28 @@ TEST_F(Keyboard, DirectionKeysMoveThePlayerAndEscapePausesAndResumes) {
     EXPECT_EQ(states["still"]["ticks"], states["paused"]["ticks"]) << "Escape pauses";
     EXPECT_GT(states["resumed"]["ticks"], states["still"]["ticks"]) << "Escape resumes";
     EXPECT_GT(states["back"]["ticks"], states["resumed"]["ticks"] + 20) << "Backspace never pauses";
+}
+
+// A direction key held while a page opens over the game and is closed again moves the player on once the game
+// goes on, as a finger held on a pad does, and keeps the game from pausing itself while it is held. (The page is
+// the first-time page that the level's script asks for; the save has not seen it.)
+TEST_F(Keyboard, ADirectionKeyHeldAcrossAPageMovesThePlayerOnAfterIt) {
+    script += "1040 keydown right\n";
+    Lua(1060, "GameManager:Tutorial5()");
+    Dump(1100, "page");
+    Dump(1130, "still");
+    Key(1150, 1151, "escape");   // closes the page
+    Dump(1160, "closed");
+    Dump(1220, "moving");
+    Dump(1480, "late");          // over five seconds after the page closed
+    Dump(1500, "later");
+    script += "1520 keyup right\n";
+    auto states = Play(1540, 5);
+    for (const char* tag : {"page", "still", "closed", "moving", "late", "later"})
+        ASSERT_EQ(states.count(tag), 1u) << tag << "\n" << Output();
+    EXPECT_EQ(states["still"]["ticks"], states["page"]["ticks"]) << "the page holds the game";
+    EXPECT_GT(states["moving"]["x"], states["closed"]["x"] + 20) << "the held key moves the player after the page";
+    EXPECT_GT(states["later"]["ticks"], states["late"]["ticks"]) << "no idle pause while the key is held";
 }
 
 // --- The window, on a virtual X server --------------------------------------------------------------------
@@ -366,6 +389,35 @@ protected:
         for (std::string line; std::getline(in, line);)
             ++lines;
         return lines;
+    }
+
+    // A first run whose console adds 250 to its 300 in the menu, ended by what `end` does to its window once it
+    // has drawn frame 640, past the console's line, however long the machine takes to get there. No frame limit:
+    // only the window's end stops it (the limit of `timeout` guards against a hang). The run must end as a close
+    // does, with a save of the cash.
+    template <class End>
+    void ExpectASavedClose(End end) {
+        const std::string times = dir + "/frames.txt";
+        WriteFile("input.txt", "560 keydown tilde\n560 keyup tilde\n" + TypeLine(561, "addcash 250") +
+                                   "580 keydown tilde\n580 keyup tilde\n");
+        pid_t pid = Start({"timeout", "1100", program},
+                          Settings({"VORN_SCREEN=800x480", "VORN_INPUT=" + dir + "/input.txt",
+                                    "VORN_FRAME_TIMES=" + times}),
+                          dir);
+        ASSERT_GT(pid, 0);
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(1000);
+        int status = 0;
+        while (LinesIn(times) < 640 && waitpid(pid, &status, WNOHANG) == 0 &&
+               std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(LinesIn(times), 640u) << Output();
+        std::vector<std::pair<::Window, std::string>> windows = NamedWindows();
+        ASSERT_EQ(windows.size(), 1u) << Output();
+        end(windows[0].first);
+        XSync(x, False);
+        EXPECT_EQ(Wait(pid), 0) << Output();
+        std::string save = ReadSave(0);
+        EXPECT_NE(save.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << save << Output();
     }
 
     pid_t server = -1;
@@ -579,29 +631,15 @@ TEST_F(WindowContents, FramesReachTheServerInSharedMemory) {
 // close: the program saves what was played and ends normally, as when the window's close button is pressed. The
 // console adds cash in the menu first, so the save shows the run's own progress.
 TEST_F(OnX, AWindowDestroyedByTheWindowSystemSavesAndEndsAsAClose) {
-    const std::string times = dir + "/frames.txt";
-    WriteFile("input.txt", "560 keydown tilde\n560 keyup tilde\n" + TypeLine(561, "addcash 250") +
-                               "580 keydown tilde\n580 keyup tilde\n");
-    // No frame limit: only the window's end stops the run (the limit of `timeout` guards against a hang). The
-    // window is destroyed once the program has drawn frame 640, past the console's line, however long the machine
-    // takes to get there.
-    pid_t pid = Start({"timeout", "1100", program},
-                      Settings({"VORN_SCREEN=800x480", "VORN_INPUT=" + dir + "/input.txt",
-                                "VORN_FRAME_TIMES=" + times}),
-                      dir);
-    ASSERT_GT(pid, 0);
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(1000);
-    int status = 0;
-    while (LinesIn(times) < 640 && waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < guard)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_GE(LinesIn(times), 640u) << Output();
-    std::vector<std::pair<::Window, std::string>> windows = NamedWindows();
-    ASSERT_EQ(windows.size(), 1u) << Output();
-    XDestroyWindow(x, windows[0].first);
-    XSync(x, False);
-    EXPECT_EQ(Wait(pid), 0) << Output();
-    std::string save = ReadSave(0);
-    EXPECT_NE(save.find("<key name=\"cash\" type=\"int\">550</key>"), std::string::npos) << save << Output();
+    ExpectASavedClose([this](::Window window) { XDestroyWindow(x, window); });
+}
+
+// The program's connection to the X server cut by the server (xkill, "xdotool windowkill": XKillClient on its
+// window) is a close too: nothing more can be shown, but what was played is saved and the run ends normally,
+// instead of Xlib's "X connection broken" and an exit without a save.
+TEST_F(OnX, AConnectionCutByTheServerSavesAndEndsAsAClose) {
+    ExpectASavedClose([this](::Window window) { XKillClient(x, window); });
+    EXPECT_NE(Output().find("the connection to the window system is lost"), std::string::npos) << Output();
 }
 
 } // namespace

@@ -508,6 +508,26 @@ TEST_P(Screens, TheHudAndPadsInPlayAndThePauseMenu) {
     ExpectGoldenParts("pause_menu", Plates(places, "ingame"));
 }
 
+// BUY AMMO on the pause page with less cash than a pack costs: the shop's notice says how much is missing, and
+// fits the screen over play. The shotgun (a pack costs 60) is put in hand with 25 of cash; the game pauses itself
+// for want of a touch, and a first run finds BUY AMMO on the pause page.
+TEST_P(Screens, BuyAmmoWithTooLittleCashOnThePausePageSaysHowMuchIsMissing) {
+    Places menu = MainMenu();
+    Script script = ToAStillLevel(menu, false);
+    script.Lua(760, "for i,w in ipairs(Weapons) do if w.id=='shotgun' then Arsenal.state[w.id]={clip=8,ammo=10} "
+                    "Arsenal.current=i end end Shop:SetCash(25)");
+    script.Dump(1700);
+    Places paused = Run(script, 1720, true, SeenEverythingSave());
+    ASSERT_TRUE(Shown(paused, "ingame", "page_pause")) << Output();
+    script.Tap(1740, Button(paused, "ingame", "btn_ammo"));
+    script.Dump(1760);
+    Places places = Run(script, 1780, true, SeenEverythingSave());
+    ExpectPageOverPlay(places, "page_popup", "the ammunition's notice");
+    const Element* body = places.count("ingame") ? places.at("ingame").Find("page_popup_body") : nullptr;
+    ASSERT_NE(body, nullptr) << Output();
+    EXPECT_GT(body->box.h, 0) << "the notice has its text";
+}
+
 TEST_P(Screens, ThePerkPage) {
     Places menu = MainMenu();
     // The level-up icon at the top left (15 to 45 scale-1 pixels across, 60 to 90 down) opens the perk page once

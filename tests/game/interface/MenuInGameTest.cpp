@@ -154,6 +154,7 @@ TEST_F(MenuInGameTest, TheRegistryReachesOnlyTheMenusKeys) {
     Vorn::g_registry->SetBool("/krellix/settings/fixedvpad", true);
     Vorn::g_registry->SetInt("/krellix/cash", 500);
     Vorn::g_registry->SetString("/internal/levelfile", "maps/demo.xml");
+    Vorn::g_registry->SetInt("/internal/ammoshort", 20);
     struct Case {
         const char* expression;
         const char* result;
@@ -161,6 +162,7 @@ TEST_F(MenuInGameTest, TheRegistryReachesOnlyTheMenusKeys) {
     const Case cases[] = {
         {"registry:Get('/krellix/settings/fixedvpad')", "true"},
         {"registry:Get('/internal/levelfile')", "maps/demo.xml"},
+        {"registry:Get('/internal/ammoshort')", "20"},
         {"registry:Get('/krellix/cash')", "nil"},
         {"registry:Set('/krellix/tutorial/3', true)", "true"},
         {"registry:Set('/krellix/settings/sound', 7)", "true"},

@@ -1,6 +1,7 @@
 // The loading screen while a level loads, frame by frame on real GLES2: every frame until the level's first one
 // shows the loading screen, and the textures that were not made yet (images loaded at the start, never drawn) are
-// made on those frames, a few a frame, rather than all at once in the level's first frame.
+// made on those frames, a few a frame, rather than all at once in the level's first frame. Before a cut-scene the
+// loading screen's own pictures are made as the cut-scene starts, not in the frame that leaves it.
 
 #include "engine/application/AssetDict.h"
 #include "engine/graphics/pixeldata/PixelDataGL.h"
@@ -9,6 +10,7 @@
 #include "engine/system/Registry.h"
 #include "game/job/GameplayJob.h"
 #include "game/job/TextureUploads.h"
+#include "game/menu/Loading.h"
 #include "tests/engine/graphics/GraphicsTest.h"
 #include "tests/game/shell/ShellTestSupport.h"
 #include "tests/support/AssetTestFiles.h"
@@ -125,6 +127,26 @@ TEST_F(LoadingFrames, EveryFrameUntilTheLevelsFirstShowsTheLoadingScreenWhileThe
         before = frames[i].made;
     }
     EXPECT_EQ(madeOn.size(), 4u);
+}
+
+// Story level 1 opens with its cut-scene (a movie this folder lacks, so it ends at once). The update that starts
+// it has made the loading screen's plate already: the first frame of the loading screen, the one after the
+// cut-scene, has no texture of its own to make.
+TEST_F(LoadingFrames, TheLoadingScreensPicturesAreMadeAsTheCutSceneStarts) {
+    Vorn::g_registry->SetInt("/internal/storylevel", 1);
+    app->SwitchJob(new GameplayJob(app->GetServices(), "maps/level.xml"));
+    app->Update(0.016f);
+    auto* job = dynamic_cast<GameplayJob*>(app->GetCurrentJob());
+    ASSERT_NE(job, nullptr);
+    Loading* screen = job->GetLoadingScreen();
+    ASSERT_NE(screen, nullptr);
+    Vorn::SmartPtr<Vorn::Surface> plate =
+        Vorn::g_assetDict->Get<Vorn::Surface>(Loading::kPlates[screen->GetPlateIndex()]);
+    ASSERT_TRUE(plate);
+    auto* texture = static_cast<Vorn::PixelDataGL*>(plate->GetPixelData());
+    ASSERT_EQ(texture->kind, Vorn::PixelData::KIND_TEXTURE);
+    EXPECT_TRUE(texture->uploaded) << "the plate waits for the loading screen's first frame";
+    EXPECT_EQ(PicturesMade(), 0) << "only the loading screen's own pictures are made then";
 }
 
 } // namespace
