@@ -13,8 +13,8 @@ namespace {
 using namespace ZentarokTest;
 
 TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
-    // At frame 30 (half a second) the logo plate, the intro's 640 x 400 opening picture, drawn as the movie is: as
-    // large as fits (960 x 600 here), centred, the logo's orange bar across its middle.
+    // At frame 30 (half a second) the logo plate at its natural size (720 x 300 in the retina set), centred on
+    // black, the logo's orange bar across its middle.
     int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=30",
                                  "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
