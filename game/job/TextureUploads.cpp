@@ -45,11 +45,15 @@ void TextureUploads::Gather(Vorn::AssetDict& assets) {
     }
 }
 
+void TextureUploads::Clear() {
+    pending.clear();
+    next = 0;
+}
+
 bool TextureUploads::Step(long long byteBudget) {
     Vorn::Batcher* batcher = Vorn::g_batcher.Get();
     if (!batcher || IsDone()) {
-        pending.clear();
-        next = 0;
+        Clear();
         return false;
     }
     long long spent = 0;
@@ -58,9 +62,10 @@ bool TextureUploads::Step(long long byteBudget) {
         Vorn::PixelData* data = surface->GetPixelData();
         long long bytes = UnmadeBytes(data);
         // Binding the texture as a draw would makes it, with the image's filtering, and leaves the batcher's state
-        // as its own.
+        // as its own. The opacity is no part of the texture: the image's own is not read, since draws built on
+        // another thread may write it.
         if (bytes > 0)
-            batcher->SetTexture(data, surface->flags, surface->alpha);
+            batcher->SetTexture(data, surface->flags, 255);
         spent += bytes;
         pending[next] = nullptr;
         ++next;
