@@ -94,8 +94,11 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
     ExpectColor(image, 130, 340, 200, 80, 30, "the question's YES button");
     ExpectColor(image, 390, 340, 200, 80, 30, "the question's NO button");
-    const unsigned char* edge = image.At(1020, 300);
-    EXPECT_GT(edge[0] + edge[1] + edge[2], 6) << "the plate reaches the right edge";
+    // The plate fills the height at its background's width (1280 x 800 at 0.75: 960 wide), black beside it.
+    const unsigned char* plateEnd = image.At(955, 590);
+    EXPECT_GT(plateEnd[0] + plateEnd[1] + plateEnd[2], 6) << "the plate up to x 960";
+    ExpectColor(image, 965, 590, 0, 0, 0, "black right of the plate");
+    ExpectColor(image, 1020, 300, 0, 0, 0, "black right of the plate");
     int hintPixels = 0;
     for (int y = 260; y < 340; ++y)
         for (int x = 560; x < 960; ++x)
