@@ -7,6 +7,7 @@
 #include "engine/graphics/pixeldata/PixelFormat.h"
 #include "engine/graphics/surface/Surface.h"
 
+#include <algorithm>
 #include <set>
 
 namespace KrellixAI {
@@ -43,6 +44,11 @@ void TextureUploads::Gather(Vorn::AssetDict& assets) {
         if (UnmadeBytes(data) > 0 && seen.insert(data).second)
             pending.push_back(surface);
     }
+    // The largest first: when the level is built before all are made, what is left to its first frame is least.
+    std::stable_sort(pending.begin() + std::ptrdiff_t(next), pending.end(),
+                     [](const Vorn::SmartPtr<Vorn::Surface>& a, const Vorn::SmartPtr<Vorn::Surface>& b) {
+                         return UnmadeBytes(a->GetPixelData()) > UnmadeBytes(b->GetPixelData());
+                     });
 }
 
 void TextureUploads::Clear() {

@@ -26,7 +26,7 @@ public:
     // Bytes of texture one frame makes, beyond the first texture (which is always made).
     static constexpr long long kBytesPerFrame = 4ll * 1024 * 1024;
 
-    // Adds the dictionary's live images whose textures are not made yet.
+    // Adds the dictionary's live images whose textures are not made yet, the largest first.
     void Gather(Vorn::AssetDict& assets);
     // Makes textures until one was made and byteBudget is spent. False when there was none left to make.
     bool Step(long long byteBudget = kBytesPerFrame);

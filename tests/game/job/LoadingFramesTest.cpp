@@ -64,16 +64,21 @@ protected:
         app->SetDisplaySize(kWidth, kHeight);
         // Images of the start, held by the dictionary and never drawn yet, as the atlases are: each makes a
         // texture of a frame's budget.
-        for (int i = 0; i < 4; ++i) {
-            const std::string name = "test/picture" + std::to_string(i) + ".png";
-            ASSERT_TRUE(VornTest::WritePng(folder + name, 1024, 1024, 4, [i](int x, int y) {
-                return VornTest::Rgba{uint8_t(x), uint8_t(y), uint8_t(i * 60), 255};
-            }));
-            Vorn::SmartPtr<Vorn::Surface> picture = Vorn::g_assetDict->Get<Vorn::Surface>(name + "@linear");
-            ASSERT_TRUE(picture);
+        for (int i = 0; i < 4; ++i)
+            pictures.push_back(HoldPicture("test/picture" + std::to_string(i) + ".png", 1024, 1024));
+    }
+
+    // An image of the start: loaded, held by the dictionary, its texture not made.
+    static Vorn::SmartPtr<Vorn::Surface> HoldPicture(const std::string& name, int width, int height) {
+        const std::string& folder = SystemTest::UseTestFolders().app;
+        EXPECT_TRUE(VornTest::WritePng(folder + name, width, height, 4, [](int x, int y) {
+            return VornTest::Rgba{uint8_t(x), uint8_t(y), 90, 255};
+        }));
+        Vorn::SmartPtr<Vorn::Surface> picture = Vorn::g_assetDict->Get<Vorn::Surface>(name + "@linear");
+        EXPECT_TRUE(picture);
+        if (picture)
             Vorn::g_assetDict->Hold(name + "@linear", picture);
-            pictures.push_back(picture);
-        }
+        return picture;
     }
     void TearDown() override {
         pictures.clear();
@@ -93,10 +98,13 @@ protected:
         return value;
     }
 
+    static bool Made(const Vorn::SmartPtr<Vorn::Surface>& picture) {
+        return static_cast<Vorn::PixelDataGL*>(picture->GetPixelData())->uploaded;
+    }
     int PicturesMade() const {
         int made = 0;
         for (const auto& picture : pictures)
-            made += static_cast<Vorn::PixelDataGL*>(picture->GetPixelData())->uploaded;
+            made += Made(picture);
         return made;
     }
 
@@ -149,6 +157,34 @@ TEST_F(LoadingFrames, TheStartUpsTexturesAreMadeWhileTheLevelLoadsAndTheJoinsFra
     }
     EXPECT_EQ(madeOn.size(), 4u);
     EXPECT_EQ(madeBy.back(), 4);
+}
+
+// The largest textures are made first, so that a level built before all are made leaves the least to its first
+// frame: with no budget, one a step, the picture of two budgets, then the four of one, then the small one (their
+// names in the other order).
+TEST_F(LoadingFrames, TheLargestTexturesAreMadeFirst) {
+    Vorn::SmartPtr<Vorn::Surface> large = HoldPicture("test/zz_large.png", 2048, 1024);
+    Vorn::SmartPtr<Vorn::Surface> small = HoldPicture("test/aa_small.png", 64, 64);
+    ASSERT_TRUE(large && small);
+    TextureUploads uploads;
+    uploads.Gather(*Vorn::g_assetDict);
+    // The step on which each was made.
+    int largeAt = -1, smallAt = -1;
+    std::vector<int> picturesAt;
+    for (int step = 0; uploads.Step(0); ++step) {
+        if (largeAt < 0 && Made(large))
+            largeAt = step;
+        if (smallAt < 0 && Made(small))
+            smallAt = step;
+        while (int(picturesAt.size()) < PicturesMade())
+            picturesAt.push_back(step);
+    }
+    ASSERT_EQ(picturesAt.size(), 4u);
+    EXPECT_GE(largeAt, 0);
+    EXPECT_LT(largeAt, picturesAt.front());
+    EXPECT_GT(smallAt, picturesAt.back());
+    for (std::size_t i = 1; i < picturesAt.size(); ++i)
+        EXPECT_EQ(picturesAt[i], picturesAt[i - 1] + 1) << "one a step";
 }
 
 } // namespace
