@@ -6,8 +6,12 @@ cut-scenes, a few seconds each, H.264 pictures and AAC sound in MP4, written so 
 Usage: movies.py PLATE_FOLDER FONT OUTPUT_FOLDER"""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+
+from plates import draw_intro_opening
 
 SIZE = "640x400"
 RATE = 25
@@ -40,16 +44,23 @@ def encode(inputs, video_graph, audio_graph, output):
 
 
 def intro(plates, output):
-    # It opens on the start-up's logo plate itself, at full light (the start-up shows that plate until the
-    # movie's first picture is up, so nothing dips to black between them), holds it, then dissolves into the
-    # planet of the splash plate, slowly closing in, and fades out.
+    # It opens at full light on the picture the start-up's logo plate is cut from (each art set cuts it at the size
+    # this picture has on that set's screen), so the plate and the movie's first pictures meet without a jump or a
+    # fade from black; it holds it, then dissolves into the planet of the splash plate, slowly closing in, and
+    # fades out.
+    scratch = tempfile.mkdtemp()
+    opening = os.path.join(scratch, "opening.png")
+    draw_intro_opening(opening)
     video = (f"[0:v]scale=640:400,setsar=1,format=yuv420p[logo];"
              f"[1:v]scale=640:400,zoompan=z='1+0.0015*on':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=1:s={SIZE}:fps={RATE},"
              f"setsar=1,format=yuv420p,fade=t=out:st=2.0:d=0.5[planet];"
              f"[logo][planet]xfade=transition=fade:duration=0.5:offset=1.5[v]")
-    inputs = ["-loop", "1", "-framerate", str(RATE), "-t", "2", "-i", os.path.join(plates, "logo.png"),
+    inputs = ["-loop", "1", "-framerate", str(RATE), "-t", "2", "-i", opening,
               "-loop", "1", "-framerate", str(RATE), "-t", "2.5", "-i", os.path.join(plates, "splash.png")]
-    encode(inputs, video, chord(110, 165, 4), output)
+    try:
+        encode(inputs, video, chord(110, 165, 4), output)
+    finally:
+        shutil.rmtree(scratch)
 
 
 def cut_scene(plates, font, number, sector, hue, pan_x, output):

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the start-up plates (logo and splash) as PNG files: the same bytes on every run, from the standard library
-alone (zlib for the PNG stream). Usage: plates.py OUTPUT_FOLDER  (writes plate/logo.png and plate/splash.png)."""
+"""Draws the splash plate and the intro's opening picture as PNG files: the same bytes on every run, from the standard
+library alone (zlib for the PNG stream). Usage: plates.py OUTPUT_FOLDER  (writes plate/splash.png).
+
+The start-up's logo plate is cut from the intro's opening picture by each art set (art/generate.py), at the size the
+movie shows it on that set's screen; tools/movies.py opens the intro on the same picture."""
 
 import math
 import os
@@ -60,11 +63,15 @@ def text_mask(text, scale):
     return pixels, x0 - scale, 7 * scale
 
 
-def draw_logo(path):
-    # The intro movie's frame (640 x 400): the movie opens on this very picture, and the start-up draws it as the
-    # movie is drawn (as large as fits the screen, centred), so the two meet without a jump. The logo itself is
-    # 480 x 200 in the middle.
-    width, height = 640, 400
+# The intro movie's frame, and where its logo stands in the opening picture (left, top, right, bottom).
+INTRO_SIZE = (640, 400)
+LOGO_BOX = (80, 100, 560, 300)
+
+
+def intro_opening_rows():
+    """The intro's opening picture (640 x 400): the name, a thin orange bar under it and "VORN" under the bar, on
+    black, all inside LOGO_BOX."""
+    width, height = INTRO_SIZE
     mask, tw, th = text_mask("ZENTAROK", 9)
     ox, oy = (width - tw) // 2, 140
     rows = []
@@ -89,7 +96,11 @@ def draw_logo(path):
         i = (sx + px) * 3
         row[i:i + 3] = bytes((160, 170, 190))
         rows[sy + py] = bytes(row)
-    write_png(path, width, height, rows)
+    return rows
+
+
+def draw_intro_opening(path):
+    write_png(path, INTRO_SIZE[0], INTRO_SIZE[1], intro_opening_rows())
 
 
 def draw_splash(path):
@@ -140,7 +151,6 @@ def main():
         sys.stderr.write("usage: plates.py OUTPUT_FOLDER\n")
         return 2
     out = sys.argv[1]
-    draw_logo(os.path.join(out, "plate", "logo.png"))
     draw_splash(os.path.join(out, "plate", "splash.png"))
     return 0
 

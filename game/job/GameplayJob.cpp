@@ -95,6 +95,10 @@ void GameplayJob::Initialize() {
 
 void GameplayJob::StartPreload() {
     preloading = true;
+    // The start-up's images not drawn yet get their textures over the loading screen's frames, while the level is
+    // built; gathered before the preload starts, so the list holds none of the level's own.
+    if (Vorn::g_assetDict)
+        textureUploads.Gather(*Vorn::g_assetDict);
     preload = std::make_unique<Vorn::Thread>();
     if (preload->Start(&GameplayJob::PreloadEntry, this))
         return;
@@ -152,21 +156,17 @@ bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
 }
 
 bool GameplayJob::FinishPreload() {
-    if (!levelLoaded.load(std::memory_order_acquire) || !loading->IsFinished())
+    if (!levelLoaded.load(std::memory_order_acquire) || !loading->IsFinished()) {
+        textureUploads.Step();
         return false;
+    }
     bool download = loading->IsDownloadChosen();
     if (preload) {
         preload->Join();
         preload.reset();
     }
-    if (!texturesGathered) {
-        texturesGathered = true;
-        if (!download && !levelRefused.load(std::memory_order_relaxed) && Vorn::g_assetDict)
-            textureUploads.Gather(*Vorn::g_assetDict);
-    }
-    // The loading screen stays up while the level's textures are made, a few each frame.
-    if (textureUploads.Step())
-        return false;
+    // The level's first frame follows in this one; what was not made yet is made where it is first drawn.
+    textureUploads.Clear();
     preloading = false;
     loading = nullptr;
     if (download) {

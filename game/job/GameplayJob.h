@@ -5,10 +5,11 @@
 // Before story levels 1, 21 and 41 a cut-scene movie plays first (sounds paused, the screen black, input dropped).
 // Then a preload thread builds the level behind the loading screen: it shows the auto-aim question, waits at the
 // screen's gate until the question's script releases it, builds the game manager with "GameLogic.lua" and loads
-// the map. Once the level is built and the loading screen is done, the main thread joins the preload, makes the
-// level's textures a few each frame while the loading screen is still drawn (TextureUploads), and from then on
-// runs the game manager every frame and has it ask the gameplay script its five weapon questions (the HUD and the
-// player's slow-down, GameManager::AskWeaponQuestions). A map that cannot be played (missing, damaged, without a
+// the map. Meanwhile the loading screen's frames make the textures of the start-up's images that nothing has drawn
+// yet, a few a frame (TextureUploads). Once the level is built and the loading screen is done, the main thread
+// joins the preload and, in the same frame and every frame after, runs the game manager and has it ask the
+// gameplay script its five weapon questions (the HUD and the player's slow-down,
+// GameManager::AskWeaponQuestions). A map that cannot be played (missing, damaged, without a
 // player, or whose scripts pass the budgets of LevelLoadGuard) sends the player back to the main menu; a job that
 // goes while its level is built stops the level's scripts at once.
 //
@@ -67,7 +68,7 @@ public:
     // for the developer command "map". False when the map was refused; the next update then returns to the menu.
     bool LoadLevel(const Vorn::NarrowString& file);
 
-    // The level is up: built, the preload joined, its textures made (the developer command "map" acts only then).
+    // The level is up: built and the preload joined (the developer command "map" acts only then).
     bool IsLoaded() const { return levelLoaded.load(std::memory_order_acquire) && !preloading && !waitingForMovie; }
     bool IsWaitingForMovie() const { return waitingForMovie; }
     bool IsPreloading() const { return preloading; }
@@ -84,8 +85,8 @@ private:
     static void PreloadEntry(void* job);
     void StartPreload();
     void Preload();
-    // Joins the preload once the level is built and the loading screen done, then makes the level's textures;
-    // false while it is not done yet.
+    // Joins the preload once the level is built and the loading screen done; false while it is not (a frame of the
+    // loading screen, which makes some of the start-up's textures).
     bool FinishPreload();
     void ReturnToMenu();
 
@@ -93,7 +94,6 @@ private:
     bool preloading = false;   // the loading screen is up: from the start of the preload to the level's first frame
     std::unique_ptr<Vorn::Thread> preload;   // from the start of the preload to its join
     TextureUploads textureUploads;
-    bool texturesGathered = false;
     std::atomic<bool> levelLoaded{false};   // the preload's last write
     std::atomic<bool> levelRefused{false};
     std::atomic<bool> abandoned{false};     // the job goes while loading: build nothing, stop the level's scripts

@@ -18,7 +18,6 @@
 #include "game/network/ServerSync.h"
 #include "game/store/Shop.h"
 #include "game/job/MainMenuJob.h"
-#include "platform/Letterbox.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,7 +44,7 @@ InitJob::InitJob(Shell* application)
       resolutionClass(application ? application->GetResolutionClass() : -1) {
     if (Vorn::g_assetDict) {
         splash = Vorn::g_assetDict->Get<Vorn::Surface>("plate/splash.@linear");
-        logo = Vorn::g_assetDict->Get<Vorn::Surface>("plate/logo.@linear");   // drawn scaled
+        logo = Vorn::g_assetDict->Get<Vorn::Surface>("plate/logo.");
     }
 }
 
@@ -220,18 +219,15 @@ void InitJob::Update(float dt) {
 }
 
 void InitJob::Render(Vorn::Surface* target) {
-    if (movieStarted || elapsed < kLogoSeconds) {
+    if (movieStarted) {
+        target->Clear(0);   // the movie draws itself over the frame
+        return;
+    }
+    if (elapsed < kLogoSeconds) {
         target->Clear(0);
-        // The logo plate is the intro movie's opening picture, drawn as the movie is drawn (as large as fits,
-        // centred): the movie takes over from it without a jump, and until its first picture is up (the movie
-        // leaves the frame as it is till then) the plate stays rather than black.
-        if (logo && logo->width > 0 && logo->height > 0) {
-            Platform::Letterbox box =
-                Platform::Letterbox::Fit(logo->width, logo->height, target->width, target->height);
-            Vector<float> scale(float(box.width) / float(logo->width), float(box.height) / float(logo->height));
-            target->BlitRotated(logo, float(box.x), float(box.y), 0, scale, Vector<float>(0, 0), 0,
-                                Vorn::Rect{0, 0, logo->width, logo->height});
-        }
+        if (logo && logo->width > 0 && logo->height > 0)
+            target->Blit(float((target->width - logo->width) / 2), float((target->height - logo->height) / 2), logo,
+                         Vorn::Rect{0, 0, logo->width, logo->height});
         return;
     }
     if (!splash || splash->width <= 0 || splash->height <= 0)

@@ -7,6 +7,7 @@
 #include "engine/graphics/pixeldata/PixelFormat.h"
 #include "engine/graphics/surface/Surface.h"
 
+#include <algorithm>
 #include <set>
 
 namespace KrellixAI {
@@ -43,13 +44,22 @@ void TextureUploads::Gather(Vorn::AssetDict& assets) {
         if (UnmadeBytes(data) > 0 && seen.insert(data).second)
             pending.push_back(surface);
     }
+    // The largest first: when the level is built before all are made, what is left to its first frame is least.
+    std::stable_sort(pending.begin() + std::ptrdiff_t(next), pending.end(),
+                     [](const Vorn::SmartPtr<Vorn::Surface>& a, const Vorn::SmartPtr<Vorn::Surface>& b) {
+                         return UnmadeBytes(a->GetPixelData()) > UnmadeBytes(b->GetPixelData());
+                     });
+}
+
+void TextureUploads::Clear() {
+    pending.clear();
+    next = 0;
 }
 
 bool TextureUploads::Step(long long byteBudget) {
     Vorn::Batcher* batcher = Vorn::g_batcher.Get();
     if (!batcher || IsDone()) {
-        pending.clear();
-        next = 0;
+        Clear();
         return false;
     }
     long long spent = 0;
@@ -58,9 +68,10 @@ bool TextureUploads::Step(long long byteBudget) {
         Vorn::PixelData* data = surface->GetPixelData();
         long long bytes = UnmadeBytes(data);
         // Binding the texture as a draw would makes it, with the image's filtering, and leaves the batcher's state
-        // as its own.
+        // as its own. The opacity is no part of the texture: the image's own is not read, since draws built on
+        // another thread may write it.
         if (bytes > 0)
-            batcher->SetTexture(data, surface->flags, surface->alpha);
+            batcher->SetTexture(data, surface->flags, 255);
         spent += bytes;
         pending[next] = nullptr;
         ++next;

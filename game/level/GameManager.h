@@ -462,7 +462,10 @@ private:
     bool keysDown[4] = {};
 };
 
-// The developer console's layout dump of the level's HUD and, in touch mode, its pads (InterfaceLayout.h).
+// The developer console's layout dump of the level's HUD and, in touch mode, its pads (InterfaceLayout.h), then
+// of the map's view (GameManagerRender.cpp).
 void DumpInterfaceLayout(GameManager* game);
+// The map's view in the layout dump: group "map", box "camera" at the camera offset, the view's size.
+void DumpCameraLayout(const GameManager* game);
 
 } // namespace KrellixAI

@@ -150,9 +150,11 @@ void GameManager::SwitchWeapon(bool next) {
 void GameManager::BuyAmmo() { CallScript(KrellixAI::ScriptFunction::BuyAmmo); }
 
 void DumpInterfaceLayout(GameManager* game) {
-    if (game)
-        DumpInterfaceLayout(game->GetHud(), game->touchMode ? game->touchControls.get() : nullptr, game->viewWidth,
-                            game->viewHeight);
+    if (!game)
+        return;
+    DumpInterfaceLayout(game->GetHud(), game->touchMode ? game->touchControls.get() : nullptr, game->viewWidth,
+                        game->viewHeight);
+    DumpCameraLayout(game);
 }
 
 } // namespace KrellixAI

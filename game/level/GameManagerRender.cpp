@@ -4,6 +4,7 @@
 #include "game/level/GameManager.h"
 
 #include "engine/graphics/surface/Color.h"
+#include "game/menu/LayoutDump.h"
 #include "game/core/Direction.h"
 #include "game/core/FloatToInt.h"
 #include "game/world/Map.h"
@@ -160,6 +161,15 @@ void GameManager::RenderOverlay(Vorn::Surface* target) {
     RenderHud(target);
     if (paused)
         RenderMenuInGame(target);
+}
+
+void DumpCameraLayout(const GameManager* game) {
+    if (!game || !game->map)
+        return;
+    const Map& map = *game->map;
+    LayoutDump::Begin("map", map.viewWidth, map.viewHeight);
+    LayoutDump::Box("map", "camera", true, Vorn::Rect{map.camera[0], map.camera[1], map.viewWidth, map.viewHeight});
+    LayoutDump::End("map");
 }
 
 } // namespace KrellixAI

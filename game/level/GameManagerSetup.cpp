@@ -128,8 +128,6 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
     player = nullptr;
     owned.hud = new KrellixAI::Hud(this);
     hud = owned.hud.Get();
-    // The view may go above the map by the HUD's band, so a player at the top edge is not drawn under the panels.
-    map->SetTopBand(KrellixAI::Hud::kTopBand);
     stats = statistics;
     if (stats)
         stats->SetPlayedIn(this);

@@ -149,13 +149,11 @@ Loading::Places Loading::PlacesFor(int width, int height) const {
     float background[2];
     Shell::BackgroundSizeFor(shell ? shell->GetResolutionClass() : -1, background);
     float e = background[1] > 0 ? H / background[1] : 1.0f;
-    // The plate covers the screen: the background's aspect rarely matches the screen's, and the plate is drawn
-    // large enough for both sides (what is left over falls off the right or the bottom edge).
-    float cover = std::max(e, background[0] > 0 ? W / background[0] : 1.0f);
+    // The plate fills the screen's height and is the background's width at that scale: on a screen of another
+    // shape it ends before the right edge or runs past it.
     if (plate && plate->width > 0 && plate->height > 0) {
-        p.plateScale = Vector<float>(background[0] / float(plate->width) * cover,
-                                     background[1] / float(plate->height) * cover);
-        p.plate = Vorn::Rect{0, 0, int(std::ceil(background[0] * cover)), int(std::ceil(background[1] * cover))};
+        p.plateScale = Vector<float>(background[0] / float(plate->width) * e, background[1] / float(plate->height) * e);
+        p.plate = Vorn::Rect{0, 0, int(std::ceil(background[0] * e)), int(std::ceil(background[1] * e))};
     }
     p.logoScale = e;
     if (logo)

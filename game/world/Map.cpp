@@ -115,16 +115,15 @@ void Map::Update(float dt) {
 
 void Map::MoveCamera(float x, float y) {
     float s = Renderable::s_gameScale;
-    auto axis = [s](float point, int view, int map, float before) {
+    // Per axis: int(min(max(p, view x 0.5), map x s - view / 2) - view / 2), the halves of the view integer ones.
+    auto axis = [s](float point, int view, int map) {
         float p = float(TruncateToInt(point)) * s;
-        float low = float(view) * 0.5f - before * s;
-        float c = p > low ? p : low;
-        float limit = float(map) * s - float(view / 2);
-        c = c < limit ? c : limit;
+        float c = std::max(p, float(view) * 0.5f);
+        c = std::min(c, float(map) * s - float(view / 2));
         return TruncateToInt(c - float(view / 2));
     };
-    camera[0] = axis(x, viewWidth, mapWidth, 0);
-    camera[1] = axis(y, viewHeight, mapHeight, float(topBand));
+    camera[0] = axis(x, viewWidth, mapWidth);
+    camera[1] = axis(y, viewHeight, mapHeight);
 }
 
 const char* Map::MusicOf(int type, bool story) {
@@ -212,20 +211,18 @@ void Map::Render(Vorn::Surface* target) {
 }
 
 // The grid of the last layout, in screen pixels over the scaled map; whole columns outside the view are skipped.
-// Rows above the map (the top band) mirror the first rows, so the ground goes on under the HUD.
 void Map::RenderTiles(Vorn::Surface* target) {
     const int cx = camera[0], cy = camera[1];
-    const int above = cy < 0 && tileHeight > 0 ? std::min(tileRows, CellCount(-cy, tileHeight)) : 0;
     for (int column = 0; column < tileColumns; ++column) {
         long long x = (long long)column * tileWidth;
         if (x < (long long)cx - tileWidth || x > (long long)cx + viewWidth)
             continue;
         const uint8_t* cell = tileVariants.data() + std::size_t(column) * std::size_t(tileRows);
-        for (int row = -above; row < tileRows; ++row) {
+        for (int row = 0; row < tileRows; ++row) {
             long long y = (long long)row * tileHeight;
             if (y < (long long)cy - tileHeight || y > (long long)cy + viewHeight)
                 continue;
-            Vorn::Surface* tile = tiles[cell[row < 0 ? -row - 1 : row]];
+            Vorn::Surface* tile = tiles[cell[row]];
             if (tile)
                 target->Blit(float(x - cx), float(y - cy), tile, tile->clip);
         }

@@ -95,12 +95,9 @@ public:
     void Update(float dt);
     void Render(Vorn::Surface* target);
 
-    // The camera centred on a world point, clamped so that nothing beyond the left, right and bottom edges shows,
-    // nor more than the top band above the top edge.
+    // The camera centred on a world point, clamped so that the view shows nothing beyond the map's right and bottom
+    // edges, nor beyond its left and top edges while the scaled map is at least as large as the view.
     void MoveCamera(float x, float y);
-    // How far (world units) the view may reach above the map's top edge: the HUD's panels lie over that band, so a
-    // player at the top edge is drawn below them. The band shows the ground going on.
-    void SetTopBand(int units) { topBand = units > 0 ? units : 0; }
     // Tiles, music and survival bookkeeping of a map type (a value outside 0-3 keeps the tiles, variants 0).
     void SetType(int type);
     // The spawn point of name; false when there is none.
@@ -130,7 +127,6 @@ public:
     int mapWidth = 0, mapHeight = 0;
     int viewWidth = 0, viewHeight = 0;
     int camera[2] = {0, 0};
-    int topBand = 0;
     std::vector<std::unique_ptr<StaticObjectSurface>> backgroundImages;
     std::vector<std::unique_ptr<StaticObject>> staticObjects;
     std::map<Vorn::NarrowString, SpawnPoint> spawnPoints;

@@ -100,8 +100,7 @@ bool MovieOverlay::SetPicture(const MovieVideoFrame& picture) {
 }
 
 void MovieOverlay::Draw(int width, int height) {
-    // Before the first picture the frame under the movie stays: the job shows what the movie opens on (black,
-    // or the start-up's logo plate, the intro's first picture) rather than a black flash while it decodes.
+    // Before the first picture the frame under the movie stays as the job drew it while the movie decodes.
     if (pictureWidth <= 0 || width <= 0 || height <= 0 || eglGetCurrentContext() == EGL_NO_CONTEXT)
         return;
     SavedGlState saved;

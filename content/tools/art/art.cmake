@@ -33,7 +33,7 @@ foreach(set retina android normal)
     COMMAND ${CONTENT_PYTHON} ${content_art_dir}/generate.py --set ${set} --names ${content_names} --out ${folder}
             --vorntool $<TARGET_FILE:vorntool> ${sheets_option}
     COMMAND vorntool pak create ${folder} ${set_pak}
-    DEPENDS vorntool ${content_art_sources} ${content_names}
+    DEPENDS vorntool ${content_art_sources} ${content_names} ${CMAKE_CURRENT_SOURCE_DIR}/tools/plates.py
     COMMENT "Drawing and packing the ${set} art set"
     VERBATIM)
   list(APPEND content_art_paks ${set_pak})

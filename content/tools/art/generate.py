@@ -23,9 +23,11 @@ import numpy
 from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import creatures  # noqa: E402
 import effects  # noqa: E402
 import props  # noqa: E402
+import plates  # noqa: E402
 from canvas import rotated, to_scale  # noqa: E402
 
 SETS = {"retina": (2, 2.0, (1280, 800)), "android": (1, 1.5, (1024, 480)), "normal": (0, 1.0, (480, 320))}
@@ -59,9 +61,9 @@ FONTS = {"font_big": 16, "font_small": 11, "font_small_green": 11}
 INFINITY = 0x221E
 
 
-# Drawn by tools/plates.py into data.pak, which every art set falls through to. The splash is drawn again by each
-# set at its class's background size, so that it is not stretched from another aspect.
-PROVIDED_ELSEWHERE = {"plate/logo.@linear"}
+# The screen each set's logo plate is cut for: the screen of its class the game is made for (the default one,
+# 1024 x 600, for the retina class).
+LOGO_SCREENS = {"retina": (1024, 600), "android": (800, 480), "normal": (480, 320)}
 
 
 def direction_names(count):
@@ -192,6 +194,18 @@ def add_player_death(art, path):
     write_animation(art, path, frames, False, True, group="player")
 
 
+def logo_plate(screen):
+    """The start-up's logo plate: the logo of the intro's opening picture (tools/plates.py) at the size the movie
+    shows it on this screen (as large as fits, centred). The start-up draws the plate at its natural size, centred,
+    so there the intro's first pictures take over from it without a jump."""
+    width, height = plates.INTRO_SIZE
+    f = min(screen[0] / width, screen[1] / height)
+    opening = Image.frombytes("RGB", (width, height), b"".join(plates.intro_opening_rows()))
+    left, top, right, bottom = plates.LOGO_BOX
+    return opening.crop(plates.LOGO_BOX).resize((round((right - left) * f), round((bottom - top) * f)),
+                                                Image.BILINEAR)
+
+
 def still_image(path, art, background):
     if path.startswith("plate/"):
         full = path if not path.endswith(".") else path + "png"
@@ -256,9 +270,9 @@ def build(entries, set_name):
     klass, scale, background = SETS[set_name]
     art = Art(scale)
     for kind, name, args in entries:
-        if name in PROVIDED_ELSEWHERE:
-            continue
-        if kind == "dirset":
+        if name == "plate/logo.":
+            art.files["plate/logo.png"] = png_bytes(logo_plate(LOGO_SCREENS[set_name]))
+        elif kind == "dirset":
             add_dirset(art, name, int(args[0]), int(args[1]))
         elif kind == "isoanim":
             add_iso_animation(art, name)

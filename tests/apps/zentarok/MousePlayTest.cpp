@@ -1,7 +1,7 @@
 // The real first story level played with the mouse alone on a screen of each resolution class: one pointer (touch
 // 0), auto-aim on, the waves coming as the level sends them. The pointer holds the floating move pad on the left
 // half and walks the soldier along the edges and into the corners while auto-aim fights; the soldier stays in view
-// and clear of the HUD's top band the whole time, and auto-aim kills.
+// the whole time, and auto-aim kills.
 //
 // Lines of Lua typed at the start (they wait for the level) make the player too tough to die, so that the run is
 // the same on a slow machine, leave out the level's story page (a page that a tap would close; the tutorial pages

@@ -13,8 +13,8 @@ namespace {
 using namespace ZentarokTest;
 
 TEST_F(ProgramRun, HeadlessStartUpShowsTheLogoThenEntersTheMainMenu) {
-    // At frame 30 (half a second) the logo plate, the intro's 640 x 400 opening picture, drawn as the movie is: as
-    // large as fits (960 x 600 here), centred, the logo's orange bar across its middle.
+    // At frame 30 (half a second) the logo plate at its natural size (720 x 300 in the retina set), centred on
+    // black, the logo's orange bar across its middle.
     int status = Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=30",
                                  "VORN_SCREENSHOT=" + dir + "/last.png"});
     ASSERT_EQ(status, 0) << Output();
@@ -94,8 +94,11 @@ TEST_F(ProgramRun, StartPlaysTheCutSceneThenTheLoadingScreenAndItsQuestionThenTh
     ASSERT_TRUE(ReadPng(dir + "/last.png", image));
     ExpectColor(image, 130, 340, 200, 80, 30, "the question's YES button");
     ExpectColor(image, 390, 340, 200, 80, 30, "the question's NO button");
-    const unsigned char* edge = image.At(1020, 300);
-    EXPECT_GT(edge[0] + edge[1] + edge[2], 6) << "the plate reaches the right edge";
+    // The plate fills the height at its background's width (1280 x 800 at 0.75: 960 wide), black beside it.
+    const unsigned char* plateEnd = image.At(955, 590);
+    EXPECT_GT(plateEnd[0] + plateEnd[1] + plateEnd[2], 6) << "the plate up to x 960";
+    ExpectColor(image, 965, 590, 0, 0, 0, "black right of the plate");
+    ExpectColor(image, 1020, 300, 0, 0, 0, "black right of the plate");
     int hintPixels = 0;
     for (int y = 260; y < 340; ++y)
         for (int x = 560; x < 960; ++x)

@@ -13,8 +13,7 @@
 // drawn over the HUD's panels: where it covers them, it darkens them.
 //
 // Also here, as whole-program runs: a player whose hit points reach 0 gets the death's summary, not the
-// low-health page; and the start-up's logo plate and the intro movie meet without a black frame or a jump in the
-// logo's size.
+// low-health page; and the start-up's logo plate, at its size and centred, then the intro movie from a black frame.
 
 #include "tests/apps/zentarok/StoryRun.h"
 
@@ -471,43 +470,98 @@ Bright BrightPart(const Image& image) {
     return bright;
 }
 
-class LogoAndIntro : public ProgramRun, public ::testing::WithParamInterface<ScreenSize> {};
-
-// From the logo plate into the intro: frames sampled all through the switch (whenever on this machine it comes)
-// show the logo where the plate shows it, or the intro's planet (or the menu after it): never a black frame, and
-// never the logo at another size. A frame shows the logo alone while its bright part is no bigger than the logo.
-TEST_P(LogoAndIntro, TheLogoPlateAndTheIntroMeetWithoutAGapOrAJump) {
-    const ScreenSize& screen = GetParam();
-    auto frameAt = [&](int frame, Image& image) {
-        int status = Run({program}, {"VORN_PLATFORM=headless", screen.Setting(), "VORN_FRAMES=" + std::to_string(frame),
-                                     "VORN_SCREENSHOT=" + dir + "/last.png"});
-        return status == 0 && ReadPng(dir + "/last.png", image);
-    };
-    Image image;
-    ASSERT_TRUE(frameAt(20, image)) << Output();
-    const Bright plate = BrightPart(image);
-    ASSERT_GT(plate.pixels, 1000) << "the logo plate";
-    // The logo, centred.
-    EXPECT_NEAR(plate.box.x + plate.box.w / 2, screen.width / 2, 2);
-    EXPECT_NEAR(plate.box.y + plate.box.h / 2, screen.height / 2, int(25 * screen.scale)) << plate.box;
-    for (int frame = 150; frame <= 250; frame += 8) {
-        ASSERT_TRUE(frameAt(frame, image)) << Output();
-        const Bright now = BrightPart(image);
-        EXPECT_GT(now.pixels, plate.pixels / 2) << "frame " << frame << " is black";
-        const bool logoAlone = now.box.w <= plate.box.w * 8 / 5 && now.box.h <= plate.box.h * 8 / 5;
-        if (logoAlone) {
-            EXPECT_NEAR(now.box.x, plate.box.x, 3)
-                << "frame " << frame << ": the logo at " << now.box << ", the plate at " << plate.box;
-            EXPECT_NEAR(now.box.w, plate.box.w, 6) << "frame " << frame;
-            EXPECT_NEAR(now.box.y, plate.box.y, 3) << "frame " << frame;
-            EXPECT_NEAR(now.box.h, plate.box.h, 6) << "frame " << frame;
+// How many pixels of a frame are not the logo plate drawn at its natural size with its top-left corner at
+// (left, top) on black: inside the plate its own colours, everywhere else black.
+int PixelsOtherThanThePlate(const Image& frame, const Image& plate, int left, int top) {
+    int wrong = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const unsigned char* p = frame.At(x, y);
+            const bool inside = x >= left && x < left + plate.width && y >= top && y < top + plate.height;
+            const unsigned char* want = inside ? plate.At(x - left, y - top) : nullptr;
+            for (int c = 0; c < 3; ++c)
+                wrong += std::abs(int(p[c]) - (want ? int(want[c]) : 0)) > 2 ? 1 : 0;
         }
-    }
+    return wrong;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreenClass, LogoAndIntro, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+// Screens and the art set each one loads; the logo plate of each set is cut for one screen of its class.
+struct LogoCase {
+    ScreenSize screen;
+    const char* artSet;
+    bool plateCutForIt;
+};
+
+const LogoCase kLogoCases[] = {{{480, 320, 1.0f}, "normal", true},
+                               {{800, 480, 1.5f}, "android", true},
+                               {{1024, 600, 2.0f}, "retina", true},
+                               {{1280, 800, 2.0f}, "retina", false}};
+
+class LogoAndIntro : public ProgramRun, public ::testing::WithParamInterface<LogoCase> {
+protected:
+    // The start-up's last frame after this many frames (driven by its frames, so unpaced it shows the same).
+    bool FrameAt(int frame, Image& image) {
+        const ScreenSize& screen = GetParam().screen;
+        int status = Run({program}, {"VORN_PLATFORM=headless", screen.Setting(), "VORN_PACING=0",
+                                     "VORN_FRAMES=" + std::to_string(frame), "VORN_SCREENSHOT=" + dir + "/last.png"});
+        return status == 0 && ReadPng(dir + "/last.png", image);
+    }
+};
+
+// The start-up job, from the program's frames: for three seconds the logo plate at its natural size, centred with
+// integer halves, on black; the frame that starts the intro is black (the job clears it and the movie has no
+// picture yet); then the movie. On the screen its art set's plate is cut for, the movie's first picture shows the
+// logo where the plate showed it, at the same size.
+TEST_P(LogoAndIntro, TheLogoPlateStandsCentredAtItsSizeThenTheIntroStartsOnBlack) {
+#ifndef VORNTOOL_PROGRAM
+    GTEST_SKIP() << "no content tool";
+#else
+    const LogoCase& param = GetParam();
+    const ScreenSize& screen = param.screen;
+    const std::string pak = std::string(ZENTAROK_APP_DIR) + "data-" + param.artSet + ".pak";
+    ASSERT_EQ(Run({VORNTOOL_PROGRAM, "pak", "extract", pak, dir + "/art"}, {}), 0) << Output();
+    Image plate;
+    ASSERT_TRUE(ReadPng(dir + "/art/plate/logo.png", plate)) << pak;
+    ASSERT_LT(plate.width, screen.width);
+    ASSERT_LT(plate.height, screen.height);
+    const int left = (screen.width - plate.width) / 2, top = (screen.height - plate.height) / 2;
+
+    Image image;
+    for (int frame : {2, 90, 178}) {
+        ASSERT_TRUE(FrameAt(frame, image)) << Output();
+        EXPECT_EQ(PixelsOtherThanThePlate(image, plate, left, top), 0)
+            << "frame " << frame << ": not the " << plate.width << "x" << plate.height << " plate at " << left << ","
+            << top;
+    }
+    // The intro starts at the first frame past three seconds of game time (frame 181 at 60 a second).
+    int start = 179;
+    for (; start < 200; ++start) {
+        ASSERT_TRUE(FrameAt(start, image)) << Output();
+        if (PixelsOtherThanThePlate(image, plate, left, top) != 0)
+            break;
+    }
+    ASSERT_LT(start, 200) << "the plate is still up";
+    EXPECT_GE(start, 180) << "the plate gave way before three seconds";
+    EXPECT_EQ(BrightPart(image).pixels, 0) << "frame " << start << " starts the movie: black";
+    ASSERT_TRUE(FrameAt(start + 1, image)) << Output();
+    const Bright movie = BrightPart(image);
+    EXPECT_GT(movie.pixels, 1000) << "frame " << start + 1 << ": the movie's first picture";
+    if (param.plateCutForIt) {
+        Image plateFrame;
+        ASSERT_TRUE(FrameAt(2, plateFrame)) << Output();
+        const Bright logo = BrightPart(plateFrame);
+        EXPECT_NEAR(movie.box.x, logo.box.x, 2) << movie.box << " against the plate's " << logo.box;
+        EXPECT_NEAR(movie.box.y, logo.box.y, 2) << movie.box << " against the plate's " << logo.box;
+        EXPECT_NEAR(movie.box.w, logo.box.w, 3) << movie.box << " against the plate's " << logo.box;
+        EXPECT_NEAR(movie.box.h, logo.box.h, 3) << movie.box << " against the plate's " << logo.box;
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreenClass, LogoAndIntro, ::testing::ValuesIn(kLogoCases),
+                         [](const ::testing::TestParamInfo<LogoCase>& info) {
+                             return std::to_string(info.param.screen.width) + "x" +
+                                    std::to_string(info.param.screen.height);
                          });
 
 } // namespace

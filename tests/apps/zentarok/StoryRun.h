@@ -3,8 +3,7 @@
 // folder whose main menu starts that level at once, a save that has answered the first-run questions and seen every
 // tutorial page, Lua lines typed into the developer console at the start (they wait for the level), and the lines
 // "VIEW <player x> <player y> <centre x> <centre y> <map width> <map height>" those lines print read back. The view
-// is placed from that centre as the map places it: centred on it, but never beyond the map, save for the band along
-// its top edge that the HUD's panels cover.
+// is placed from that centre as the map places it: centred on it, but never beyond the map.
 
 #include "tests/apps/zentarok/ProgramRun.h"
 
@@ -44,16 +43,12 @@ struct View {
     double mapW, mapH;
 };
 
-// The band along the top of the screen that the HUD's panels take, scale-1 pixels (Hud::kTopBand): the view may
-// reach that far above the map's top edge, so that a player there is drawn below the panels.
-constexpr float kHudBand = 58;
-
-// The camera offset on one axis, as the map computes it from a centre: the centre scaled and put in the middle of
-// the view, but the view never reaching past the map's right or bottom edge (nor, on a map larger than the view,
-// its left edge, or above its top edge by more than the given band).
-inline int CameraOffset(double centre, int view, double map, float scale, float before = 0) {
+// The camera offset on one axis, as the map computes it from a centre: int(min(max(p, view x 0.5), map x scale -
+// view / 2) - view / 2) with p the centre truncated and scaled, the halves of the view integer ones. The view never
+// reaches past the map's right or bottom edge, nor, on a map at least as large as the view, its left or top edge.
+inline int CameraOffset(double centre, int view, double map, float scale) {
     float p = float(int(centre)) * scale;
-    float c = std::max(p, float(view) * 0.5f - before * scale);
+    float c = std::max(p, float(view) * 0.5f);
     c = std::min(c, float(map) * scale - float(view / 2));
     return int(c - float(view / 2));
 }
@@ -82,12 +77,19 @@ protected:
         return input;
     }
 
-    static std::string ConsoleLine(int frame, const std::string& line) {
+    static std::string ConsoleLine(int frame, const std::string& line) { return ConsoleSession(frame, {line}); }
+
+    // Lines typed while the console is open once: the game stands still meanwhile, so a "dump" and a line of Lua
+    // (which runs as the console closes, before the next step) both see the state the last frame left.
+    static std::string ConsoleSession(int frame, const std::vector<std::string>& lines) {
         constexpr int kKeysPerFrame = 40;
         std::string text = std::to_string(frame) + " keydown tilde\n" + std::to_string(frame) + " keyup tilde\n";
-        text += TypeLine(frame + 1, line, kKeysPerFrame);
-        const int end = frame + 2 + int(line.size()) / kKeysPerFrame + 1;
-        return text + std::to_string(end) + " keydown tilde\n" + std::to_string(end) + " keyup tilde\n";
+        int at = frame + 1;
+        for (const std::string& line : lines) {
+            text += TypeLine(at, line, kKeysPerFrame);
+            at += int(line.size()) / kKeysPerFrame + 2;
+        }
+        return text + std::to_string(at) + " keydown tilde\n" + std::to_string(at) + " keyup tilde\n";
     }
 
     // One leg of a walk: the pad pushed this way (dx and dy each -1, 0 or 1) for this many frames.
@@ -146,20 +148,17 @@ protected:
     // Where the player is drawn on the screen.
     static void ScreenPosition(const View& v, const ScreenSize& screen, double* x, double* y) {
         *x = v.x * screen.scale - CameraOffset(v.cx, screen.width, v.mapW, screen.scale);
-        *y = v.y * screen.scale - CameraOffset(v.cy, screen.height, v.mapH, screen.scale, kHudBand);
+        *y = v.y * screen.scale - CameraOffset(v.cy, screen.height, v.mapH, screen.scale);
     }
 
-    // The player of a sample is drawn on the screen, a margin in from its edges, with the soldier's head below the
-    // HUD's panels (the health, score and weapon panels end 44 scale-1 pixels down; the head stands 12 above the
-    // player's point).
+    // The player of a sample is drawn on the screen, a margin in from its edges (at an edge of the map the player
+    // stands 10 units inside it, and the view shows that edge).
     static void ExpectDrawnInView(const View& v, const ScreenSize& screen) {
         double x = 0, y = 0;
         ScreenPosition(v, screen, &x, &y);
         const double margin = 8 * screen.scale;
         EXPECT_TRUE(x >= margin && x <= screen.width - margin && y >= margin && y <= screen.height - margin)
             << "the player at " << v.x << ", " << v.y << " is drawn at " << x << ", " << y;
-        EXPECT_GE(y - 12 * screen.scale, 44 * screen.scale)
-            << "the player at " << v.x << ", " << v.y << " is drawn under the HUD's panels, at " << x << ", " << y;
     }
 };
 

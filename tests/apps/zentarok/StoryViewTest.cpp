@@ -5,8 +5,9 @@
 // from a save that has answered the first-run questions and seen every tutorial page. Lines of Lua typed into the
 // developer console at the start hold the level's waves back and have the level's script state print, four times
 // a second, where the player is and where the script last centred the view (every Map:MoveCamera goes through a
-// recorder). The view is placed from that centre as the map places it: centred on it, but never beyond the map,
-// save for the band along its top edge that the HUD's panels cover.
+// recorder). The view is placed from that centre as the map places it: centred on it, but never beyond the map. At
+// the end of each leg of the walk the console's "dump" gives the camera the program holds, which must be that
+// place exactly.
 
 #include "tests/apps/zentarok/StoryRun.h"
 
@@ -31,6 +32,44 @@ const char* const kWatchLines[] = {
 class StoryView : public StoryRun {
 protected:
     static std::string ToTheLevel(const ScreenSize& screen) { return StoryRun::ToTheLevel(screen, kWatchLines); }
+
+    // The camera the program holds and the centre the script last gave it, at one moment.
+    struct CameraSample {
+        int x = 0, y = 0, width = 0, height = 0;   // the dump's "map camera" box
+        double cx = 0, cy = 0, mapW = 0, mapH = 0;
+    };
+
+    // The input of a sample at a frame: the dump and the script's centre, in one opening of the console.
+    static std::string SampleCamera(int frame) {
+        return ConsoleSession(frame, {"dump", "lua print('CENTRE',CentreX,CentreY,MapW,MapH)"});
+    }
+
+    // The samples of a run, in order: each dump's camera line with the centre printed after it.
+    std::vector<CameraSample> CameraSamples() {
+        std::vector<CameraSample> samples;
+        std::istringstream lines(Output());
+        std::string line, word, group, name;
+        bool open = false;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            if (!(fields >> word))
+                continue;
+            CameraSample c;
+            int shown = 0;
+            if (word == "LAYOUT" && fields >> group >> name >> shown >> c.x >> c.y >> c.width >> c.height &&
+                group == "map" && name == "camera") {
+                samples.push_back(c);
+                open = true;
+            } else if (word == "CENTRE" && open) {
+                CameraSample& last = samples.back();
+                open = bool(fields >> last.cx >> last.cy >> last.mapW >> last.mapH);
+                if (!open)
+                    samples.pop_back();
+                open = false;
+            }
+        }
+        return samples;
+    }
 };
 
 // The move pad, taken low on the left and pushed for each leg: west to the edge, then toward each corner in turn
@@ -44,8 +83,14 @@ TEST_P(StoryViewOnEveryScreen, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheF
     {
         const ScreenSize& screen = GetParam();
         std::string input = ToTheLevel(screen);
-        const int frame =
-            Walk(screen, 1, {{-1, 0, 330}, {-1, -1, 330}, {1, -1, 850}, {1, 1, 640}, {-1, 1, 850}}, 800, input);
+        const std::vector<Leg> legs = {{-1, 0, 330}, {-1, -1, 330}, {1, -1, 850}, {1, 1, 640}, {-1, 1, 850}};
+        const int frame = Walk(screen, 1, legs, 800, input);
+        // The camera at the end of each leg, the pad still pushed into the edge or corner.
+        int legEnd = 800;
+        for (const Leg& leg : legs) {
+            legEnd += leg.frames;
+            input += SampleCamera(legEnd - 15);
+        }
         ASSERT_EQ(Play(screen, input, frame), 0) << Output();
 
         std::vector<View> views = Views();
@@ -69,6 +114,25 @@ TEST_P(StoryViewOnEveryScreen, TheViewFollowsThePlayerToEveryEdgeAndCornerOfTheF
         EXPECT_GT(most[0], -60) << "reached the east edge";
         EXPECT_GT(most[1], -60) << "reached the south edge";
         EXPECT_TRUE(corners[0] && corners[1] && corners[2] && corners[3]) << "reached every corner";
+
+        // The camera the program holds is the clamp of the script's centre: at the west edge, in the north-west
+        // corner (the view starts at the map's top-left corner: nothing above or left of the map shows), the
+        // north-east, south-east and south-west corners.
+        std::vector<CameraSample> samples = CameraSamples();
+        ASSERT_EQ(samples.size(), legs.size()) << Output();
+        for (const CameraSample& c : samples) {
+            SCOPED_TRACE("centre " + std::to_string(c.cx) + ", " + std::to_string(c.cy));
+            EXPECT_EQ(c.width, screen.width);
+            EXPECT_EQ(c.height, screen.height);
+            EXPECT_EQ(c.x, CameraOffset(c.cx, screen.width, c.mapW, screen.scale));
+            EXPECT_EQ(c.y, CameraOffset(c.cy, screen.height, c.mapH, screen.scale));
+        }
+        const CameraSample& northWest = samples[1];
+        EXPECT_EQ(northWest.x, 0);
+        EXPECT_EQ(northWest.y, 0);
+        const CameraSample& southEast = samples[3];
+        EXPECT_EQ(southEast.x, int(float(southEast.mapW) * screen.scale) - screen.width);
+        EXPECT_EQ(southEast.y, int(float(southEast.mapH) * screen.scale) - screen.height);
 
         // The last frame: the soldier stands in the south-west corner where the view says.
         Image image;
@@ -123,7 +187,7 @@ TEST_F(StoryView, TheGroundHasNoSeamsWhereItsTilesMeet) {
         ASSERT_GT(MarsGround(image), 0.5);
         const int tile = int(128 * screen.scale);
         const int camera[2] = {CameraOffset(views.back().cx, screen.width, views.back().mapW, screen.scale),
-                               CameraOffset(views.back().cy, screen.height, views.back().mapH, screen.scale, kHudBand)};
+                               CameraOffset(views.back().cy, screen.height, views.back().mapH, screen.scale)};
         for (bool row : {true, false}) {
             const int length = row ? screen.height : screen.width;
             const int first = ((camera[row ? 1 : 0] + tile - 1) / tile) * tile - camera[row ? 1 : 0];

@@ -64,32 +64,43 @@ TEST_F(LoadingGolden, ALaterLoadingScreenWithItsHintAndBlinkingPrompt) {
     VornTest::ExpectGolden("loading_screen", pixels, 1024, 600);
 }
 
-// Whatever the screen's shape, the plate reaches every edge: no black band beside it or under it (the screens
-// of the three art sets, and 1024 x 600, whose background is 1280 x 800).
-TEST_F(LoadingGolden, ThePlateCoversEveryScreen) {
-    struct Size {
+// The plate fills the screen's height and is the background's width at that scale (the background of the screen's
+// class, scaled by the screen's height over the background's): on the screens of the three art sets and 1024 x 768
+// it reaches the right edge or runs past it; 1024 x 600, whose background is 1280 x 800, shows it 960 wide, black
+// beside it. The bottom row is the plate's all along it.
+TEST_F(LoadingGolden, ThePlateFillsTheHeightAndIsTheBackgroundsWidthAtThatScale) {
+    struct Case {
         int w, h;
+        int plateWidth;   // where the plate ends, at most the screen's width
     };
-    for (Size size : {Size{480, 320}, Size{800, 480}, Size{1024, 600}, Size{1280, 800}, Size{1024, 768}}) {
-        app->SetDisplaySize(size.w, size.h);
+    for (Case c : {Case{480, 320, 480}, Case{800, 480, 800}, Case{1024, 600, 960}, Case{1280, 800, 1280},
+                   Case{1024, 768, 1024}}) {
+        app->SetDisplaySize(c.w, c.h);
         for (unsigned seed = 0; seed < 3; ++seed) {
             Vorn::g_rng.Seed(seed);
+            Vorn::g_registry->SetBool("/internal/firstloading", true);   // no hint across the screen
             Vorn::SmartPtr<Loading> loading = new Loading(0, app->GetServices());
-            Vorn::SmartPtr<Vorn::Surface> target = new Vorn::Surface(size.w, size.h, Vorn::PF_RGBA8888);
+            Vorn::SmartPtr<Vorn::Surface> target = new Vorn::Surface(c.w, c.h, Vorn::PF_RGBA8888);
             target->Clear(Vorn::Color{0, 0, 0, 255});
             loading->Render(target);
             std::vector<uint8_t> pixels =
-                VornTest::ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), size.w, size.h);
+                VornTest::ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), c.w, c.h);
             auto black = [&](int x, int y) {
-                const uint8_t* p = &pixels[(std::size_t(y) * std::size_t(size.w) + std::size_t(x)) * 4];
+                const uint8_t* p = &pixels[(std::size_t(y) * std::size_t(c.w) + std::size_t(x)) * 4];
                 return p[0] + p[1] + p[2] < 6;
             };
-            int blackEdge = 0;
-            for (int y = 0; y < size.h; y += 7)
-                blackEdge += black(size.w - 1, y);
-            for (int x = 0; x < size.w; x += 7)
-                blackEdge += black(x, size.h - 1);
-            EXPECT_EQ(blackEdge, 0) << size.w << "x" << size.h << ", plate " << loading->GetPlateIndex();
+            int plateMissing = 0, beside = 0;
+            for (int y = 0; y < c.h; y += 7) {
+                plateMissing += black(c.plateWidth - 1, y);
+                for (int x = c.plateWidth; x < c.w; x += 5)
+                    beside += !black(x, y);
+            }
+            for (int x = 0; x < c.plateWidth; x += 7)
+                plateMissing += black(x, c.h - 1);
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", plate " +
+                         std::to_string(loading->GetPlateIndex()));
+            EXPECT_EQ(plateMissing, 0) << "the plate ends before x " << c.plateWidth << " or the bottom";
+            EXPECT_EQ(beside, 0) << "drawn right of x " << c.plateWidth;
         }
     }
 }

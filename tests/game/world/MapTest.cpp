@@ -67,9 +67,11 @@ TEST_F(MapTest, CameraCentresAndClampsToTheMap) {
         {1000, 800, 1.0f, 500, 400, -24, 100},   // narrower than the view: the right edges meet
         {1000, 800, 1.0f, 0, 0, -24, 0},
         {1000, 800, 1.0f, 5000, 5000, -24, 200},
+        {1000, 500, 1.0f, 0, 0, -24, -100},    // shorter than the view: the bottom edges meet
         {4000, 4000, 1.0f, 600.9f, 400.9f, 88, 100},  // truncated before scaling
         {4000, 4000, 2.0f, 600, 400, 688, 500},
         {4000, 4000, 1.0f, -50, -50, 0, 0},
+        {4000, 4000, 2.0f, 10, 10, 0, 0},     // near the top-left corner: the view starts at the map's corner
     };
     map->SetViewSize(1024, 600);
     for (const auto& c : cases) {
@@ -84,32 +86,6 @@ TEST_F(MapTest, CameraCentresAndClampsToTheMap) {
     Run("Map:MoveCamera(1000, 1000)");
     EXPECT_EQ(map->camera[0], 488);
     EXPECT_EQ(map->camera[1], 700);
-}
-
-// With a top band the view may reach that far (scaled) above the map's top edge, and no farther; the other edges
-// clamp as before.
-TEST_F(MapTest, TheTopBandLetsTheViewReachAboveTheTopEdgeOnly) {
-    const struct {
-        float scale;
-        float x, y;
-        int cx, cy;
-    } cases[] = {
-        {1.0f, 0, 0, 0, -50},          // the top-left corner: the band above, nothing left of the map
-        {1.0f, 600, 300, 88, 0},       // centred where the map allows
-        {1.0f, 600, 260, 88, -40},     // partly into the band
-        {2.0f, 0, 0, 0, -100},         // the band is scaled with the world
-        {1.0f, 5000, 5000, 2976, 3400}, // the bottom-right corner as without a band
-    };
-    map->SetViewSize(1024, 600);
-    map->SetTopBand(50);
-    for (const auto& c : cases) {
-        Renderable::s_gameScale = c.scale;
-        map->SetMapSize(4000, 4000);
-        map->MoveCamera(c.x, c.y);
-        EXPECT_EQ(map->camera[0], c.cx) << c.scale << ": " << c.x << "," << c.y;
-        EXPECT_EQ(map->camera[1], c.cy) << c.scale << ": " << c.x << "," << c.y;
-    }
-    Renderable::s_gameScale = 1.0f;
 }
 
 TEST_F(MapTest, SpawnPointsFirstOfANameWins) {

@@ -317,8 +317,8 @@ TEST_F(MovieRendererTest, AMissingFileIsRefusedAsInput) {
     EXPECT_TRUE(MediaStates(&session).empty());
 }
 
-// Until its first picture the overlay draws nothing, so the frame the job drew (the start-up's logo plate, which
-// is the intro's first picture) stays instead of a black flash; from the first picture on, black bands round it.
+// Until its first picture the overlay draws nothing, so the frame the job drew stays; from the first picture on,
+// black bands round it.
 TEST_F(MovieRendererTest, BeforeItsFirstPictureTheOverlayLeavesTheFrameAsItIs) {
     glClearColor(0.5f, 0.25f, 0.125f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
