@@ -45,10 +45,6 @@ public:
     static constexpr int kWeapons = 11;
     static constexpr int kCashBanner = 1;
     static constexpr int kUnlimitedAmmo = -1;
-    // How far the view may reach above the map's top edge, in scale-1 pixels, so that the soldier there is drawn
-    // below the panels along the top: the weapon's picture hangs 61 down, the soldier comes within 20 of the
-    // map's top edge and his picture reaches 16 above his point (61 - 20 + 16 = 57), and a pixel to spare.
-    static constexpr int kTopBand = 58;
 
     // A pickup or enemy the arrows may point to (world position; pickup type, or -1 for an enemy).
     struct ArrowTarget {
