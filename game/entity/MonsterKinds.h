@@ -105,8 +105,12 @@ inline constexpr StateRecipe kSqueezerTurning[] = {
     {"SqueezerBump", NewState<SqueezerStates::Bump>},
     {"SqueezerShocked", NewState<SqueezerStates::Shocked>},
 };
+// A float cannot be a template argument on every compiler we build with, so the simple fish's move has its maker.
+inline EntityState* NewSimpleFishMove(int) {
+    return new FishStates::Move(8000, 15000, 22500.0f);
+}
 inline constexpr StateRecipe kFishSimple[] = {
-    {"FishMove", NewState<FishStates::Move, 8000, 15000, 22500.0f>},
+    {"FishMove", NewSimpleFishMove},
     {"FishAttack", NewState<FishStates::Attack>},
     {"FishRage", NewState<FishStates::Rage>},
 };
