@@ -13,6 +13,7 @@ local STEPS_PER_SECOND = 60
 local DEATH_PAUSE = 60           -- steps between the player's death and the summary
 local MAX_ALIVE = 70             -- survival never keeps more monsters than this
 local PICKUP_LIFETIME = 12
+local MOST_IN_GROUP = 200        -- a larger count of a map's group is cut to this
 
 MapW, MapH = 1280, 960
 
@@ -76,9 +77,18 @@ function DropPickup(name, x, y)
     PickupManager:Add(Clamp(x, 30, MapW - 30), Clamp(y, 30, MapH - 30), pickupType, PICKUP_LIFETIME)
 end
 
+-- The monsters a group of a map brings: its count, at most MOST_IN_GROUP.
+local function GroupSize(count)
+    return math.min(count, MOST_IN_GROUP)
+end
+
 -- A group of monsters around a spawn point; it appears together a moment later.
 function SpawnGroup(entityType, count, spawn)
     if count <= 0 then return end
+    if count > MOST_IN_GROUP then
+        print('SpawnGroup: a group of ' .. count .. ' monsters brings ' .. MOST_IN_GROUP)
+        count = GroupSize(count)
+    end
     local x, y, r = SpawnPoint(spawn)
     for _ = 1, count do
         local angle = math.random() * 2 * math.pi
@@ -122,7 +132,7 @@ function StoryLevel(level)
     level.waves = level.waves or {}
     level.total = 0
     for _, wave in ipairs(level.waves) do
-        for _, group in ipairs(wave.groups) do level.total = level.total + group[2] end
+        for _, group in ipairs(wave.groups) do level.total = level.total + GroupSize(group[2]) end
     end
     level.nextWave, level.waveTimer = 1, 0
     BeginLevel(level)
