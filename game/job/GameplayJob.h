@@ -8,9 +8,10 @@
 // the map. Once the level is built and the loading screen is done, the main thread joins the preload, makes the
 // level's textures a few each frame while the loading screen is still drawn (TextureUploads), and from then on
 // runs the game manager every frame and has it ask the gameplay script its five weapon questions (the HUD and the
-// player's slow-down, GameManager::AskWeaponQuestions). A map that cannot be played (missing, damaged, without a
-// player, or whose scripts pass the budgets of LevelLoadGuard) sends the player back to the main menu; a job that
-// goes while its level is built stops the level's scripts at once.
+// player's slow-down, GameManager::AskWeaponQuestions). A map that cannot be played (missing, damaged, or without a
+// player) sends the player back to the main menu; a map whose script the guard of the level's scripts stops
+// (LevelLoadGuard, LevelScripts.h) is reported and built with what the script made. A job that goes while its
+// level is built stops the level's scripts at once.
 //
 // Input goes to the loading screen while the preload runs and to the game manager afterwards.
 // Threads: the main thread, except Preload (and the LoadLevel it runs), which runs on the preload thread and
