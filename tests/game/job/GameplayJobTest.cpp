@@ -386,6 +386,25 @@ TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads)
     }
 }
 
+// The load's allowance is the shipped one: a map script may count to ninety million, and one that counts to a
+// hundred and twenty million is stopped.
+TEST_F(GameplayJobTest, AMapScriptMayCountFarButNotWithoutEnd) {
+    const std::string& folder = SystemTest::UseTestFolders().app;
+    for (const auto& [steps, stopped] : {std::pair{"9e7", false}, std::pair{"1.2e8", true}}) {
+        SCOPED_TRACE(steps);
+        SystemTest::WriteHostFile(folder + "maps/counting.xml", "<map width=\"800\" height=\"600\"/>");
+        const std::string script = std::string("EntityManager:Add(400, 300, EntityType.Player)\n") +
+                                   "for i = 1, " + steps + " do end";
+        SystemTest::WriteHostFile(folder + "maps/counting.lua", script);
+        SystemTest::ConsoleCapture console;
+        Enter(new GameplayJob(app->GetServices(), "maps/counting.xml"));
+        ASSERT_TRUE(FramesUntil([&] { return Current()->IsLoaded(); }));
+        EXPECT_EQ(console.Contains("the level's scripts ran too long (more than 100000000 instructions)"), stopped);
+        app->SwitchJob(nullptr);
+        app->Update(0);
+    }
+}
+
 // Leaving the game while a map script runs on (here without a budget that would end it, in a coroutine, which the
 // state's main thread does not see) stops the script at once: the job's end returns, and no level stays.
 TEST_F(GameplayJobTest, LeavingWhileAMapScriptRunsOnStopsItAtOnce) {
