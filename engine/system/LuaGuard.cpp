@@ -155,6 +155,10 @@ void LuaGuard::BoundLibraries(lua_State* L) {
     if (BeginLibrary(L, "")) {
         Wrap(L, -1, "pcall", &StopThrough);
         Wrap(L, -1, "xpcall", &StopThrough);
+        // The one way for a script to run code from the collector, which also runs where native code pushes values
+        // outside any protected call: a stop raised there would end the process.
+        lua_pushnil(L);
+        lua_setfield(L, -2, "newproxy");
         lua_pop(L, 1);
     }
     if (BeginLibrary(L, "coroutine")) {

@@ -14,7 +14,7 @@
 // - Library functions that could run without end inside one C call are bounded: string.find, match, gmatch and
 //   gsub count their steps (BoundedPattern.h), string.rep of an empty text returns at once, table.sort takes at
 //   most longestSort elements. pcall, xpcall and coroutine.resume let a stop through, so a script cannot catch it
-//   and go on.
+//   and go on. newproxy, the one way to have the collector run a script's code, is taken away.
 // A run that passes a bound is stopped: every further instruction of it raises the stop and every growth of its
 // memory is refused, until the next run starts afresh. The host reports a stopped run with the guard's reason in
 // place of the script's error message (Lua.cpp).
