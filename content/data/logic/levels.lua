@@ -14,6 +14,7 @@ local DEATH_PAUSE = 60           -- steps between the player's death and the sum
 local MAX_ALIVE = 70             -- survival never keeps more monsters than this
 local PICKUP_LIFETIME = 12
 local MOST_IN_GROUP = 200        -- a larger count of a map's group is cut to this
+local MOST_LISTED = 50           -- a wave's groups, and a level's gifts, past this many are left out
 
 MapW, MapH = 1280, 960
 
@@ -127,16 +128,31 @@ local function BeginLevel(level)
     NoteLevelStart(level)
 end
 
+-- The first MOST_LISTED entries of a list a map gives; when there are more, it is said once.
+local function Listed(list, what, said)
+    if #list <= MOST_LISTED then return list end
+    if not said[what] then
+        said[what] = true
+        print('StoryLevel: ' .. #list .. ' ' .. what .. '; the first ' .. MOST_LISTED .. ' are kept')
+    end
+    local kept = {}
+    for i = 1, MOST_LISTED do kept[i] = list[i] end
+    return kept
+end
+
 function StoryLevel(level)
     level.survival = false
     level.waves = level.waves or {}
     level.total = 0
+    local said = {}
     for _, wave in ipairs(level.waves) do
+        wave.groups = Listed(wave.groups or {}, 'groups in a wave', said)
         for _, group in ipairs(wave.groups) do level.total = level.total + GroupSize(group[2]) end
     end
+    level.gifts = Listed(level.gifts or {}, 'gifts', said)
     level.nextWave, level.waveTimer = 1, 0
     BeginLevel(level)
-    for _, gift in ipairs(level.gifts or {}) do
+    for _, gift in ipairs(level.gifts) do
         local x, y = SpawnPoint('player')
         DropPickup(gift, x + 50, y + 20)
     end
