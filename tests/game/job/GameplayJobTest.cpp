@@ -361,7 +361,7 @@ TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads)
         {"swallowed", "while true do pcall(function() while true do end end) end", "ran too long"},
         {"coroutine", "coroutine.wrap(function() while true do end end)()", "ran too long"},
         {"pattern", "string.find(('a'):rep(40), ('a?'):rep(40) .. ('a'):rep(40))", "ran too long"},
-        {"growing", "local t = {} for i = 1, 1e9 do t[i] = {i} end", "not enough memory"},
+        {"growing", "local t = {} for i = 1, 1e9 do t[i] = ('' .. i):rep(16384) end", "not enough memory"},
         {"huge", "for i = 1, 1e9 do EntityManager:AddDelayed(400, 300, EntityType.OctopusSimple) end",
          "more than 1000 monsters waiting to spawn"},
     };
