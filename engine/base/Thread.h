@@ -10,6 +10,10 @@ namespace Vorn {
 class Thread {
 public:
     static constexpr std::size_t kMinStackBytes = 256 * 1024;
+    // For a thread that runs scripts the program cannot trust: Lua lets C calls nest about 200 deep, and gsub with
+    // a function argument nests a C buffer of 8 KiB at each level, 1.8 MiB measured at that limit (1.9 MiB under
+    // the sanitizers), so this leaves room eight times over. Only the pages a thread touches are memory.
+    static constexpr std::size_t kScriptStackBytes = 16 * 1024 * 1024;
 
     Thread() = default;
     Thread(const Thread&) = delete;

@@ -3,6 +3,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Memory.h"
 #include "engine/base/SmartPtr.h"
+#include "engine/system/LuaGuard.h"
 #include "engine/system/LuaLoad.h"
 #include "engine/system/ScriptErrorHook.h"
 #include "engine/vfs/File.h"
@@ -82,12 +83,44 @@ const char* kProfilerReport =
     "  VornMsg(getname(func), count)\n"
     "end\n";
 
+// A run the guard stopped fails with whatever error the stop caused (a refused allocation reads "not enough
+// memory"); the error value at the top becomes the guard's reason, which says what happened.
+void ReasonOfStop(lua_State* L) {
+    LuaGuard* guard = LuaGuard::Of(L);
+    if (guard && guard->IsStopped()) {
+        lua_pop(L, 1);
+        lua_pushstring(L, guard->GetReason());
+    }
+}
+
 } // namespace
+
+int ProtectedCall(lua_State* L, int nargs, int nresults) {
+    int status;
+    {
+        LuaGuard::Run run(L);
+        LuaGuard::Protected scope(L);
+        status = lua_pcall(L, nargs, nresults, 0);
+    }
+    if (status != 0)
+        ReasonOfStop(L);
+    return status;
+}
 
 Lua::Lua(int heapSize, void* heapBuffer) : state(nullptr), borrowed(false), profiling(false), openedLibs(0) {
     if (heapSize != 0 || heapBuffer)
         ConsolePrint("Lua: a private heap is not supported; the state uses the general allocator");
     state = lua_newstate(LuaAlloc, nullptr);
+    Prepare();
+}
+
+Lua::Lua(const LuaLimits& limits)
+    : state(nullptr), guard(new LuaGuard(limits)), borrowed(false), profiling(false), openedLibs(0) {
+    state = guard->NewState();
+    Prepare();
+}
+
+void Lua::Prepare() {
     if (!state) {
         ConsolePrint("Lua: cannot create a state (out of memory)");
         return;
@@ -130,6 +163,8 @@ void Lua::OpenLibs(unsigned lib) {
         InstallSourceOnlyLoaders(state);
         RegisterFunction("print", PrintToConsole);
     }
+    if (guard)
+        guard->BoundLibraries(state);
 }
 
 void Lua::RunFile(const NarrowString& path) {
@@ -172,9 +207,8 @@ void Lua::RunStream(SeekableStream* stream, const char* chunkName) {
     int got = bytes.empty() ? 0 : stream->Read(bytes.data(), length);
     if (got < 0)
         got = 0;
-    int status = LoadChunk(state, bytes.data(), static_cast<std::size_t>(got), chunkName, IsPackageStream(stream));
-    if (status == 0)
-        status = lua_pcall(state, 0, LUA_MULTRET, 0);
+    int status = LoadAndRun(bytes.data(), static_cast<std::size_t>(got), chunkName, IsPackageStream(stream),
+                            LUA_MULTRET);
     if (status != 0) {
         ReportScriptError(chunkName, lua_tostring(state, -1));
         lua_pop(state, 1);
@@ -184,9 +218,7 @@ void Lua::RunStream(SeekableStream* stream, const char* chunkName) {
 void Lua::RunString(const char* code) {
     if (!state || !code)
         return;
-    int status = LoadChunk(state, code, std::strlen(code), code, false);
-    if (status == 0)
-        status = lua_pcall(state, 0, LUA_MULTRET, 0);
+    int status = LoadAndRun(code, std::strlen(code), code, false, LUA_MULTRET);
     if (status != 0)
         lua_pop(state, 1);
 }
@@ -202,9 +234,25 @@ const char* Lua::Call(const char* name, int nargs, int nresults) {
     }
     lua_getfield(state, LUA_GLOBALSINDEX, name);
     lua_insert(state, top - nargs + 1);
-    if (lua_pcall(state, nargs, nresults, 0) == 0)
+    if (ProtectedCall(state, nargs, nresults) == 0)
         return nullptr;
     return lua_tostring(state, -1);
+}
+
+int Lua::LoadAndRun(const char* data, std::size_t size, const char* chunkName, bool allowBinary, int nresults) {
+    int status;
+    {
+        // Parsing and running are one run: the parser's memory counts as well.
+        LuaGuard::Run run(state);
+        status = LoadChunk(state, data, size, chunkName, allowBinary);
+        if (status == 0) {
+            LuaGuard::Protected scope(state);
+            status = lua_pcall(state, 0, nresults, 0);
+        }
+    }
+    if (status != 0)
+        ReasonOfStop(state);
+    return status;
 }
 
 void Lua::SetGlobal(const char* name) {
@@ -296,9 +344,7 @@ void Lua::EnumEnd(NarrowString& text) {
     text += '}';
     if (!state)
         return;
-    int status = LoadChunk(state, text.data(), text.size(), "enum table", false);
-    if (status == 0)
-        status = lua_pcall(state, 0, 0, 0);
+    int status = LoadAndRun(text.data(), text.size(), "enum table", false, 0);
     if (status != 0)
         lua_pop(state, 1);
 }

@@ -18,17 +18,30 @@
 //
 // Number conversion is the library's own: numeric strings with an exponent ("1e3") are numbers in scripts.
 //
+// A state whose scripts the program cannot trust is made under a LuaGuard (the constructor with limits): its
+// memory, each run's instructions and the library calls that could run long are bounded. A run the guard stopped
+// fails like any script error, with the guard's reason as its message (RunFile and RunStream report it, Call
+// returns it).
+//
 // A state is used by one thread at a time (a loader thread may create it and run its first scripts, then hand it
 // to the main thread).
 
 #include "engine/base/NarrowString.h"
 #include "engine/base/RefCounter.h"
+#include "engine/system/LuaLimits.h"
 
+#include <cstddef>
 #include <lua.hpp>
+#include <memory>
 
 namespace Vorn {
 
+class LuaGuard;
 class SeekableStream;
+
+// lua_pcall as the host makes it: one call into the state (a run of its guard, when it has one; LuaGuard.h), and a
+// run the guard stopped leaves the guard's reason as the error value.
+int ProtectedCall(lua_State* L, int nargs, int nresults);
 
 class Lua : public RefCounter {
 public:
@@ -42,6 +55,8 @@ public:
     // Owns a new state. The fixed-size private heap is not offered: heapSize and heapBuffer must be 0 and null
     // (any other value is reported and the state goes on the general allocator).
     explicit Lua(int heapSize = 0, void* heapBuffer = nullptr);
+    // Owns a new state under a guard with these limits; every library it opens is bounded.
+    explicit Lua(const LuaLimits& limits);
     // Borrows a state: the destructor leaves it open.
     explicit Lua(lua_State* state);
     ~Lua() override;
@@ -52,6 +67,8 @@ public:
     // False when the owned state could not be created (out of memory); every other operation is then a no-op.
     bool IsValid() const { return state != nullptr; }
     lua_State* GetState() const { return state; }
+    // The guard of an owned guarded state; null otherwise.
+    LuaGuard* GetGuard() const { return guard.get(); }
 
     void OpenLibs(unsigned lib);                        // one library bit; opened at most once
     void RunFile(const NarrowString& path);             // "<path>c" from a package, else path; errors reported
@@ -85,9 +102,13 @@ public:
     lua_State* state;
 
 private:
+    void Prepare();
     void ExportKeys();
     void RunProfilerReport();
+    // Loads the chunk and calls it with no arguments, protected; the status of either.
+    int LoadAndRun(const char* data, std::size_t size, const char* chunkName, bool allowBinary, int nresults);
 
+    std::unique_ptr<LuaGuard> guard;   // outlives the state: it is the state's allocator
     bool borrowed;
     bool profiling;
     unsigned openedLibs;

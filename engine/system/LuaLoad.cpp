@@ -1,6 +1,7 @@
 #include "engine/system/LuaLoad.h"
 
 #include "engine/base/SmartPtr.h"
+#include "engine/system/LuaGuard.h"
 #include "engine/vfs/File.h"
 #include "engine/vfs/Vfs.h"
 
@@ -14,6 +15,7 @@ int LoadChunk(lua_State* L, const char* data, std::size_t size, const char* chun
                         chunkName ? chunkName : "?");
         return LUA_ERRSYNTAX;
     }
+    LuaGuard::Protected scope(L);
     return luaL_loadbuffer(L, data, size, chunkName);
 }
 

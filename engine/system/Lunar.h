@@ -162,7 +162,7 @@ public:
             return -1;
         }
         lua_insert(L, base);
-        int status = lua_pcall(L, 1 + nargs, nresults, 0);
+        int status = ProtectedCall(L, 1 + nargs, nresults);
         if (status != 0) {
             const char* message = lua_tostring(L, -1);
             if (!message)

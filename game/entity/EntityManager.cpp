@@ -1,6 +1,7 @@
 #include "game/entity/EntityManager.h"
 
 #include "engine/application/AssetDict.h"
+#include "engine/base/Console.h"
 #include "engine/base/RNG.h"
 #include "engine/graphics/surface/TransformedRun.h"
 #include "engine/graphics/surface/TriangleEngine.h"
@@ -93,6 +94,7 @@ void EntityManager::Update(float dt) {
             for (const SpawnEntry& entry : it->entries)
                 AddEntity(entry.x, entry.y, entry.type);
             it->spawned = true;
+            waitingSpawns -= int(it->entries.size());
         }
         if (it->timer >= kMarkerTime)
             it = spawnGroups.erase(it);
@@ -210,7 +212,15 @@ bool EntityManager::AllowHurtSound() {
 }
 
 void EntityManager::AddDelayed(float x, float y, int type) {
+    if (waitingSpawns >= kMostWaitingSpawns) {
+        if (!spawnsDropped)
+            Vorn::ConsolePrint("EntityManager: more than %d monsters waiting to spawn; the rest of the group is "
+                               "dropped", kMostWaitingSpawns);
+        spawnsDropped = true;
+        return;
+    }
     openGroup.entries.push_back(SpawnEntry{x, y, type});
+    ++waitingSpawns;
 }
 
 void EntityManager::SpawnTickFinished() {
@@ -224,6 +234,7 @@ void EntityManager::SpawnTickFinished() {
     group.centre = sum / float(openGroup.entries.size());
     spawnGroups.push_back(std::move(group));
     openGroup = SpawnGroup();
+    spawnsDropped = false;
 }
 
 int EntityManager::Count() const {

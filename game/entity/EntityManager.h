@@ -93,6 +93,10 @@ public:
     // The reaping pass: deaths, credit, kill counters, drops and removal of the dead.
     void GrimReaper();
 
+    // At most kMostWaitingSpawns monsters wait for their groups to spawn, the open group's included: the counts
+    // come from the map's script, and every monster of a group is made in one step. Past it the entry is dropped
+    // (said once per open group).
+    static constexpr int kMostWaitingSpawns = 1000;
     void AddDelayed(float x, float y, int type);
     // Closes the open spawn group (nothing when it is empty).
     void SpawnTickFinished();
@@ -176,6 +180,8 @@ private:
     EntityTypeData typeData[Entity::kTypeCount];
     SpawnGroup openGroup;
     std::list<SpawnGroup> spawnGroups;
+    int waitingSpawns = 0;           // entries of the open group and of the closed groups not spawned yet
+    bool spawnsDropped = false;      // the open group lost entries to kMostWaitingSpawns (said once)
     Vorn::SmartPtr<Vorn::Lua> lua;
     EntityWorld* world;   // borrowed: its owner detaches it before it goes
     std::unique_ptr<EntityBehavior> behaviors[kBehaviors];

@@ -100,7 +100,8 @@ void GameplayJob::StartPreload() {
     if (Vorn::g_assetDict)
         textureUploads.Gather(*Vorn::g_assetDict);
     preload = std::make_unique<Vorn::Thread>();
-    if (preload->Start(&GameplayJob::PreloadEntry, this))
+    // The level's scripts run on it.
+    if (preload->Start(&GameplayJob::PreloadEntry, this, Vorn::Thread::kScriptStackBytes))
         return;
     // Without a thread nobody could wait for the answer: the level is built here, without the question.
     preload.reset();
@@ -143,9 +144,10 @@ bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
     gameManager->SetTouchControlsMode(!(app && app->IsTouchPadPresent()));
     bool playable = false;
     {
-        Vorn::Lua* lua = gameManager->GetLua();
-        LevelLoadGuard guard(lua && lua->IsValid() ? lua->GetState() : nullptr, abandoned, loadBudget);
-        playable = gameManager->LoadMap(file.c_str()) && gameManager->OnLevelLoaded() && !guard.Tripped();
+        // A script the guard stops is reported by the Lua host, and the level is built with what it made.
+        LevelLoadGuard guard(gameManager->GetLua(), abandoned, loadBudget);
+        playable = gameManager->LoadMap(file.c_str()) && gameManager->OnLevelLoaded() &&
+                   !abandoned.load(std::memory_order_acquire);
     }
     if (!playable)
         Vorn::ConsolePrint("GameplayJob: %s cannot be played; back to the menu", file.c_str());

@@ -9,9 +9,10 @@
 // yet, a few a frame (TextureUploads). Once the level is built and the loading screen is done, the main thread
 // joins the preload and, in the same frame and every frame after, runs the game manager and has it ask the
 // gameplay script its five weapon questions (the HUD and the player's slow-down,
-// GameManager::AskWeaponQuestions). A map that cannot be played (missing, damaged, without a
-// player, or whose scripts pass the budgets of LevelLoadGuard) sends the player back to the main menu; a job that
-// goes while its level is built stops the level's scripts at once.
+// GameManager::AskWeaponQuestions). A map that cannot be played (missing, damaged, or without a player) sends the
+// player back to the main menu; a map whose script the guard of the level's scripts stops (LevelLoadGuard,
+// LevelScripts.h) is reported and built with what the script made. A job that goes while its level is built stops
+// the level's scripts at once.
 //
 // Input goes to the loading screen while the preload runs and to the game manager afterwards.
 // Threads: the main thread, except Preload (and the LoadLevel it runs), which runs on the preload thread and

@@ -31,6 +31,7 @@
 #include "game/particle/TargetParticle.h"
 #include "game/progression/GameCenterManager.h"
 #include "game/progression/Mission.h"
+#include "game/script/LevelScripts.h"
 #include "game/shot/ShotManager.h"
 #include "game/store/Shop.h"
 #include "game/trigger/TriggerManager.h"
@@ -97,7 +98,7 @@ GameManager::GameManager(const Services& standIns) {
 GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, const Services& handedIn) {
     services = &handedIn;
     ownsLevel = true;
-    lua = new Vorn::Lua();
+    lua = new Vorn::Lua(LevelScripts::Limits());
     for (unsigned library : {Vorn::Lua::kLibBase, Vorn::Lua::kLibTable, Vorn::Lua::kLibString, Vorn::Lua::kLibMath})
         lua->OpenLibs(library);
 

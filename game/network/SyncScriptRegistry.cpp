@@ -20,9 +20,7 @@ constexpr long long kNodeCost = kEntryOverhead + sizeof(Vorn::Registry::Node);
 constexpr long long kKeyCost = kEntryOverhead + sizeof(Vorn::RegistryKey);
 
 SyncScriptSandbox::Limits* LimitsOf(lua_State* L) {
-    void* user = nullptr;
-    lua_getallocf(L, &user);
-    return static_cast<SyncScriptSandbox::Limits*>(user);
+    return static_cast<SyncScriptSandbox::Limits*>(Vorn::LuaGuard::Of(L)->GetOwnerData());
 }
 
 // The branch's path without its closing '/'.

@@ -3,7 +3,7 @@
 // limited to keys under SyncScriptSandbox::kRegistryPrefix. Writes are counted against the branch's budgets
 // (SyncScriptSandbox::kRegistryBytes and kRegistryKeys) as the registry holds them: every node and key a write
 // makes, with its name and its share of the maps, and the values; what earlier runs and the host scripts left
-// there counts too. The count is kept in the sandbox's Limits, which the state's allocator carries; a write past
+// there counts too. The count is kept in the sandbox's Limits, which the state's guard carries; a write past
 // a budget, or a key outside the branch, raises a Lua error. Same threading as the state.
 
 #include <lua.hpp>

@@ -1,118 +1,31 @@
 #include "game/network/SyncScriptSandbox.h"
 
 #include "engine/base/Console.h"
-#include "engine/base/Memory.h"
 #include "engine/base/Thread.h"
 #include "engine/system/LuaLoad.h"
-#include "game/network/BoundedPattern.h"
 #include "game/network/SyncScriptRegistry.h"
-#include "platform/EngineClock.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace KrellixAI {
 
 namespace {
 
-using Limits = SyncScriptSandbox::Limits;
-
-constexpr int kHookInterval = 1000;
-constexpr const char* kStopMessage = "the data script ran too long";
-
 constexpr const char* kBaseFunctions[] = {"assert", "error",    "ipairs",   "next", "pairs",
-                                          "select", "tonumber", "tostring", "type", "unpack"};
+                                          "select", "tonumber", "tostring", "type", "unpack", "pcall"};
 
-Limits* LimitsOf(lua_State* L) {
-    void* user = nullptr;
-    lua_getallocf(L, &user);
-    return static_cast<Limits*>(user);
-}
-
-// True while the script may go on; marks the stop (for good) once the deadline has passed.
-bool KeepGoing(Limits* limits) {
-    if (!limits->stopped && Vorn::GetTimeMs() >= limits->deadlineMs) {
-        limits->stopped = true;
-        limits->timedOut = true;
-    }
-    return !limits->stopped;
-}
-
-bool KeepGoingWatch(void* user) { return KeepGoing(static_cast<Limits*>(user)); }
-
-// The state's allocator: the engine's, refusing growth past the memory budget and after a stop. Lua turns a
-// refusal into a memory error; shrinking never fails, as Lua requires.
-void* LimitedAlloc(void* user, void* block, std::size_t oldSize, std::size_t newSize) {
-    auto* limits = static_cast<Limits*>(user);
-    if (newSize == 0) {
-        Vorn::Free(block);
-        limits->memoryInUse -= static_cast<long long>(oldSize);
-        return nullptr;
-    }
-    long long change = static_cast<long long>(newSize) - static_cast<long long>(block ? oldSize : 0);
-    if (change > 0 && (limits->memoryInUse + change > SyncScriptSandbox::kMemoryBudget || !KeepGoing(limits)))
-        return nullptr;
-    void* result = Vorn::Realloc(block, newSize);
-    if (result)
-        limits->memoryInUse += change;
-    return result;
-}
-
-void CountInstructions(lua_State* L, lua_Debug*) {
-    Limits* limits = LimitsOf(L);
-    limits->instructionsLeft -= kHookInterval;
-    if (limits->instructionsLeft < 0)
-        limits->stopped = true;
-    if (!KeepGoing(limits))
-        luaL_error(L, "%s", kStopMessage);
-}
-
-// pcall for sandboxed code: a stop passes through, so a loop of pcalls cannot outlast the budget.
-int GuardedPcall(lua_State* L) {
-    luaL_checkany(L, 1);
-    int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-    if (status != 0 && LimitsOf(L)->stopped)
-        return lua_error(L);
-    lua_pushboolean(L, status == 0);
-    lua_insert(L, 1);
-    return lua_gettop(L);
-}
-
-// string.rep: a repetition of the empty text would loop without allocating, out of every budget's sight.
-int BoundedRep(lua_State* L) {
-    std::size_t length = 0;
-    luaL_checklstring(L, 1, &length);
-    lua_Integer count = luaL_checkinteger(L, 2);
-    if (length == 0 || count <= 0) {
-        lua_pushliteral(L, "");
-        return 1;
-    }
-    if (static_cast<double>(length) * static_cast<double>(count) > double(SyncScriptSandbox::kMemoryBudget))
-        return luaL_error(L, "not enough memory");
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    return 1;
-}
-
-// table.sort: sorting runs in C between the comparisons, so its length is bounded.
-int BoundedSort(lua_State* L) {
-    luaL_checktype(L, 1, LUA_TTABLE);
-    if (lua_objlen(L, 1) > static_cast<std::size_t>(SyncScriptSandbox::kMaxSortLength))
-        return luaL_error(L, "table.sort: more than %d elements", SyncScriptSandbox::kMaxSortLength);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
-    return 0;
-}
-
-// Replaces the field name of the table at index by fn with the old value as its upvalue.
-void Wrap(lua_State* L, int index, const char* name, lua_CFunction fn) {
-    lua_getfield(L, index, name);
-    lua_pushcclosure(L, fn, 1);
-    lua_setfield(L, index, name);
+Vorn::LuaGuard::Limits GuardLimits(int timeLimitMs) {
+    Vorn::LuaGuard::Limits limits;
+    limits.name = "the data script";
+    limits.memoryBytes = SyncScriptSandbox::kMemoryBudget;
+    limits.instructionsPerRun = SyncScriptSandbox::kInstructionBudget;
+    limits.timeLimitMs = timeLimitMs;
+    limits.longestSort = SyncScriptSandbox::kMaxSortLength;
+    // The chunk and the function share one run: one deadline for both.
+    limits.runPerCall = false;
+    return limits;
 }
 
 void Remove(lua_State* L, int index, const char* name) {
@@ -126,13 +39,14 @@ void OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
     lua_call(L, 1, 0);
 }
 
-// Opens the libraries and puts the restricted globals in place of the state's own (run protected).
+// Opens the libraries, bounds them (LuaGuard) and puts the restricted globals in place of the state's own (run
+// protected).
 int Setup(lua_State* L) {
-    auto* watch = static_cast<const BoundedPattern::Watch*>(lua_touserdata(L, 1));
     OpenLibrary(L, luaopen_base, "");
     OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
     OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
     OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
+    Vorn::LuaGuard::Of(L)->BoundLibraries(L);
 
     // The library tables themselves are patched: the state is the script's alone, and the strings' metatable
     // reaches the string library through its own reference.
@@ -140,11 +54,8 @@ int Setup(lua_State* L) {
     int string = lua_gettop(L);
     Remove(L, string, "dump");
     Remove(L, string, "gfind");
-    Wrap(L, string, "rep", &BoundedRep);
-    BoundedPattern::Install(L, string, watch);
     lua_getglobal(L, LUA_TABLIBNAME);
     int table = lua_gettop(L);
-    Wrap(L, table, "sort", &BoundedSort);
     lua_getglobal(L, LUA_MATHLIBNAME);
     int math = lua_gettop(L);
     Remove(L, math, "randomseed");   // it would reseed the process's C generator
@@ -161,8 +72,6 @@ int Setup(lua_State* L) {
     lua_setfield(L, globals, LUA_TABLIBNAME);
     lua_pushvalue(L, math);
     lua_setfield(L, globals, LUA_MATHLIBNAME);
-    lua_pushcfunction(L, &GuardedPcall);
-    lua_setfield(L, globals, "pcall");
     SyncScriptRegistry::Push(L);
     lua_setfield(L, globals, "registry");
     lua_pushvalue(L, globals);
@@ -211,22 +120,26 @@ int Panic(lua_State* L) {
 
 } // namespace
 
-SyncScriptSandbox::SyncScriptSandbox(int limitMs) : timeLimitMs(limitMs > 0 ? limitMs : 0) {
-    limits.deadlineMs = Vorn::GetTimeMs() + static_cast<std::uint64_t>(timeLimitMs);
-    watch = BoundedPattern::Watch{&KeepGoingWatch, &limits, kStopMessage};
-    L = lua_newstate(&LimitedAlloc, &limits);
+// A limit of zero or less has passed at once.
+SyncScriptSandbox::SyncScriptSandbox(int limitMs) : guard(GuardLimits(std::max(limitMs, 1))) {
+    guard.SetOwnerData(&limits);
+    guard.BeginRun(nullptr);
+    L = guard.NewState();
     if (!L) {
         Vorn::ConsolePrint("server sync: no memory for the data script's state");
         return;
     }
     lua_atpanic(L, &Panic);
-    if (lua_cpcall(L, &Setup, &watch) != 0) {
+    int status;
+    {
+        Vorn::LuaGuard::Protected scope(L);
+        status = lua_cpcall(L, &Setup, nullptr);
+    }
+    if (status != 0) {
         Vorn::ConsolePrint("server sync: the data script's state could not be prepared");
         lua_close(L);
         L = nullptr;
-        return;
     }
-    lua_sethook(L, &CountInstructions, LUA_MASKCOUNT, kHookInterval);
 }
 
 SyncScriptSandbox::~SyncScriptSandbox() {
@@ -253,18 +166,19 @@ std::string Bounded(const char* text, std::size_t length) {
 
 void SyncScriptSandbox::Report(const char* chunkName, const char* message, std::size_t length) {
     // After a stop the state refuses memory, so the error may read "not enough memory"; the stop is the cause.
-    if (limits.timedOut)
-        Vorn::ConsolePrint("data script %s: %s (more than %d ms)", chunkName, kStopMessage, timeLimitMs);
-    else if (limits.stopped)
-        Vorn::ConsolePrint("data script %s: %s (more than %d instructions)", chunkName, kStopMessage,
-                           kInstructionBudget);
+    if (guard.IsStopped())
+        Vorn::ConsolePrint("data script %s: %s", chunkName, guard.GetReason());
     else
         Vorn::ConsolePrint("data script %s: %s", chunkName, Bounded(message, length).c_str());
 }
 
 bool SyncScriptSandbox::Protected(lua_CFunction step, void* task, const char* chunkName) {
     int top = lua_gettop(L);
-    int status = lua_cpcall(L, step, task);
+    int status;
+    {
+        Vorn::LuaGuard::Protected scope(L);
+        status = lua_cpcall(L, step, task);
+    }
     if (status != 0) {
         // A number raised as an error would need memory to become text.
         static const char kNotText[] = "(an error value that is not text)";
@@ -292,7 +206,11 @@ bool SyncScriptSandbox::HasFunction(const char* name) {
     Task task;
     task.name = name;
     int top = lua_gettop(L);
-    bool found = lua_cpcall(L, &LookUp, &task) == 0 && task.isFunction;
+    bool found;
+    {
+        Vorn::LuaGuard::Protected scope(L);
+        found = lua_cpcall(L, &LookUp, &task) == 0 && task.isFunction;
+    }
     lua_settop(L, top);
     return found;
 }
@@ -337,7 +255,7 @@ SyncScriptSandbox::Outcome SyncScriptSandbox::RunAndCall(const char* text, std::
                                                          const char* function, int timeLimitMs) {
     Session session{text, size, chunkName, function, timeLimitMs, {}};
     Vorn::Thread thread;
-    if (!thread.Start(&SessionEntry, &session, kStackBytes)) {
+    if (!thread.Start(&SessionEntry, &session, Vorn::Thread::kScriptStackBytes)) {
         Vorn::ConsolePrint("server sync: no thread to run the data script %s", chunkName ? chunkName : "?");
         return {};
     }

@@ -15,7 +15,8 @@
 // No io, os, debug, package, require, load, loadstring, loadfile, dofile, getfenv, setfenv, getmetatable,
 // setmetatable, rawget, rawset, collectgarbage, coroutine, xpcall or print.
 //
-// Budgets, so that no script holds the game or eats its memory:
+// Budgets, so that no script holds the game or eats its memory, kept by the state's guard (Vorn::LuaGuard, the
+// one guard of every script content hands the game):
 // - a wall-clock deadline of timeLimitMs for the run and the call together, which no library call escapes: the
 //   instruction hook, the allocator and the pattern functions all stop the script once it has passed, and every
 //   other library function takes time bounded by the memory budget (string.rep of an empty text and table.sort
@@ -30,14 +31,14 @@
 // Errors go to the developer console's log as one line each, control characters shown as '?': the console is
 // not opened (it would cover the menu and take its touches).
 //
-// RunAndCall makes a sandbox on a thread of its own with a large stack, since a hostile script may nest C calls
-// (the parser, gsub with a function, sort with a comparator) as deep as Lua allows, more than a loader thread's
-// stack holds; the caller waits for it, and the deadline bounds the wait.
+// RunAndCall makes a sandbox on a thread of its own with a script thread's stack (Vorn::Thread::kScriptStackBytes),
+// since a hostile script may nest C calls (the parser, gsub with a function, sort with a comparator) as deep as
+// Lua allows, more than a loader thread's stack holds; the caller waits for it, and the deadline bounds the wait.
 //
 // Threads: a sandbox is used by one thread at a time; the registry by the registry's own rule (the caller of
 // RunAndCall waits, so the registry is still used by one thread at a time).
 
-#include "game/network/BoundedPattern.h"
+#include "engine/system/LuaGuard.h"
 #include "game/settings/RegistryKeys.h"
 
 #include <cstddef>
@@ -55,7 +56,6 @@ public:
     static constexpr long long kRegistryBytes = 1024 * 1024;
     static constexpr int kRegistryKeys = 4096;
     static constexpr int kMaxSortLength = 100000;
-    static constexpr std::size_t kStackBytes = 16 * 1024 * 1024;
     static constexpr std::size_t kReportBytes = 512;
 
     // What became of one run and call.
@@ -88,13 +88,8 @@ public:
     // printed) or failed (reported).
     bool Call(const char* name, const char* chunkName);
 
-    // The state's own bookkeeping, reached from its hook, allocator and library functions.
+    // What the script wrote under kRegistryPrefix, kept beside the state's guard (SyncScriptRegistry.h).
     struct Limits {
-        std::uint64_t deadlineMs = 0;
-        long instructionsLeft = kInstructionBudget;
-        long long memoryInUse = 0;
-        bool stopped = false;    // the deadline or the instruction budget ran out
-        bool timedOut = false;   // the deadline did
         bool registryCounted = false;
         long long registryBytes = 0;
         int registryKeys = 0;
@@ -105,9 +100,8 @@ private:
     bool Protected(lua_CFunction step, void* task, const char* chunkName);
     void Report(const char* chunkName, const char* message, std::size_t length);
 
-    int timeLimitMs;
     Limits limits;
-    BoundedPattern::Watch watch{};
+    Vorn::LuaGuard guard;
     lua_State* L = nullptr;
 };
 

@@ -13,6 +13,8 @@ local STEPS_PER_SECOND = 60
 local DEATH_PAUSE = 60           -- steps between the player's death and the summary
 local MAX_ALIVE = 70             -- survival never keeps more monsters than this
 local PICKUP_LIFETIME = 12
+local MOST_IN_GROUP = 200        -- a larger count of a map's group is cut to this
+local MOST_LISTED = 50           -- a wave's groups, and a level's gifts, past this many are left out
 
 MapW, MapH = 1280, 960
 
@@ -76,9 +78,18 @@ function DropPickup(name, x, y)
     PickupManager:Add(Clamp(x, 30, MapW - 30), Clamp(y, 30, MapH - 30), pickupType, PICKUP_LIFETIME)
 end
 
+-- The monsters a group of a map brings: its count, at most MOST_IN_GROUP.
+local function GroupSize(count)
+    return math.min(count, MOST_IN_GROUP)
+end
+
 -- A group of monsters around a spawn point; it appears together a moment later.
 function SpawnGroup(entityType, count, spawn)
     if count <= 0 then return end
+    if count > MOST_IN_GROUP then
+        print('SpawnGroup: a group of ' .. count .. ' monsters brings ' .. MOST_IN_GROUP)
+        count = GroupSize(count)
+    end
     local x, y, r = SpawnPoint(spawn)
     for _ = 1, count do
         local angle = math.random() * 2 * math.pi
@@ -118,16 +129,31 @@ local function BeginLevel(level)
     NoteLevelStart(level)
 end
 
+-- The first MOST_LISTED entries of a list a map gives; when there are more, it is said once.
+local function Listed(list, what, said)
+    if #list <= MOST_LISTED then return list end
+    if not said[what] then
+        said[what] = true
+        print('StoryLevel: ' .. #list .. ' ' .. what .. '; the first ' .. MOST_LISTED .. ' are kept')
+    end
+    local kept = {}
+    for i = 1, MOST_LISTED do kept[i] = list[i] end
+    return kept
+end
+
 function StoryLevel(level)
     level.survival = false
     level.waves = level.waves or {}
     level.total = 0
+    local said = {}
     for _, wave in ipairs(level.waves) do
-        for _, group in ipairs(wave.groups) do level.total = level.total + group[2] end
+        wave.groups = Listed(wave.groups or {}, 'groups in a wave', said)
+        for _, group in ipairs(wave.groups) do level.total = level.total + GroupSize(group[2]) end
     end
+    level.gifts = Listed(level.gifts or {}, 'gifts', said)
     level.nextWave, level.waveTimer = 1, 0
     BeginLevel(level)
-    for _, gift in ipairs(level.gifts or {}) do
+    for _, gift in ipairs(level.gifts) do
         local x, y = SpawnPoint('player')
         DropPickup(gift, x + 50, y + 20)
     end

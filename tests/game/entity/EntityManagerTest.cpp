@@ -1,6 +1,7 @@
 #include "EntityTestSupport.h"
 
 #include "game/world/RenderableManager.h"
+#include "tests/engine/system/SystemTestFolders.h"
 
 #include <cmath>
 #include <iterator>
@@ -114,6 +115,30 @@ TEST_F(Manager, SpawnGroupSpawnsAtPointEightSecondsAndCountsUntilOneSecond) {
     EXPECT_GE(droppedAt, 60);
     EXPECT_LE(droppedAt, 61);
     EXPECT_EQ(manager->Count(), 2);
+}
+
+// A map's script gives the counts of its groups, one entry at a time: past kMostWaitingSpawns entries waiting to
+// spawn the rest are dropped, said once for each group, and there is room again once the groups have spawned.
+TEST_F(Manager, TheMonstersWaitingToSpawnAreBounded) {
+    SystemTest::ConsoleCapture console;
+    ASSERT_EQ(Run(R"(
+        for i = 1, 1500 do EntityManager:AddDelayed(i, 0, EntityType.OctopusSimple) end
+        EntityManager:SpawnTickFinished()
+        for i = 1, 10 do EntityManager:AddDelayed(i, 50, EntityType.OctopusSimple) end
+        EntityManager:SpawnTickFinished()
+    )"), "");
+    ASSERT_EQ(manager->GetSpawnGroups().size(), 1u);
+    EXPECT_EQ(manager->GetSpawnGroups().front().entries.size(), std::size_t(EntityManager::kMostWaitingSpawns));
+    int said = 0;
+    for (const std::string& line : console.Lines())
+        said += line.find("more than 1000 monsters waiting to spawn") != std::string::npos;
+    EXPECT_EQ(said, 2);
+
+    Steps(50);
+    ASSERT_EQ(Run("for i = 1, 10 do EntityManager:AddDelayed(i, 80, EntityType.OctopusSimple) end "
+                  "EntityManager:SpawnTickFinished()"),
+              "");
+    EXPECT_EQ(manager->GetSpawnGroups().back().entries.size(), 10u);
 }
 
 TEST_F(Manager, IteratorVisitsInOrderAndSkipsRemovedEntities) {

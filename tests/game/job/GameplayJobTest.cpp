@@ -346,54 +346,72 @@ TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
     std::filesystem::remove(question);
 }
 
-// A map script that would never let the level finish loading (a group of a thousand million monsters, a loop
-// without end, one that swallows the stop with pcall, a table that grows without end) is stopped by the budgets of
-// the level's scripts: a clear line on the console, and the player is back at the menu.
-TEST_F(GameplayJobTest, AMapScriptThatNeverFinishesLoadingReturnsToTheMenu) {
+// A map script that would never let the level finish loading (a loop without end, one that swallows the stop with
+// pcall, one in a coroutine, a pattern that backtracks for ages inside one call, a table that grows without end, a
+// group of a thousand million monsters) is stopped by the guard of the level's scripts: the Lua host reports it,
+// and the level is built with what the script made before it.
+TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads) {
     const std::string& folder = SystemTest::UseTestFolders().app;
     const struct {
         const char* name;
         const char* script;
         const char* why;
     } cases[] = {
-        {"huge", "EntityManager:Add(400, 300, EntityType.Player)\n"
-                 "for i = 1, 1e9 do EntityManager:AddDelayed(400, 300, EntityType.OctopusSimple) end",
-         "ran too long"},
-        {"endless", "EntityManager:Add(400, 300, EntityType.Player)\nwhile true do end", "ran too long"},
-        {"swallowed", "EntityManager:Add(400, 300, EntityType.Player)\n"
-                      "while true do pcall(function() while true do end end) end",
-         "ran too long"},
-        {"growing", "EntityManager:Add(400, 300, EntityType.Player)\n"
-                    "local t = {} for i = 1, 1e9 do t[i] = {i} end",
-         "too much memory"},
+        {"endless", "while true do end", "ran too long"},
+        {"swallowed", "while true do pcall(function() while true do end end) end", "ran too long"},
+        {"coroutine", "coroutine.wrap(function() while true do end end)()", "ran too long"},
+        {"pattern", "string.find(('a'):rep(40), ('a?'):rep(40) .. ('a'):rep(40))", "ran too long"},
+        {"growing", "local t = {} for i = 1, 1e9 do t[i] = ('' .. i):rep(16384) end", "not enough memory"},
+        {"huge", "for i = 1, 1e9 do EntityManager:AddDelayed(400, 300, EntityType.OctopusSimple) end",
+         "more than 1000 monsters waiting to spawn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SystemTest::WriteHostFile(folder + "maps/" + c.name + ".xml", "<map width=\"800\" height=\"600\"/>");
-        SystemTest::WriteHostFile(folder + "maps/" + c.name + ".lua", c.script);
+        SystemTest::WriteHostFile(folder + "maps/" + c.name + ".lua",
+                                  std::string("EntityManager:Add(400, 300, EntityType.Player)\n") + c.script);
         SystemTest::ConsoleCapture console;
-        Enter(new GameplayJob(app->GetServices(), std::string("maps/") + c.name + ".xml"));
-        auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (!dynamic_cast<MainMenuJob*>(app->GetPendingJob()) && std::chrono::steady_clock::now() < guard) {
-            app->Update(0.016f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_NE(dynamic_cast<MainMenuJob*>(app->GetPendingJob()), nullptr);
+        Vorn::SmartPtr<GameplayJob> job = new GameplayJob(app->GetServices(), std::string("maps/") + c.name + ".xml");
+        job->SetLoadBudget(20000000);
+        Enter(job.Get());
+        ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
+        EXPECT_TRUE(console.Contains("Fatal error reading file maps/" + std::string(c.name) + ".lua"));
         EXPECT_TRUE(console.Contains(c.why));
-        EXPECT_TRUE(console.Contains("cannot be played"));
-        EXPECT_EQ(Current()->GetGameManager(), nullptr) << "the broken world is gone";
+        EXPECT_FALSE(console.Contains("cannot be played"));
+        ASSERT_NE(job->GetGameManager(), nullptr);
+        EXPECT_NE(job->GetGameManager()->GetPlayer(), nullptr);
+        job = nullptr;
         app->SwitchJob(nullptr);
         app->Update(0);
     }
 }
 
-// Leaving the game while a map script runs on (here without a budget that would end it) stops the script at once:
-// the job's end returns, and no level stays.
+// The load's allowance is the shipped one: a map script may count to ninety million, and one that counts to a
+// hundred and twenty million is stopped.
+TEST_F(GameplayJobTest, AMapScriptMayCountFarButNotWithoutEnd) {
+    const std::string& folder = SystemTest::UseTestFolders().app;
+    for (const auto& [steps, stopped] : {std::pair{"9e7", false}, std::pair{"1.2e8", true}}) {
+        SCOPED_TRACE(steps);
+        SystemTest::WriteHostFile(folder + "maps/counting.xml", "<map width=\"800\" height=\"600\"/>");
+        const std::string script = std::string("EntityManager:Add(400, 300, EntityType.Player)\n") +
+                                   "for i = 1, " + steps + " do end";
+        SystemTest::WriteHostFile(folder + "maps/counting.lua", script);
+        SystemTest::ConsoleCapture console;
+        Enter(new GameplayJob(app->GetServices(), "maps/counting.xml"));
+        ASSERT_TRUE(FramesUntil([&] { return Current()->IsLoaded(); }));
+        EXPECT_EQ(console.Contains("the level's scripts ran too long (more than 100000000 instructions)"), stopped);
+        app->SwitchJob(nullptr);
+        app->Update(0);
+    }
+}
+
+// Leaving the game while a map script runs on (here without a budget that would end it, in a coroutine, which the
+// state's main thread does not see) stops the script at once: the job's end returns, and no level stays.
 TEST_F(GameplayJobTest, LeavingWhileAMapScriptRunsOnStopsItAtOnce) {
     const std::string& folder = SystemTest::UseTestFolders().app;
     SystemTest::WriteHostFile(folder + "maps/endless.xml", "<map width=\"800\" height=\"600\"/>");
-    SystemTest::WriteHostFile(folder + "maps/endless.lua",
-                              "EntityManager:Add(400, 300, EntityType.Player)\nwhile true do end");
+    SystemTest::WriteHostFile(folder + "maps/endless.lua", "EntityManager:Add(400, 300, EntityType.Player)\n"
+                                                           "coroutine.wrap(function() while true do end end)()");
     Vorn::SmartPtr<GameplayJob> job = new GameplayJob(app->GetServices(), "maps/endless.xml");
     job->SetLoadBudget(std::numeric_limits<long long>::max());
     Enter(job.Get());

@@ -165,9 +165,9 @@ TEST_F(Sandbox, PatternFunctionsAnswerAsTheStringLibraryDoes) {
 }
 
 // Work that the string library does inside one C call, out of the instruction hook's sight: each ends at the
-// deadline (here 300 ms) instead of holding the thread for ages, pcall or not, at the top or in the function.
-// Each would hold the thread for minutes or far longer without it: that the run returns, stopped by the deadline,
-// is the check.
+// deadline (here 300 ms), or sooner once its steps, counted as instructions, pass the instruction budget, instead
+// of holding the thread for ages, pcall or not, at the top or in the function. Each would hold the thread for
+// minutes or far longer without it: that the run returns, stopped by one of the two, is the check.
 TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
     standing.reset();
     const char* holders[] = {
@@ -189,7 +189,9 @@ TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
         if (!outcome.started)
             continue;
         EXPECT_TRUE(outcome.Failed()) << holder;
-        EXPECT_TRUE(console.Contains("test.lua: the data script ran too long (more than 300 ms)")) << holder;
+        EXPECT_TRUE(console.Contains("test.lua: the data script ran too long (more than 300 ms)") ||
+                    console.Contains("test.lua: the data script ran too long (more than 50000000 instructions)"))
+            << holder;
     }
 }
 

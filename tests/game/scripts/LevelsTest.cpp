@@ -256,6 +256,31 @@ TEST_F(Levels, EveryLevelPlaysWithoutAScriptError) {
     }
 }
 
+// What a map's script gives the levels' engine is bounded where the engine reads it, with a console line: a group
+// of a thousand million monsters brings 200, and a wave's groups and a level's gifts past fifty are left out.
+TEST_F(Levels, TheCountsAMapGivesAreBounded) {
+    BuildGame(2);
+    std::string groups, gifts;
+    for (int i = 0; i < 60; ++i) {
+        groups += "{ EntityType.OctopusSimple, 1, 'south' }, ";
+        gifts += "'Health', ";
+    }
+    ASSERT_EQ(Run("StoryLevel{ storyLevel = 2, mapType = MapType.Mars, gifts = { " + gifts + "}, waves = {\n"
+                  "  { after = 0, below = 1000, groups = { " + groups + "} },\n"
+                  "  { after = 0, below = 1000, groups = { { EntityType.OctopusSimple, 1e9, 'south' } } } } }"),
+              "");
+    EXPECT_EQ(Number("CurrentLevel.total"), 250);
+    EXPECT_EQ(Number("#CurrentLevel.gifts"), 50);
+    ASSERT_EQ(Steps(2), "");
+    EXPECT_EQ(Number("AliveMonsters()"), 250) << "both waves came";
+    const std::vector<std::string> said = {"StoryLevel: 60 groups in a wave; the first 50 are kept",
+                                           "StoryLevel: 60 gifts; the first 50 are kept",
+                                           "SpawnGroup: a group of 1000000000 monsters brings 200"};
+    std::lock_guard<std::mutex> guard(g_console.mutex);
+    for (const std::string& line : said)
+        EXPECT_EQ(std::count(g_console.lines.begin(), g_console.lines.end(), line), 1) << line;
+}
+
 // Every story level ends as won once its monsters are killed as they come: no wave waits for ever.
 TEST_F(Levels, EveryStoryLevelCanBeWon) {
     for (const MapFile& file : MapFiles()) {

@@ -1,10 +1,10 @@
-#include "game/network/BoundedPattern.h"
+#include "engine/system/BoundedPattern.h"
 
 #include <cctype>
 #include <cstddef>
 #include <cstring>
 
-namespace KrellixAI {
+namespace Vorn {
 
 namespace BoundedPattern {
 namespace {
@@ -545,4 +545,4 @@ void Install(lua_State* L, int index, const Watch* watch) {
 
 } // namespace BoundedPattern
 
-} // namespace KrellixAI
+} // namespace Vorn

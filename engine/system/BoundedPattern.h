@@ -9,7 +9,7 @@
 
 #include <lua.hpp>
 
-namespace KrellixAI {
+namespace Vorn {
 
 namespace BoundedPattern {
 
@@ -29,4 +29,4 @@ void Install(lua_State* L, int index, const Watch* watch);
 
 } // namespace BoundedPattern
 
-} // namespace KrellixAI
+} // namespace Vorn

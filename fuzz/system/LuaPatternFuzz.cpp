@@ -1,16 +1,16 @@
-// The data script's bounded pattern functions against the string library's own: for any short text, pattern
+// The bounded pattern functions of guarded Lua states against the string library's own: for any short text, pattern
 // and replacement, find, match, gmatch and gsub give the same results or the same error. The sizes are kept
 // small so that the library's matcher, which backtracks without bound, always finishes.
 //   input: one byte choosing the function, then pattern, text and replacement separated by 0x01 bytes
 
-#include "game/network/BoundedPattern.h"
+#include "engine/system/BoundedPattern.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <lua.hpp>
 
-using namespace KrellixAI;
+using namespace Vorn;
 
 namespace {
 

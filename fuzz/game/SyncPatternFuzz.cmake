@@ -1,1 +1,0 @@
-target_link_libraries(game_SyncPatternFuzz PRIVATE krellix)
