@@ -22,7 +22,20 @@ void SetTerminateCallback(TerminateCallback hook) {
     g_terminate = hook;
 }
 
-TreeBuilder::TreeBuilder(Screen* builderScreen, const char* path) : screen(builderScreen), file(path ? path : "") {
+namespace {
+
+// The innermost build running on this thread: builders live on the stack of the call that builds, so they nest.
+thread_local TreeBuilder* t_innermost = nullptr;
+
+} // namespace
+
+TreeBuilder::TreeBuilder(Screen* builderScreen, const char* path)
+    : screen(builderScreen), file(path ? path : ""), outer(t_innermost) {
+    if (outer) {
+        depth = outer->depth;
+        nesting = outer->nesting + 1;
+    }
+    t_innermost = this;
     if (screen)
         screen->AddBuilder(this);
 }
@@ -30,6 +43,7 @@ TreeBuilder::TreeBuilder(Screen* builderScreen, const char* path) : screen(build
 TreeBuilder::~TreeBuilder() {
     if (screen)
         screen->RemoveBuilder(this);
+    t_innermost = outer;
 }
 
 bool TreeBuilder::IsBuildingInto(const Node<Control>* subtree) const {
@@ -185,17 +199,25 @@ Node<Graphic>* LoadRepresentationFile(TreeBuilder& builder, Vorn::Xml* document)
     Vorn::XmlIt first(document->GetRoot(), nullptr);
     if (!first.IsValid())
         return nullptr;
-    // The representation's tree starts a new nesting count of its own.
-    int savedDepth = builder.depth;
-    builder.depth = 0;
+    // The representation's items are built on the same stack as the control that uses it, a level below it.
+    ++builder.depth;
     Node<Graphic>* tree = LoadGraphicTree(builder, first, nullptr);
-    builder.depth = savedDepth;
+    --builder.depth;
     return tree;
 }
 
 bool InsertFromXml(TreeBuilder& builder, const char* path, Node<Control>* parent) {
     if (!path || !parent)
         return true;
+    if (builder.nesting >= kMaxNestedBuilds) {
+        Vorn::NarrowString message = "GUI layout ";
+        message += path;
+        message += ": started inside ";
+        message.AppendInt(kMaxNestedBuilds);
+        message += " other builds; nothing built";
+        builder.Abort(message);
+        return false;
+    }
     Vorn::SmartPtr<Vorn::Xml> document = Vorn::Xml::CreateFromFile(path);
     if (!document) {
         Vorn::ConsolePrint("GUI layout %s: missing or not well formed; nothing built", path);

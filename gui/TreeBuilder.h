@@ -22,6 +22,11 @@
 // value (the Lua method that started the build raises it as a Lua error); items nested deeper than
 // kMaxLayoutDepth are skipped with a console line. Nothing here throws or crashes on bad input.
 //
+// The builders call themselves for each level of items, so the nesting is bounded on the thread's stack as a
+// whole: a representation's items count on from the control that uses it, and a build started while another
+// runs on the thread (from one of its expressions) counts on from that one's depth; more than kMaxNestedBuilds
+// builds inside one another are refused. A build at the limits fits in a fraction of a worker thread's stack.
+//
 // Builds run on the thread that runs the screen's script.
 
 #include "engine/base/NarrowString.h"
@@ -39,7 +44,10 @@ class Control;
 class Graphic;
 class Screen;
 
-constexpr int kMaxLayoutDepth = 256;
+// Far above what a menu needs (the game's nest three deep), and a build that deep takes a few tens of KiB of
+// stack even in a sanitizer's build.
+constexpr int kMaxLayoutDepth = 64;
+constexpr int kMaxNestedBuilds = 4;
 
 // Override name -> override element, for the representation being built.
 using OverrideSet = std::map<Vorn::NarrowString, Vorn::XmlIt>;
@@ -47,6 +55,7 @@ using OverrideSet = std::map<Vorn::NarrowString, Vorn::XmlIt>;
 class TreeBuilder {
 public:
     // file is the path being built, for error lines. A builder with a screen is known to it while it lives.
+    // Builders on one thread nest: a new one counts on from the depth of the one it runs inside.
     TreeBuilder(Screen* screen, const char* file);
     ~TreeBuilder();
     TreeBuilder(const TreeBuilder&) = delete;
@@ -70,9 +79,11 @@ public:
     const OverrideSet* overrides = nullptr;
     Screen* screen;
     Vorn::NarrowString file;
-    int depth = 0;
+    int depth = 0;     // items being built at once on this thread, from the outermost build on
+    int nesting = 0;   // builds this one runs inside
 
 private:
+    TreeBuilder* outer;   // the build this one runs inside, on this thread; null for the outermost
     bool aborted = false;
     Vorn::NarrowString error;
     std::vector<Node<Control>*> path;

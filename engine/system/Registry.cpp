@@ -49,6 +49,20 @@ Registry::Registry() {
 
 Registry::~Registry() = default;
 
+Registry::Node::~Node() {
+    std::vector<std::unique_ptr<Node>> pending;
+    for (auto& entry : children)
+        pending.push_back(std::move(entry.second));
+    children.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& entry : node->children)
+            pending.push_back(std::move(entry.second));
+        node->children.clear();
+    }   // each node goes with its children taken away: its own destructor finds nothing to walk
+}
+
 Registry::Node* Registry::Resolve(const char* path, bool stripLast, bool create) {
     if (!IsValidPath(path))
         return nullptr;

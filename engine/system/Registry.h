@@ -46,6 +46,13 @@ public:
     static constexpr std::size_t kMaxPath = 255;
 
     struct Node {
+        Node() = default;
+        // Frees the branch level by level, so a deep one (a save may nest as deep as its paths allow) takes no
+        // deep recursion on a small thread stack.
+        ~Node();
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+
         std::map<std::string, std::unique_ptr<Node>, std::less<>> children;        // by strcmp order
         std::map<std::string, std::unique_ptr<RegistryKey>, std::less<>> keys;     // by strcmp order
     };
@@ -127,7 +134,10 @@ private:
     RegistryKey* FindTyped(const char* path, int type);
     void NotifyPath(std::string_view path, RegistryKey* key);
     bool IsCallbackLive(uint64_t id);
+    // Merges element's keys and nodes into node and below, depth first in document order, with a list of its own
+    // in place of recursion.
     void LoadNode(Node* node, XmlIt element, const std::string& join, bool notify);
+    void LoadKeys(Node* node, XmlIt element, const std::string& path, bool notify);
     void CreateMachineKeys();
 
     Node root;

@@ -152,7 +152,8 @@ void AppendTabs(NarrowString& out, int depth) {
     out.append(static_cast<std::size_t>(depth), '\t');
 }
 
-void WriteNode(NarrowString& out, const Registry::Node& node, const char* name, int depth) {
+// The node's opening tag and its keys, at depth.
+void WriteNodeHead(NarrowString& out, const Registry::Node& node, const char* name, int depth) {
     AppendTabs(out, depth);
     out += "<node name=\"";
     AppendEscaped(out, name, true);
@@ -181,10 +182,31 @@ void WriteNode(NarrowString& out, const Registry::Node& node, const char* name, 
         }
         out += "</key>\n";
     }
-    for (const auto& [childName, child] : node.children)
-        WriteNode(out, *child, childName.c_str(), depth + 1);
-    AppendTabs(out, depth);
-    out += "</node>\n";
+}
+
+// The node and everything below it, depth first, with a list of the open levels in place of recursion: a tree
+// may be as deep as its paths allow.
+void WriteNode(NarrowString& out, const Registry::Node& node, const char* name, int depth) {
+    using Children = decltype(node.children);
+    struct Open {
+        Children::const_iterator next, end;
+    };
+    std::vector<Open> open;
+    WriteNodeHead(out, node, name, depth);
+    open.push_back({node.children.begin(), node.children.end()});
+    while (!open.empty()) {
+        Open& level = open.back();
+        const int at = depth + int(open.size()) - 1;
+        if (level.next == level.end) {
+            AppendTabs(out, at);
+            out += "</node>\n";
+            open.pop_back();
+            continue;
+        }
+        const auto& [childName, child] = *level.next++;
+        WriteNodeHead(out, *child, childName.c_str(), at + 1);
+        open.push_back({child->children.begin(), child->children.end()});
+    }
 }
 
 bool ParseBool(const char* text, bool* out) {
@@ -351,7 +373,51 @@ bool Registry::LoadXml(XmlIt root, bool notify, const char* mountPath) {
 }
 
 void Registry::LoadNode(Node* node, XmlIt element, const std::string& join, bool notify) {
-    std::string path = NodePath(join);
+    // A node being merged: its place in the tree, and the child element to look at next.
+    struct Level {
+        Node* node;
+        std::string join;
+        bool machine;   // nothing new may appear under "/machine"
+        XmlIt next;
+    };
+    // A save may nest nodes as deep as its paths allow (a level of empty names adds one character), and it is
+    // read on a loader thread with a small stack: the levels are kept here rather than in nested calls.
+    std::vector<Level> levels;
+    auto enter = [&](Node* at, XmlIt atElement, std::string atJoin) {
+        std::string path = NodePath(atJoin);
+        LoadKeys(at, atElement, path, notify);
+        levels.push_back({at, std::move(atJoin), IsMachinePath(path), XmlIt(atElement, "node")});
+    };
+    enter(node, element, join);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (!level.next.IsValid()) {
+            levels.pop_back();
+            continue;
+        }
+        XmlIt item = level.next;
+        level.next.Next();
+        NarrowString name;
+        if (!ReadName(item, name, true))
+            continue;
+        std::string childJoin = level.join + "/" + name;
+        std::string childPath = NodePath(childJoin);
+        if (childPath.size() > kMaxPath) {
+            ConsolePrint("Registry: skipping node %s: path too long", childPath.c_str());
+            continue;
+        }
+        auto found = level.node->children.find(std::string_view(name));
+        Node* child = nullptr;
+        if (found != level.node->children.end())
+            child = found->second.get();
+        else if (!level.machine)
+            child = level.node->children.emplace(name, std::make_unique<Node>()).first->second.get();
+        if (child)
+            enter(child, item, std::move(childJoin));   // level is not used past here: the push may move it
+    }
+}
+
+void Registry::LoadKeys(Node* node, XmlIt element, const std::string& path, bool notify) {
     // Nothing new may appear under "/machine"; its keys are read-only and refuse the values.
     bool machine = IsMachinePath(path);
     for (XmlIt item(element, "key"); item.IsValid(); item.Next()) {
@@ -406,25 +472,6 @@ void Registry::LoadNode(Node* node, XmlIt element, const std::string& join, bool
         }
         if (notify)
             NotifyPath(keyPath, key);   // also for read-only keys that kept their value
-    }
-    for (XmlIt item(element, "node"); item.IsValid(); item.Next()) {
-        NarrowString name;
-        if (!ReadName(item, name, true))
-            continue;
-        std::string childJoin = join + "/" + name;
-        std::string childPath = NodePath(childJoin);
-        if (childPath.size() > kMaxPath) {
-            ConsolePrint("Registry: skipping node %s: path too long", childPath.c_str());
-            continue;
-        }
-        auto found = node->children.find(std::string_view(name));
-        Node* child = nullptr;
-        if (found != node->children.end())
-            child = found->second.get();
-        else if (!machine)
-            child = node->children.emplace(name, std::make_unique<Node>()).first->second.get();
-        if (child)
-            LoadNode(child, item, childJoin, notify);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "platform/headless/HeadlessSoundCapture.h"
 
-#include "platform/Log.h"
 #include "platform/RunSettings.h"
+#include "platform/headless/SoundTarget.h"
 
-#include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -13,7 +13,7 @@ namespace {
 
 struct CaptureFiles {
     std::mutex lock;
-    std::map<std::string, std::FILE*> open;   // null for a file that could not be made (said once)
+    std::map<std::string, std::unique_ptr<SoundTarget>> open;   // given up when it cannot be written (said once)
 };
 
 // Never destroyed: an audio thread may still write while static destructors run at exit.
@@ -31,17 +31,9 @@ void HeadlessSoundCapture::Write(const char* stream, const std::uint8_t* bytes, 
     CaptureFiles& files = Files();
     std::lock_guard<std::mutex> guard(files.lock);
     auto found = files.open.find(stream);
-    if (found == files.open.end()) {
-        const std::string path = prefix + "." + stream + ".pcm";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-            Platform::Log("platform: cannot write the sound to \"%s\"", path.c_str());
-        found = files.open.emplace(stream, file).first;
-    }
-    if (std::FILE* file = found->second) {
-        std::fwrite(bytes, 1, count, file);
-        std::fflush(file);
-    }
+    if (found == files.open.end())
+        found = files.open.emplace(stream, std::make_unique<SoundTarget>(prefix + "." + stream + ".pcm")).first;
+    found->second->Write(bytes, count);
 }
 
 } // namespace Platform

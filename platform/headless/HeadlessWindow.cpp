@@ -5,6 +5,8 @@
 #include "platform/RunSettings.h"
 #include "platform/RunState.h"
 
+#include <GLES2/gl2.h>
+
 #include <cstring>
 #include <vector>
 
@@ -82,8 +84,12 @@ bool HeadlessWindow::SwapBuffers(EGLDisplay display, EGLSurface surface) {
     MovieRenderer::Default().DrawOverFrame(width, height);
     GetRunState().CaptureIfLastFrame(width, height);
     bool swapped = eglSwapBuffers(display, surface) == EGL_TRUE;
+    // A pbuffer's swap sends nothing to be drawn: left alone, the GL would gather frame after frame (and the
+    // buffers each drew from) until it chose to draw them, holding more memory the longer the run.
     if (unpaced)
         fence.AfterSwap(display);
+    else
+        glFlush();
     pacer.WaitForSwap();
     GetRunState().frameTimes.Record();
     return swapped;

@@ -1,10 +1,12 @@
 #pragma once
 // The headless window: no window at all, a pbuffer of VORN_SCREEN size on Mesa's surfaceless EGL platform
 // (EGL_MESA_platform_surfaceless), so frames are really rendered (llvmpipe without a GPU) and can be read back.
-// Its swaps are paced like a display's (SwapPacer.h). Unpaced, since a pbuffer's swap waits for nothing, each
-// swap waits until the frame before it is drawn (FrameFence.h), so frames do not pile up behind the swap and the
-// frame rate is the rate frames are really drawn. Paced runs keep their timing as it is: the game's timing under
-// test is paced, and a swap that waited for the rasteriser would change how much game time a frame holds.
+// Its swaps are paced like a display's (SwapPacer.h). A pbuffer's swap neither sends the frame to be drawn nor
+// waits for anything, so each swap sends it: unpaced, it also waits until the frame before it is drawn
+// (FrameFence.h), so frames do not pile up behind the swap and the frame rate is the rate frames are really drawn.
+// Paced runs only send the frame and keep their timing as it is (the game's timing under test is paced, and a
+// swap that waited for the rasteriser would change how much game time a frame holds); the GL itself holds the
+// program back once it is a frame or two ahead, so the frames waiting to be drawn never grow with the run.
 // Main thread only.
 
 #include "platform/Window.h"

@@ -6,6 +6,7 @@
 #include "gui/Graphic.h"
 #include "gui/Rectangle.h"
 #include "gui/TreeBuilder.h"
+#include "tests/support/StackUse.h"
 
 using namespace VornTest;
 
@@ -195,6 +196,69 @@ TEST_F(TreeBuilderTest, ItemsNestedTooDeeplyAreSkipped) {
     EXPECT_TRUE(console.Contains("deeper than"));
 }
 
+// The deepest builds a layout can ask for, built where a menu's script builds: from Lua, on a worker thread with
+// the least stack one gets. Items nested to the limit, each placed by expressions, and a representation nested past
+// it from a control at the top, half-way and at the bottom: the representation's items count on from their
+// control's depth, so the build stops at the limit, whatever the mix.
+TEST_F(TreeBuilderTest, TheDeepestBuildsStopAtTheLimitInPartOfAWorkerThreadStack) {
+    std::string representation = "<rep>";
+    for (int i = 0; i < Mivo::kMaxLayoutDepth + 10; ++i)
+        representation += "<item type='Rectangle'><width>" + std::to_string(i) + " + 1</width><height>2 * 3</height><c>";
+    for (int i = 0; i < Mivo::kMaxLayoutDepth + 10; ++i)
+        representation += "</c></item>";
+    files->Write("deep-rep.xml", representation + "</rep>");
+
+    // Each case's items keep names of their own: the trees stay side by side under the root.
+    auto Name = [](int controls, int i) { return "c" + std::to_string(controls) + "n" + std::to_string(i); };
+    for (int controls : {1, Mivo::kMaxLayoutDepth / 2, Mivo::kMaxLayoutDepth}) {
+        SCOPED_TRACE(std::to_string(controls) + " controls");
+        std::string layout = "<l>";
+        for (int i = 0; i < controls; ++i) {
+            layout += "<item name='" + Name(controls, i) + "'><x>" + std::to_string(i) + " / 2</x><y>(1 + 2) * 3</y>";
+            if (i == controls - 1)
+                layout += "<representation file='deep-rep.xml'/>";
+            layout += "<c>";
+        }
+        for (int i = 0; i < controls; ++i)
+            layout += "</c></item>";
+        files->Write("deep.xml", layout + "</l>");
+
+        std::string error = "not run";
+        TestSupport::StackUse stack = TestSupport::MeasureStackUse(
+            [&] { error = RunLua(screen, "screen:GetControl('root'):InsertFromXml('deep.xml')"); });
+        EXPECT_EQ(error, "");
+        Mivo::Control* deepest = Find(Name(controls, controls - 1).c_str());
+        ASSERT_NE(deepest, nullptr);
+        EXPECT_EQ(deepest->x, float(controls - 1) / 2);
+        int graphics = 0;
+        for (Mivo::Node<Mivo::Graphic>* node = deepest->GetCurrentRepresentation(); node;
+             node = node->children.empty() ? nullptr : node->children[0])
+            ++graphics;
+        EXPECT_EQ(controls + graphics, Mivo::kMaxLayoutDepth);
+        ASSERT_GE(stack.size, Vorn::Thread::kMinStackBytes);
+        EXPECT_LT(stack.used, stack.size / 4) << "stack used: " << stack.used;
+    }
+}
+
+// A layout whose value inserts the layout again, on a worker thread: the builds inside one another stop at the
+// limit with a line, and the script that started them is told, instead of the stack running out.
+TEST_F(TreeBuilderTest, ALayoutThatInsertsItselfFromAValueStopsAtTheNestingLimit) {
+    files->Write("self.xml", "<l><item name='s'><x>screen:GetControl('root'):InsertFromXml('self.xml') or 0</x>"
+                             "</item></l>");
+    ConsoleCapture console;
+    std::string error = "not run";
+    TestSupport::StackUse stack = TestSupport::MeasureStackUse(
+        [&] { error = RunLua(screen, "screen:GetControl('root'):InsertFromXml('self.xml')"); });
+    EXPECT_NE(error.find("is not a number"), std::string::npos) << error;
+    int refused = 0;
+    for (const std::string& line : console.lines)
+        refused += line.find("started inside " + std::to_string(Mivo::kMaxNestedBuilds) + " other builds") !=
+                   std::string::npos;
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Find("s"), nullptr) << "no build finished";
+    EXPECT_LT(stack.used, stack.size / 4) << "stack used: " << stack.used;
+}
+
 TEST_F(TreeBuilderTest, CompositingMakesASurfaceOfTheGivenSize) {
     ASSERT_EQ(Insert("l.xml", "<l><item name='c'><compositing><width>64</width><height>32</height></compositing>"
                               "</item><item name='bad'><compositing><width>-1</width></compositing></item></l>"), "");
@@ -236,3 +300,4 @@ TEST_F(TreeBuilderTest, ExpressionRemovingTheParentBeingBuiltStopsTheBuild) {
         EXPECT_TRUE(screen->GetRoot()->children.empty()) << c.removed;
     }
 }
+

@@ -97,6 +97,39 @@ TEST_F(ProgressSafety, ADamagedNewestSaveIsRefusedTheOlderOneLoadsAndThePlayerIs
     EXPECT_NE(saved.find("<!-- crc32 "), std::string::npos) << "written with its checksum line";
 }
 
+TEST_F(ProgressSafety, ASaveNestedPastEveryLimitLoadsWhatFitsAndKeepsTheRest) {
+    // Thousands of nodes inside one another, each with an empty name (a path grows by a character a level), between
+    // the progress's keys, read by the start-up's loader thread.
+    std::string save = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<registry>\n<node name=\"/krellix\">\n"
+                       "<key name=\"cash\" type=\"int\">777</key>\n<node name=\"nest\">";
+    for (int i = 0; i < 5000; ++i)
+        save += "<node name=\"\"><key name=\"k\" type=\"int\">1</key>";
+    for (int i = 0; i < 5000; ++i)
+        save += "</node>";
+    save += "</node>\n<key name=\"savecount\" type=\"int\">5</key>\n<key name=\"storyreached\" type=\"int\">3</key>\n"
+            "<key name=\"timestamp\" type=\"int\">1700000000</key>\n</node>\n</registry>\n";
+    WriteSave(0, save);
+    WriteFile("input.txt", kSkipTheIntro);
+    int status = RunWatchingFrames({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=600",
+                                               "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png"},
+                                   60);
+    ASSERT_EQ(status, 0) << Output();
+    EXPECT_GE(Lines("path too long"), 1) << Output();
+    EXPECT_LT(Lines("path too long"), 10) << "a few lines where the branch stops, not one a level";
+    EXPECT_EQ(Lines("progress notice shown"), 0) << "the save was read: " << Output();
+    Image image;
+    ASSERT_TRUE(ReadPng(dir + "/last.png", image));
+    ExpectMainMenu(image);
+
+    // The end of the run saved the progress, and the nest as deep as a path reaches.
+    std::string saved = ReadSave(1);
+    EXPECT_NE(saved.find("<key name=\"cash\" type=\"int\">777</key>"), std::string::npos) << saved.substr(0, 400);
+    EXPECT_NE(saved.find("<key name=\"storyreached\" type=\"int\">3</key>"), std::string::npos);
+    EXPECT_NE(saved.find("<key name=\"savecount\" type=\"int\">6</key>"), std::string::npos);
+    const std::size_t nested = std::size_t(std::count(saved.begin(), saved.end(), '\n'));
+    EXPECT_GT(nested, 400u) << "the nest's levels down to the path limit, two lines each at least";
+}
+
 #ifdef VORNTOOL_PROGRAM
 TEST_F(ProgressSafety, ADamagedPictureInTheArtPackageIsReportedOnce) {
     // The big font's glyph sheet damaged inside the package of the 1024 x 600 screen; every menu label and button

@@ -4,6 +4,7 @@
 #include "engine/vfs/Vfs.h"
 #include "engine/vfs/VfsMount.h"
 #include "tests/engine/system/SystemTestFolders.h"
+#include "tests/support/StackUse.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,50 @@ TEST(RegistryLoad, DeepDocumentsStopAtThePathLimit) {
     }
     EXPECT_GT(depth, 100);
     EXPECT_LE(path.size(), Registry::kMaxPath);
+}
+
+// A save nested far past the path limit, read where saves are read: on a loader thread with the smallest stack
+// a worker gets. The nodes down to the limit load, the rest of that branch is skipped with a line or two, a
+// branch after it still loads, and the deep tree is written and freed on that thread too, in well under its stack
+// (the loader's own calls above take their share).
+TEST(RegistryLoad, ASaveNestedPastThePathLimitLoadsInAFractionOfASmallThreadStack) {
+    constexpr int kLevels = 20000;
+    std::string doc = "<registry><node name=\"/d\">";
+    for (int i = 0; i < kLevels; ++i)
+        doc += "<node name=\"\"><key name=\"k\" type=\"int\">1</key>";
+    for (int i = 0; i < kLevels; ++i)
+        doc += "</node>";
+    doc += "<node name=\"after\"><key name=\"k\" type=\"int\">7</key></node></node></registry>";
+
+    bool loaded = false;
+    int depth = 0, after = 0;
+    std::size_t saved = 0;
+    SystemTest::ConsoleCapture console;
+    TestSupport::StackUse stack = TestSupport::MeasureStackUse([&] {
+        Registry reg;
+        loaded = reg.LoadFromString(NarrowString(doc.c_str()), true, nullptr);
+        // The key of the n-th nested level is "/d", n + 1 slashes, "/k" (an empty name ends in a slash).
+        std::string slashes = "//";
+        while (reg.GetInt(("/d" + slashes + "/k").c_str()) == 1) {
+            slashes += "/";
+            ++depth;
+        }
+        after = reg.GetInt("/d/after/k");
+        saved = reg.Serialize("/d").size();
+    });
+    EXPECT_TRUE(loaded);
+    // The deepest key path that fits holds kMaxPath characters.
+    EXPECT_EQ(depth, int(Registry::kMaxPath) - 5);
+    EXPECT_EQ(after, 7);
+    EXPECT_GT(saved, std::size_t(depth) * 20);
+    int skipped = 0;
+    for (const std::string& line : console.Lines())
+        skipped += line.find("path too long") != std::string::npos;
+    // The keys of the two levels whose node paths still fit, then the node where the branch stops: not a line
+    // for each level below.
+    EXPECT_EQ(skipped, 3);
+    ASSERT_GE(stack.size, Vorn::Thread::kMinStackBytes);
+    EXPECT_LT(stack.used, stack.size / 4) << "stack used: " << stack.used;
 }
 
 namespace {
