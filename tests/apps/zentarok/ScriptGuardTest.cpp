@@ -6,9 +6,8 @@
 // its memory. A run is watched by its frames: half a minute without one (a loader, a frame or an exit that never
 // ends) stops it and fails the test.
 
-#include "tests/apps/zentarok/StoryRun.h"
+#include "tests/apps/zentarok/RepackedRun.h"
 
-#include <filesystem>
 #include <sys/resource.h>
 
 namespace {
@@ -38,32 +37,18 @@ const char* const kMainMenu = "require('menu/story.lua')\n"
 
 const ScreenSize kScreen{1024, 600, 2.0f};
 
-class ScriptGuard : public StoryRun {
+class ScriptGuard : public RepackedRun {
 protected:
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir + "/stage", ignored);
-        std::filesystem::remove_all(dir + "/app", ignored);
-        StoryRun::TearDown();
-    }
-
     // The application folder of the run: the game's own, with the main menu above, the level script given and any
     // other files of the test (path in the package, text).
     void PackApplication(const std::string& levelScript,
                          const std::vector<std::pair<std::string, std::string>>& files = {}) {
-        const std::string native = ZENTAROK_APP_DIR;
-        const std::string stage = dir + "/stage", app = dir + "/app";
-        std::filesystem::create_directories(app);
-        for (const char* name : {"data-retina.pak", "data-android.pak", "data-normal.pak", "android_intro.mp4",
-                                 "android_cs1.mp4", "android_cs2.mp4", "android_cs3.mp4"})
-            std::filesystem::create_symlink(native + name, app + "/" + name);
-        ASSERT_EQ(Run({VORNTOOL_PROGRAM, "pak", "extract", native + "data.pak", stage}, {}), 0) << Output();
+        ExtractPackage(ZENTAROK_APP_DIR);
         WriteFile("stage/menu/mainmenu.lua", kMainMenu);
         WriteFile("stage/maps/01_02.lua", levelScript);
         for (const auto& [path, text] : files)
             WriteFile("stage/" + path, text);
-        ASSERT_EQ(Run({VORNTOOL_PROGRAM, "pak", "create", stage, app + "/data.pak"}, {}), 0) << Output();
-        appDir = app + "/";
+        PackStage();
     }
 
     // Taps in the bottom-left corner from the first frame to the last, every few frames: they skip the intro and
