@@ -145,7 +145,7 @@ bool GameplayJob::LoadLevel(const Vorn::NarrowString& file) {
     bool playable = false;
     {
         // A script the guard stops is reported by the Lua host, and the level is built with what it made.
-        LevelLoadGuard guard(gameManager->GetLua(), abandoned, loadBudget);
+        LevelLoadGuard guard(gameManager->GetLua(), abandoned, loadBudget, loadTimeLimitMs);
         playable = gameManager->LoadMap(file.c_str()) && gameManager->OnLevelLoaded() &&
                    !abandoned.load(std::memory_order_acquire);
     }

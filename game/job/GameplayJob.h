@@ -23,6 +23,7 @@
 #include "engine/base/Thread.h"
 #include "game/job/Job.h"
 #include "game/job/TextureUploads.h"
+#include "game/script/LevelScripts.h"
 #include "game/services/Services.h"
 
 #include <atomic>
@@ -76,9 +77,12 @@ public:
     // The preload is past the gate: it builds the level (or has built it).
     bool IsBuildingLevel() const { return building.load(std::memory_order_acquire); }
     const Vorn::NarrowString& GetMapFile() const { return mapFile; }
-    // Before Initialize: the instruction budget of the level's scripts while it is built
-    // (LevelLoadGuard::kInstructionBudget unless set).
-    void SetLoadBudget(long long instructions) { loadBudget = instructions; }
+    // Before Initialize: the instruction budget and time limit of the level's scripts while it is built
+    // (LevelLoadGuard::kInstructionBudget and LevelScripts::kLoadTimeMs unless set).
+    void SetLoadBudget(long long instructions, int timeLimitMs = LevelScripts::kLoadTimeMs) {
+        loadBudget = instructions;
+        loadTimeLimitMs = timeLimitMs;
+    }
     Loading* GetLoadingScreen() const { return loading.Get(); }
     GameManager* GetGameManager() const { return preloading ? nullptr : gameManager.Get(); }
 
@@ -100,6 +104,7 @@ private:
     std::atomic<bool> abandoned{false};     // the job goes while loading: build nothing, stop the level's scripts
     std::atomic<bool> building{false};      // the preload passed the gate
     long long loadBudget;
+    int loadTimeLimitMs = LevelScripts::kLoadTimeMs;
     const Services* services;
     Vorn::NarrowString mapFile;
     Vorn::SmartPtr<Loading> loading;

@@ -4,12 +4,13 @@
 
 namespace KrellixAI {
 
-LevelLoadGuard::LevelLoadGuard(Vorn::Lua* lua, const std::atomic<bool>& abandoned, long long instructionBudget)
+LevelLoadGuard::LevelLoadGuard(Vorn::Lua* lua, const std::atomic<bool>& abandoned, long long instructionBudget,
+                               int timeLimitMs)
     : guard(lua ? lua->GetGuard() : nullptr) {
     if (!guard)
         return;
     guard->SetInstructionsPerRun(instructionBudget);
-    guard->SetTimeLimitMs(LevelScripts::kLoadTimeMs);
+    guard->SetTimeLimitMs(timeLimitMs);
     guard->SetStopFlag(&abandoned);
 }
 

@@ -20,7 +20,8 @@ public:
     static constexpr long long kInstructionBudget = LevelScripts::kLoadInstructions;
 
     // lua may be null or unguarded (nothing is bounded then).
-    LevelLoadGuard(Vorn::Lua* lua, const std::atomic<bool>& abandoned, long long instructionBudget);
+    LevelLoadGuard(Vorn::Lua* lua, const std::atomic<bool>& abandoned, long long instructionBudget,
+                   int timeLimitMs = LevelScripts::kLoadTimeMs);
     ~LevelLoadGuard();
     LevelLoadGuard(const LevelLoadGuard&) = delete;
     LevelLoadGuard& operator=(const LevelLoadGuard&) = delete;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <png.h>
 #include <spawn.h>
 #include <string>
@@ -168,6 +169,7 @@ protected:
 
     int RunOnce(const std::vector<std::string>& argv, const std::vector<std::string>& settings, Guard guard) {
         timedOut = false;
+        residentPeakKiB = 0;
         const RunSlot place;
         unlink(FrameTimesPath().c_str());
         std::vector<std::string> env;
@@ -239,13 +241,30 @@ protected:
         }
     }
 
+    // The program's own peak resident size (VmHWM), in KiB, as last read while it ran; 0 where none was read.
+    // The kernel's count for a child (getrusage, wait4) is no use here: a child spawned as this process's vfork
+    // starts its count from this process's own peak.
+    static long ResidentPeakKiB(pid_t pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string key;
+        long value = 0;
+        while (status >> key) {
+            if (key == "VmHWM:" && status >> value)
+                return value;
+            status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        }
+        return 0;
+    }
+
     // waitpid under a guard: the pid once the program ended, 0 while it still runs past the guard, -1 on an error.
-    pid_t WaitGuarded(pid_t pid, int& status, Guard guard) const {
+    // Samples the program's peak resident size into residentPeakKiB as it waits.
+    pid_t WaitGuarded(pid_t pid, int& status, Guard guard) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
         Clock::time_point lastFrame = start;
         off_t framesSize = 0;
         for (;;) {
+            residentPeakKiB = std::max(residentPeakKiB, ResidentPeakKiB(pid));
             pid_t done = waitpid(pid, &status, WNOHANG);
             if (done != 0)
                 return done;
@@ -395,6 +414,7 @@ protected:
     std::string dir;
     std::string appDir = ZENTAROK_APP_DIR;
     bool timedOut = false;
+    long residentPeakKiB = 0;   // of the last run, sampled every 50 ms while it ran (RunGuarded with a guard)
 };
 
 } // namespace ZentarokTest

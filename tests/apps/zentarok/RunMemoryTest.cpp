@@ -3,7 +3,6 @@
 #include "tests/apps/zentarok/ProgramRun.h"
 
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
 
@@ -11,17 +10,9 @@ using namespace ZentarokTest;
 
 class RunMemory : public ProgramRun {
 protected:
-    // The largest peak resident size, in KiB, of the runs this test program has waited for. A later run that
-    // holds more raises it; one that holds no more leaves it.
-    static long PeakOfRunsSoFar() {
-        rusage usage{};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        return usage.ru_maxrss;
-    }
-
     // A run of the story application to 37.5 s of game time, paced at `pacing` frames a second (0: unpaced, a frame
     // of 1/60 s), drawing the same screen from 12 s on: its level's loading screen, which waits for the auto-aim
-    // question.
+    // question. The run's peak resident size is then in residentPeakKiB.
     int RunToTheLoadingScreen(int pacing) {
         // A sanitizer's build keeps what was freed a while before reusing it; that is not the program holding it.
         std::string sanitizer = "ASAN_OPTIONS=";
@@ -30,8 +21,11 @@ protected:
         sanitizer += "quarantine_size_mb=1";
         const long frames = (pacing > 0 ? pacing : 60) * 75L / 2;
         RemoveSaves();   // each run a first start: the one before saved its progress at its end
-        return Run({program}, {"VORN_PLATFORM=headless", "VORN_SCREEN=480x320", "VORN_PACING=" + std::to_string(pacing),
-                               "VORN_FRAMES=" + std::to_string(frames), "LP_NUM_THREADS=2", sanitizer});
+        return RunWatchingFrames({program},
+                                 {"VORN_PLATFORM=headless", "VORN_SCREEN=480x320",
+                                  "VORN_PACING=" + std::to_string(pacing), "VORN_FRAMES=" + std::to_string(frames),
+                                  "LP_NUM_THREADS=2", sanitizer},
+                                 120);
     }
 };
 
@@ -42,9 +36,10 @@ protected:
 TEST_F(RunMemory, APacedRunHoldsNoMoreThanAnUnpacedOneOfTheSameScreens) {
     appDir = ZENTAROK_STORY_APP_DIR;
     ASSERT_EQ(RunToTheLoadingScreen(0), 0) << Output();
-    const long unpaced = PeakOfRunsSoFar();
+    const long unpaced = residentPeakKiB;
     ASSERT_EQ(RunToTheLoadingScreen(240), 0) << Output();
-    const long paced = PeakOfRunsSoFar();
+    const long paced = residentPeakKiB;
+    ASSERT_GT(unpaced, 0);
     // A MiB or two of noise, where the gathered frames took some 60 MiB.
     EXPECT_LT(paced - unpaced, 16 * 1024) << "peak resident KiB: " << unpaced << " unpaced (2,250 frames), " << paced
                                           << " paced (9,000 frames)";

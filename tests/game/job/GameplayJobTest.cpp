@@ -349,21 +349,25 @@ TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
 // A map script that would never let the level finish loading (a loop without end, one that swallows the stop with
 // pcall, one in a coroutine, a pattern that backtracks for ages inside one call, a table that grows without end, a
 // group of a thousand million monsters) is stopped by the guard of the level's scripts: the Lua host reports it,
-// and the level is built with what the script made before it.
+// and the level is built with what the script made before it. The cases that meet a budget of memory or monsters
+// have all the time they need, so that a busy machine's slowness does not stop them first.
 TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads) {
     const std::string& folder = SystemTest::UseTestFolders().app;
+    constexpr int kAllTheTime = 600000;
     const struct {
         const char* name;
         const char* script;
         const char* why;
+        int timeLimitMs = KrellixAI::LevelScripts::kLoadTimeMs;
     } cases[] = {
         {"endless", "while true do end", "ran too long"},
         {"swallowed", "while true do pcall(function() while true do end end) end", "ran too long"},
         {"coroutine", "coroutine.wrap(function() while true do end end)()", "ran too long"},
         {"pattern", "string.find(('a'):rep(40), ('a?'):rep(40) .. ('a'):rep(40))", "ran too long"},
-        {"growing", "local t = {} for i = 1, 1e9 do t[i] = ('' .. i):rep(16384) end", "not enough memory"},
+        {"growing", "local t = {} for i = 1, 1e9 do t[i] = ('' .. i):rep(16384) end", "not enough memory",
+         kAllTheTime},
         {"huge", "for i = 1, 1e9 do EntityManager:AddDelayed(400, 300, EntityType.OctopusSimple) end",
-         "more than 1000 monsters waiting to spawn"},
+         "more than 1000 monsters waiting to spawn", kAllTheTime},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +376,7 @@ TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads)
                                   std::string("EntityManager:Add(400, 300, EntityType.Player)\n") + c.script);
         SystemTest::ConsoleCapture console;
         Vorn::SmartPtr<GameplayJob> job = new GameplayJob(app->GetServices(), std::string("maps/") + c.name + ".xml");
-        job->SetLoadBudget(20000000);
+        job->SetLoadBudget(20000000, c.timeLimitMs);
         Enter(job.Get());
         ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
         EXPECT_TRUE(console.Contains("Fatal error reading file maps/" + std::string(c.name) + ".lua"));
@@ -386,8 +390,8 @@ TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads)
     }
 }
 
-// The load's allowance is the shipped one: a map script may count to ninety million, and one that counts to a
-// hundred and twenty million is stopped.
+// The load's allowance of instructions is the shipped one: a map script may count to ninety million, and one that
+// counts to a hundred and twenty million is stopped. Time is no limit here: a busy machine counts slowly.
 TEST_F(GameplayJobTest, AMapScriptMayCountFarButNotWithoutEnd) {
     const std::string& folder = SystemTest::UseTestFolders().app;
     for (const auto& [steps, stopped] : {std::pair{"9e7", false}, std::pair{"1.2e8", true}}) {
@@ -397,7 +401,9 @@ TEST_F(GameplayJobTest, AMapScriptMayCountFarButNotWithoutEnd) {
                                    "for i = 1, " + steps + " do end";
         SystemTest::WriteHostFile(folder + "maps/counting.lua", script);
         SystemTest::ConsoleCapture console;
-        Enter(new GameplayJob(app->GetServices(), "maps/counting.xml"));
+        GameplayJob* job = new GameplayJob(app->GetServices(), "maps/counting.xml");
+        job->SetLoadBudget(KrellixAI::LevelScripts::kLoadInstructions, 600000);
+        Enter(job);
         ASSERT_TRUE(FramesUntil([&] { return Current()->IsLoaded(); }));
         EXPECT_EQ(console.Contains("the level's scripts ran too long (more than 100000000 instructions)"), stopped);
         app->SwitchJob(nullptr);

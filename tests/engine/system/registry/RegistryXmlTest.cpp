@@ -296,7 +296,10 @@ TEST(RegistryLoad, ASaveNestedPastThePathLimitLoadsInAFractionOfASmallThreadStac
     // for each level below.
     EXPECT_EQ(skipped, 3);
     ASSERT_GE(stack.size, Vorn::Thread::kMinStackBytes);
+#if !defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's runtime works on the thread's own stack, hundreds of KiB of it, which is not the loader's.
     EXPECT_LT(stack.used, stack.size / 4) << "stack used: " << stack.used;
+#endif
 }
 
 namespace {
