@@ -273,6 +273,12 @@ public:
     void UpdateNuke(float dt);
     // After the player's death: the teleport at the corpse and the white flash over it (effects.deathFlash).
     void StartTeleport() override { effects.StartTeleport(); }
+    // The floor effects' share of the frame and of the map's drawing (LevelEffects.h): the timed animations, the
+    // glop trail of a slowed player, the floor marks under the world.
+    void UpdateAnimations(float dt) { effects.UpdateAnimations(dt); }
+    void AddTrailDecal(const Vector<float>& position) { effects.AddTrailDecal(position); }
+    void UpdateTrail() { effects.UpdateTrail(); }
+    void RenderDecals(Vorn::Surface* target, const int* camera) { effects.RenderDecals(target, camera); }
 
     // --- GameManagerEntityWorld.cpp: what the entities read and leave (EntityWorld.h) ------------------------
     // The player, the obstacles, the map and the draw list are also what the player interface, the shots and

@@ -60,7 +60,7 @@ void GameManager::Render(Vorn::Surface* target) {
         if (state.decalMap != state.map) {
             state.decalMap = state.map;
             state.map->SetDecalRenderer(
-                [this](Vorn::Surface* surface, const int* camera) { effects.RenderDecals(surface, camera); });
+                [this](Vorn::Surface* surface, const int* camera) { RenderDecals(surface, camera); });
             if (state.renderables)
                 state.map->SetDrawList(state.renderables);
         }

@@ -169,9 +169,9 @@ void GameManager::Update(float dt) {
     UpdateLevelTimers(*this, dt);
     UpdateManagers(state, dt);
     effects.UpdateFadingDecals(dt);
-    effects.UpdateAnimations(dt);
+    UpdateAnimations(dt);
     UpdateNuke(dt);
-    effects.UpdateTrail();
+    UpdateTrail();
     effects.stunStars.Update(dt);
     UpdateRage(state);
     effects.deathFlash.Update(dt);
