@@ -60,13 +60,13 @@ public:
     virtual void EnableTouchInput() {}
     virtual void UseItem(Item item) {}
     // Opens or closes the perk page (pausing or resuming the level).
-    virtual void ShowPerkMenu(bool open) {}
+    virtual void SetPerkMenu(bool open) {}
     // Applies the perk the player chose, 0 to PerkCount - 1 (nothing without statistics).
     virtual void PickPerk(int perk) {}
     // The shop's nuke, launched at the player.
-    virtual void FireNuke() {}
+    virtual void LaunchNuke() {}
     // The teleport at a dead player's corpse and its flash.
-    virtual void BeginTeleport() {}
+    virtual void StartTeleport() {}
     // The gameplay script's weapon handling: reload, the next or previous bought weapon, more ammunition.
     virtual void ReloadWeapon() {}
     virtual void SwitchWeapon(bool next) {}

@@ -39,7 +39,7 @@ protected:
             hud->Update(0.05f);
             if (before == 0 && hud->GetBannerState() == 1)
                 shown.push_back(hud->GetBannerKind());
-            if (hud->GetBannerState() == 0 && hud->GetBannerQueue().empty() && !game->paused)
+            if (hud->GetBannerState() == 0 && hud->GetBannerQueue().empty() && !game->state.paused)
                 break;
         }
         return shown;
@@ -117,12 +117,12 @@ TEST_F(HudBannerTest, CashChangingBehindAMissionBannerQueuesOneCashBanner) {
 }
 
 TEST_F(HudBannerTest, PausingShowsTheCashBannerUntilTheGameResumes) {
-    game->paused = true;
+    game->state.paused = true;
     for (int i = 0; i < 200; ++i)
         hud->Update(0.05f);
     EXPECT_EQ(hud->GetBannerKind(), Hud::kCashBanner);
     EXPECT_EQ(hud->GetBannerState(), 2);
-    game->paused = false;
+    game->state.paused = false;
     EXPECT_NEAR(SecondsOnScreen(), 1.5f, 0.05f);
 }
 

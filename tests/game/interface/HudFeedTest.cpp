@@ -15,14 +15,14 @@ class HudFeedTest : public InterfaceTest::InterfaceFixture {
 protected:
     void SetUp() override {
         InterfaceFixture::SetUp();
-        game->owned.hud = new Hud(game.Get());
-        game->hud = game->owned.hud.Get();
+        game->state.owned.hud = new Hud(game.Get());
+        game->state.hud = game->state.owned.hud.Get();
     }
-    Hud& Panel() { return *game->owned.hud; }
+    Hud& Panel() { return *game->state.owned.hud; }
 };
 
 TEST_F(HudFeedTest, TheFrameFeedReachesTheHud) {
-    GameManager::HudFeed& feed = game->hudFeed;
+    LevelState::HudFeed& feed = game->state.hudFeed;
     feed.progressShown = true;
     feed.progress = 0.5f;
     feed.healthRatio = 0.4f;
@@ -40,7 +40,7 @@ TEST_F(HudFeedTest, TheFrameFeedReachesTheHud) {
 }
 
 TEST_F(HudFeedTest, TheCentreHintIsRaisedOnceAndThenCountsDown) {
-    game->hudFeed.centreHintTimer = 1.0f;
+    game->state.hudFeed.centreHintTimer = 1.0f;
     game->UpdateHudWidgets(0.25f);
     EXPECT_FLOAT_EQ(Panel().pauseHintTimer, 0.75f);
     game->UpdateHudWidgets(0.25f);
@@ -48,7 +48,7 @@ TEST_F(HudFeedTest, TheCentreHintIsRaisedOnceAndThenCountsDown) {
 }
 
 TEST_F(HudFeedTest, ABiteFlashRaisedThroughTheWorldsViewFadesInTheHud) {
-    game->hud->damageFlash = 3.0f;   // bites add up beyond what the vignette shows
+    game->state.hud->damageFlash = 3.0f;   // bites add up beyond what the vignette shows
     game->UpdateHudWidgets(0.25f);
     EXPECT_FLOAT_EQ(Panel().damageFlash, 2.0f);
 }

@@ -85,18 +85,18 @@ protected:
         lua = new Vorn::Lua();
         map = new KrellixAI::Map(lua);
         map->SetViewSize(W, H);
-        game->map = map.Get();
+        game->state.map = map.Get();
         player = std::make_unique<KrellixAI::Entity>();
         player->type = 1;
-        game->player = player.get();
-        game->nukeReady = true;
+        game->state.player = player.get();
+        game->state.nukeReady = true;
         hud = new Hud(game.Get());
         hud->SetLevelUpPending(true);
     }
     void TearDown() override {
         hud = nullptr;
-        game->player = nullptr;
-        game->map = nullptr;
+        game->state.player = nullptr;
+        game->state.map = nullptr;
         player.reset();
         map = nullptr;
         lua = nullptr;

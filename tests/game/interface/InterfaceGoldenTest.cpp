@@ -30,7 +30,7 @@ protected:
         Create();
         Vorn::g_registry->SetBool("/krellix/settings/pausedone", true);
         InterfaceTest::MountContent();
-        game->stats = new KrellixAI::Stats();
+        game->state.stats = new KrellixAI::Stats();
     }
     void TearDown() override {
         Destroy();
@@ -64,7 +64,7 @@ TEST_F(InterfaceGolden, TheHudInPlay) {
     Stock(KrellixAI::Grenade, 3);
     Stock(KrellixAI::Mine, 1);
     Stock(KrellixAI::Shield, 1);
-    game->nukeReady = true;
+    game->state.nukeReady = true;
 
     Vorn::SmartPtr<KrellixAI::TouchControls> controls = new KrellixAI::TouchControls(W, H, nullptr, game.Get());
     controls->OnTouchDown(55, H - 55, 0);
@@ -131,7 +131,7 @@ TEST_F(InterfaceGolden, TheInGameMenuPerkPage) {
     hud->ammunition = 30;
     hud->SetCash(250);   // while paused the cash banner stays up
     hud->SetLevelUpPending(true);
-    game->stats->pendingPerkPicks = 1;
+    game->state.stats->pendingPerkPicks = 1;
     game->SetPerkMenu(true);
     menu->StartPerkMenu();
     for (int i = 0; i < 10; ++i) {

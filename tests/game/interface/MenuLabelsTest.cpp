@@ -33,7 +33,7 @@ protected:
                                                           GetParam().artSet + "/"));
         app = KrellixAI::KrellixAIApplication::Create();
         app->SetDisplaySize(GetParam().width, GetParam().height);
-        game->stats = new KrellixAI::Stats();
+        game->state.stats = new KrellixAI::Stats();
         hud = new KrellixAI::Hud(game.Get());
         menu = new KrellixAI::MenuInGame("menu/ingame.lua", app.Get(), game.Get());
     }

@@ -35,10 +35,10 @@ public:
         static const char* const kNames[] = {"health kit", "grenade", "mine", "shield"};
         asked.push_back(kNames[int(item)]);
     }
-    void ShowPerkMenu(bool open) override { asked.push_back(open ? "perk menu" : "perk menu closed"); }
+    void SetPerkMenu(bool open) override { asked.push_back(open ? "perk menu" : "perk menu closed"); }
     void PickPerk(int perk) override { asked.push_back("perk " + std::to_string(perk)); }
-    void FireNuke() override { asked.push_back("nuke"); }
-    void BeginTeleport() override { asked.push_back("teleport"); }
+    void LaunchNuke() override { asked.push_back("nuke"); }
+    void StartTeleport() override { asked.push_back("teleport"); }
     void ReloadWeapon() override { asked.push_back("reload"); }
     void SwitchWeapon(bool next) override { asked.push_back(next ? "next weapon" : "previous weapon"); }
     void BuyAmmo() override { asked.push_back("buy ammo"); }

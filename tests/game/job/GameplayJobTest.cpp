@@ -127,16 +127,16 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     GameManager* game = job->GetGameManager();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(GameManager::s_instance, game);
-    EXPECT_NE(game->player, nullptr);
+    EXPECT_NE(game->state.player, nullptr);
 
     // The frame of the join already asked the questions.
-    const GameManager::HudFeed& hud = game->hudFeed;
+    const LevelState::HudFeed& hud = game->state.hudFeed;
     EXPECT_EQ(hud.reload, 0.5f);
     EXPECT_EQ(hud.ammo[0], 12);
     EXPECT_EQ(hud.ammo[1], 90);
     EXPECT_EQ(hud.weapon, 3);
     EXPECT_EQ(hud.boughtWeapons, 2);
-    EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f);
+    EXPECT_EQ(game->state.entityManager->playerAcceleration, 0.25f);
 
     // Asked again every frame: a new answer replaces the pair.
     RunLua("ammoB = 89");
@@ -196,13 +196,13 @@ TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAcceleratio
     RunLua("CheckReload = nil CheckAmmo = nil CheckWeapon = function() error('no weapon') end "
            "CheckWeaponSlowDown = nil CheckNumBoughtWeapons = nil");
     app->Update(0.016f);
-    const GameManager::HudFeed& hud = game->hudFeed;
+    const LevelState::HudFeed& hud = game->state.hudFeed;
     EXPECT_EQ(hud.reload, 0.0f);
     EXPECT_EQ(hud.ammo[0], 0);
     EXPECT_EQ(hud.weapon, 0);
     EXPECT_EQ(hud.boughtWeapons, 0);
     EXPECT_EQ(hud.ammo[1], 0);
-    EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f) << "the last answer stays";
+    EXPECT_EQ(game->state.entityManager->playerAcceleration, 0.25f) << "the last answer stays";
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "no error text left behind";
 }
 
@@ -215,7 +215,7 @@ TEST_F(GameplayJobTest, TheMenuDumpShowsTheInGameMenuOnceTheLevelPlays) {
         EXPECT_FALSE(console.Contains("menu state dump")) << "nothing while the level is built";
     }
     ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
-    ASSERT_NE(job->GetGameManager()->owned.menuInGame.Get(), nullptr);
+    ASSERT_NE(job->GetGameManager()->state.owned.menuInGame.Get(), nullptr);
     SystemTest::ConsoleCapture console;
     job->DumpMenuState();
     EXPECT_TRUE(console.Contains("menu state dump"));
@@ -297,7 +297,7 @@ TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
         SystemTest::ConsoleCapture console;
         KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
         KrellixAIApplication::AddPoints(app.Get(), "10", nullptr);
-        EXPECT_FALSE(building->debugObstacles);
+        EXPECT_FALSE(building->state.debugObstacles);
         EXPECT_TRUE(console.Contains("obstacles: no level is being played"));
         EXPECT_TRUE(console.Contains("addpoints: no level is being played"));
     }
@@ -310,9 +310,9 @@ TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
     KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
     KrellixAIApplication::SwitchObstaclesQTRendering(app.Get(), "", nullptr);
     KrellixAIApplication::SwitchTriggersRendering(app.Get(), "", nullptr);
-    EXPECT_TRUE(game->debugObstacles && game->debugQuadTree && game->debugTriggers);
+    EXPECT_TRUE(game->state.debugObstacles && game->state.debugQuadTree && game->state.debugTriggers);
     KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
-    EXPECT_FALSE(game->debugObstacles);
+    EXPECT_FALSE(game->state.debugObstacles);
     KrellixAIApplication::Win(app.Get(), "", nullptr);
     float score = game->GetStats()->GetScore();
     KrellixAIApplication::AddPoints(app.Get(), "25", nullptr);

@@ -87,7 +87,7 @@ TEST_F(MissionTest, AccomplishingShowsTheSlotsBannerOnlyDuringPlay) {
     services.missions = missions.Get();
     ProgressionTest::RecordingHud hud;
     Vorn::SmartPtr<GameManager> game = new GameManager(services);
-    game->hud = &hud;
+    game->state.hud = &hud;
     missions->Accomplish(kPlayWithBothVPad);
     EXPECT_EQ(hud.bannerSlots, (std::vector<int>{3}));
     missions->Accomplish(kKill100SMG);   // in no slot
