@@ -23,8 +23,9 @@ float GameManager::GetDamageFactor(int kind, int entityType) {
 }
 
 void GameManager::AddDamageFlash(float damage) {
+    // Entries wait for the HUD to take them; a world without one keeps none.
     if (hud)
-        hud->damageFlash += damage;
+        hudFeed.bites.push_back(damage);
 }
 
 float GameManager::GetContactDamageFactor(int, int rammedType) {
@@ -103,7 +104,7 @@ void GameManager::SwitchOnPerk(int perk) {
 
 void GameManager::ShowMissionAccomplished(int slot) {
     if (hud)
-        hud->ShowMissionAccomplished(slot);
+        hudFeed.missionsAccomplished.push_back(slot);
 }
 
 bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {

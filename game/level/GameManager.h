@@ -79,7 +79,6 @@ class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public Kr
 public:
     // The entities' world (EntityWorld.h; GameManagerEntityWorld.cpp), handed to the entity manager it builds;
     // the rest of EntityWorld is the level's own hooks below.
-    // Also the player interface's view of the player and the map (PlayLevel), which reads them as const.
     KrellixAI::Entity* GetPlayer() const override { return player; }
     ObstacleManager* GetObstacles() const override { return obstacleManager; }
     KrellixAI::Map* GetMap() const override { return map; }
@@ -154,7 +153,7 @@ public:
     // count blood splats scattered around a world position.
     void AddSplats(const Vector<float>& position, int count) override { effects.AddSplats(position, count); }
     void ShowTutorial2() override;
-    // Adds a bite's damage to the HUD's red flash (nothing without a HUD).
+    // A bite's damage for the HUD's red flash, an entry of its feed (nothing without a HUD).
     void AddDamageFlash(float damage) override;
     // Shot hooks (ShotLevelHooks.h: the shot manager, saws, electricity).
     // Offset from a shooter's position to its muzzle for a look direction.
@@ -233,13 +232,14 @@ public:
     // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
     // entities stepped once per 1/60 s of that time.
     void Update(float dt);
-    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress" (the HUD feed
-    // pass, HudFeeding.h), then UpdateHudWidgets.
+    // The frame's figures of the HUD's feed, from the statistics, the shop, the player, the missions, the pause,
+    // the nuke and the script's "GetProgress" (the HUD feed pass, HudFeeding.h), then UpdateHudWidgets.
     void UpdateHud(float dt);
     // After each update, at the gameplay job's call: the script's five weapon questions, in order ("CheckReload",
-    // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers feed the HUD at
-    // once; the slow-down is the player's input (SetWeaponSlowDown). A question the script cannot answer reads as
-    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state. (HudFeeding.h.)
+    // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers go into the HUD's
+    // feed, which the HUD takes as it draws this frame; the slow-down is the player's input (SetWeaponSlowDown). A
+    // question the script cannot answer reads as 0, except the slow-down, which then stays as it was. Nothing
+    // without a valid script state. (HudFeeding.h.)
     void AskWeaponQuestions();
     // The world pass (map, floor decals, the managers, the nuke, the aim line, the sorted draw list) and the
     // screen pass over it (enemy health bars, touch pads, HUD, the in-game menu while paused).
@@ -280,26 +280,24 @@ public:
     virtual float UpdateTouchControls(float dt, bool whilePaused);
     virtual void UpdateMenuInGame(float dt);
     void StartMenuTutorial(int page) override;
-    // Hands the HUD the frame's feed, then updates it.
+    // The HUD's update (it reads the frame's feed first).
     virtual void UpdateHudWidgets(float dt);
     virtual void RenderTouchControls(Vorn::Surface* target);
-    // Tells the HUD where the pickups lie (for its arrows), then draws it.
+    // Fills what the HUD's drawing reads of the world into its feed (the camera, the arrows' targets, the nuke),
+    // then draws the HUD.
     virtual void RenderHud(Vorn::Surface* target);
     virtual void RenderMenuInGame(Vorn::Surface* target);
     // Pauses into the pause menu (the touch pads idled).
     virtual void PauseIntoMenu();
 
-    // What the HUD, the pads and the in-game menu read and ask of the level (PlayLevel.h); the game manager hands
+    // What the pads and the in-game menu read and ask of the level (PlayLevel.h); the game manager hands
     // itself to them when it builds them (GameManagerInterface.cpp).
-    bool IsPaused() const override;
     bool IsMenuPageOpen() const override;
     bool IsNukeReady() const override;
-    bool IsNukeFalling() const override;
     bool IsAutoAimOn() const override;
     bool IsPlayerHurt() const override;
     bool IsShieldUp() const override;
     bool IsPerkPickPending() const override;
-    const KrellixAI::EntityManager* GetEntities() const override;
     std::optional<double> GetBoughtWeaponCount() const override;
     std::optional<double> GetAmmo() const override;
     void EnableTouchInput() override;
@@ -314,7 +312,7 @@ public:
 
     static GameManager* s_instance;
 
-    // The HUD's banner of an accomplished mission, slot 1, 2 or 3 (nothing without a HUD).
+    // The HUD's banner of an accomplished mission, slot 1, 2 or 3: an entry of its feed (nothing without a HUD).
     void ShowMissionAccomplished(int slot) override;
 
     // Input, pause and focus. The gameplay job hands every event of play here (the view size and the touch mode
@@ -445,7 +443,7 @@ public:
     static const char* SubstituteStaticPicture(const char* asset);
     // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
     virtual void AddGeyserEmitter(float x, float y);
-    // The level's HUD (null in a bare world): the gameplay job writes the script's weapon answers into it.
+    // The level's HUD (null in a bare world), for the console's layout dump and tests.
     KrellixAI::Hud* GetHud() const { return owned.hud.Get(); }
     // The passes that keep state of their own, after the record they work on (LevelState, the last base).
     // The tutorial pages and the survival missions' clocks during play (two passes of Update).

@@ -82,8 +82,7 @@ void GameManager::SetViewSize(int width, int height) {
 void GameManager::SetTouchControlsMode(bool mode) {
     if (mode == touchMode)
         return;
-    if (hud)
-        hud->itemCountersShown = !mode;
+    hudFeed.itemCountersShown = !mode;
     touchMode = mode;
     if (menuInGame)
         menuInGame->SetXperiaTutorialVisible();

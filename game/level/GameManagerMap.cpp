@@ -237,8 +237,7 @@ bool GameManager::OnLevelLoaded() {
     rageEffect = rage;
 
     // The HUD counts the items itself only where the pads show no item buttons.
-    if (hud)
-        hud->itemCountersShown = !touchControls || !touchMode;
+    hudFeed.itemCountersShown = !touchControls || !touchMode;
     if (menuInGame)
         menuInGame->SetXperiaTutorialVisible();
 

@@ -126,7 +126,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
 
     owned.audio = services->audio;
     player = nullptr;
-    owned.hud = new KrellixAI::Hud(this);
+    owned.hud = new KrellixAI::Hud(&hudFeed, services->audio);
     hud = owned.hud.Get();
     stats = statistics;
     if (stats)

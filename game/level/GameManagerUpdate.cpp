@@ -176,7 +176,7 @@ void GameManager::Update(float dt) {
 }
 
 void GameManager::UpdateHud(float dt) {
-    HudFeeding::Fill(*this);
+    HudFeeding::Fill(*this, effects.nuke.phase == Nuke::kFalling);
     UpdateHudWidgets(dt);
 }
 

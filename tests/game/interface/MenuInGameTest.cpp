@@ -39,7 +39,7 @@ protected:
                              "function BuyAmmo() log = log .. 'buy;' end\n"
                              "function CheckNumBoughtWeapons() return 3.7 end\n"
                              "function GetAmmo() return ammo end\n");
-        hud = new KrellixAI::Hud(game.Get());
+        hud = new KrellixAI::Hud(&game->hudFeed);
         menu = new MenuInGame(kScript, nullptr, game.Get());
     }
     void TearDown() override {

@@ -287,10 +287,10 @@ TEST_F(LevelLoading, TheHudCountsItemsOnlyWhereThePadsShowNoButtonsAndTheMenuHea
             game->touchControls = std::make_unique<KrellixAI::GameplayPads>();
         game->touchMode = c.touchMode;
         ASSERT_NE(game->hud, nullptr);
-        game->hud->itemCountersShown = !c.countersShown;
+        game->hudFeed.itemCountersShown = !c.countersShown;
         ASSERT_TRUE(game->LoadMap("maps/good.xml"));
         ASSERT_TRUE(game->OnLevelLoaded());
-        EXPECT_EQ(game->hud->itemCountersShown, c.countersShown);
+        EXPECT_EQ(game->hudFeed.itemCountersShown, c.countersShown);
         EXPECT_EQ(menu.tutorialVisibilityCalls, 1);
         game->menuInGame = nullptr;
     }
