@@ -25,8 +25,9 @@ float GameManager::GetDamageFactor(int kind, int entityType) {
 }
 
 void GameManager::AddDamageFlash(float damage) {
+    // Entries wait for the HUD to take them; a world without one keeps none.
     if (state.hud)
-        state.hud->damageFlash += damage;
+        state.hudFeed.bites.push_back(damage);
 }
 
 float GameManager::GetContactDamageFactor(int, int rammedType) {
@@ -105,7 +106,7 @@ void GameManager::SwitchOnPerk(int perk) {
 
 void GameManager::ShowMissionAccomplished(int slot) {
     if (state.hud)
-        state.hud->ShowMissionAccomplished(slot);
+        state.hudFeed.missionsAccomplished.push_back(slot);
 }
 
 bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {

@@ -9,7 +9,7 @@
 // work on it, conducts the frame, and answers the narrow interfaces of the objects below it, which it hands
 // itself in as when it builds them: EntityWorld (the entities), ShotLevelHooks (the shots), ExplosionLevel (the
 // blasts), PickupLevel (the pickups), StatsLevel (the statistics), SoundListener (placed sounds), MissionBanner
-// (the missions), PlayLevel (the HUD, the pads and the in-game menu), and the hooks of its own passes. Where two
+// (the missions), PlayLevel (the pads and the in-game menu), and the hooks of its own passes. Where two
 // of them ask the same thing they ask it under one name, answered once. The hooks that tests stand in for are
 // virtual. Built on the gameplay job's loading thread, used on the main thread afterwards.
 //
@@ -129,8 +129,8 @@ public:
     // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
     // entities stepped once per 1/60 s of that time.
     void Update(float dt);
-    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress" (the HUD feed
-    // pass, HudFeeding.h), then UpdateHudWidgets.
+    // The frame's figures of the HUD's feed, from the statistics, the shop, the player, the missions, the pause,
+    // the nuke and the script's "GetProgress" (the HUD feed pass, HudFeeding.h), then UpdateHudWidgets.
     void UpdateHud(float dt);
 
     // --- GameManagerRender.cpp: drawing ----------------------------------------------------------------------
@@ -142,11 +142,12 @@ public:
 
     // --- GameManagerInterface.cpp: the player interface's share ----------------------------------------------
     // After each update, at the gameplay job's call: the script's five weapon questions, in order ("CheckReload",
-    // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers feed the HUD at
-    // once; the slow-down is the player's input (SetWeaponSlowDown). A question the script cannot answer reads as
-    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state. (HudFeeding.h.)
+    // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers go into the HUD's
+    // feed, which the HUD takes as it draws this frame; the slow-down is the player's input (SetWeaponSlowDown). A
+    // question the script cannot answer reads as 0, except the slow-down, which then stays as it was. Nothing
+    // without a valid script state. (HudFeeding.h.)
     void AskWeaponQuestions();
-    // The level's HUD (null in a bare world): the gameplay job writes the script's weapon answers into it.
+    // The level's HUD (null in a bare world), for the console's layout dump and tests.
     KrellixAI::Hud* GetHud() const { return state.owned.hud.Get(); }
 
     // The player interface's share of the frame and the overlay, through the interfaces below (a missing part
@@ -156,25 +157,22 @@ public:
     virtual float UpdateTouchControls(float dt, bool whilePaused);
     virtual void UpdateMenuInGame(float dt);
     void StartMenuTutorial(int page) override;
-    // Hands the HUD the frame's feed, then updates it.
+    // The HUD's update (it reads the frame's feed first).
     virtual void UpdateHudWidgets(float dt);
     virtual void RenderTouchControls(Vorn::Surface* target);
-    // Tells the HUD where the pickups lie (for its arrows), then draws it.
+    // Fills what the HUD's drawing reads of the world into its feed (the camera, the arrows' targets, the nuke),
+    // then draws the HUD.
     virtual void RenderHud(Vorn::Surface* target);
     virtual void RenderMenuInGame(Vorn::Surface* target);
 
-    // What the HUD, the pads and the in-game menu read and ask of the level (PlayLevel.h); the game manager hands
-    // itself to them when it builds them (GameManagerInterface.cpp).
-    bool IsPaused() const override;
+    // What the pads and the in-game menu read and ask of the level (PlayLevel.h); the game manager hands itself
+    // to them when it builds them (GameManagerInterface.cpp).
     bool IsMenuPageOpen() const override;
     bool IsNukeReady() const override;
-    bool IsNukeFalling() const override;
     bool IsAutoAimOn() const override;
     bool IsPlayerHurt() const override;
     bool IsShieldUp() const override;
     bool IsPerkPickPending() const override;
-    // Also what the shots and the blasts reach of the entities.
-    KrellixAI::EntityManager* GetEntities() const override;
     std::optional<double> GetBoughtWeaponCount() const override;
     std::optional<double> GetAmmo() const override;
     void EnableTouchInput() override;
@@ -281,8 +279,8 @@ public:
     void RenderDecals(Vorn::Surface* target, const int* camera) { effects.RenderDecals(target, camera); }
 
     // --- GameManagerEntityWorld.cpp: what the entities read and leave (EntityWorld.h) ------------------------
-    // The player, the obstacles, the map and the draw list are also what the player interface, the shots and
-    // the pickups read (PlayLevel.h, ShotLevelHooks.h, PickupLevel.h).
+    // The player, the obstacles and the draw list are also what the shots and the pickups read (ShotLevelHooks.h,
+    // PickupLevel.h).
     KrellixAI::Entity* GetPlayer() const override { return state.player; }
     ObstacleManager* GetObstacles() const override { return state.obstacleManager; }
     KrellixAI::Map* GetMap() const override { return state.map; }
@@ -330,6 +328,7 @@ public:
     void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
                  float f3, int shotType, int i1, int i2, bool appearance, bool deferred) override;
     // What the shots and the blasts reach of the level besides the above (ShotLevelHooks.h, ExplosionLevel.h).
+    KrellixAI::EntityManager* GetEntities() const override { return state.entityManager; }
     ExplosionManager* GetExplosions() const override { return state.explosionManager; }
     KrellixAI::SegmentTable* GetSegmentTable() override { return &state.segmentTable; }
     VibraController* GetVibration() const override { return state.services->vibration; }
@@ -356,9 +355,9 @@ public:
     void SwitchOnPerk(int perk) override;
     // The ear of placed sounds is the player; false while there is none.
     bool GetListenerPosition(Vector<float>* position) const override;
-    // The HUD's banner of an accomplished mission, slot 1, 2 or 3 (nothing without a HUD).
+    // The HUD's banner of an accomplished mission, slot 1, 2 or 3: an entry of its feed (nothing without a HUD).
     void ShowMissionAccomplished(int slot) override;
-    // Adds a bite's damage to the HUD's red flash (nothing without a HUD).
+    // A bite's damage for the HUD's red flash, an entry of its feed (nothing without a HUD).
     void AddDamageFlash(float damage) override;
     // Line-against-entity tests on the entity circles (Steering.h).
     bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,

@@ -84,8 +84,7 @@ void GameManager::SetViewSize(int width, int height) {
 void GameManager::SetTouchControlsMode(bool mode) {
     if (mode == state.touchMode)
         return;
-    if (state.hud)
-        state.hud->itemCountersShown = !mode;
+    state.hudFeed.itemCountersShown = !mode;
     state.touchMode = mode;
     if (state.menuInGame)
         state.menuInGame->SetXperiaTutorialVisible();

@@ -1,19 +1,17 @@
 // The game manager's share of the player interface: the per-frame calls into the touch pads, the in-game menu
-// and the HUD, the HUD's feed and the overlay drawing, and what those parts read and ask of the level
+// and the HUD, the HUD's feed and the overlay drawing, and what the pads and the menu read and ask of the level
 // (PlayLevel.h). Main thread only.
 
 #include "game/level/GameManager.h"
 
 #include "game/level/HudFeeding.h"
 
-#include "game/pickup/PickupManager.h"
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/InterfaceLayout.h"
 #include "game/interface/TouchControls.h"
-#include "game/pickup/Pickup.h"
 #include "game/script/ScriptCatalogue.h"
 
 #include <algorithm>
@@ -47,8 +45,6 @@ void GameManager::StartMenuTutorial(int page) {
 }
 
 void GameManager::UpdateHudWidgets(float dt) {
-    if (KrellixAI::Hud* panel = state.owned.hud.Get())
-        HudFeeding::HandTo(state, *panel);
     if (state.hud)
         state.hud->Update(dt);
 }
@@ -56,7 +52,7 @@ void GameManager::UpdateHudWidgets(float dt) {
 void GameManager::AskWeaponQuestions() {
     if (!HasScript())
         return;
-    SetWeaponSlowDown(float(HudFeeding::AskWeaponQuestions(state, state.owned.hud.Get())));
+    SetWeaponSlowDown(float(HudFeeding::AskWeaponQuestions(state)));
 }
 
 void GameManager::RenderTouchControls(Vorn::Surface* target) {
@@ -65,14 +61,7 @@ void GameManager::RenderTouchControls(Vorn::Surface* target) {
 }
 
 void GameManager::RenderHud(Vorn::Surface* target) {
-    if (KrellixAI::Hud* panel = state.owned.hud.Get()) {
-        panel->pickups.clear();
-        if (state.pickupManager) {
-            state.pickupManager->GetPickups().ForEach([panel](const Pickup* pickup) {
-                panel->pickups.push_back({Vector<float>(pickup->x, pickup->y), pickup->type});
-            });
-        }
-    }
+    HudFeeding::FillView(state, effects.nuke.phase == Nuke::kFalling);
     if (state.hud)
         state.hud->Render(target);
 }
@@ -94,10 +83,8 @@ std::optional<double> ScriptNumber(Vorn::Lua* lua, KrellixAI::ScriptFunction fun
 
 } // namespace
 
-bool GameManager::IsPaused() const { return state.paused; }
 bool GameManager::IsMenuPageOpen() const { return state.paused && state.menuInGame; }
 bool GameManager::IsNukeReady() const { return state.nukeReady; }
-bool GameManager::IsNukeFalling() const { return effects.nuke.phase == Nuke::kFalling; }
 bool GameManager::IsAutoAimOn() const { return state.input.autoAim; }
 
 bool GameManager::IsPlayerHurt() const {
@@ -109,7 +96,6 @@ bool GameManager::IsPlayerHurt() const {
 
 bool GameManager::IsShieldUp() const { return state.shieldActive; }
 bool GameManager::IsPerkPickPending() const { return GetStats() && GetStats()->pendingPerkPicks != 0; }
-KrellixAI::EntityManager* GameManager::GetEntities() const { return state.entityManager; }
 
 std::optional<double> GameManager::GetBoughtWeaponCount() const {
     return ScriptNumber(state.lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons);

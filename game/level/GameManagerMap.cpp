@@ -238,8 +238,7 @@ bool GameManager::OnLevelLoaded() {
     state.rageEffect = rage;
 
     // The HUD counts the items itself only where the pads show no item buttons.
-    if (state.hud)
-        state.hud->itemCountersShown = !state.touchControls || !state.touchMode;
+    state.hudFeed.itemCountersShown = !state.touchControls || !state.touchMode;
     if (state.menuInGame)
         state.menuInGame->SetXperiaTutorialVisible();
 

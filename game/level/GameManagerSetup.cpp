@@ -127,7 +127,7 @@ GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, c
 
     state.owned.audio = state.services->audio;
     state.player = nullptr;
-    state.owned.hud = new KrellixAI::Hud(this);
+    state.owned.hud = new KrellixAI::Hud(&state.hudFeed, state.services->audio);
     state.hud = state.owned.hud.Get();
     state.stats = statistics;
     if (state.stats)

@@ -179,7 +179,7 @@ void GameManager::Update(float dt) {
 }
 
 void GameManager::UpdateHud(float dt) {
-    HudFeeding::Fill(state);
+    HudFeeding::Fill(state, effects.nuke.phase == Nuke::kFalling);
     UpdateHudWidgets(dt);
 }
 

@@ -19,6 +19,7 @@
 #include "game/entity/PlayerInput.h"
 #include "game/entity/SegmentTable.h"
 #include "game/interface/GameplayInterface.h"
+#include "game/interface/HudFeed.h"
 #include "game/progression/LevelMissions.h"
 #include "game/services/Services.h"
 #include "game/shot/EntityRef.h"
@@ -144,30 +145,8 @@ struct LevelState {
     bool touchMode = false;  // the pads are shown and take the screen's touches
     bool orbCollected = false;          // a magic orb was picked up in this level
 
-    // What the HUD reads each frame (the HUD feed pass writes it).
-    struct HudFeed {
-        bool progressShown = false;
-        float progress = 0;
-        float healthRatio = 0;
-        float levelProgress = 0;
-        bool levelUpPending = false;
-        int level = 0;
-        bool levelChanged = false;
-        int score = 0;
-        bool scoreChanged = false;
-        int multiplier = 0;            // the statistics' multiplier, rounded
-        bool multiplierChanged = false;
-        int cash = 0;
-        int grenades = 0, healthKits = 0, mines = 0;
-        bool shieldUsable = false;
-        float centreHintTimer = 0;   // the HUD counts it down
-        bool playerDead = false;
-        // The script's weapon answers (AskWeaponQuestions), truncated into the int range.
-        float reload = 0;            // "CheckReload": reload progress 0 to 1
-        int ammo[2] = {0, 0};        // "CheckAmmo"
-        int weapon = 0;              // "CheckWeapon"
-        int boughtWeapons = 0;       // "CheckNumBoughtWeapons"
-    };
+    // Everything the HUD shows of the level (HudFeed.h): the HUD feed pass fills it, the HUD reads it.
+    using HudFeed = KrellixAI::HudFeed;
     HudFeed hudFeed;
 
     // --- Particle makers

@@ -33,13 +33,13 @@ protected:
         game->state.lua = new Vorn::Lua();
         game->state.lua->OpenLibs(Vorn::Lua::kLibBase);
         game->state.lua->RunString("log = ''\n"
-                                   "function DoReload() log = log .. 'reload;' end\n"
-                                   "function NextBoughtWeapon() log = log .. 'next;' end\n"
-                                   "function PrevBoughtWeapon() log = log .. 'prev;' end\n"
-                                   "function BuyAmmo() log = log .. 'buy;' end\n"
-                                   "function CheckNumBoughtWeapons() return 3.7 end\n"
-                                   "function GetAmmo() return ammo end\n");
-        hud = new KrellixAI::Hud(game.Get());
+                             "function DoReload() log = log .. 'reload;' end\n"
+                             "function NextBoughtWeapon() log = log .. 'next;' end\n"
+                             "function PrevBoughtWeapon() log = log .. 'prev;' end\n"
+                             "function BuyAmmo() log = log .. 'buy;' end\n"
+                             "function CheckNumBoughtWeapons() return 3.7 end\n"
+                             "function GetAmmo() return ammo end\n");
+        hud = new KrellixAI::Hud(&game->state.hudFeed);
         menu = new MenuInGame(kScript, nullptr, game.Get());
     }
     void TearDown() override {

@@ -34,7 +34,7 @@ protected:
         app = KrellixAI::KrellixAIApplication::Create();
         app->SetDisplaySize(GetParam().width, GetParam().height);
         game->state.stats = new KrellixAI::Stats();
-        hud = new KrellixAI::Hud(game.Get());
+        hud = new KrellixAI::Hud(&game->state.hudFeed);
         menu = new KrellixAI::MenuInGame("menu/ingame.lua", app.Get(), game.Get());
     }
     void TearDown() override {

@@ -3,6 +3,8 @@
 // rage and the HUD feed, and the world and overlay drawing order.
 #include "engine/base/Console.h"
 #include "engine/graphics/surface/Surface.h"
+#include "game/level/HudFeeding.h"
+#include "game/world/Map.h"
 #include "game/world/TimeController.h"
 #include "game/entity/EffectRage.h"
 #include "game/trigger/TriggerManager.h"
@@ -328,6 +330,68 @@ TEST_F(GameManagerFrame, HudFeedReadsProgressHealthAndHandlesNoPlayer) {
     EXPECT_TRUE(game->state.hudFeed.levelChanged);
     game->UpdateHud(0.01f);
     EXPECT_FALSE(game->state.hudFeed.levelChanged);
+}
+
+// Beside the figures, the frame's feed says what the HUD's update acts on: the pause (the cash banner stays up),
+// a falling nuke (its animation plays) and the mission each slot holds (a banner names its slot's).
+TEST_F(GameManagerFrame, HudFeedTellsThePauseTheFallingNukeAndTheMissionSlots) {
+    Vorn::SmartPtr<Mission> missions = new Mission();
+    missions->Load();
+    Services services;
+    services.missions = missions.Get();
+    game->state.services = &services;
+    game->state.paused = true;
+    game->effects.nuke.phase = Nuke::kFalling;
+    game->UpdateHud(0.01f);
+    EXPECT_TRUE(game->state.hudFeed.paused);
+    EXPECT_TRUE(game->state.hudFeed.nukeFalling);
+    for (int slot = 0; slot < Mission::kSlots; ++slot)
+        EXPECT_EQ(game->state.hudFeed.missionTypes[slot], missions->GetSlotType(slot)) << slot;
+    game->state.paused = false;
+    game->effects.nuke.phase = Nuke::kFlash;
+    game->UpdateHud(0.01f);
+    EXPECT_FALSE(game->state.hudFeed.paused);
+    EXPECT_FALSE(game->state.hudFeed.nukeFalling);
+    game->state.services = &Services::None();
+}
+
+// What the HUD's drawing reads of the world is filled as it draws: the map's camera, every pickup in its manager's
+// order (the HUD leaves out the orbs), every entity but the player while there is a player, and the nuke's picture.
+TEST_F(GameManagerFrame, TheHudsViewIsFilledFromTheWorldAsItDraws) {
+    Vorn::SmartPtr<Map> map = new Map(game->state.lua);
+    map->camera[0] = 120;
+    map->camera[1] = 45;
+    game->state.map = map.Get();
+    pickups.AddPickup(10, 20, 4, 5.0f, nullptr);
+    pickups.AddPickup(30, 40, 14, 5.0f, nullptr);
+    Player(0, 0);
+    Monster(100, 50);
+    Monster(-20, 7);
+    game->state.nukeReady = true;
+    const HudFeed& feed = game->state.hudFeed;
+    for (int pass = 0; pass < 2; ++pass) {   // filled anew each time, never added to
+        HudFeeding::FillView(game->state, false);
+        EXPECT_TRUE(feed.hasMap);
+        EXPECT_EQ(feed.camera[0], 120);
+        EXPECT_EQ(feed.camera[1], 45);
+        ASSERT_EQ(feed.pickups.size(), 2u);
+        EXPECT_EQ(feed.pickups[0].position, Vector<float>(10, 20));
+        EXPECT_EQ(feed.pickups[0].type, 4);
+        EXPECT_EQ(feed.pickups[1].type, 14);
+        EXPECT_EQ(feed.enemies, (std::vector<Vector<float>>{Vector<float>(100, 50), Vector<float>(-20, 7)}));
+        EXPECT_EQ(feed.nuke, HudFeed::Nuke::Ready) << "ready, whatever else";
+    }
+
+    game->state.nukeReady = false;
+    game->state.player = nullptr;
+    game->state.map = nullptr;
+    HudFeeding::FillView(game->state, true);
+    EXPECT_TRUE(feed.enemies.empty()) << "no player: no enemy to point to";
+    EXPECT_EQ(feed.nuke, HudFeed::Nuke::Falling);
+    EXPECT_FALSE(feed.hasMap);
+    EXPECT_EQ(feed.camera[0], 0);
+    HudFeeding::FillView(game->state, false);
+    EXPECT_EQ(feed.nuke, HudFeed::Nuke::None);
 }
 
 TEST_F(GameManagerFrame, WithoutAPlayerTheFrameSkipsEverythingOfThePlayer) {

@@ -202,10 +202,10 @@ TEST_F(GameplayInput, TouchModeChangeResetsPadsAndSwapsTheItemCounters) {
     game->SetTouchControlsMode(false);
     EXPECT_TRUE(Take().empty()) << "the current mode changes nothing";
     game->SetTouchControlsMode(true);
-    EXPECT_FALSE(hud.itemCountersShown);
+    EXPECT_FALSE(game->state.hudFeed.itemCountersShown);
     EXPECT_EQ(Take(), (std::vector<std::string>{"xperia", "pads reset"}));
     game->SetTouchControlsMode(false);
-    EXPECT_TRUE(hud.itemCountersShown);
+    EXPECT_TRUE(game->state.hudFeed.itemCountersShown);
 
     game->SetViewSize(800, 600);
     EXPECT_EQ(g_padsMade, 2) << "a new view gets new pads";

@@ -287,10 +287,10 @@ TEST_F(LevelLoading, TheHudCountsItemsOnlyWhereThePadsShowNoButtonsAndTheMenuHea
             game->state.touchControls = std::make_unique<KrellixAI::GameplayPads>();
         game->state.touchMode = c.touchMode;
         ASSERT_NE(game->state.hud, nullptr);
-        game->state.hud->itemCountersShown = !c.countersShown;
+        game->state.hudFeed.itemCountersShown = !c.countersShown;
         ASSERT_TRUE(game->LoadMap("maps/good.xml"));
         ASSERT_TRUE(game->OnLevelLoaded());
-        EXPECT_EQ(game->state.hud->itemCountersShown, c.countersShown);
+        EXPECT_EQ(game->state.hudFeed.itemCountersShown, c.countersShown);
         EXPECT_EQ(menu.tutorialVisibilityCalls, 1);
         game->state.menuInGame = nullptr;
     }

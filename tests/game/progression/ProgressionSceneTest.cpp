@@ -94,7 +94,7 @@ protected:
     Vorn::SmartPtr<Shop> shop;
     Vorn::SmartPtr<Mission> missions;
     Services services;   // the level's: the shop, missions and banner above
-    ProgressionTest::RecordingHud hud;   // outlives the level
+    ProgressionTest::StandInHud hud;   // outlives the level
     Vorn::SmartPtr<GameManager> game;
     bool cashMissionArmed = false;
 };
@@ -151,7 +151,7 @@ TEST_F(ProgressionScene, KillsAndPickupsMoveTheRecordTheCashTheMissionsAndTheAch
     }
     EXPECT_EQ(stats->kills, 8);
     EXPECT_EQ(stats->bestMultiplier, 4);
-    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{1}));
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, (std::vector<int>{1}));
     EXPECT_EQ(banner->GetState(), Achievements::SlidingIn);
     EXPECT_EQ(banner->GetTitle(), "Moon mastered");
     // The menu replaces the accomplished mission with the next of the order.

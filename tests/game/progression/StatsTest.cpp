@@ -192,7 +192,7 @@ protected:
 
     Vorn::SmartPtr<KrellixAI::Mission> missions;
     Services services;   // the level's: its missions are the ones above
-    ProgressionTest::RecordingHud hud;
+    ProgressionTest::StandInHud hud;
     Vorn::SmartPtr<KrellixAI::EntityManager> entities;
     Vorn::SmartPtr<GameManager> game;
     Vorn::SmartPtr<KrellixAI::PickupManager> pickups;
@@ -211,7 +211,7 @@ TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission
     EXPECT_EQ(TakeCalls(game->state.lua.Get()), (std::vector<std::string>{"IsRailgun"}));
     EXPECT_FALSE(missions->IsTypeActive(Stats::kRailgunMission));
     EXPECT_FALSE(stats->railgunMissionArmed);
-    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{1}));
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, (std::vector<int>{1}));
     stats->AddPoints(5);
     EXPECT_TRUE(TakeCalls(game->state.lua.Get()).empty());
 }

@@ -100,12 +100,14 @@ TEST_F(LevelInPlay, AMissionAccomplishedInPlayShowsItsBannerOnTheHud) {
     StartStory();
     KrellixAI::Hud* hud = game->GetHud();
     ASSERT_NE(hud, nullptr);
-    const size_t queued = hud->GetBannerQueue().size();
+    ASSERT_EQ(hud->GetBannerState(), 0);
+    ASSERT_TRUE(hud->GetBannerQueue().empty());
     DropUnderThePlayer("WeaponBoost");
     game->state.pickupManager->Update(1.0f / 60.0f);
     EXPECT_TRUE(missions->IsSlotDone(0));
-    ASSERT_EQ(hud->GetBannerQueue().size(), queued + 1);
-    EXPECT_EQ(hud->GetBannerQueue().back(), 1 + 2) << "the banner of slot 1";
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, std::vector<int>{1}) << "kept in the feed for the HUD";
+    game->UpdateHudWidgets(0);   // the HUD reads its feed
+    EXPECT_EQ(hud->GetBannerKind(), 1 + 2) << "the banner of slot 1";
 }
 
 } // namespace
