@@ -487,7 +487,7 @@ def hud_ways(root):
         place = f"{rel}:{number}"
         if rel.startswith("game/level/"):
             if re.search(r"\bHudFeeding::HandTo\s*\(", line) or \
-                    re.search(r"\bnew\s+(KrellixAI::)?Hud\s*\(\s*&\s*hudFeed\b", line):
+                    re.search(r"\bnew\s+(KrellixAI::)?Hud\s*\(\s*&\s*(state\s*\.\s*)?hudFeed\b", line):
                 ways["the level's feed, handed over"].append(place)
             if re.search(r"\bHudFeeding::(Fill|FillView|AskWeaponQuestions)\s*\(", line) or \
                     re.search(r"\bhudFeed\s*\.\s*\w+\s*(\[[^\]]*\]\s*)?(=[^=]|\+=|-=|\.\s*push_back\s*\()", line):
