@@ -68,7 +68,7 @@ inline void SetEveryTypeData(KrellixAI::EntityManager* manager, const KrellixAI:
 inline void AddWalkSets(GameManager* game, int first, int last, KrellixAI::GfxAsset* sprite) {
     for (int type = first; type <= last; ++type) {
         KrellixAI::AnimationSet* set = new KrellixAI::AnimationSet(type == KrellixAI::Entity::Player ? 32 : 8, 12);
-        game->animationSets[type][0] = set;
+        game->state.animationSets[type][0] = set;
         for (int d = 0; d < set->GetDirectionCount(); ++d)
             for (int f = 0; f < 12; ++f)
                 set->SetFrame(d, f, sprite);

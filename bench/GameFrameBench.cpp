@@ -81,21 +81,30 @@ void RunPass(int index, Pass pass) {
 int Tick(lua_State* L) {
     auto* game = static_cast<GameManager*>(lua_touserdata(L, lua_upvalueindex(1)));
     RunPass(0, [&] {
-        game->shotManager->StepElectricity();
-        game->FillSegmentTable();
+        game->state.shotManager->StepElectricity();
+        Steering::FillSegmentTable(game->state);
     });
-    RunPass(1, [&] { game->CalculateShotAvoidance(60); });
-    RunPass(2, [&] { game->CalculateObstacles(40, 1.5f); });
-    RunPass(3, [&] { game->CalculateAvoidanceAndRam(24, 0.6f, 26, 4); });
-    RunPass(4, [&] { game->entityManager->UpdateBehaviors(1.0f); });
+    RunPass(1, [&] { Steering::CalculateShotAvoidance(game->state, 60); });
+    RunPass(2, [&] { Steering::CalculateObstacles(game->state, 40, 1.5f); });
+    RunPass(3, [&] { Steering::CalculateAvoidanceAndRam(game->state, 24, 0.6f, 26, 4); });
+    RunPass(4, [&] { game->state.entityManager->UpdateBehaviors(1.0f); });
     RunPass(0, [&] {
-        game->FillSegmentTable();
-        game->shotManager->SpawnElectricity();
+        Steering::FillSegmentTable(game->state);
+        game->state.shotManager->SpawnElectricity();
     });
-    RunPass(5, [&] { game->ProcessShots(20); });
-    RunPass(6, [&] { game->MonstersEatPlayer(12); });
-    RunPass(7, [&] { game->ProcessExplosions(); });
-    RunPass(8, [&] { game->entityManager->GrimReaper(); });
+    RunPass(5, [&] {
+        game->shotResolver.ProcessShots(20);
+        game->effects.PlayEvents();
+    });
+    RunPass(6, [&] {
+        game->shotResolver.MonstersEatPlayer(12);
+        game->effects.PlayEvents();
+    });
+    RunPass(7, [&] {
+        game->shotResolver.ProcessExplosions();
+        game->effects.PlayEvents();
+    });
+    RunPass(8, [&] { game->state.entityManager->GrimReaper(); });
     return 0;
 }
 
@@ -120,47 +129,47 @@ struct FrameLevel {
         VornBench::BenchArt::Hold("gfx/items/orb.ani", Vorn::SmartPtr<Vorn::Surface>(Animation(art.image, true).Get()));
 
         game = new GameManager();
-        game->lua = new Vorn::Lua();
-        lua_State* L = game->lua->GetState();
+        game->state.lua = new Vorn::Lua();
+        lua_State* L = game->state.lua->GetState();
         lua_pushlightuserdata(L, game.Get());
         lua_pushcclosure(L, Tick, 1);
         lua_setglobal(L, "Tick");
-        game->stats = new Stats();
+        game->state.stats = new Stats();
         // Counted: the map holds the draw list too.
         drawList = new RenderableManager();
-        game->renderables = drawList.Get();
-        manager = new EntityManager(game->lua, game.Get());
-        game->entityManager = manager.Get();
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
-        shots = new ShotManager(game->lua);
+        game->state.renderables = drawList.Get();
+        manager = new EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = manager.Get();
+        obstacles = new ObstacleManager(game->state.lua);
+        game->state.obstacleManager = obstacles.Get();
+        shots = new ShotManager(game->state.lua);
         shots->SetLevel(game.Get());
-        game->shotManager = shots.Get();
+        game->state.shotManager = shots.Get();
         particles = new ParticleSystem();
-        game->particleSystem = particles.Get();
-        explosions = new ExplosionManager(game->lua);
+        game->state.particleSystem = particles.Get();
+        explosions = new ExplosionManager(game->state.lua);
         explosions->SetLevel(game.Get());
-        game->explosionManager = explosions.Get();
-        pickups = new PickupManager(game->lua);
+        game->state.explosionManager = explosions.Get();
+        pickups = new PickupManager(game->state.lua);
         pickups->SetLevel(game.Get());
-        game->pickupManager = pickups.Get();
+        game->state.pickupManager = pickups.Get();
         ArmPickups();
-        map = new Map(game->lua);
+        map = new Map(game->state.lua);
         map->SetViewSize(1024, 600);
         map->SetMapSize(int(kMapSize), int(kMapSize));
         map->MoveCamera(kCentre, kCentre);
-        game->map = map.Get();
-        game->worldBounds[0] = game->worldBounds[1] = -566;
-        game->worldBounds[2] = game->worldBounds[3] = kMapSize + 566;
+        game->state.map = map.Get();
+        game->state.worldBounds[0] = game->state.worldBounds[1] = -566;
+        game->state.worldBounds[2] = game->state.worldBounds[3] = kMapSize + 566;
         AvoidMapBorders::s_mapSize = Vector<float>(kMapSize, kMapSize);
         for (bool& shown : game->guide.shown)
             shown = true;
 
         VornBench::AddWalkSets(game.Get(), Entity::Player, Entity::HoundShooting, art.sprite.Get());
-        for (Vorn::SmartPtr<Vorn::Surface>& splat : game->splatPictures)
+        for (Vorn::SmartPtr<Vorn::Surface>& splat : game->state.splatPictures)
             splat = art.image;
         for (int index = EffectPicture::Spark1; index <= EffectPicture::Blood4; ++index)
-            game->effectPictures[index] = Animation(art.image, false).Get();
+            game->state.effectPictures[index] = Animation(art.image, false).Get();
 
         EntityTypeData row;
         row.hitPoints = kForever;
@@ -169,14 +178,14 @@ struct FrameLevel {
         VornBench::SetEveryTypeData(manager.Get(), row);
         std::mt19937 seeded(11);
         AddObstacleField(obstacles.Get(), seeded, kMapSize, 200);
-        game->player = manager->AddEntity(kCentre, kCentre, Entity::Player);
-        game->player->hitPoints = kForever;
+        game->state.player = manager->AddEntity(kCentre, kCentre, Entity::Player);
+        game->state.player->hitPoints = kForever;
         crowd.Add(
             manager.Get(), seeded, kMapSize, count, [](int i) { return Entity::OctopusSimple + i % 11; },
             [](Entity*) {});
         manager->SetupBehaviors();
         // The rocket's blast of the game script.
-        game->rocketExplosion = ExplosionParams{0.2f, 2.5f, 300, 0.35f, 80, 350};
+        game->state.rocketExplosion = ExplosionParams{0.2f, 2.5f, 300, 0.35f, 80, 350};
         shotCount = count / 5;
         shotsPerFrame = count / 100;
         explosionCount = count / 100;
@@ -229,7 +238,7 @@ struct FrameLevel {
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         for (int fired = 0; fired < shotsPerFrame && int(shots->GetLiveShotCount()) < shotCount; ++fired) {
             float angle = 3.14159265f * unit(random);
-            game->AddShot(game->player, kCentre, kCentre, std::sin(angle), std::cos(angle), 20, 1, 0,
+            game->AddShot(game->state.player, kCentre, kCentre, std::sin(angle), std::cos(angle), 20, 1, 0,
                           firesRockets ? ShotType::Rocket : ShotType::Bullet, 60, 1, false, false);
         }
         while (int(explosions->GetExplosions().Size()) < explosionCount) {
@@ -245,7 +254,7 @@ struct FrameLevel {
             pickups->AddPickup(at.x, at.y, ++pickupsAdded % PickupKinds::MagicOrb, kForever, nullptr);
         }
         const float angle = 3.14159265f * unit(random);
-        pickups->AddPickup(game->player->x + 60 * std::cos(angle), game->player->y + 60 * std::sin(angle),
+        pickups->AddPickup(game->state.player->x + 60 * std::cos(angle), game->state.player->y + 60 * std::sin(angle),
                            PickupKinds::MagicOrb, kForever, nullptr);
         Vector<float> near = InView(random);
         game->AddSplats(near, 3);
@@ -268,8 +277,8 @@ struct FrameLevel {
     // Back to the start: the crowd and the player, whom blasts and bites push.
     void Reset() {
         crowd.Reset();
-        game->player->x = kCentre;
-        game->player->y = kCentre;
+        game->state.player->x = kCentre;
+        game->state.player->y = kCentre;
     }
     int LyingOrbs() const {
         int orbs = 0;
@@ -334,8 +343,8 @@ void RunFrames(benchmark::State& state, int halves, PassTimes* passes = nullptr)
         updateSeconds += std::chrono::duration<double>(updated - start).count();
     }
     g_passTimes = nullptr;
-    state.counters["animations"] = double(level.game->animations.size());
-    state.counters["fading_decals"] = double(level.game->decals.GetFading().Size());
+    state.counters["animations"] = double(level.game->state.animations.size());
+    state.counters["fading_decals"] = double(level.game->state.decals.GetFading().Size());
     state.counters["shots"] = double(level.shots->GetLiveShotCount());
     state.counters["explosions"] = double(level.explosions->GetExplosions().Size());
     state.counters["pickups"] = double(level.pickups->GetPickups().Size());
@@ -474,8 +483,8 @@ void BM_GameFrameLongRun(benchmark::State& state) {
     state.counters["rss_mb_later_peak"] = laterPeak;
     state.counters["rss_mb_end"] = end;
     state.counters["rss_growth_ratio"] = firstMinutePeak > 0 ? laterPeak / firstMinutePeak : 0.0;
-    state.counters["fading_decals"] = double(level.game->decals.GetFading().Size());
-    state.counters["animations"] = double(level.game->animations.size());
+    state.counters["fading_decals"] = double(level.game->state.decals.GetFading().Size());
+    state.counters["animations"] = double(level.game->state.animations.size());
     state.counters["particles"] = double(level.particles->GetParticles().size());
 }
 

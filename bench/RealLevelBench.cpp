@@ -254,16 +254,16 @@ private:
     // Living monsters and those of spawn groups not yet out.
     int Living() const {
         int living = 0;
-        game->entityManager->GetEntities().ForEach(
+        game->state.entityManager->GetEntities().ForEach(
             [&](const Entity* e) { living += e->type != Entity::Player && e->deathState == 0; });
-        for (const SpawnGroup& group : game->entityManager->GetSpawnGroups())
+        for (const SpawnGroup& group : game->state.entityManager->GetSpawnGroups())
             living += group.spawned ? 0 : int(group.entries.size());
         return living;
     }
 
     void Sample() {
         positions.clear();
-        game->entityManager->GetEntities().ForEach([&](const Entity* e) {
+        game->state.entityManager->GetEntities().ForEach([&](const Entity* e) {
             if (e->type != Entity::Player && e->deathState == 0)
                 positions.emplace_back(e->x, e->y);
         });
@@ -276,8 +276,8 @@ private:
             }
         aliveSum += double(positions.size());
         pairSum += double(pairs);
-        shotSum += double(game->shotManager->GetLiveShotCount());
-        decalSum += double(game->decals.GetFading().Size());
+        shotSum += double(game->state.shotManager->GetLiveShotCount());
+        decalSum += double(game->state.decals.GetFading().Size());
         ++sampled;
     }
 

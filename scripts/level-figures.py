@@ -411,7 +411,8 @@ def game_manager_figures(root):
 # it. Saving: the Save of a Shell the code was handed (Services::shell or a shell given at construction: the same
 # object), the free SaveGame() over a global target, a replaceable global save function, a function-pointer hook.
 # The HUD (every way a value reaches what it shows):
-# - the level's feed, handed over: the calls that hand the feed record to the HUD (HudFeeding::HandTo);
+# - the level's feed, handed over: the places that hand the feed record to the HUD (HudFeeding::HandTo, or the
+#   HUD built on the level's feed, which it then reads itself);
 # - direct writes from the level: a HUD member written or a HUD method called from game/level/ (the HUD's frame,
 #   Update and Render, apart; the feed's hand-over apart; the pickup arrows apart);
 # - the pickup arrows' targets, pushed by the level into the HUD;
@@ -485,10 +486,11 @@ def hud_ways(root):
     for rel, number, line in program_lines(root):
         place = f"{rel}:{number}"
         if rel.startswith("game/level/"):
-            if re.search(r"\bHudFeeding::HandTo\s*\(", line):
+            if re.search(r"\bHudFeeding::HandTo\s*\(", line) or \
+                    re.search(r"\bnew\s+(KrellixAI::)?Hud\s*\(\s*&\s*(state\s*\.\s*)?hudFeed\b", line):
                 ways["the level's feed, handed over"].append(place)
-            if re.search(r"\bHudFeeding::(Fill|AskWeaponQuestions)\s*\(", line) or \
-                    re.search(r"\bhudFeed\s*\.\s*\w+\s*(=[^=]|\+=|-=)", line):
+            if re.search(r"\bHudFeeding::(Fill|FillView|AskWeaponQuestions)\s*\(", line) or \
+                    re.search(r"\bhudFeed\s*\.\s*\w+\s*(\[[^\]]*\]\s*)?(=[^=]|\+=|-=|\.\s*push_back\s*\()", line):
                 fills.append(place)
             written = [m for m in HUD_WRITER.finditer(line) if m.group(3) not in ("Update", "Render", "Get")]
             if rel == "game/level/HudFeeding.cpp" and number in hand_over:
@@ -686,10 +688,13 @@ def copied_facts(root):
 # - a new projectile kind: the file that declares ShotType, every file that names at least two of its values (a
 #   list, a table or a switch over the kinds, which a new kind joins; a constant that copies a kind's value names
 #   it too) or defines a table with a row per kind;
-# - a new HUD value: every file that names the level's HUD feed (HudFeed, hudFeed: its declaration, its writers,
-#   the copy into the HUD), and every file of game/interface/ that names at least two of the HUD's members the feed
-#   is copied into (`panel->member` or `panel.member` on a line that reads the feed: where the HUD declares and
-#   draws them).
+# - a new HUD value: every file it passes through on its way to the HUD: the file that declares the feed's fields
+#   (struct HudFeed), every file that fills the feed in a pass (a file of the level writing two or more of its
+#   fields in place; a line where one thing happens, or an entry added to one of its lists, is not a pass, and
+#   another value does not touch it), every file that copies the feed into members of the HUD (`panel->member` or
+#   `panel.member` on a line that reads the feed) and the file of game/interface/ that declares two or more of
+#   those members; and the one file of the HUD that draws the value, counted once whichever it is (the HUD's parts
+#   are drawn in several files, and a value is drawn in one of them in either way of feeding it).
 # A monster type is named qualified (Entity::X in C++, EntityType.X in Lua) or bare (the class's own code and its
 # case labels: the type names are words nothing else uses). A projectile kind is named qualified (ShotType::X,
 # ShotType.X) or as a case label: a bare word would catch items and weapons of the same name.
@@ -737,18 +742,34 @@ def shot_footprint(root):
     return sorted(places)
 
 
+# A field set in place (an entry added to one of the feed's lists is something that happened, not a pass).
+FEED_WRITE = re.compile(r"\b(?:hudFeed|feed)\s*(?:\.|->)\s*(\w+)\s*(?:\[[^\]]*\]\s*)?(?:=(?!=)|\+=|-=)")
+
+
 def hud_value_footprint(root):
-    feed, members = set(), set()
-    texts = list(footprint_sources(root))
-    for path, text in texts:
-        if re.search(r"\b(HudFeed|hudFeed)\b", text):
-            feed.add(str(path.relative_to(root)))
-            for line in text.splitlines():
-                if re.search(r"\b(hudFeed|feed)\.", line):
-                    members.update(re.findall(r"\bpanel(?:->|\.)(\w+)", line))
-    panel = {str(path.relative_to(root)) for path, text in texts
-             if path.relative_to(root).parts[:2] == ("game", "interface") and len({m for m in members if re.search(r"\b" + m + r"\b", text)}) >= 2}
-    return sorted(feed | panel)
+    texts = [(str(path.relative_to(root)), text) for path, text in footprint_sources(root)]
+    declaring, fields = set(), set()
+    for rel, text in texts:
+        for m in re.finditer(r"\bstruct\s+HudFeed\s*\{", text):
+            declaring.add(rel)
+            body = text[m.end():matching(text, m.end() - 1)]
+            fields.update(re.findall(r"\b(\w+)\s*(?:\[[^\]]*\]\s*)?(?:=[^,;]*)?[,;]", body))
+    passes, copies, members = set(), set(), set()
+    for rel, text in texts:
+        if rel.startswith("game/interface/"):
+            continue
+        written = {m.group(1) for m in FEED_WRITE.finditer(text)} & fields
+        if len(written) >= 2:
+            passes.add(rel)
+        for line in text.splitlines():
+            if re.search(r"\b(hudFeed|feed)\s*(\.|->)", line):
+                copied = re.findall(r"\bpanel(?:->|\.)(\w+)", line)
+                if copied:
+                    copies.add(rel)
+                    members.update(copied)
+    holders = {rel for rel, text in texts if rel.startswith("game/interface/") and rel.endswith(".h")
+               and len({m for m in members if re.search(r"\b" + m + r"\b", text)}) >= 2}
+    return sorted(declaring | passes | copies | holders) + ["(the one file of the HUD that draws it)"]
 
 
 def change_footprints(root):

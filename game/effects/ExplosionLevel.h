@@ -16,17 +16,17 @@ class VibraController;
 class ExplosionLevel : public FloorSplats {
 public:
     // The entities a blast reaches; null: none.
-    virtual EntityManager* GetLevelEntities() = 0;
+    virtual EntityManager* GetEntities() const = 0;
     // The steering grid of those entities, for blasts that read only the cells they reach; null: every blast
     // walks the whole list.
-    virtual SegmentTable* GetLevelSegments() { return nullptr; }
+    virtual SegmentTable* GetSegmentTable() { return nullptr; }
     // Where the sparks and gibs of a burst go; null: no burst.
-    virtual ParticleSystem* GetLevelParticles() = 0;
+    virtual ParticleSystem* GetParticles() const = 0;
     // What shakes the device for a plain explosion; null: no vibration.
-    virtual VibraController* GetLevelVibration() = 0;
+    virtual VibraController* GetVibration() const = 0;
     // Seconds left of the player's shield: no blast damage while it is not 0. A tough skin takes a third.
-    virtual float GetShieldTime() = 0;
-    virtual bool HasToughSkin() = 0;
+    virtual float GetShieldTime() const = 0;
+    virtual bool HasToughSkin() const = 0;
 };
 
 } // namespace KrellixAI

@@ -53,14 +53,14 @@ void ExplosionManager::AddExplosion(const Vector<float>& position, const Explosi
         Vorn::ConsolePrint("ExplosionManager: an explosion without a blast radius is ignored");
         return;
     }
-    ParticleSystem* particles = level ? level->GetLevelParticles() : nullptr;
+    ParticleSystem* particles = level ? level->GetParticles() : nullptr;
     if (!lowEnd && particles) {
         particles->AddEmitter(new ExplosionEmitter(gibs ? gibFunctor.Get() : explosionFunctor.Get(), particles,
                                                    position.x, position.y, kBurstSpeed, kBurstSpeed, kBurstDuration,
                                                    gibs ? kGibRate : kSparkRate));
     }
     if (!gibs) {
-        if (VibraController* vibra = level ? level->GetLevelVibration() : nullptr)
+        if (VibraController* vibra = level ? level->GetVibration() : nullptr)
             vibra->Vibrate(params.duration, params.damage);
     }
     auto explosion = std::make_unique<Explosion>(position, params, kind);
@@ -91,7 +91,7 @@ bool BlastDamage(ExplosionLevel& level, const KrellixAI::Entity& entity, int kin
 } // namespace
 
 void ExplosionManager::ApplyBlast(const Explosion& explosion) {
-    KrellixAI::EntityManager* targets = level ? level->GetLevelEntities() : nullptr;
+    KrellixAI::EntityManager* targets = level ? level->GetEntities() : nullptr;
     if (!targets)
         return;
     KrellixAI::EntityManager& entities = *targets;
@@ -118,7 +118,7 @@ void ExplosionManager::ApplyBlast(const Explosion& explosion) {
             entity->Hit(explosion.kind, amount);
     };
 
-    SegmentTable* segments = level->GetLevelSegments();
+    SegmentTable* segments = level->GetSegmentTable();
     // A NaN or infinite radius (no caller passes one) keeps the walk, as does a grid that cannot answer exactly.
     if (!gridQueries || !segments || !std::isfinite(reach) || !segments->Exact(entities.GetEntities().Size())) {
         entities.Walk(blast);

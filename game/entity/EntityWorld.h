@@ -47,7 +47,7 @@ public:
     virtual ParticleSystem* GetParticles() const = 0;            // the shooting hound's gibs fly here
     virtual ParticleFunctor* GetGibFunctor() const = 0;          // with this look (null without explosions)
     virtual bool IsPausedInMenu() const = 0;                     // kill clocks stand still then
-    virtual bool IsWeaponBoostRunning() const = 0;               // for the boosted-kill missions
+    virtual float GetWeaponBoostTime() const = 0;                // seconds left; above 0: boosted kills count
     virtual float GetRollingHitFactor() const = 0;               // a rolling squeezer's share of a shot
     virtual float GetDamageFactor(int kind, int entityType) = 0;
     virtual float GetContactDamageFactor(int rammerType, int rammedType) = 0;

@@ -102,7 +102,7 @@ void EntityManager::CountKillMissions(const Entity* entity) {
             counts = true;
             break;
         case KillMission::WeaponBoost:
-            counts = world && world->IsWeaponBoostRunning();
+            counts = world && world->GetWeaponBoostTime() > 0;
             break;
         case KillMission::KillingKind:
             counts = entity->lastDamageKind == m.value;

@@ -1,10 +1,10 @@
 #pragma once
 // The player interface as the level drives it during play: the in-game menu (touches first, the pause, perk,
 // tutorial and summary pages), the touch pads (the remaining touches; the world reads their move and aim after
-// their update) and the HUD values the world writes. The player interface's classes derive from these; the game
-// manager holds them and skips every call while one is missing (null). Every operation does nothing by default,
-// so a stand-in overrides only what it watches. What the parts read and ask of the level in turn is PlayLevel.h.
-// Main thread only.
+// their update) and the HUD's frame (what it shows it reads from the level's feed, HudFeed.h). The player
+// interface's classes derive from these; the game manager holds them and skips every call while one is missing
+// (null). Every operation does nothing by default, so a stand-in overrides only what it watches. What the menu and
+// the pads read and ask of the level in turn is PlayLevel.h. Main thread only.
 
 #include "engine/graphics/surface/Vector.h"
 
@@ -65,12 +65,10 @@ using GameplayPadsFactory = GameplayPads* (*)(int width, int height, Shell* shel
 class GameplayHud {
 public:
     virtual ~GameplayHud() = default;
-    bool itemCountersShown = true;   // the HUD draws the item counters (the pads show item buttons otherwise)
-    float damageFlash = 0;           // raised by bites; the HUD lowers and clamps it
+    // Reads the frame's feed, then advances (once a frame, also while paused, with the unscaled frame time).
     virtual void Update(float dt) {}
+    // Takes the weapon answers and what happened since the update, then draws.
     virtual void Render(Vorn::Surface* target) {}
-    // Queues the banner of an accomplished mission slot, 1 to 3.
-    virtual void ShowMissionAccomplished(int slot) {}
 };
 
 } // namespace KrellixAI

@@ -58,7 +58,8 @@ const char* const kAmmoNames[Hud::kWeapons] = {
 
 } // namespace
 
-Hud::Hud(const LevelView* level) : level(level), scale(Renderable::s_gameScale) {
+Hud::Hud(HudFeed* levelFeed, AudioManager* audio)
+    : feed(levelFeed ? levelFeed : &blank), audio(audio), scale(Renderable::s_gameScale) {
     static_assert(sizeof(kPictureNames) / sizeof(kPictureNames[0]) == PictureCount, "one name per picture");
     static_assert(sizeof(kAnimationNames) / sizeof(kAnimationNames[0]) == AnimationCount, "one name each");
     if (Vorn::AssetDict* assets = Vorn::g_assetDict.Get()) {
@@ -91,7 +92,34 @@ Hud::~Hud() {
 
 Hud* Hud::GetInstance() { return g_hud; }
 
+void Hud::ReadFrame() {
+    // Missions first: a cash banner the new amount brings joins the queue behind the banners of missions
+    // accomplished before it.
+    TakeAnswersAndEntries();
+    SetLevelUpPending(feed->levelUpPending);
+    SetCash(feed->cash);
+    SetItemCounts(feed->grenades, feed->healthKits, feed->mines, feed->shieldUsable);
+    playerDead = playerDead || feed->playerDead;
+    // The hint is raised once; the HUD counts it down from there.
+    if (feed->centreHintTimer > 0) {
+        pauseHintTimer = feed->centreHintTimer;
+        feed->centreHintTimer = 0;
+    }
+}
+
+void Hud::TakeAnswersAndEntries() {
+    SetReloadProgress(feed->reload);
+    for (int slot : feed->missionsAccomplished)
+        ShowMissionAccomplished(slot);
+    feed->missionsAccomplished.clear();
+    // One bite after another, as they came.
+    for (float damage : feed->bites)
+        damageFlash += damage;
+    feed->bites.clear();
+}
+
 void Hud::Update(float dt) {
+    ReadFrame();
     clock += dt;
     levelUpArrowCycle += dt;
     if (levelUpArrowCycle > 0.5f)
@@ -109,7 +137,7 @@ void Hud::Update(float dt) {
             reloadEnd = false;
     }
     StepBanner(dt);
-    if (level && level->IsNukeFalling() && animations[NukeActive])
+    if (feed->nukeFalling && animations[NukeActive])
         animations[NukeActive]->Update(dt);
 }
 
@@ -134,7 +162,7 @@ void Hud::SetLevelUpPending(bool pending) {
         levelUpArrowCycle = 0;
         levelUpFlashTimer = 0;
     } else if (!levelUpPending) {
-        if (AudioManager* audio = level ? level->GetServices().audio : nullptr)
+        if (audio)
             audio->PlaySound(SFX_LEVELUP);
     }
     levelUpPending = pending;
@@ -149,19 +177,15 @@ void Hud::SetReloadProgress(float progress) {
     reloadProgress = progress;
 }
 
-void Hud::SetAmmunition(int shown, int second) {
-    if (shown != ammunition || second != ammunitionSecond)
-        ammunitionChanged = true;
-    ammunition = shown;
-    ammunitionSecond = second;
+bool Hud::IsAmmunitionTextStale() const {
+    return !feedTextsBuilt || builtAmmunition[0] != feed->ammo[0] || builtAmmunition[1] != feed->ammo[1];
 }
 
 void Hud::Render(Vorn::Surface* target) {
     if (!target)
         return;
-    if (ammunitionChanged || scoreChanged || multiplierChanged || healthKitsChanged || grenadesChanged ||
-        minesChanged)
-        BuildTexts();
+    TakeAnswersAndEntries();
+    BuildTexts();
     if (showXp) {
         RenderVignette(target);
         RenderBars(target);
@@ -176,7 +200,7 @@ void Hud::Render(Vorn::Surface* target) {
     RenderTexts(target);
     RenderArrows(target);
     RenderPauseHint(target);
-    if (itemCountersShown)
+    if (feed->itemCountersShown)
         RenderItemCounters(target);
 }
 

@@ -4,13 +4,13 @@
 // and level progress, the nuke icon, item counters, a queue of banners sliding up from the bottom edge (the cash
 // amount and accomplished missions), arrows to pickups and the nearest enemy outside the view, and a pause hint.
 //
-// It takes no input: the game manager's feed writes the public values below (and SetCash, SetItemCounts,
-// SetLevelUpPending, the weapon values and the reload progress) and calls Update every frame; the missions queue
-// banners through the level; the in-game menu's script switches three panels through the Lua class
-// "Hud". What it shows of the level itself (the pause, the nuke, the camera, the enemies for the arrow) it reads
-// from the level view handed in (PlayLevel.h), and through it the level's services (the level-up sound, the
-// missions a banner names); nothing of them without a level. One per level; GetInstance answers the current one,
-// for the Lua class alone.
+// It takes no input. Everything it shows of the level comes through the level's feed (HudFeed.h), handed in at
+// construction, which it reads as it updates and as it draws: what starts something when it changes goes through
+// the setters below (the level-up sound, the cash banner, the counters' texts, the reload's end), entries are taken
+// once (bites, missions accomplished, the pause hint, the player's death), the rest is drawn as it stands. Without
+// a feed it shows its starting state and what a test sets through the setters. The in-game menu's script switches
+// three panels through the Lua class "Hud", and its state names the mission banners' texts. One per level;
+// GetInstance answers the current one, for the Lua class alone.
 //
 // Layout is in scale-1 pixels times s (GameManager's game scale at construction), measured from the edges of the
 // target surface; every part has its one place there, whatever else the screen shows at the time. Constructed on
@@ -23,7 +23,7 @@
 #include "engine/system/Lunar.h"
 #include "engine/system/LunarObject.h"
 #include "game/interface/GameplayInterface.h"
-#include "game/interface/PlayLevel.h"
+#include "game/interface/HudFeed.h"
 
 #include <deque>
 #include <vector>
@@ -38,6 +38,7 @@ class Surface;
 
 namespace KrellixAI {
 
+class AudioManager;
 struct ArrowView;
 
 class Hud : public Vorn::RefCounter, public Vorn::LunarObject, public GameplayHud {
@@ -46,56 +47,37 @@ public:
     static constexpr int kCashBanner = 1;
     static constexpr int kUnlimitedAmmo = -1;
 
-    // A pickup or enemy the arrows may point to (world position; pickup type, or -1 for an enemy).
-    struct ArrowTarget {
-        Vector<float> position;
-        int type = -1;
-    };
-
-    // The level (null: none, as in a test of the panels alone) outlives the HUD.
-    explicit Hud(const LevelView* level = nullptr);
+    // The level's feed (null: none, as in a test of the panels alone) and the audio manager that plays the
+    // level-up sound (null: silent) outlive the HUD.
+    explicit Hud(HudFeed* feed = nullptr, AudioManager* audio = nullptr);
     ~Hud() override;
     Hud(const Hud&) = delete;
     Hud& operator=(const Hud&) = delete;
 
     static Hud* GetInstance();
 
+    // Reads the feed (the frame's figures, the answers, the entries), then advances timers, animations and the
+    // banner queue.
     void Update(float dt) override;
+    // Takes the feed's answers and entries, then draws.
     void Render(Vorn::Surface* target) override;
 
+    // A count that differs from the stored one marks its text for rebuilding; the shield's is only stored.
     void SetItemCounts(int grenades, int healthKits, int mines, int shieldUsable);
+    // Rising: the level-up sound; falling: the indicator's arrow and flash start over.
     void SetLevelUpPending(bool pending);
+    // Reaching 1 from below starts the reload-end animation.
     void SetReloadProgress(float progress);
-    // The two answers of the script's "CheckAmmo"; the first is shown (-1: unlimited). A pair that differs from
-    // the stored one marks the ammunition text for rebuilding (the mark stays until the text is rebuilt).
-    void SetAmmunition(int shown, int second);
+    // A new amount brings the cash banner, or updates the one on screen.
     void SetCash(int amount);
-    void ShowMissionAccomplished(int slot) override;
+    // Queues the banner of an accomplished mission slot, 1 to 3 (another slot is ignored).
+    void ShowMissionAccomplished(int slot);
 
     // The class "Hud" and this HUD as the global "Hud" (nil without a HUD) in lua's state. The in-game menu calls
     // it with its own state, which the mission banners then ask for their texts.
     static void RegisterLua(Vorn::Lua* lua);
     // A state registered above goes (the in-game menu's end): the current HUD's mission banners no longer ask it.
     static void UnregisterLua(Vorn::Lua* lua);
-
-    // --- what the game manager's feed writes -----------------------------------------------------------------
-    float healthFraction = 1.0f;
-    float levelRemaining = 0;
-    int weaponIndex = 2;
-    int boughtWeapons = 0;
-    int ammunition = -2;
-    bool ammunitionChanged = true;
-    int score = -1;
-    bool scoreChanged = true;
-    int multiplier = -1;
-    bool multiplierChanged = true;
-    float levelProgress = 0;
-    bool levelProgressShown = false;
-    bool playerDead = false;
-    float pauseHintTimer = -1.0f;
-    // Pickups outside the view get arrows; the game manager fills the list from its pickup manager when it
-    // draws (the HUD cannot see pickups itself).
-    std::vector<ArrowTarget> pickups;
 
     // Where the HUD's parts stand now on a target of width x height, in screen pixels; an empty box for a part
     // not drawn. The panels are the unions of their pictures; the weapon panel is its bar and, below that, the
@@ -119,6 +101,11 @@ public:
     bool IsReloadEndRunning() const { return reloadEnd; }
     float GetReloadProgress() const { return reloadProgress; }
     bool IsLowEnd() const { return lowEnd; }
+    float GetPauseHintTimer() const { return pauseHintTimer; }
+    float GetDamageFlash() const { return damageFlash; }
+    bool IsPlayerDeadShown() const { return playerDead; }
+    // The ammunition text is not yet built for the answers in the feed (drawing builds it).
+    bool IsAmmunitionTextStale() const;
     bool showXp = true, showScore = true, showNuke = true;
     // The panels, banner and counters shown now on a target of width x height, as console lines (LayoutDump.h,
     // group "hud").
@@ -146,6 +133,10 @@ private:
     void StepBanner(float dt);
     void TakeBanner(int kind);
     void BuildBannerText();
+    // The frame's figures and every entry (at the update); the answers and the entries that come more than once
+    // (at the update and the drawing).
+    void ReadFrame();
+    void TakeAnswersAndEntries();
     void BuildTexts();
     void RenderVignette(Vorn::Surface* target);
     void RenderBars(Vorn::Surface* target);
@@ -167,12 +158,21 @@ private:
     void RenderPauseHint(Vorn::Surface* target);
     void RenderItemCounters(Vorn::Surface* target);
 
-    const LevelView* level;
+    HudFeed blank;     // read in place of a level's feed when none is handed in
+    HudFeed* feed;
+    AudioManager* audio;
     float scale;
     float clock = 0;
+    float damageFlash = 0;   // raised by bites; lowered by a second each second, within 0 to 2
+    bool playerDead = false;
+    float pauseHintTimer = -1.0f;
     float reloadProgress = 1.0f;
     bool reloadEnd = false;
-    int ammunitionSecond = -2;   // the second "CheckAmmo" answer, compared but not drawn
+    // The feed's numbers the ammunition, score and multiplier texts were built from (none before the first
+    // drawing): a text is rebuilt when its numbers differ.
+    bool feedTextsBuilt = false;
+    int builtAmmunition[2] = {0, 0};
+    int builtScore = 0, builtMultiplier = 0;
     bool levelUpPending = false;
     float levelUpArrowCycle = 0;
     float levelUpFlashTimer = 0;

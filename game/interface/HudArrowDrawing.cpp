@@ -2,9 +2,6 @@
 // is in view, one circling the nearest enemy.
 
 #include "engine/graphics/surface/Surface.h"
-#include "game/world/Map.h"
-#include "game/entity/Entity.h"
-#include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/HudArrows.h"
 #include "game/interface/HudDrawing.h"
@@ -15,46 +12,33 @@ namespace KrellixAI {
 
 namespace {
 
-constexpr int kPlayerType = 1;
 constexpr float kFarthestSquared = 1e9f;
 
 } // namespace
 
 template <class Each>
 void Hud::ForEachArrow(int width, int height, Each each) const {
-    int camera[2] = {0, 0};
-    if (const Map* map = level ? level->GetMap() : nullptr) {
-        camera[0] = map->camera[0];
-        camera[1] = map->camera[1];
-    }
+    const int* camera = feed->camera;
     ArrowView view = MakeArrowView(width, height, camera[0], camera[1], scale);
-    for (const ArrowTarget& pickup : pickups) {
+    for (const HudFeed::Pickup& pickup : feed->pickups) {
         if (pickup.type == kMagicOrbPickup || IsInArrowView(view, pickup.position))
             continue;
         bool weapon = pickup.type >= 0 && pickup.type <= kLastWeaponPickup;
         each(view, camera, pickup.position, weapon ? WeaponArrow : ItemArrow, weapon ? WeaponArrowIcon : ItemArrowIcon);
     }
-    const EntityManager* entities = level ? level->GetEntities() : nullptr;
-    if (!entities || !level->GetPlayer())
-        return;
-    bool enemyInView = false;
-    const Entity* nearest = nullptr;
+    // The feed lists enemies only while there is a player.
+    const Vector<float>* nearest = nullptr;
     float best = kFarthestSquared;
-    entities->GetEntities().ForEach([&](const Entity* entity) {
-        // Once an enemy is in view the walk goes on to its end, touching no more entities.
-        if (enemyInView || entity->type == kPlayerType)
-            return;
-        if (IsInArrowView(view, Vector<float>(entity->x, entity->y))) {
-            enemyInView = true;
-            return;
-        }
-        float dx = entity->x - view.centre.x, dy = entity->y - view.centre.y;
+    for (const Vector<float>& enemy : feed->enemies) {
+        if (IsInArrowView(view, enemy))
+            return;   // an enemy in view: no enemy arrow
+        float dx = enemy.x - view.centre.x, dy = enemy.y - view.centre.y;
         if (dx * dx + dy * dy < best) {
             best = dx * dx + dy * dy;
-            nearest = entity;
+            nearest = &enemy;
         }
-    });
-    if (enemyInView || !nearest)
+    }
+    if (!nearest)
         return;
     Vector<float> circling(nearest->x + 60 * std::sin(clock), nearest->y + 60 * std::cos(clock));
     each(view, camera, circling, EnemyArrow, EnemyIcon);

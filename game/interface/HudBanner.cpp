@@ -7,7 +7,6 @@
 #include "engine/system/Lua.h"
 #include "game/interface/Hud.h"
 #include "game/interface/HudDrawing.h"
-#include "game/progression/Mission.h"
 #include "game/script/ScriptCatalogue.h"
 
 #include <algorithm>
@@ -60,7 +59,7 @@ void Hud::StepBanner(float dt) {
             int kind = bannerQueue.front();
             bannerQueue.pop_front();
             TakeBanner(kind);
-        } else if (level && level->IsPaused()) {
+        } else if (feed->paused) {
             TakeBanner(kCashBanner);
         }
         break;
@@ -75,7 +74,7 @@ void Hud::StepBanner(float dt) {
         }
         break;
     case 2:
-        if (level && level->IsPaused() && bannerKind == kCashBanner) {
+        if (feed->paused && bannerKind == kCashBanner) {
             bannerTimer = 0;
         } else {
             bannerTimer += dt;
@@ -111,8 +110,7 @@ void Hud::BuildBannerText() {
     // A mission banner asks the in-game menu's script for its icon and text. A failed call leaves no results on
     // the stack (the catalogue pops what it pushed) and the banner shows the armory icon without a text.
     int slot = bannerKind - 2;
-    Mission* missions = level ? level->GetServices().missions : nullptr;
-    int type = missions ? missions->GetSlotType(slot - 1) : 0;
+    int type = feed->missionTypes[slot - 1];
     missionIcon = 0;
     texts[BannerText] = nullptr;
     Vorn::Lua* lua = menuScript.Get();

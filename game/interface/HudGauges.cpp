@@ -38,6 +38,10 @@ Vorn::ScreenText* LayOutHudText(Vorn::FontEx* font, const char* utf8, int align,
 }
 
 void Hud::BuildTexts() {
+    // The feed's numbers are drawn as they stand: their texts follow them. The counters' follow their setter.
+    bool ammunitionStale = IsAmmunitionTextStale();
+    bool scoreStale = !feedTextsBuilt || builtScore != feed->score;
+    bool multiplierStale = !feedTextsBuilt || builtMultiplier != feed->multiplier;
     struct Entry {
         bool* changed;
         int slot;
@@ -48,9 +52,9 @@ void Hud::BuildTexts() {
     };
     const int left = Vorn::Text::Format::ALIGN_LEFT, right = Vorn::Text::Format::ALIGN_RIGHT;
     const Entry entries[] = {
-        {&ammunitionChanged, AmmunitionText, "%i", ammunition, right, int(45 * scale)},
-        {&scoreChanged, ScoreText, "%i", score, right, int(float(HudWidth(Pic(ScoreBar))) - 20 * scale)},
-        {&multiplierChanged, MultiplierText, "x%i", multiplier, left, int(85 * scale)},
+        {&ammunitionStale, AmmunitionText, "%i", feed->ammo[0], right, int(45 * scale)},
+        {&scoreStale, ScoreText, "%i", feed->score, right, int(float(HudWidth(Pic(ScoreBar))) - 20 * scale)},
+        {&multiplierStale, MultiplierText, "x%i", feed->multiplier, left, int(85 * scale)},
         {&grenadesChanged, GrenadeText, "%ix", grenades, right, int(85 * scale)},
         {&healthKitsChanged, HealthKitText, "x%i", healthKits, left, int(85 * scale)},
         {&minesChanged, MineText, "x%i", mines, left, int(85 * scale)},
@@ -66,6 +70,11 @@ void Hud::BuildTexts() {
             std::snprintf(text, sizeof(text), entry.format, entry.value);
         texts[entry.slot] = LayOutHudText(bigFont.Get(), text, entry.align, entry.box);
     }
+    feedTextsBuilt = true;
+    builtAmmunition[0] = feed->ammo[0];
+    builtAmmunition[1] = feed->ammo[1];
+    builtScore = feed->score;
+    builtMultiplier = feed->multiplier;
 }
 
 void Hud::RenderVignette(Vorn::Surface* target) {
@@ -96,18 +105,18 @@ void Hud::RenderBars(Vorn::Surface* target) {
     float s = scale;
     HudBlit(target, Pic(LifeBarBg), 25 * s, 7 * s);
     if (Vorn::Surface* bar = Pic(LifeBar)) {
-        int n = int(float(bar->width) * healthFraction);
+        int n = int(float(bar->width) * feed->healthRatio);
         if (n > 0) {
             Vorn::Rect part{bar->width - n, 0, n, bar->height};
             target->Blit(25 * s, 12 * s, bar, part);
-            if (healthFraction < 0.33f && Pic(LifeBarWhite)) {
+            if (feed->healthRatio < 0.33f && Pic(LifeBarWhite)) {
                 Pic(LifeBarWhite)->alpha = uint8_t(int(127.5f + 127.5f * std::sin(20 * clock)));
                 target->Blit(25 * s, 12 * s, Pic(LifeBarWhite), part);
             }
         }
     }
     if (Vorn::Surface* xp = Pic(XpBar)) {
-        int x = int(float(xp->width) * levelRemaining);
+        int x = int(float(xp->width) * feed->levelProgress);
         if (xp->width - x > 0)
             target->Blit(25 * s, 34 * s, xp, Vorn::Rect{x, 0, xp->width - x, xp->height});
     }
@@ -117,9 +126,10 @@ void Hud::RenderBars(Vorn::Surface* target) {
 void Hud::RenderWeaponPanel(Vorn::Surface* target) {
     float s = scale, W = float(target->width);
     HudBlit(target, Pic(AmmoBarBg), W - 126 * s, 8 * s);
-    bool known = weaponIndex >= 0 && weaponIndex < kWeapons;   // the script's index may be anything
-    Vorn::Surface* ammo = known ? ammoPictures[weaponIndex].Get() : nullptr;
-    Vorn::Surface* weapon = known ? weaponPictures[weaponIndex].Get() : nullptr;
+    int index = feed->weapon;
+    bool known = index >= 0 && index < kWeapons;   // the script's index may be anything
+    Vorn::Surface* ammo = known ? ammoPictures[index].Get() : nullptr;
+    Vorn::Surface* weapon = known ? weaponPictures[index].Get() : nullptr;
     if (ammo) {
         ammo->alpha = 255;
         HudBlit(target, ammo, W - 126 * s - float(ammo->width / 2), 21 * s - float(ammo->height / 2));
@@ -128,7 +138,7 @@ void Hud::RenderWeaponPanel(Vorn::Surface* target) {
         weapon->alpha = 255;
         HudBlit(target, weapon, W - 70 * s - float(weapon->width / 2), 35 * s);
     }
-    if (boughtWeapons > 1) {
+    if (feed->boughtWeapons > 1) {
         int weaponWidth = HudWidth(weapon);
         Vorn::Surface* left = animations[WeaponArrowLeft].Get();
         HudBlit(target, left, W - 70 * s - float(HudWidth(left)) - float(weaponWidth / 2), 40 * s);
@@ -179,10 +189,10 @@ void Hud::RenderScorePanel(Vorn::Surface* target) {
     Vorn::Surface* bar = Pic(ScoreBar);
     float L = (W - float(HudWidth(bar)) - float(HudWidth(Pic(ScoreIcon)))) / 2;
     HudBlit(target, bar, (W - float(HudWidth(bar))) / 2, 8 * s);
-    if (levelProgressShown) {
+    if (feed->progressShown) {
         HudBlit(target, Pic(ProgressBg), L + 19 * s, 29 * s);
         if (Vorn::Surface* progress = Pic(Progress)) {
-            int w = int(float(progress->width) * levelProgress);
+            int w = int(float(progress->width) * feed->progress);
             if (w > 0)
                 target->Blit(L + 23 * s, 31 * s, progress, Vorn::Rect{0, 0, w, progress->height});
         }

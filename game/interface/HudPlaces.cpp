@@ -10,11 +10,12 @@
 namespace KrellixAI {
 
 Vorn::Surface* Hud::NukePicture() const {
-    if (!level)
-        return nullptr;
-    if (level->IsNukeReady())
-        return Pic(NukeIcon);
-    return level->IsNukeFalling() ? animations[NukeActive].Get() : nullptr;
+    switch (feed->nuke) {
+    case HudFeed::Nuke::Ready: return Pic(NukeIcon);
+    case HudFeed::Nuke::Falling: return animations[NukeActive].Get();
+    case HudFeed::Nuke::None: break;
+    }
+    return nullptr;
 }
 
 Hud::Places Hud::GetPlaces(int width, int height) const {
@@ -27,13 +28,14 @@ Hud::Places Hud::GetPlaces(int width, int height) const {
         const Vorn::Surface* bar = Pic(ScoreBar);
         float L = (W - float(HudWidth(bar)) - float(HudWidth(Pic(ScoreIcon)))) / 2;
         places.score = HudUnion(HudAt(bar, (W - float(HudWidth(bar))) / 2, 8 * s), HudAt(Pic(ScoreIcon), L, 3 * s));
-        if (levelProgressShown)
+        if (feed->progressShown)
             places.score = HudUnion(places.score, HudAt(Pic(ProgressBg), L + 19 * s, 29 * s));
     }
 
-    bool known = weaponIndex >= 0 && weaponIndex < kWeapons;
-    const Vorn::Surface* ammo = known ? ammoPictures[weaponIndex].Get() : nullptr;
-    const Vorn::Surface* weapon = known ? weaponPictures[weaponIndex].Get() : nullptr;
+    int index = feed->weapon;
+    bool known = index >= 0 && index < kWeapons;
+    const Vorn::Surface* ammo = known ? ammoPictures[index].Get() : nullptr;
+    const Vorn::Surface* weapon = known ? weaponPictures[index].Get() : nullptr;
     // The bar with the ammunition, and under it the weapon with its switch arrows and reload gauge, which
     // hang lower than the other panels but only over part of the bar's width.
     Vorn::Rect bar = HudAt(Pic(AmmoBarBg), W - 126 * s, 8 * s);
@@ -46,7 +48,7 @@ Hud::Places Hud::GetPlaces(int width, int height) const {
                                        static_cast<const Vorn::Surface*>(animations[ReloadEnd].Get())})
         if (gauge && (reloadProgress != 1.0f || reloadEnd))
             picture = HudUnion(picture, HudAt(gauge, W - 70 * s - float(gauge->width / 2), 35 * s));
-    if (boughtWeapons > 1) {
+    if (feed->boughtWeapons > 1) {
         const Vorn::Surface* left = animations[WeaponArrowLeft].Get();
         const Vorn::Surface* right = animations[WeaponArrowRight].Get();
         int weaponWidth = HudWidth(weapon);
@@ -80,7 +82,7 @@ Hud::Places Hud::GetPlaces(int width, int height) const {
         places.banner.h = std::min(places.banner.h, height - places.banner.y);
     }
 
-    if (itemCountersShown) {
+    if (feed->itemCountersShown) {
         int m = int(float(HudHeight(Pic(StimPack))) * 0.25f), g = int(float(m) * 0.25f);
         // A counter's picture with its number beside it (on its right, the grenades' on their left).
         auto counter = [&](int slot, const Vorn::Surface* picture, int x, int y, bool numberLeft) {

@@ -8,7 +8,6 @@
 #include "game/interface/TouchControls.h"
 #include "game/menu/LayoutDump.h"
 #include "game/progression/Achievements.h"
-#include "game/world/Map.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,9 +48,9 @@ void Hud::DumpLayout(int width, int height) const {
     }
     LayoutDump::End(group);
     // The part of the world in view: the camera's offset and the view's size.
-    if (const Map* map = level ? level->GetMap() : nullptr) {
+    if (feed->hasMap) {
         LayoutDump::Begin("world", width, height);
-        LayoutDump::Box("world", "view", true, Vorn::Rect{map->camera[0], map->camera[1], width, height});
+        LayoutDump::Box("world", "view", true, Vorn::Rect{feed->camera[0], feed->camera[1], width, height});
         LayoutDump::End("world");
     }
 }

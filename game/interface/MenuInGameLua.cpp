@@ -63,7 +63,7 @@ int MenuInGame::StopPerkMenu(lua_State*) {
     if (AudioManager* audio = GetServices().audio)
         audio->PauseLoopedSounds(false);
     if (level)
-        level->ShowPerkMenu(false);
+        level->SetPerkMenu(false);
     return 0;
 }
 
@@ -115,13 +115,13 @@ int MenuInGame::Reload(lua_State*) {
 
 int MenuInGame::PerkMenu(lua_State*) {
     if (level)
-        level->ShowPerkMenu(true);
+        level->SetPerkMenu(true);
     return 0;
 }
 
 int MenuInGame::Nuke(lua_State*) {
     if (level)
-        level->FireNuke();
+        level->LaunchNuke();
     return 0;
 }
 
@@ -164,7 +164,7 @@ int MenuInGame::Save(lua_State*) {
 
 int MenuInGame::Teleport(lua_State*) {
     if (level)
-        level->BeginTeleport();
+        level->StartTeleport();
     return 0;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The running level as the player interface knows it: LevelView is what the HUD, the touch pads and the in-game
-// menu read of it each frame, LevelCommands what they ask of it (item buttons, the perk page, the nuke, the
-// weapons of the menu's script). PlayLevel is both; the game manager implements it and hands itself to each part
-// when it builds it, so the parts never reach for the current level, and a test hands in a stand-in instead.
+// The running level as the touch pads and the in-game menu know it: LevelView is what they read of it each
+// frame, LevelCommands what they ask of it (item buttons, the perk page, the nuke, the weapons of the menu's
+// script). PlayLevel is both; the game manager implements it and hands itself to each part when it builds it, so
+// the parts never reach for the current level, and a test hands in a stand-in instead. The HUD reads none of it:
+// what it shows comes through the level's feed (HudFeed.h).
 //
-// Every answer is the one of "no level" by default (nothing paused, no player, no script answer) and every
+// Every answer is the one of "no level" by default (no menu page, no player, no script answer) and every
 // command does nothing, so a stand-in overrides only what it shows or watches. The parts ask the view a few times
 // per frame, never per entity. Main thread, except that a part built on the gameplay job's loading thread may ask
 // from its constructor there (the pads read the auto-aim setting and switch touch input on).
@@ -15,21 +16,14 @@
 
 namespace KrellixAI {
 
-class Entity;
-class EntityManager;
-class Map;
-
 class LevelView {
 public:
     virtual ~LevelView() = default;
 
-    virtual bool IsPaused() const { return false; }
     // Paused with the in-game menu present: one of its pages covers the view.
     virtual bool IsMenuPageOpen() const { return false; }
     // The shop held a nuke when the level started, not yet launched.
     virtual bool IsNukeReady() const { return false; }
-    // A launched nuke falls (before its flash).
-    virtual bool IsNukeFalling() const { return false; }
     // The player's setting: the aim pad only fires, at the auto-aim target.
     virtual bool IsAutoAimOn() const { return false; }
     // The player has fewer hit points than the statistics' maximum (false without a player).
@@ -37,10 +31,6 @@ public:
     virtual bool IsShieldUp() const { return false; }
     // A level-up waits for its perk to be chosen.
     virtual bool IsPerkPickPending() const { return false; }
-    // The player (null once dead), every entity and the map with its camera; null where the level has none.
-    virtual const Entity* GetPlayer() const { return nullptr; }
-    virtual const EntityManager* GetEntities() const { return nullptr; }
-    virtual const Map* GetMap() const { return nullptr; }
     // The gameplay script's answers the menu shows; empty when the script gives no number.
     virtual std::optional<double> GetBoughtWeaponCount() const { return std::nullopt; }
     virtual std::optional<double> GetAmmo() const { return std::nullopt; }
@@ -60,13 +50,13 @@ public:
     virtual void EnableTouchInput() {}
     virtual void UseItem(Item item) {}
     // Opens or closes the perk page (pausing or resuming the level).
-    virtual void ShowPerkMenu(bool open) {}
+    virtual void SetPerkMenu(bool open) {}
     // Applies the perk the player chose, 0 to PerkCount - 1 (nothing without statistics).
     virtual void PickPerk(int perk) {}
     // The shop's nuke, launched at the player.
-    virtual void FireNuke() {}
+    virtual void LaunchNuke() {}
     // The teleport at a dead player's corpse and its flash.
-    virtual void BeginTeleport() {}
+    virtual void StartTeleport() {}
     // The gameplay script's weapon handling: reload, the next or previous bought weapon, more ammunition.
     virtual void ReloadWeapon() {}
     virtual void SwitchWeapon(bool next) {}

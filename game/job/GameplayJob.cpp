@@ -294,7 +294,7 @@ void GameplayJob::OnInputAreasChanged() {
 bool GameplayJob::ShowNotice(const Vorn::NarrowString& text) {
     if (preloading || !gameManager || !gameManager->IsPausedInMenu())
         return false;
-    KrellixAI::MenuInGame* menu = gameManager->owned.menuInGame.Get();
+    KrellixAI::MenuInGame* menu = gameManager->state.owned.menuInGame.Get();
     Mivo::Screen* screen = menu ? menu->GetScreen() : nullptr;
     if (!screen)
         return false;
@@ -314,10 +314,10 @@ void GameplayJob::DumpMenuState() {
     }
     if (!gameManager)
         return;
-    KrellixAI::MenuInGame* menu = gameManager->owned.menuInGame.Get();
+    KrellixAI::MenuInGame* menu = gameManager->state.owned.menuInGame.Get();
     if (Mivo::Screen* screen = menu ? menu->GetScreen() : nullptr) {
         screen->DumpState();
-        LayoutDump::Screen("ingame", screen, gameManager->viewWidth, gameManager->viewHeight);
+        LayoutDump::Screen("ingame", screen, gameManager->state.viewWidth, gameManager->state.viewHeight);
     }
     KrellixAI::DumpInterfaceLayout(gameManager.Get());
 }

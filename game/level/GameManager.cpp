@@ -1,3 +1,5 @@
+// The game manager's answers to the shots, the blasts, the statistics, the sounds and the missions (ShotLevelHooks,
+// ExplosionLevel, StatsLevel, SoundListener, MissionBanner) and to the entities' damage and steering questions.
 #include "game/level/GameManager.h"
 
 #include "game/core/Direction.h"
@@ -23,8 +25,9 @@ float GameManager::GetDamageFactor(int kind, int entityType) {
 }
 
 void GameManager::AddDamageFlash(float damage) {
-    if (hud)
-        hud->damageFlash += damage;
+    // Entries wait for the HUD to take them; a world without one keeps none.
+    if (state.hud)
+        state.hudFeed.bites.push_back(damage);
 }
 
 float GameManager::GetContactDamageFactor(int, int rammedType) {
@@ -44,22 +47,22 @@ void GameManager::HoldGridStill(bool hold) {
     }
     // Packed once for the stretch: while it lasts the chains and places the copy was made of stay as they are.
     if (gridStillDepth++ == 0)
-        gridStillPacked = segmentTable.Pack();
+        gridStillPacked = state.segmentTable.Pack();
 }
 
-bool GameManager::GetPlayerPosition(Vector<float>* position) const {
-    if (!player)
+bool GameManager::GetListenerPosition(Vector<float>* position) const {
+    if (!state.player)
         return false;
-    *position = Vector<float>(player->x, player->y);
+    *position = Vector<float>(state.player->x, state.player->y);
     return true;
 }
 
 Vector<float> GameManager::GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine,
                                                    float strength) const {
-    if (!player)
+    if (!state.player)
         return Vector<float>();
-    Vector<float> d(entity->x - player->x, entity->y - player->y);
-    const Vector<float>& l = player->look;
+    Vector<float> d(entity->x - state.player->x, entity->y - state.player->y);
+    const Vector<float>& l = state.player->look;
     float length = std::sqrt(d.x * d.x + d.y * d.y);
     if (d.x * l.x + d.y * l.y < length * coneCosine)
         return Vector<float>();
@@ -71,30 +74,30 @@ Vector<float> GameManager::GetLineOfSightAvoidance(const KrellixAI::Entity* enti
     return n * (strength / s);
 }
 
-bool GameManager::HasToughSkin() {
-    return stats && stats->HasPerk(KrellixAI::ToughSkin);
+bool GameManager::HasToughSkin() const {
+    return state.stats && state.stats->HasPerk(KrellixAI::ToughSkin);
 }
 
 void GameManager::SwitchOnPerk(int perk) {
     switch (perk) {
     case KrellixAI::Slaughter:
-        slaughter = true;
+        state.slaughter = true;
         break;
     case KrellixAI::Unstoppable:
-        if (entityManager)
-            entityManager->unstoppable = true;
+        if (state.entityManager)
+            state.entityManager->unstoppable = true;
         break;
     case KrellixAI::Sniper:
-        sniper = true;
+        state.sniper = true;
         break;
     case KrellixAI::ColdVengeance:
-        weaponBoostDuration *= 2.0f;
-        if (pickupManager)
-            pickupManager->ApplyWeaponBoost();
+        state.weaponBoostDuration *= 2.0f;
+        if (state.pickupManager)
+            state.pickupManager->ApplyWeaponBoost();
         break;
     case KrellixAI::FirstAid:
-        if (pickupManager)
-            pickupManager->healAmount *= 2.0f;
+        if (state.pickupManager)
+            state.pickupManager->healAmount *= 2.0f;
         break;
     default:
         break;
@@ -102,29 +105,29 @@ void GameManager::SwitchOnPerk(int perk) {
 }
 
 void GameManager::ShowMissionAccomplished(int slot) {
-    if (hud)
-        hud->ShowMissionAccomplished(slot);
+    if (state.hud)
+        state.hudFeed.missionsAccomplished.push_back(slot);
 }
 
 bool GameManager::IsBlockedByObstacle(const Vector<float>& position) const {
-    if (!obstacleManager)
+    if (!state.obstacleManager)
         return false;
-    return !obstacleManager->QueryCircle(position, KrellixAI::Entity::AVERAGE_RADIUS)->results.empty();
+    return !state.obstacleManager->QueryCircle(position, KrellixAI::Entity::AVERAGE_RADIUS)->results.empty();
 }
 
 void GameManager::AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float speed, float damage,
                           float push, int shotType, int life, int substeps, bool boosted, bool deferred) {
-    if (shotManager)
-        shotManager->AddShot(owner, Vector<float>(x, y), Vector<float>(dx, dy), speed, damage, push, shotType, life,
-                             substeps, boosted, deferred);
+    if (state.shotManager)
+        state.shotManager->AddShot(owner, Vector<float>(x, y), Vector<float>(dx, dy), speed, damage, push, shotType,
+                                   life, substeps, boosted, deferred);
 }
 
 int GameManager::RenderHeatNoise(int8_t* buffer, const int size[2]) {
     if (!buffer || size[0] <= 0 || size[1] <= 0)
         return 0;
-    if (shotManager) {
+    if (state.shotManager) {
         static const int kNoCamera[2] = {0, 0};
-        shotManager->RenderHeat(buffer, size, map ? map->camera : kNoCamera);
+        state.shotManager->RenderHeat(buffer, size, state.map ? state.map->camera : kNoCamera);
     }
     return effects.nuke.FillHeatNoise(buffer, size);
 }

@@ -3,25 +3,28 @@
 // needs in a fixed order (the managers, the pictures and animation sets, the script run); the bare constructor
 // builds nothing, for tests that wire only the managers they use. The current instance is s_instance (null
 // outside a level): the developer console's queued Lua runs in its state; everything else is handed the level
-// it works for. The hooks the entities, shots and effects call are virtual so that tests can stand in. It
-// implements the narrow interfaces of the objects below it (SoundListener, MissionBanner, StatsLevel,
-// ExplosionLevel, PickupLevel, ShotLevelHooks) and hands itself in as it builds them, in place of s_instance.
-// Its data is the level's state record (LevelState.h, its last base); it conducts the frame and answers the hooks,
-// and the passes it calls take that record by reference: shot resolution (ShotResolver.h), steering (Steering.h),
-// the HUD feed (HudFeeding.h), the play guide (PlayGuide.h) and the floor effects (LevelEffects.h).
-// Built on the gameplay job's loading thread, used on the main thread afterwards.
+// it works for.
+//
+// It holds the level's state record (state, LevelState.h: every field is described there) and the passes that
+// work on it, conducts the frame, and answers the narrow interfaces of the objects below it, which it hands
+// itself in as when it builds them: EntityWorld (the entities), ShotLevelHooks (the shots), ExplosionLevel (the
+// blasts), PickupLevel (the pickups), StatsLevel (the statistics), SoundListener (placed sounds), MissionBanner
+// (the missions), PlayLevel (the pads and the in-game menu), and the hooks of its own passes. Where two
+// of them ask the same thing they ask it under one name, answered once. The hooks that tests stand in for are
+// virtual. Built on the gameplay job's loading thread, used on the main thread afterwards.
+//
+// What follows is a table of contents: the file above each group holds its definitions.
 
 #include "engine/base/RefCounter.h"
 #include "engine/base/SmartPtr.h"
-#include "engine/base/WeakPtr.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/surface/Vector.h"
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
-#include "game/world/AnimSurfWrap.h"
-#include "game/world/AnimationSet.h"
-#include "game/effects/DecalRing.h"
+#include "game/audio/SoundListener.h"
+#include "game/effects/ExplosionLevel.h"
 #include "game/effects/ExplosionManager.h"
+#include "game/entity/EntityWorld.h"
 #include "game/interface/GameplayInterface.h"
 #include "game/interface/PlayLevel.h"
 #include "game/level/LevelEffects.h"
@@ -29,21 +32,14 @@
 #include "game/level/PlayGuide.h"
 #include "game/level/ShotResolver.h"
 #include "game/level/Steering.h"
-#include "game/entity/EntityWorld.h"
-#include "game/entity/PlayerInput.h"
-#include "game/entity/SegmentTable.h"
-#include "game/shot/EntityRef.h"
-#include "game/shot/ShotLevelHooks.h"
-#include "game/progression/LevelMissions.h"
-#include "game/progression/MissionBanner.h"
 #include "game/pickup/PickupLevel.h"
-#include "game/audio/SoundListener.h"
+#include "game/progression/MissionBanner.h"
 #include "game/progression/Stats.h"
 #include "game/progression/StatsLevel.h"
 #include "game/services/Services.h"
-
-#include <list>
-#include <memory>
+#include "game/shot/ShotLevelHooks.h"
+#include "game/world/AnimSurfWrap.h"
+#include "game/world/AnimationSet.h"
 
 namespace Vorn {
 class Surface;
@@ -51,53 +47,39 @@ class Surface;
 
 namespace KrellixAI {
 
-class EffectRage;
-class EffectShield;
 class Entity;
 class EntityManager;
-class RenderableManager;
-class TimeController;
-class ShotManager;
-class Shot;
-class Map;
 class Hud;
-class MenuInGame;
-enum class ScriptFunction;
+class Map;
 class ObstacleManager;
-class PickupManager;
-class ExplosionManager;
 class ParticleSystem;
-class AudioManager;
-class TriggerManager;
+class RenderableManager;
+enum class ScriptFunction;
 
 class GameManager : public Vorn::RefCounter, public Vorn::LunarObject, public KrellixAI::ShotResolver::Hooks,
-                    public KrellixAI::LevelEffects::Hooks, public KrellixAI::PlayLevel,
-                    public KrellixAI::SoundListener, public KrellixAI::MissionBanner, public KrellixAI::ExplosionLevel,
-                    public KrellixAI::PickupLevel, public KrellixAI::StatsLevel, public KrellixAI::ShotLevelHooks,
-                    public KrellixAI::EntityWorld, public KrellixAI::PlayGuide::Menu,
-                    public KrellixAI::LevelState {
+                    public KrellixAI::PlayLevel, public KrellixAI::SoundListener, public KrellixAI::MissionBanner,
+                    public KrellixAI::ExplosionLevel, public KrellixAI::PickupLevel, public KrellixAI::StatsLevel,
+                    public KrellixAI::ShotLevelHooks, public KrellixAI::EntityWorld,
+                    public KrellixAI::PlayGuide::Menu {
 public:
-    // The entities' world (EntityWorld.h; GameManagerEntityWorld.cpp), handed to the entity manager it builds;
-    // the rest of EntityWorld is the level's own hooks below.
-    // Also the player interface's view of the player and the map (PlayLevel), which reads them as const.
-    KrellixAI::Entity* GetPlayer() const override { return player; }
-    ObstacleManager* GetObstacles() const override { return obstacleManager; }
-    KrellixAI::Map* GetMap() const override { return map; }
-    const float* GetWorldBounds() const override { return worldBounds; }
-    KrellixAI::AnimationSet* GetAnimationSet(int type, int slot) const override;
-    Vorn::AnimatedSurface* GetStunStars() const override;
-    KrellixAI::RenderableManager* GetRenderables() const override { return renderables; }
-    ParticleSystem* GetParticles() const override { return particleSystem; }
-    ParticleFunctor* GetGibFunctor() const override;
-    bool IsWeaponBoostRunning() const override { return weaponBoostTimer > 0; }
-    float GetRollingHitFactor() const override { return rollingHitFactor; }
-    void OnEntityRemoved(KrellixAI::Entity* entity) override;
-    void OnEntityManagerGone(KrellixAI::EntityManager* manager) override;
-    void AddSelfExplosion(const Vector<float>& position, const float (&params)[6]) override;
-    void DropOrb(float x, float y, float lifetime) override;
-    void DropCash(float x, float y, float lifetime, int value) override;
+    // --- The record and the passes ---------------------------------------------------------------------------
+    // The passes keep a reference to the record, so it comes first. Each pass's file holds it; the frame
+    // (GameManagerUpdate.cpp) and the Lua class (GameManagerLua.cpp) call them.
+    LevelState state;
+    // PlayGuide.cpp: the tutorial pages and the survival missions' clocks during play (two passes of Update).
+    KrellixAI::PlayGuide guide{state, *this};
+    // ShotResolver.cpp: shots, bites and blast blood, run by "ProcessShots", "MonstersEatPlayer",
+    // "ProcessExplosions"; their marks are events the floor effects play after each.
+    KrellixAI::ShotResolver shotResolver{state, *this};
+    // LevelEffects.cpp: floor marks, timed animations, the nuke, the death flash and the stun stars.
+    KrellixAI::LevelEffects effects{state};
+    // Steering.cpp (Steering::*, on the record): the grid and the avoidance passes, run by "FillSegmentTable",
+    // "CalculateAvoidanceAndRam", "CalculateShotAvoidance", "CalculateObstacles", "GetClosestEnemy".
+    // HudFeeding.cpp (HudFeeding::*, on the record): the HUD's feed and the script's weapon answers.
 
+    static GameManager* s_instance;
 
+    // --- GameManagerSetup.cpp: construction, teardown, the pictures ------------------------------------------
     // A bare world: no Lua state, no managers, no services; becomes the current instance.
     GameManager();
     // A bare world that reaches the given services (tests' stand-ins); their audio and missions hear of it.
@@ -110,168 +92,63 @@ public:
     ~GameManager() override;
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
-
-    Vorn::Lua* GetLua() const override { return lua.Get(); }
-    KrellixAI::Stats* GetStats() const override { return stats.Get(); }
-    const Services& GetServices() const override { return *services; }
-    // Where the player stands; false while there is no player.
-    bool GetPlayerPosition(Vector<float>* position) const;
-    // The ear of placed sounds is the player.
-    bool GetListenerPosition(Vector<float>* position) const override { return GetPlayerPosition(position); }
-    // What explosions, pickups and shots reach of the level (ExplosionLevel.h, PickupLevel.h, ShotLevelHooks.h).
-    KrellixAI::EntityManager* GetLevelEntities() override { return entityManager; }
-    KrellixAI::SegmentTable* GetLevelSegments() override { return &segmentTable; }
-    ParticleSystem* GetLevelParticles() override { return particleSystem; }
-    VibraController* GetLevelVibration() override { return services->vibration; }
-    float GetShieldTime() override { return shieldTimer; }
-    float GetWeaponBoostTime() override { return weaponBoostTimer; }
-    ObstacleManager* GetLevelObstacles() override { return obstacleManager; }
-    ExplosionManager* GetLevelExplosions() override { return explosionManager; }
-    bool HasToughSkin() override;
-    KrellixAI::Entity* GetLevelPlayer() override { return player; }
-    KrellixAI::Stats* GetLevelStats() override { return stats.Get(); }
-    KrellixAI::RenderableManager* GetLevelDrawList() override { return renderables; }
-    void OnOrbCollected() override { orbCollected = true; }
-    // What the statistics reach of the level (StatsLevel.h).
-    Vorn::Lua* GetLevelScript() override { return lua.Get(); }
-    void SwitchOnPerk(int perk) override;
-
-    // Damage factor of a kind on an entity type (the shot resolution's answer).
-    float GetDamageFactor(int kind, int entityType) override;
-    // 1 when the rammed entity is the player, else 0.1.
-    float GetContactDamageFactor(int rammerType, int rammedType) override;
-    // One of four impact animations turned along the orientation: sparks or blood, or only blood.
-    void AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation, bool bloodOnly,
-                            bool leaveDecal) override;
-    // One playing of an animation at a world position (its last frame left as a decal with the flag); null, and
-    // nothing played, when the picture is missing or not an animation.
-    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                                                         bool keepAsDecal) override {
-        return effects.AddAnimation(animation, position, keepAsDecal);
-    }
-    // An explosion's hole in the floor, its animation and its sound.
-    void AddExplosionMark(const Vector<float>& position) override { effects.AddExplosionMark(position); }
-    // count blood splats scattered around a world position.
-    void AddSplats(const Vector<float>& position, int count) override { effects.AddSplats(position, count); }
-    void ShowTutorial2() override;
-    // Adds a bite's damage to the HUD's red flash (nothing without a HUD).
-    void AddDamageFlash(float damage) override;
-    // Shot hooks (ShotLevelHooks.h: the shot manager, saws, electricity).
-    // Offset from a shooter's position to its muzzle for a look direction.
-    Vector<float> GetMuzzleOffset(const Vector<float>& look) override;
-    // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
-    void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                            const Vector<float>& velocity, int flags) override;
-    // The launch flash of a thrown grenade at the player's hand; nothing without a player.
-    void AddPlayerLaunchEffect() override;
-    // The ricochet-sound throttle: true when a ricochet may sound now.
-    bool CanPlayRicochetSound() override;
     // A picture left on the floor at a world position (nothing on a low-end device or without a picture).
     void AddDecal(const Vector<float>& position, Vorn::Surface* picture) override;
-    // The map type was chosen; nothing to do.
-    void OnMapTypeSet() {}
     // The single death animation of a monster type; null for the player and unknown types.
     Vorn::SmartPtr<Vorn::Surface> GetTypeDeathAnimation(int entityType) const;
     bool IsPlayerAtFullHealth() const;
-    // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
-    KrellixAI::Entity* GetGridCell(int column, int row) const override { return segmentTable.Head(column, row); }
-    // A bolt's stretch: the grid packed once at its start (nothing in it moves an entity). A level that answers
-    // GetGridCell from another grid answers GetStillGrid with null.
-    void HoldGridStill(bool hold) override;
-    const KrellixAI::SegmentTable* GetStillGrid() const override {
-        return gridStillDepth > 0 && gridStillPacked ? &segmentTable : nullptr;
-    }
-    // The player's death: Entity::Die and no player from then on.
-    void KillPlayer(KrellixAI::Entity* entity) override;
-    // A credited monster death: Entity::Die, then the script's "MonsterKilled".
-    void KillMonster(KrellixAI::Entity* entity) override;
-    // A death without credit: death state 2.
-    void AddDirectionalDeath(KrellixAI::Entity* entity) override;
-    // A push away from the player's line of fire: (strength / s) x (l.y, -l.x) inside the player's forward cone,
-    // s the signed distance from that line (0.001 when nearer than that); (0, 0) outside or without a player.
-    Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine,
-                                          float strength) const override;
-    // Whether an obstacle overlaps the entity-sized circle at the position.
-    bool IsBlockedByObstacle(const Vector<float>& position) const override;
 
-    // Steering support, once per fixed step from the script, in the script's order: the steering passes
-    // (Steering.h says what each does) run on this level.
-    void FillSegmentTable() { Steering::FillSegmentTable(*this); }
-    void CalculateAvoidanceAndRam(float radius, float strength, float ramRadius, float ramStrength) {
-        Steering::CalculateAvoidanceAndRam(*this, radius, strength, ramRadius, ramStrength);
-    }
-    void CalculateShotAvoidance(float radius) { Steering::CalculateShotAvoidance(*this, radius); }
-    void CalculateObstacles(float radius, float strength) { Steering::CalculateObstacles(*this, radius, strength); }
-    KrellixAI::Entity* GetClosestEnemy() { return Steering::GetClosestEnemy(*this); }
-    bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,
-                              float& best) const {
-        return Steering::FindSegmentHitInCell(*this, origin, direction, column, row, best);
-    }
-    bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
-                           const KrellixAI::Entity* entity) const {
-        return Steering::SegmentHitsEntity(origin, direction, best, entity);
-    }
-    // One hound shot at the player's predicted position, and the launch flash on side 0 or 1 of the entity.
-    void HoundShot() override;
-    void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) override;
-    // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
-    // appearance and deferred flags).
-    void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
-                 float f3, int shotType, int i1, int i2, bool appearance, bool deferred) override;
-    // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
-    // flash the nuke then fills the whole buffer with fading noise from a random start, which it answers (0
-    // otherwise).
-    int RenderHeatNoise(int8_t* buffer, const int size[2]);
-    // Paused with the in-game menu open (kill timers stand still).
-    bool IsPausedInMenu() const override { return paused && inGameMenu; }
+    // --- GameManagerMap.cpp: level loading -------------------------------------------------------------------
+    // Map sides up to kGridMapSide keep the whole area entities may reach (566 units beyond each edge) inside the
+    // steering grid; larger maps load with a console line (the grid clamps what lies beyond it). Sides above
+    // kLargestMapSide are refused as damaged.
+    static constexpr int kGridMapSide = 2826;
+    static constexpr int kLargestMapSide = 32768;
+    // Reads the map file into this world: its size (the map, the border steering, the world bounds), background
+    // pictures, static objects, colliders, triggers and spawn points; then runs the level script, the same path
+    // ending in "lua". False with a console line, and nothing added, when the path is shorter than three
+    // characters, a map was loaded already, the file is missing or does not parse, or its root lacks a width or
+    // height from 1 to kLargestMapSide. The file is read and checked whole (MapData) before the world is touched:
+    // an element without a value its kind needs, or with one beyond MapData::kCoordinateLimit, is skipped with a
+    // console line. Connects the map's music to the audio manager and its timed event to analytics.
+    bool LoadMap(const char* path);
+    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3), the
+    // HUD's item counters (shown unless the pads show item buttons), the menu's secondary-pad tutorial, tutorial
+    // page 7 for a player with one weapon, the first "Tick". False with a console line when the script
+    // created no player.
+    bool OnLevelLoaded();
+    // What a map's static picture becomes (an animation or another picture); the name itself otherwise.
+    static const char* SubstituteStaticPicture(const char* asset);
+    // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
+    virtual void AddGeyserEmitter(float x, float y);
+    // The map type was chosen; nothing to do.
+    void OnMapTypeSet() {}
 
-    // Whether the player's shield runs (the touch pads' shield button).
-    virtual bool IsShieldActive() const { return shieldActive; }
-
-    // --- The frame, the drawing, deaths and floor marks ------------------------------------------------------
+    // --- GameManagerUpdate.cpp: the frame --------------------------------------------------------------------
     // One frame of play (dt in seconds, capped by the application): the touch pads, the in-game menu, tutorials
     // and the HUD feed in real time, then the world in time scaled by the time controller, with "Tick" and the
     // entities stepped once per 1/60 s of that time.
     void Update(float dt);
-    // What the HUD shows, from the statistics, the shop, the player and the script's "GetProgress" (the HUD feed
-    // pass, HudFeeding.h), then UpdateHudWidgets.
+    // The frame's figures of the HUD's feed, from the statistics, the shop, the player, the missions, the pause,
+    // the nuke and the script's "GetProgress" (the HUD feed pass, HudFeeding.h), then UpdateHudWidgets.
     void UpdateHud(float dt);
-    // After each update, at the gameplay job's call: the script's five weapon questions, in order ("CheckReload",
-    // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers feed the HUD at
-    // once; the slow-down is the player's input (SetWeaponSlowDown). A question the script cannot answer reads as
-    // 0, except the slow-down, which then stays as it was. Nothing without a valid script state. (HudFeeding.h.)
-    void AskWeaponQuestions();
+
+    // --- GameManagerRender.cpp: drawing ----------------------------------------------------------------------
     // The world pass (map, floor decals, the managers, the nuke, the aim line, the sorted draw list) and the
     // screen pass over it (enemy health bars, touch pads, HUD, the in-game menu while paused).
     void Render(Vorn::Surface* target);
-    void RenderDecals(Vorn::Surface* target, const int* camera) { effects.RenderDecals(target, camera); }
     void RenderAimLine(Vorn::Surface* target);
     void RenderOverlay(Vorn::Surface* target);
-    // Fading decals lose dt; those run out or outside the last drawn view (grown by a margin) go.
-    void UpdateFadingDecals(float dt) { effects.UpdateFadingDecals(dt); }
 
-    // Timed animations: the list, advanced each frame (standing still for the first 3 s of a nuke's flash).
-    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
-                                                                 const Vector<float>& position,
-                                                                 const Vector<float>& orientation,
-                                                                 bool keepAsDecal) override {
-        return effects.AddOrientedAnimation(animation, position, orientation, keepAsDecal);
-    }
-    void UpdateAnimations(float dt) { effects.UpdateAnimations(dt); }
-    // The death animation of a monster type for a facing: by 8 directions (the tentaclers half of the time their
-    // second death); null for other types or a missing picture.
-    Vorn::SmartPtr<Vorn::Surface> GetFacingDeathAnimation(int entityType, const Vector<float>& facing);
-    // The nuke (effects.nuke): launched at the player (uses the shop's nuke; nothing without a player), it falls
-    // for 3 s, then kills every monster and flashes for 6 s with the level's tick paused. UpdateNuke also runs the
-    // sound throttles down.
-    void LaunchNuke();
-    void UpdateNuke(float dt);
-    // After the player's death: the teleport at the corpse and the white flash over it (effects.deathFlash).
-    void StartTeleport() { effects.StartTeleport(); }
-    // A blood splat of a third of the size; the glop spot left behind a slowed player (fading only).
-    void AddSplat(const Vector<float>& position) { AddSplats(position, 1); }
-    void AddTrailDecal(const Vector<float>& position) { effects.AddTrailDecal(position); }
-    void UpdateTrail() { effects.UpdateTrail(); }
+    // --- GameManagerInterface.cpp: the player interface's share ----------------------------------------------
+    // After each update, at the gameplay job's call: the script's five weapon questions, in order ("CheckReload",
+    // "CheckAmmo", "CheckWeapon", "CheckWeaponSlowDown", "CheckNumBoughtWeapons"). The answers go into the HUD's
+    // feed, which the HUD takes as it draws this frame; the slow-down is the player's input (SetWeaponSlowDown). A
+    // question the script cannot answer reads as 0, except the slow-down, which then stays as it was. Nothing
+    // without a valid script state. (HudFeeding.h.)
+    void AskWeaponQuestions();
+    // The level's HUD (null in a bare world), for the console's layout dump and tests.
+    KrellixAI::Hud* GetHud() const { return state.owned.hud.Get(); }
 
     // The player interface's share of the frame and the overlay, through the interfaces below (a missing part
     // is skipped). Virtual so a frame test can watch the order. UpdateTouchControls: while paused only the idle
@@ -280,45 +157,34 @@ public:
     virtual float UpdateTouchControls(float dt, bool whilePaused);
     virtual void UpdateMenuInGame(float dt);
     void StartMenuTutorial(int page) override;
-    // Hands the HUD the frame's feed, then updates it.
+    // The HUD's update (it reads the frame's feed first).
     virtual void UpdateHudWidgets(float dt);
     virtual void RenderTouchControls(Vorn::Surface* target);
-    // Tells the HUD where the pickups lie (for its arrows), then draws it.
+    // Fills what the HUD's drawing reads of the world into its feed (the camera, the arrows' targets, the nuke),
+    // then draws the HUD.
     virtual void RenderHud(Vorn::Surface* target);
     virtual void RenderMenuInGame(Vorn::Surface* target);
-    // Pauses into the pause menu (the touch pads idled).
-    virtual void PauseIntoMenu();
 
-    // What the HUD, the pads and the in-game menu read and ask of the level (PlayLevel.h); the game manager hands
-    // itself to them when it builds them (GameManagerInterface.cpp).
-    bool IsPaused() const override;
+    // What the pads and the in-game menu read and ask of the level (PlayLevel.h); the game manager hands itself
+    // to them when it builds them (GameManagerInterface.cpp).
     bool IsMenuPageOpen() const override;
     bool IsNukeReady() const override;
-    bool IsNukeFalling() const override;
     bool IsAutoAimOn() const override;
     bool IsPlayerHurt() const override;
     bool IsShieldUp() const override;
     bool IsPerkPickPending() const override;
-    const KrellixAI::EntityManager* GetEntities() const override;
     std::optional<double> GetBoughtWeaponCount() const override;
     std::optional<double> GetAmmo() const override;
     void EnableTouchInput() override;
     void UseItem(Item item) override;
-    void ShowPerkMenu(bool open) override;
     void PickPerk(int perk) override;
-    void FireNuke() override;
-    void BeginTeleport() override;
     void ReloadWeapon() override;
     void SwitchWeapon(bool next) override;
     void BuyAmmo() override;
 
-    static GameManager* s_instance;
-
-    // The HUD's banner of an accomplished mission, slot 1, 2 or 3 (nothing without a HUD).
-    void ShowMissionAccomplished(int slot) override;
-
-    // Input, pause and focus. The gameplay job hands every event of play here (the view size and the touch mode
-    // also from its loading thread, before play starts).
+    // --- GameManagerInput.cpp: input, pause and focus --------------------------------------------------------
+    // The gameplay job hands every event of play here (the view size and the touch mode also from its loading
+    // thread, before play starts).
     // Stores the view size, gives it to the map and replaces the touch pads with new ones of that size.
     void SetViewSize(int width, int height);
     // A changed mode shows the HUD's item counters exactly when the pads do not, and releases both pads.
@@ -344,21 +210,17 @@ public:
     void OnTouchDown(int x, int y, unsigned id);
     void OnTouchMove(int x, int y, unsigned id);
     void OnTouchUp(int x, int y, unsigned id);
-    // The shared head of a press and a move: the menu's chance, the pause, the pads; false leaves the touch to
-    // the pointer path (no pads).
-    using MenuTouch = bool (KrellixAI::GameplayMenu::*)(int, int, unsigned);
-    using PadsTouch = void (KrellixAI::GameplayPads::*)(int, int, unsigned);
-    bool RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch);
-    // An item button of the pads is drawn under the screen point.
-    bool IsOnItemButton(int x, int y) const;
-    // Pause with the pause menu (saves first); the job's pause and resume; the perk page.
-    void Pause();
+    // Pause with the pause menu (saves first; the frame's idle pads, Escape and the centre tap); the job's pause
+    // and resume; the perk page (the in-game menu's perk buttons). Virtual so that tests can watch them.
+    virtual void Pause();
     void SetPaused(bool flag);
-    virtual void SetPerkMenu(bool flag);
+    void SetPerkMenu(bool flag) override;
+    // The pause steps every pause and resume shares.
+    void EasePause(bool flag);
     // Focus change: a loss saves; either pauses a running game.
     void SetActive(bool active);
-    void ShowTutorial3() override;
 
+    // --- GameManagerServices.cpp: items, pickups' effects, the hound's aim, ricochets, tutorial pages ---------
     // Item and effect services of the touch pads' buttons and the pickups (virtual so that tests can record them).
     virtual void FireGrenade();
     virtual void PlaceMine();
@@ -368,31 +230,146 @@ public:
     virtual void ActivateShield();
     void AddHealthEffect(float amount) override;
     float StartWeaponBoost() override;
+    // One hound shot at the player's predicted position.
+    void HoundShot() override;
+    // The ricochet-sound throttle: true when a ricochet may sound now.
+    bool CanPlayRicochetSound() override;
     // Saves the game through the application (pauses and focus loss); a hook for tests.
     virtual void SaveGame();
     // Calls a function of the game script (its arguments pushed) through the script catalogue, dropping its
     // results; false when it failed (reported once per function).
     bool CallScript(KrellixAI::ScriptFunction function);
-    bool HasScript() const { return lua && lua->IsValid(); }
-    // The pause steps every pause and resume shares.
-    void EasePause(bool flag);
-    void AttachHealthEffect(float fraction);
+    bool HasScript() const { return state.lua && state.lua->IsValid(); }
+    // The tutorial pages of the first bite or weapon boost, and of the first cash (each once per player).
+    void ShowTutorial2() override;
+    void ShowTutorial3() override;
 
-    // Shot processing, the blast blood and the bites, once per fixed step from the script: the shot
-    // resolver's passes (ShotResolver.h says what each does).
-    void ProcessShots(float hitRadius) { shotResolver.ProcessShots(hitRadius); }
-    void ProcessExplosions() { shotResolver.ProcessExplosions(); }
-    void MonstersEatPlayer(float radius) { shotResolver.MonstersEatPlayer(radius); }
+    // --- GameManagerKills.cpp: deaths, flashes and the nuke --------------------------------------------------
+    // The player's death: Entity::Die and no player from then on.
+    void KillPlayer(KrellixAI::Entity* entity) override;
+    // A credited monster death: Entity::Die, then the script's "MonsterKilled".
+    void KillMonster(KrellixAI::Entity* entity) override;
+    // A death without credit: death state 2.
+    void AddDirectionalDeath(KrellixAI::Entity* entity) override;
+    // The death animation of a monster type for a facing: by 8 directions (the tentaclers half of the time their
+    // second death); null for other types or a missing picture.
+    Vorn::SmartPtr<Vorn::Surface> GetFacingDeathAnimation(int entityType, const Vector<float>& facing);
+    // One of four impact animations turned along the orientation: sparks or blood, or only blood.
+    void AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation, bool bloodOnly,
+                            bool leaveDecal) override;
+    // A muzzle flash: the animation turned along the direction (flags not 0: its last frame stays as a decal).
+    void AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                            const Vector<float>& velocity, int flags) override;
+    // The launch flash on side 0 or 1 of a shooting entity, and of a thrown grenade at the player's hand (nothing
+    // without a player).
+    void AddEnemyLaunchEffect(KrellixAI::Entity* entity, int side) override;
+    void AddPlayerLaunchEffect() override;
+    // The nuke (effects.nuke): launched at the player (uses the shop's nuke; nothing without a player), it falls
+    // for 3 s, then kills every monster and flashes for 6 s with the level's tick paused. UpdateNuke also runs the
+    // sound throttles down.
+    void LaunchNuke() override;
+    void UpdateNuke(float dt);
+    // After the player's death: the teleport at the corpse and the white flash over it (effects.deathFlash).
+    void StartTeleport() override { effects.StartTeleport(); }
+    // The floor effects' share of the frame and of the map's drawing (LevelEffects.h): the timed animations, the
+    // glop trail of a slowed player, the floor marks under the world.
+    void UpdateAnimations(float dt) { effects.UpdateAnimations(dt); }
+    void AddTrailDecal(const Vector<float>& position) { effects.AddTrailDecal(position); }
+    void UpdateTrail() { effects.UpdateTrail(); }
+    void RenderDecals(Vorn::Surface* target, const int* camera) { effects.RenderDecals(target, camera); }
 
-    // The end of a level: analytics, "ReportPoints", the summary page; the world pauses.
-    void SummaryScreen(bool died, float ticks);
-    // The health-kit page, once per player, over whatever page is open (the script asks when none can be).
-    void ShowTutorial5();
-    void StartStoryTutorial(const char* name);
-    // A nuke at the player right away (no shop item, no siren); nothing without a player.
-    void NukeFromTheSky();
+    // --- GameManagerEntityWorld.cpp: what the entities read and leave (EntityWorld.h) ------------------------
+    // The player, the obstacles and the draw list are also what the shots and the pickups read (ShotLevelHooks.h,
+    // PickupLevel.h).
+    KrellixAI::Entity* GetPlayer() const override { return state.player; }
+    ObstacleManager* GetObstacles() const override { return state.obstacleManager; }
+    KrellixAI::Map* GetMap() const override { return state.map; }
+    const float* GetWorldBounds() const override { return state.worldBounds; }
+    Vorn::Lua* GetLua() const override { return state.lua.Get(); }
+    KrellixAI::Stats* GetStats() const override { return state.stats.Get(); }
+    KrellixAI::AnimationSet* GetAnimationSet(int type, int slot) const override;
+    Vorn::AnimatedSurface* GetStunStars() const override;
+    KrellixAI::RenderableManager* GetRenderables() const override { return state.renderables; }
+    ParticleSystem* GetParticles() const override { return state.particleSystem; }
+    ParticleFunctor* GetGibFunctor() const override;
+    // Paused with the in-game menu open (kill timers stand still).
+    bool IsPausedInMenu() const override { return state.paused && state.inGameMenu; }
+    float GetRollingHitFactor() const override { return state.rollingHitFactor; }
+    const Services& GetServices() const override { return *state.services; }
+    void OnEntityRemoved(KrellixAI::Entity* entity) override;
+    void OnEntityManagerGone(KrellixAI::EntityManager* manager) override;
+    void AddSelfExplosion(const Vector<float>& position, const float (&params)[6]) override;
+    void DropOrb(float x, float y, float lifetime) override;
+    void DropCash(float x, float y, float lifetime, int value) override;
+    // The floor effects the entities, shots, blasts and pickups ask for, played at once (LevelEffects.h).
+    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                                         bool keepAsDecal) override {
+        return effects.AddAnimation(animation, position, keepAsDecal);
+    }
+    // count blood splats scattered around a world position; AddSplat: one of a third of the size.
+    void AddSplats(const Vector<float>& position, int count) override { effects.AddSplats(position, count); }
+    void AddSplat(const Vector<float>& position) { AddSplats(position, 1); }
+    // An explosion's hole in the floor, its animation and its sound.
+    void AddExplosionMark(const Vector<float>& position) override { effects.AddExplosionMark(position); }
 
-    // Lua class "GameManager" (the script's global; never collected).
+    // --- GameManager.cpp: the hooks of the shots, blasts, statistics, sounds and missions --------------------
+    // Damage factor of a kind on an entity type (the shot resolution's answer).
+    float GetDamageFactor(int kind, int entityType) override;
+    // 1 when the rammed entity is the player, else 0.1.
+    float GetContactDamageFactor(int rammerType, int rammedType) override;
+    // A push away from the player's line of fire: (strength / s) x (l.y, -l.x) inside the player's forward cone,
+    // s the signed distance from that line (0.001 when nearer than that); (0, 0) outside or without a player.
+    Vector<float> GetLineOfSightAvoidance(const KrellixAI::Entity* entity, float coneCosine,
+                                          float strength) const override;
+    // Whether an obstacle overlaps the entity-sized circle at the position.
+    bool IsBlockedByObstacle(const Vector<float>& position) const override;
+    // Forwards a shot to the shot manager's add (owner, position, direction, three factors, type, two ints, the
+    // appearance and deferred flags).
+    void AddShot(KrellixAI::Entity* owner, float x, float y, float dx, float dy, float f1, float f2,
+                 float f3, int shotType, int i1, int i2, bool appearance, bool deferred) override;
+    // What the shots and the blasts reach of the level besides the above (ShotLevelHooks.h, ExplosionLevel.h).
+    KrellixAI::EntityManager* GetEntities() const override { return state.entityManager; }
+    ExplosionManager* GetExplosions() const override { return state.explosionManager; }
+    KrellixAI::SegmentTable* GetSegmentTable() override { return &state.segmentTable; }
+    VibraController* GetVibration() const override { return state.services->vibration; }
+    float GetShieldTime() const override { return state.shieldTimer; }
+    float GetWeaponBoostTime() const override { return state.weaponBoostTimer; }
+    bool HasToughSkin() const override;
+    // Head of the steering grid's entity chain in cell (column, row) of 64 x 64 cells; null when empty.
+    KrellixAI::Entity* GetGridCell(int column, int row) const override { return state.segmentTable.Head(column, row); }
+    // A bolt's stretch: the grid packed once at its start (nothing in it moves an entity). A level that answers
+    // GetGridCell from another grid answers GetStillGrid with null.
+    void HoldGridStill(bool hold) override;
+    const KrellixAI::SegmentTable* GetStillGrid() const override {
+        return gridStillDepth > 0 && gridStillPacked ? &state.segmentTable : nullptr;
+    }
+    // Offset from a shooter's position to its muzzle for a look direction.
+    Vector<float> GetMuzzleOffset(const Vector<float>& look) override;
+    // Stamps the shots' heat marks into the distortion buffer (width x height signed bytes); during the nuke's
+    // flash the nuke then fills the whole buffer with fading noise from a random start, which it answers (0
+    // otherwise).
+    int RenderHeatNoise(int8_t* buffer, const int size[2]);
+    // A pickup took a magic orb (the orb-free story mission).
+    void OnOrbCollected() override { state.orbCollected = true; }
+    // A perk just taken switches on what it changes in the level (StatsLevel.h).
+    void SwitchOnPerk(int perk) override;
+    // The ear of placed sounds is the player; false while there is none.
+    bool GetListenerPosition(Vector<float>* position) const override;
+    // The HUD's banner of an accomplished mission, slot 1, 2 or 3: an entry of its feed (nothing without a HUD).
+    void ShowMissionAccomplished(int slot) override;
+    // A bite's damage for the HUD's red flash, an entry of its feed (nothing without a HUD).
+    void AddDamageFlash(float damage) override;
+    // Line-against-entity tests on the entity circles (Steering.h).
+    bool FindSegmentHitInCell(const Vector<float>& origin, const Vector<float>& direction, int column, int row,
+                              float& best) const {
+        return Steering::FindSegmentHitInCell(state, origin, direction, column, row, best);
+    }
+    bool SegmentHitsEntity(const Vector<float>& origin, const Vector<float>& direction, float& best,
+                           const KrellixAI::Entity* entity) const {
+        return Steering::SegmentHitsEntity(origin, direction, best, entity);
+    }
+
+    // --- GameManagerLua.cpp: the Lua class "GameManager" (the script's global; never collected) --------------
     int LuaCalculateShotAvoidance(lua_State* L);
     int LuaCalculateAvoidanceAndRam(lua_State* L);
     int LuaCalculateObstacles(lua_State* L);
@@ -415,45 +392,26 @@ public:
     static const Vorn::Lunar<GameManager>::MethodEntry methods[];
     // Registers the class and sets the global "GameManager" (nothing without a valid state).
     void RegisterGameManagerLua();
-
+    // What three of the methods do. The end of a level: analytics, "ReportPoints", the summary page; the world
+    // pauses. A story page over the level. A nuke at the player right away (no shop item, no siren); nothing
+    // without a player.
+    void SummaryScreen(bool died, float ticks);
+    void StartStoryTutorial(const char* name);
+    void NukeFromTheSky();
 
 private:
+    // GameManagerSetup.cpp.
     void RegisterLua();
     void LoadLevelPictures();
+    // GameManagerInput.cpp: the shared head of a press and a move: the menu's chance, the pause, the pads; false
+    // leaves the touch to the pointer path (no pads). Whether an item button of the pads is drawn under the point.
+    using MenuTouch = bool (KrellixAI::GameplayMenu::*)(int, int, unsigned);
+    using PadsTouch = void (KrellixAI::GameplayPads::*)(int, int, unsigned);
+    bool RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch);
+    bool IsOnItemButton(int x, int y) const;
+    // GameManagerServices.cpp: a health effect on the player healing that fraction of the maximum.
+    void AttachHealthEffect(float fraction);
 
-public:
-    // --- Level loading (GameManagerMap.cpp) ------------------------------------------------------------------
-    // Map sides up to kGridMapSide keep the whole area entities may reach (566 units beyond each edge) inside the
-    // steering grid; larger maps load with a console line (the grid clamps what lies beyond it). Sides above
-    // kLargestMapSide are refused as damaged.
-    static constexpr int kGridMapSide = 2826;
-    static constexpr int kLargestMapSide = 32768;
-    // Reads the map file into this world: its size (the map, the border steering, the world bounds), background
-    // pictures, static objects, colliders, triggers and spawn points; then runs the level script, the same path
-    // ending in "lua". False with a console line, and nothing added, when the path is shorter than three
-    // characters, a map was loaded already, the file is missing or does not parse, or its root lacks a width or
-    // height from 1 to kLargestMapSide. The file is read and checked whole (MapData) before the world is touched:
-    // an element without a value its kind needs, or with one beyond MapData::kCoordinateLimit, is skipped with a
-    // console line. Connects the map's music to the audio manager and its timed event to analytics.
-    bool LoadMap(const char* path);
-    // After the level script: the player's shield and rage overlays (the shield level kept within 0 to 3), the
-    // HUD's item counters (shown unless the pads show item buttons), the menu's secondary-pad tutorial, tutorial
-    // page 7 for a player with one weapon, the first "Tick". False with a console line when the script
-    // created no player.
-    bool OnLevelLoaded();
-    // What a map's static picture becomes (an animation or another picture); the name itself otherwise.
-    static const char* SubstituteStaticPicture(const char* asset);
-    // The geyser emitter of a static picture with the id "geiser", at (x, y) (never on a low-end device).
-    virtual void AddGeyserEmitter(float x, float y);
-    // The level's HUD (null in a bare world): the gameplay job writes the script's weapon answers into it.
-    KrellixAI::Hud* GetHud() const { return owned.hud.Get(); }
-    // The passes that keep state of their own, after the record they work on (LevelState, the last base).
-    // The tutorial pages and the survival missions' clocks during play (two passes of Update).
-    KrellixAI::PlayGuide guide{*this, *this};
-    KrellixAI::ShotResolver shotResolver{*this, *this};
-    KrellixAI::LevelEffects effects{*this, *this};
-
-private:
     // Depth of HoldGridStill, and whether its outermost start packed the grid.
     int gridStillDepth = 0;
     bool gridStillPacked = false;
@@ -462,10 +420,11 @@ private:
     bool keysDown[4] = {};
 };
 
-// The developer console's layout dump of the level's HUD and, in touch mode, its pads (InterfaceLayout.h), then
-// of the map's view (GameManagerRender.cpp).
+// GameManagerInterface.cpp: the developer console's layout dump of the level's HUD and, in touch mode, its pads
+// (InterfaceLayout.h), then of the map's view.
 void DumpInterfaceLayout(GameManager* game);
-// The map's view in the layout dump: group "map", box "camera" at the camera offset, the view's size.
+// GameManagerRender.cpp: the map's view in the layout dump: group "map", box "camera" at the camera offset, the
+// view's size.
 void DumpCameraLayout(const GameManager* game);
 
 } // namespace KrellixAI

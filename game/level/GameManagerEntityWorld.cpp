@@ -13,7 +13,7 @@ namespace KrellixAI {
 AnimationSet* GameManager::GetAnimationSet(int type, int slot) const {
     if (type < 0 || type >= Entity::kTypeCount || slot < 0 || slot >= Entity::kAnimationSlots)
         return nullptr;
-    return animationSets[type][slot].Get();
+    return state.animationSets[type][slot].Get();
 }
 
 Vorn::AnimatedSurface* GameManager::GetStunStars() const {
@@ -21,42 +21,42 @@ Vorn::AnimatedSurface* GameManager::GetStunStars() const {
 }
 
 ParticleFunctor* GameManager::GetGibFunctor() const {
-    return explosionManager ? explosionManager->gibFunctor.Get() : nullptr;
+    return state.explosionManager ? state.explosionManager->gibFunctor.Get() : nullptr;
 }
 
 void GameManager::OnEntityRemoved(Entity* entity) {
-    if (player == entity)
-        player = nullptr;
-    segmentTable.Forget(entity);
+    if (state.player == entity)
+        state.player = nullptr;
+    state.segmentTable.Forget(entity);
 }
 
 void GameManager::OnEntityManagerGone(EntityManager* manager) {
-    if (entityManager == manager)
-        entityManager = nullptr;
+    if (state.entityManager == manager)
+        state.entityManager = nullptr;
 }
 
 void GameManager::AddSelfExplosion(const Vector<float>& position, const float (&params)[6]) {
-    if (explosionManager) {
+    if (state.explosionManager) {
         ExplosionParams explosion{params[0], params[1], params[2], params[3], params[4], params[5]};
-        explosionManager->AddExplosion(position, explosion, true, ShotType::FishGlop);
+        state.explosionManager->AddExplosion(position, explosion, true, ShotType::FishGlop);
     }
     AddExplosionMark(position);
 }
 
 void GameManager::DropOrb(float x, float y, float lifetime) {
-    if (pickupManager)
-        pickupManager->AddPickup(x, y, PickupManager::MagicOrb, lifetime, nullptr);
+    if (state.pickupManager)
+        state.pickupManager->AddPickup(x, y, PickupManager::MagicOrb, lifetime, nullptr);
 }
 
 void GameManager::DropCash(float x, float y, float lifetime, int value) {
-    if (!pickupManager)
+    if (!state.pickupManager)
         return;
     // The pickup takes the cell and frees it.
     int* cell = static_cast<int*>(Vorn::Malloc(sizeof(int)));
     if (!cell)
         return;
     *cell = value;
-    pickupManager->AddPickup(x, y, PickupManager::Cash, lifetime, cell);
+    state.pickupManager->AddPickup(x, y, PickupManager::Cash, lifetime, cell);
 }
 
 } // namespace KrellixAI

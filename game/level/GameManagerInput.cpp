@@ -66,79 +66,80 @@ bool InCentre(int coordinate, int span) {
 } // namespace
 
 bool GameManager::IsOnItemButton(int x, int y) const {
-    if (!touchControls || !touchMode)
+    if (!state.touchControls || !state.touchMode)
         return false;   // the buttons are drawn only in touch mode
-    return touchControls->IsOnShownItemButton(x, y);
+    return state.touchControls->IsOnShownItemButton(x, y);
 }
 
 void GameManager::SetViewSize(int width, int height) {
-    viewWidth = width;
-    viewHeight = height;
-    if (map)
-        map->SetViewSize(width, height);
-    touchControls.reset(touchControlsFactory ? touchControlsFactory(width, height, services->shell, this) : nullptr);
+    state.viewWidth = width;
+    state.viewHeight = height;
+    if (state.map)
+        state.map->SetViewSize(width, height);
+    state.touchControls.reset(state.touchControlsFactory
+                                  ? state.touchControlsFactory(width, height, state.services->shell, this)
+                                  : nullptr);
 }
 
 void GameManager::SetTouchControlsMode(bool mode) {
-    if (mode == touchMode)
+    if (mode == state.touchMode)
         return;
-    if (hud)
-        hud->itemCountersShown = !mode;
-    touchMode = mode;
-    if (menuInGame)
-        menuInGame->SetXperiaTutorialVisible();
-    if (touchControls)
-        touchControls->Reset();
+    state.hudFeed.itemCountersShown = !mode;
+    state.touchMode = mode;
+    if (state.menuInGame)
+        state.menuInGame->SetXperiaTutorialVisible();
+    if (state.touchControls)
+        state.touchControls->Reset();
 }
 
 void GameManager::SetTouchEnabled(bool flag) {
-    input.touchEnabled = flag;
+    state.input.touchEnabled = flag;
     if (HasScript()) {
-        int top = lua_gettop(lua->state);
-        lua->RunString(flag ? "TouchEnabled = true" : "TouchEnabled = false");
-        lua_settop(lua->state, top);
+        int top = lua_gettop(state.lua->state);
+        state.lua->RunString(flag ? "TouchEnabled = true" : "TouchEnabled = false");
+        lua_settop(state.lua->state, top);
     }
 }
 
 void GameManager::SetInput(const Vector<float>& move, const Vector<float>& aim) {
-    input.move = move;
-    input.aim = aim;
+    state.input.move = move;
+    state.input.aim = aim;
     if (aim.x == 0 && aim.y == 0)
-        autoAimTarget = nullptr;
+        state.autoAimTarget = nullptr;
 }
 
 void GameManager::SetKey(char key, bool pressed) {
     switch (key) {
-    case '(': input.left = pressed; break;
-    case '+': input.right = pressed; break;
-    case '>': input.up = pressed; break;
-    case ':': input.down = pressed; break;
+    case '(': state.input.left = pressed; break;
+    case '+': state.input.right = pressed; break;
+    case '>': state.input.up = pressed; break;
+    case ':': state.input.down = pressed; break;
     default: break;
     }
 }
 
 void GameManager::ClearKeys() {
-    input.left = input.right = input.up = input.down = false;
+    state.input.left = state.input.right = state.input.up = state.input.down = false;
 }
 
 void GameManager::SetWeaponSlowDown(float acceleration) {
-    if (entityManager)
-        entityManager->playerAcceleration = acceleration;
+    if (state.entityManager)
+        state.entityManager->playerAcceleration = acceleration;
 }
 
 void GameManager::OnKeyDown(int key) {
-    if (menuInGame && menuInGame->OnKeyDown(key))
+    if (state.menuInGame && state.menuInGame->OnKeyDown(key))
         return;
     // Escape that the menu leaves (no page open) pauses, as the tap in the middle does; the back key only ever
     // closes pages.
     if (key == Platform::KEY_ESCAPE) {
-        if (!paused)
+        if (!state.paused)
             Pause();
         return;
     }
     if (int direction = DirectionKey(key); direction >= 0) {
         keysDown[direction] = true;
-        if (!paused)
+        if (!state.paused)
             SetKey(kDirections[direction], true);
     }
 }
@@ -152,20 +153,21 @@ void GameManager::OnKeyUp(int key) {
 }
 
 bool GameManager::RouteToMenuOrPads(int x, int y, unsigned id, MenuTouch menuTouch, PadsTouch padsTouch) {
-    if (id < kScreenTouches && menuInGame && (menuInGame->*menuTouch)(x, y, id))
+    if (id < kScreenTouches && state.menuInGame && (state.menuInGame->*menuTouch)(x, y, id))
         return true;
-    if (paused)
+    if (state.paused)
         return true;
-    if (!touchControls)
+    if (!state.touchControls)
         return false;
-    if (touchMode || id >= kScreenTouches)
-        (touchControls.get()->*padsTouch)(x, y, id);
+    if (state.touchMode || id >= kScreenTouches)
+        (state.touchControls.get()->*padsTouch)(x, y, id);
     return true;
 }
 
 void GameManager::OnTouchDown(int x, int y, unsigned id) {
     // A tap in the middle of the view pauses, unless an item button drawn there takes it.
-    if (touchControls && !paused && InCentre(x, viewWidth) && InCentre(y, viewHeight) && !IsOnItemButton(x, y)) {
+    if (state.touchControls && !state.paused && InCentre(x, state.viewWidth) && InCentre(y, state.viewHeight) &&
+        !IsOnItemButton(x, y)) {
         if (Vorn::g_registry)
             Vorn::g_registry->SetBool(RegistryKeys::kPauseDone.path, true);
         Pause();
@@ -175,14 +177,14 @@ void GameManager::OnTouchDown(int x, int y, unsigned id) {
         return;
     if (!HasScript() && id != 2)
         return;
-    lua_State* L = lua ? lua->state : nullptr;
+    lua_State* L = state.lua ? state.lua->state : nullptr;
     switch (id) {
     case 0:
         lua_pushboolean(L, 1);
         CallScript(KrellixAI::ScriptFunction::Shot);
         break;
     case 1: {
-        Vector<float> at = WorldPoint(x, y, map);
+        Vector<float> at = WorldPoint(x, y, state.map);
         lua_pushnumber(L, kDebugSpawnType);
         lua_pushnumber(L, at.x);
         lua_pushnumber(L, at.y);
@@ -201,13 +203,13 @@ void GameManager::OnTouchMove(int x, int y, unsigned id) {
     if (RouteToMenuOrPads(x, y, id, &KrellixAI::GameplayMenu::OnTouchMove, &KrellixAI::GameplayPads::OnTouchMove))
         return;
     if (id == kPointerMove) {
-        if (input.autoAim || !player)
+        if (state.input.autoAim || !state.player)
             return;
-        Vector<float> d = WorldPoint(x, y, map) - Vector<float>(player->x, player->y);
+        Vector<float> d = WorldPoint(x, y, state.map) - Vector<float>(state.player->x, state.player->y);
         float length = std::sqrt(d.x * d.x + d.y * d.y);
-        player->target = length > 0 ? d * (1.0f / length) : Vector<float>();
-        if (entityManager)
-            entityManager->aimHoldSteps = kAimHoldSteps;
+        state.player->target = length > 0 ? d * (1.0f / length) : Vector<float>();
+        if (state.entityManager)
+            state.entityManager->aimHoldSteps = kAimHoldSteps;
     } else if (id == 1) {
         float scale = KrellixAI::Renderable::s_gameScale;
         OnTouchDown(2 * int(float(x) / scale), 2 * int(float(y) / scale), 1);
@@ -215,28 +217,28 @@ void GameManager::OnTouchMove(int x, int y, unsigned id) {
 }
 
 void GameManager::OnTouchUp(int x, int y, unsigned id) {
-    if (id < kScreenTouches && menuInGame)
-        menuInGame->OnTouchUp(x, y, id);
+    if (id < kScreenTouches && state.menuInGame)
+        state.menuInGame->OnTouchUp(x, y, id);
     // Releases reach the pads even while paused, so no pad stays held.
-    if (touchControls) {
-        if (touchMode || id >= kScreenTouches)
-            touchControls->OnTouchUp(x, y, id);
+    if (state.touchControls) {
+        if (state.touchMode || id >= kScreenTouches)
+            state.touchControls->OnTouchUp(x, y, id);
         return;
     }
     if (id == 0) {
         if (HasScript()) {
-            lua_pushboolean(lua->state, 0);
+            lua_pushboolean(state.lua->state, 0);
             CallScript(KrellixAI::ScriptFunction::Shot);
         }
-        autoAimTarget = nullptr;
+        state.autoAimTarget = nullptr;
     }
 }
 
 void GameManager::EasePause(bool flag) {
-    if (timeController)
-        timeController->Start(0.25f);
-    paused = flag;
-    if (VibraController* vibra = services->vibration)
+    if (state.timeController)
+        state.timeController->Start(0.25f);
+    state.paused = flag;
+    if (VibraController* vibra = state.services->vibration)
         vibra->StopVibration();
     ClearKeys();
     if (!flag) {
@@ -246,27 +248,27 @@ void GameManager::EasePause(bool flag) {
 }
 
 void GameManager::Pause() {
-    inGameMenu = true;
+    state.inGameMenu = true;
     SaveGame();
-    if (menuInGame)
-        menuInGame->StartPauseMenu();
+    if (state.menuInGame)
+        state.menuInGame->StartPauseMenu();
     EasePause(true);
 }
 
 void GameManager::SetPaused(bool flag) {
-    inGameMenu = flag;
+    state.inGameMenu = flag;
     if (flag) {
         SaveGame();
-        if (menuInGame)
-            menuInGame->StartPauseMenu();
+        if (state.menuInGame)
+            state.menuInGame->StartPauseMenu();
     }
     EasePause(flag);
 }
 
 void GameManager::SetPerkMenu(bool flag) {
-    inGameMenu = false;
-    if (flag && menuInGame)
-        menuInGame->StartPerkMenu();
+    state.inGameMenu = false;
+    if (flag && state.menuInGame)
+        state.menuInGame->StartPerkMenu();
     EasePause(flag);
 }
 
@@ -275,7 +277,7 @@ void GameManager::SetActive(bool active) {
         std::fill(keysDown, keysDown + 4, false);
         SaveGame();
     }
-    if (!paused)
+    if (!state.paused)
         Pause();
 }
 

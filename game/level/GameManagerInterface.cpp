@@ -1,19 +1,17 @@
 // The game manager's share of the player interface: the per-frame calls into the touch pads, the in-game menu
-// and the HUD, the HUD's feed and the overlay drawing, and what those parts read and ask of the level
+// and the HUD, the HUD's feed and the overlay drawing, and what the pads and the menu read and ask of the level
 // (PlayLevel.h). Main thread only.
 
 #include "game/level/GameManager.h"
 
 #include "game/level/HudFeeding.h"
 
-#include "game/pickup/PickupManager.h"
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
 #include "game/interface/InterfaceLayout.h"
 #include "game/interface/TouchControls.h"
-#include "game/pickup/Pickup.h"
 #include "game/script/ScriptCatalogue.h"
 
 #include <algorithm>
@@ -22,68 +20,55 @@
 namespace KrellixAI {
 
 float GameManager::UpdateTouchControls(float dt, bool whilePaused) {
-    if (!touchControls)
+    if (!state.touchControls)
         return KrellixAI::TouchControls::kIdleSeconds;
     // A direction key held on the keyboard is play, as a held pad is: no idle pause while one is down.
-    if (whilePaused || input.AnyKey())
-        touchControls->SetIdleCountdown(std::max(touchControls->GetIdleCountdown(), 5.0f));
+    if (whilePaused || state.input.AnyKey())
+        state.touchControls->SetIdleCountdown(std::max(state.touchControls->GetIdleCountdown(), 5.0f));
     if (!whilePaused) {
-        touchControls->Update(dt);
+        state.touchControls->Update(dt);
         Vector<float> move, aim;
-        if (touchControls->GetMoveAndAim(move, aim))
+        if (state.touchControls->GetMoveAndAim(move, aim))
             SetInput(move, aim);
     }
-    return touchControls->GetIdleCountdown();
+    return state.touchControls->GetIdleCountdown();
 }
 
 void GameManager::UpdateMenuInGame(float dt) {
-    if (menuInGame)
-        menuInGame->Update(dt);
+    if (state.menuInGame)
+        state.menuInGame->Update(dt);
 }
 
 void GameManager::StartMenuTutorial(int page) {
-    if (menuInGame)
-        menuInGame->StartTutorial(page);
+    if (state.menuInGame)
+        state.menuInGame->StartTutorial(page);
 }
 
 void GameManager::UpdateHudWidgets(float dt) {
-    if (KrellixAI::Hud* panel = owned.hud.Get())
-        HudFeeding::HandTo(*this, *panel);
-    if (hud)
-        hud->Update(dt);
+    if (state.hud)
+        state.hud->Update(dt);
 }
 
 void GameManager::AskWeaponQuestions() {
     if (!HasScript())
         return;
-    SetWeaponSlowDown(float(HudFeeding::AskWeaponQuestions(*this, owned.hud.Get())));
+    SetWeaponSlowDown(float(HudFeeding::AskWeaponQuestions(state)));
 }
 
 void GameManager::RenderTouchControls(Vorn::Surface* target) {
-    if (touchControls && touchMode)
-        touchControls->Render(target);
+    if (state.touchControls && state.touchMode)
+        state.touchControls->Render(target);
 }
 
 void GameManager::RenderHud(Vorn::Surface* target) {
-    if (KrellixAI::Hud* panel = owned.hud.Get()) {
-        panel->pickups.clear();
-        if (pickupManager) {
-            pickupManager->GetPickups().ForEach([panel](const Pickup* pickup) {
-                panel->pickups.push_back({Vector<float>(pickup->x, pickup->y), pickup->type});
-            });
-        }
-    }
-    if (hud)
-        hud->Render(target);
+    HudFeeding::FillView(state, effects.nuke.phase == Nuke::kFalling);
+    if (state.hud)
+        state.hud->Render(target);
 }
 
 void GameManager::RenderMenuInGame(Vorn::Surface* target) {
-    if (menuInGame)
-        menuInGame->Render(target);
-}
-
-void GameManager::PauseIntoMenu() {
-    Pause();
+    if (state.menuInGame)
+        state.menuInGame->Render(target);
 }
 
 namespace {
@@ -98,28 +83,27 @@ std::optional<double> ScriptNumber(Vorn::Lua* lua, KrellixAI::ScriptFunction fun
 
 } // namespace
 
-bool GameManager::IsPaused() const { return paused; }
-bool GameManager::IsMenuPageOpen() const { return paused && menuInGame; }
-bool GameManager::IsNukeReady() const { return nukeReady; }
-bool GameManager::IsNukeFalling() const { return effects.nuke.phase == Nuke::kFalling; }
-bool GameManager::IsAutoAimOn() const { return input.autoAim; }
+bool GameManager::IsMenuPageOpen() const { return state.paused && state.menuInGame; }
+bool GameManager::IsNukeReady() const { return state.nukeReady; }
+bool GameManager::IsAutoAimOn() const { return state.input.autoAim; }
 
 bool GameManager::IsPlayerHurt() const {
-    if (!player)
+    if (!state.player)
         return false;
     float maximum = GetStats() ? GetStats()->maxHitPoints : 0.0f;
-    return player->hitPoints < maximum;
+    return state.player->hitPoints < maximum;
 }
 
-bool GameManager::IsShieldUp() const { return IsShieldActive(); }
+bool GameManager::IsShieldUp() const { return state.shieldActive; }
 bool GameManager::IsPerkPickPending() const { return GetStats() && GetStats()->pendingPerkPicks != 0; }
-const KrellixAI::EntityManager* GameManager::GetEntities() const { return entityManager; }
 
 std::optional<double> GameManager::GetBoughtWeaponCount() const {
-    return ScriptNumber(lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons);
+    return ScriptNumber(state.lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons);
 }
 
-std::optional<double> GameManager::GetAmmo() const { return ScriptNumber(lua.Get(), KrellixAI::ScriptFunction::GetAmmo); }
+std::optional<double> GameManager::GetAmmo() const {
+    return ScriptNumber(state.lua.Get(), KrellixAI::ScriptFunction::GetAmmo);
+}
 
 void GameManager::EnableTouchInput() { SetTouchEnabled(true); }
 
@@ -132,15 +116,11 @@ void GameManager::UseItem(Item item) {
     }
 }
 
-void GameManager::ShowPerkMenu(bool open) { SetPerkMenu(open); }
-
 void GameManager::PickPerk(int perk) {
     if (GetStats())
         GetStats()->ApplyPerk(perk);
 }
 
-void GameManager::FireNuke() { LaunchNuke(); }
-void GameManager::BeginTeleport() { StartTeleport(); }
 void GameManager::ReloadWeapon() { CallScript(KrellixAI::ScriptFunction::DoReload); }
 
 void GameManager::SwitchWeapon(bool next) {
@@ -152,8 +132,8 @@ void GameManager::BuyAmmo() { CallScript(KrellixAI::ScriptFunction::BuyAmmo); }
 void DumpInterfaceLayout(GameManager* game) {
     if (!game)
         return;
-    DumpInterfaceLayout(game->GetHud(), game->touchMode ? game->touchControls.get() : nullptr, game->viewWidth,
-                        game->viewHeight);
+    DumpInterfaceLayout(game->GetHud(), game->state.touchMode ? game->state.touchControls.get() : nullptr,
+                        game->state.viewWidth, game->state.viewHeight);
     DumpCameraLayout(game);
 }
 

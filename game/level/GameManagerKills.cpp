@@ -58,7 +58,7 @@ void CallPauseLevelTick(Vorn::Lua* lua, bool paused) {
 
 void GameManager::AddMovingAnimation(Vorn::Surface* animation, const Vector<float>& position,
                                      const Vector<float>& direction, int flags) {
-    AddOrientedAnimation(animation, position, direction, flags != 0);
+    effects.AddOrientedAnimation(animation, position, direction, flags != 0);
 }
 
 void GameManager::AddImpactAnimation(const Vector<float>& position, const Vector<float>& orientation,
@@ -66,14 +66,14 @@ void GameManager::AddImpactAnimation(const Vector<float>& position, const Vector
     // One of four from the sparks on (sparks 1 and 2, blood 1 and 2), or one of the four blood impacts.
     int first = bloodOnly ? EffectPicture::Blood1 : EffectPicture::Spark1;
     int index = first + int(Vorn::g_rng.GetInt() & 3u);
-    AddOrientedAnimation(effectPictures[index].Get(), position, orientation, keepAsDecal);
+    effects.AddOrientedAnimation(state.effectPictures[index].Get(), position, orientation, keepAsDecal);
 }
 
 Vorn::SmartPtr<Vorn::Surface> GameManager::GetFacingDeathAnimation(int entityType, const Vector<float>& facing) {
     const MonsterKinds::TypeFacts& facts = MonsterKinds::Of(entityType);
     if (facts.kind == 0)
         return nullptr;
-    const DeathPictures& deaths = deathPictures[entityType];
+    const DeathPictures& deaths = state.deathPictures[entityType];
     // A type with a second death (the tentaclers) falls that way half of the time.
     if (facts.deaths.second && Vorn::g_rng.GetFloat() < 0.5)
         return deaths.second;
@@ -92,12 +92,12 @@ void GameManager::KillMonster(Entity* entity) {
     else
         death = GetTypeDeathAnimation(entity->type);
     AddAnimation(death.Get(), Vector<float>(entity->x, entity->y), true);
-    if (stats)
-        stats->kills = KrellixAI::SaturatingAdd(stats->kills, 1);
+    if (state.stats)
+        state.stats->kills = KrellixAI::SaturatingAdd(state.stats->kills, 1);
     entity->Die();
     CallScript(KrellixAI::ScriptFunction::MonsterKilled);
-    if (autoAimTarget.Get() == entity)
-        autoAimTarget = nullptr;
+    if (state.autoAimTarget.Get() == entity)
+        state.autoAimTarget = nullptr;
 }
 
 void GameManager::AddDirectionalDeath(Entity* entity) {
@@ -112,12 +112,12 @@ void GameManager::KillPlayer(Entity* entity) {
     if (!entity)
         return;
     Vector<float> position(entity->x, entity->y);
-    AddAnimation(effectPictures[EffectPicture::PlayerDeath].Get(), position, false);
+    AddAnimation(state.effectPictures[EffectPicture::PlayerDeath].Get(), position, false);
     effects.deathFlash.PlaceCorpse(position);
     entity->Die();
-    if (player == entity)
-        player = nullptr;
-    hudFeed.playerDead = true;
+    if (state.player == entity)
+        state.player = nullptr;
+    state.hudFeed.playerDead = true;
 }
 
 void GameManager::AddEnemyLaunchEffect(Entity* entity, int side) {
@@ -126,43 +126,43 @@ void GameManager::AddEnemyLaunchEffect(Entity* entity, int side) {
     const float look[2] = {entity->look.x, entity->look.y};
     const float* offset = (side == 1 ? kEnemyLaunchSide1 : kEnemyLaunchSide0)[KrellixAI::GetDirection8(look)];
     Vector<float> at = Vector<float>(entity->x + offset[0], entity->y + offset[1]) + kLaunchLift;
-    AddOrientedAnimation(effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
+    effects.AddOrientedAnimation(state.effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
 }
 
 void GameManager::AddPlayerLaunchEffect() {
-    if (!player)
+    if (!state.player)
         return;
-    const float look[2] = {player->look.x, player->look.y};
+    const float look[2] = {state.player->look.x, state.player->look.y};
     const float* offset = kPlayerLaunch[KrellixAI::GetDirection16(look)];
-    Vector<float> at = Vector<float>(player->x + offset[0], player->y + offset[1]) + kLaunchLift;
-    AddOrientedAnimation(effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
+    Vector<float> at = Vector<float>(state.player->x + offset[0], state.player->y + offset[1]) + kLaunchLift;
+    effects.AddOrientedAnimation(state.effectPictures[EffectPicture::LaunchFlash].Get(), at, kUp, false);
 }
 
 void GameManager::LaunchNuke() {
     // The bomb falls on the player: without one there is no target, and the nuke stays in the shop.
-    if (!player)
+    if (!state.player)
         return;
-    nukeReady = false;
-    if (KrellixAI::Shop* shop = services->shop)
+    state.nukeReady = false;
+    if (KrellixAI::Shop* shop = state.services->shop)
         shop->UseItem(ShopItem::Nuke, false);
-    effects.nuke.Launch(Vector<float>(player->x, player->y));
-    PlaySound(*services, kSfxSiren);
+    effects.nuke.Launch(Vector<float>(state.player->x, state.player->y));
+    PlaySound(*state.services, kSfxSiren);
     AddPlayerLaunchEffect();
 }
 
 void GameManager::UpdateNuke(float dt) {
-    if (biteSoundTimer > 0)
-        biteSoundTimer -= dt;
-    if (ricochetSoundTimer > 0)
-        ricochetSoundTimer -= dt;
+    if (state.biteSoundTimer > 0)
+        state.biteSoundTimer -= dt;
+    if (state.ricochetSoundTimer > 0)
+        state.ricochetSoundTimer -= dt;
     switch (effects.nuke.Update(dt)) {
     case Nuke::Step::Running:
         break;
     case Nuke::Step::FlashStarted: {
-        PlaySound(*services, kSfxNuke);
+        PlaySound(*state.services, kSfxNuke);
         int caught = 0;
-        if (entityManager) {
-            entityManager->Walk([&](Entity* entity) {
+        if (state.entityManager) {
+            state.entityManager->Walk([&](Entity* entity) {
                 if (entity->type == Entity::Player)
                     return;
                 entity->Hit(ShotType::Flamer, 0);   // burnt: the single death, no blood
@@ -170,20 +170,20 @@ void GameManager::UpdateNuke(float dt) {
                 ++caught;
             });
         }
-        if (missions.nuke && Vorn::g_registry) {
+        if (state.missions.nuke && Vorn::g_registry) {
             int counted = 0;
             Vorn::g_registry->TryGetInt(RegistryKeys::kMissionNuke.path, &counted);
             int total = KrellixAI::SaturatingAdd(counted, caught);
             if (total < 500)
                 Vorn::g_registry->SetInt(RegistryKeys::kMissionNuke.path, total);
-            else if (KrellixAI::Mission* missionList = services->missions)
+            else if (KrellixAI::Mission* missionList = state.services->missions)
                 missionList->Accomplish(kNukeMission);
         }
-        CallPauseLevelTick(lua.Get(), true);
+        CallPauseLevelTick(state.lua.Get(), true);
         break;
     }
     case Nuke::Step::FlashEnded:
-        CallPauseLevelTick(lua.Get(), false);
+        CallPauseLevelTick(state.lua.Get(), false);
         break;
     }
 }

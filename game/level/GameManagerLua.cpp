@@ -2,7 +2,8 @@
 // shots, bites, explosions, the end of the level, tutorials, thresholds, shield durations, the nuke), and the
 // global of that name. Every method reads its arguments before it changes anything, except "ProcessShots" and
 // "SetShieldTime", which store each number as they read it. Without a player the methods that need one do
-// nothing (or answer nothing).
+// nothing (or answer nothing). The steering methods run the Steering passes on the level's record; the shot,
+// bite and blast-blood methods run the shot resolution, then have the floor effects play the marks it left.
 #include "game/level/GameManager.h"
 
 #include "engine/system/Registry.h"
@@ -60,13 +61,13 @@ void StopVibration(const Services& services) {
 void GameManager::RegisterGameManagerLua() {
     if (!HasScript())
         return;
-    Vorn::Lunar<GameManager>::Register(lua);
-    Vorn::Lunar<GameManager>::Push(lua->state, this, Vorn::Lunar<GameManager>::kNativeOwned);
-    lua->SetGlobal(className);
+    Vorn::Lunar<GameManager>::Register(state.lua);
+    Vorn::Lunar<GameManager>::Push(state.lua->state, this, Vorn::Lunar<GameManager>::kNativeOwned);
+    state.lua->SetGlobal(className);
 }
 
 int GameManager::LuaCalculateShotAvoidance(lua_State* L) {
-    CalculateShotAvoidance(CheckFloat(L, 1));
+    Steering::CalculateShotAvoidance(state, CheckFloat(L, 1));
     return 0;
 }
 
@@ -75,19 +76,20 @@ int GameManager::LuaCalculateAvoidanceAndRam(lua_State* L) {
     float strength = CheckFloat(L, 2);
     float ramRadius = CheckFloat(L, 3);
     float ramStrength = CheckFloat(L, 4);
-    CalculateAvoidanceAndRam(radius, strength, ramRadius, ramStrength);
+    Steering::CalculateAvoidanceAndRam(state, radius, strength, ramRadius, ramStrength);
     return 0;
 }
 
 int GameManager::LuaCalculateObstacles(lua_State* L) {
     float radius = CheckFloat(L, 1);
     float strength = CheckFloat(L, 2);
-    CalculateObstacles(radius, strength);
+    Steering::CalculateObstacles(state, radius, strength);
     return 0;
 }
 
 int GameManager::LuaProcessExplosions(lua_State*) {
-    ProcessExplosions();
+    shotResolver.ProcessExplosions();
+    effects.PlayEvents();
     return 0;
 }
 
@@ -105,24 +107,27 @@ int GameManager::LuaAvoidLineOfSight(lua_State* L) {
 
 int GameManager::LuaProcessShots(lua_State* L) {
     float hitRadius = CheckFloat(L, 1);
-    float* record[6] = {&rocketExplosion.startRadius, &rocketExplosion.damage,   &rocketExplosion.growthRate,
-                        &rocketExplosion.duration,    &rocketExplosion.blastRadius, &rocketExplosion.push};
+    ExplosionParams& rocket = state.rocketExplosion;
+    float* record[6] = {&rocket.startRadius, &rocket.damage,      &rocket.growthRate,
+                        &rocket.duration,    &rocket.blastRadius, &rocket.push};
     for (int i = 0; i < 6; ++i)
         *record[i] = CheckFloat(L, 2 + i);
-    rollingHitFactor = CheckFloat(L, 8);
-    ProcessShots(hitRadius);
+    state.rollingHitFactor = CheckFloat(L, 8);
+    shotResolver.ProcessShots(hitRadius);
+    effects.PlayEvents();
     return 0;
 }
 
 int GameManager::LuaFillSegmentTable(lua_State*) {
-    FillSegmentTable();
+    Steering::FillSegmentTable(state);
     return 0;
 }
 
 int GameManager::LuaMonstersEatPlayer(lua_State* L) {
-    if (summaryPending)
+    if (state.summaryPending)
         return 0;
-    MonstersEatPlayer(CheckFloat(L, 1));
+    shotResolver.MonstersEatPlayer(CheckFloat(L, 1));
+    effects.PlayEvents();
     return 0;
 }
 
@@ -148,46 +153,46 @@ void GameManager::SummaryScreen(bool died, float ticks) {
         char event[64];
         std::snprintf(event, sizeof event, died ? "Story %i death" : "Story %i won", storyLevel);
         AnalyticsManager::LogEvent(event);
-        KrellixAI::Mission* missionList = services->missions;
-        if (!died && missionList && missionList->IsTypeActive(kMissionStoryWithoutOrb) && !orbCollected)
+        KrellixAI::Mission* missionList = state.services->missions;
+        if (!died && missionList && missionList->IsTypeActive(kMissionStoryWithoutOrb) && !state.orbCollected)
             missionList->Accomplish(kMissionStoryWithoutOrb);
     } else {
         AnalyticsManager::LogEvent("Survival death");
     }
     if (HasScript()) {
-        lua_pushnumber(lua->state, stats ? stats->GetScore() : 0.0f);
-        lua_pushboolean(lua->state, died);
+        lua_pushnumber(state.lua->state, state.stats ? state.stats->GetScore() : 0.0f);
+        lua_pushboolean(state.lua->state, died);
         CallScript(KrellixAI::ScriptFunction::ReportPoints);
     }
-    if (menuInGame && stats)
-        menuInGame->StartSummary(stats->level, ticks / 60.0f, stats->kills, stats->bestMultiplier, stats->score,
-                                 died);
-    else if (menuInGame)
-        menuInGame->StartSummary(0, ticks / 60.0f, 0, 0, 0, died);
-    summaryPending = true;
-    playerDead = died;
-    paused = true;
-    StopVibration(*services);
-    input.move = Vector<float>();
-    input.aim = Vector<float>();
+    if (state.menuInGame && state.stats)
+        state.menuInGame->StartSummary(state.stats->level, ticks / 60.0f, state.stats->kills,
+                                       state.stats->bestMultiplier, state.stats->score, died);
+    else if (state.menuInGame)
+        state.menuInGame->StartSummary(0, ticks / 60.0f, 0, 0, 0, died);
+    state.summaryPending = true;
+    state.playerDead = died;
+    state.paused = true;
+    StopVibration(*state.services);
+    state.input.move = Vector<float>();
+    state.input.aim = Vector<float>();
 }
 
 int GameManager::LuaSetPlayerHP(lua_State* L) {
     float hp = CheckFloat(L, 1);
-    if (stats)
-        stats->SetPlayerHP(hp);
+    if (state.stats)
+        state.stats->SetPlayerHP(hp);
     return 0;
 }
 
 int GameManager::LuaNextPerkLevel(lua_State* L) {
     lua_Number xp = luaL_checknumber(L, 1);
-    if (stats)
-        stats->AddThreshold(KrellixAI::TruncateToInt(xp));
+    if (state.stats)
+        state.stats->AddThreshold(KrellixAI::TruncateToInt(xp));
     return 0;
 }
 
 int GameManager::LuaTutorial5(lua_State*) {
-    ShowTutorial5();
+    guide.ShowPageOnce(5);
     return 0;
 }
 
@@ -198,11 +203,11 @@ int GameManager::LuaStartStoryTutorial(lua_State* L) {
 }
 
 void GameManager::StartStoryTutorial(const char* name) {
-    if (menuInGame)
-        menuInGame->StartStoryTutorial(name);
-    if (timeController)
-        timeController->Start(0.25f);
-    paused = true;
+    if (state.menuInGame)
+        state.menuInGame->StartStoryTutorial(name);
+    if (state.timeController)
+        state.timeController->Start(0.25f);
+    state.paused = true;
 }
 
 int GameManager::LuaNukeFromTheSky(lua_State*) {
@@ -211,9 +216,9 @@ int GameManager::LuaNukeFromTheSky(lua_State*) {
 }
 
 void GameManager::NukeFromTheSky() {
-    if (!player)
+    if (!state.player)
         return;
-    effects.nuke.DropNow(Vector<float>(player->x, player->y));
+    effects.nuke.DropNow(Vector<float>(state.player->x, state.player->y));
 }
 
 int GameManager::LuaAnalytics(lua_State* L) {
@@ -222,7 +227,7 @@ int GameManager::LuaAnalytics(lua_State* L) {
 }
 
 int GameManager::LuaGetClosestEnemy(lua_State* L) {
-    Entity* enemy = GetClosestEnemy();
+    Entity* enemy = Steering::GetClosestEnemy(state);
     if (!enemy)
         return 0;
     Entity::Push(L, enemy);
@@ -231,7 +236,7 @@ int GameManager::LuaGetClosestEnemy(lua_State* L) {
 
 int GameManager::LuaSetShieldTime(lua_State* L) {
     for (int i = 0; i < 4; ++i)
-        shieldDurations[i] = CheckFloat(L, 1 + i);
+        state.shieldDurations[i] = CheckFloat(L, 1 + i);
     return 0;
 }
 

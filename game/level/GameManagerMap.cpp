@@ -118,7 +118,7 @@ bool ReadMapFile(const char* path, KrellixAI::MapData& data) {
 // bounds the movers keep to), then pictures, statics (substituted, with their geysers), colliders, triggers and
 // spawn points, each kind in file order.
 void ApplyMapData(GameManager& game, const KrellixAI::MapData& data) {
-    KrellixAI::Map* map = game.map;
+    KrellixAI::Map* map = game.state.map;
     int width = data.width, height = data.height;
     KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(width), float(height));
     if (map) {
@@ -128,10 +128,10 @@ void ApplyMapData(GameManager& game, const KrellixAI::MapData& data) {
         height = map->mapHeight;
     }
     const float minimum = Entity::AVERAGE_RADIUS - kBeyondTheEdge;
-    game.worldBounds[0] = minimum;
-    game.worldBounds[1] = minimum;
-    game.worldBounds[2] = float(width) - minimum;
-    game.worldBounds[3] = float(height) - minimum;
+    game.state.worldBounds[0] = minimum;
+    game.state.worldBounds[1] = minimum;
+    game.state.worldBounds[2] = float(width) - minimum;
+    game.state.worldBounds[3] = float(height) - minimum;
 
     if (map) {
         for (const KrellixAI::MapData::Picture& picture : data.backgroundImages)
@@ -141,10 +141,10 @@ void ApplyMapData(GameManager& game, const KrellixAI::MapData& data) {
         if (map)
             map->AddStaticObject(GameManager::SubstituteStaticPicture(picture.asset.c_str()), picture.x, picture.y);
         // The steam rises from the vent's mouth, a little inside the picture's corner.
-        if (picture.geyser && !game.lowEnd)
+        if (picture.geyser && !game.state.lowEnd)
             game.AddGeyserEmitter(float(picture.x + 14), float(picture.y + 7));
     }
-    if (ObstacleManager* obstacles = game.obstacleManager) {
+    if (ObstacleManager* obstacles = game.state.obstacleManager) {
         for (const KrellixAI::MapData::Area& area : data.colliders) {
             if (area.circle)
                 obstacles->AddCircle(area.x, area.y, area.radius, area.ground);
@@ -152,7 +152,7 @@ void ApplyMapData(GameManager& game, const KrellixAI::MapData& data) {
                 obstacles->AddRectangle(area.x, area.y, area.edge, area.width, area.ground);
         }
     }
-    if (TriggerManager* triggers = game.triggerManager) {
+    if (TriggerManager* triggers = game.state.triggerManager) {
         for (const KrellixAI::MapData::Area& area : data.triggers) {
             if (area.circle)
                 triggers->AddCircle(area.id, area.x, area.y, area.radius);
@@ -181,7 +181,7 @@ bool GameManager::LoadMap(const char* path) {
         Vorn::ConsolePrint("GameManager: map path \"%s\" is too short; no level", path ? path : "");
         return false;
     }
-    if (mapLoaded) {
+    if (state.mapLoaded) {
         Vorn::ConsolePrint("GameManager: a map is loaded already; %s refused", path);
         return false;
     }
@@ -189,37 +189,37 @@ bool GameManager::LoadMap(const char* path) {
     KrellixAI::MapData data;
     if (!ReadMapFile(path, data))
         return false;
-    mapLoaded = true;
+    state.mapLoaded = true;
     ApplyMapData(*this, data);
 
     std::string script(path);
     script.replace(script.size() - 3, 3, "lua");
-    if (lua && lua->IsValid())
-        lua->RunFile(script.c_str());
+    if (state.lua && state.lua->IsValid())
+        state.lua->RunFile(script.c_str());
     return true;
 }
 
 void GameManager::AddGeyserEmitter(float x, float y) {
-    if (!particleSystem)
+    if (!state.particleSystem)
         return;
-    if (!geiserParticleFunctor) {
+    if (!state.geiserParticleFunctor) {
         Vorn::SmartPtr<Vorn::Surface> steam =
             Vorn::g_assetDict ? Vorn::g_assetDict->Get<Vorn::Surface>("gfx/fx/geiser.png@linear") : nullptr;
-        geiserParticleFunctor = new GeiserParticleFunctor(128.0f, steam.Get());
+        state.geiserParticleFunctor = new GeiserParticleFunctor(128.0f, steam.Get());
     }
     // Owned by the particle system (a disabled one deletes it at once).
-    particleSystem->AddEmitter(
-        new GeiserEmitter(geiserParticleFunctor.Get(), particleSystem, x, y, 50.0f, 20.0f, 15.0f));
+    state.particleSystem->AddEmitter(
+        new GeiserEmitter(state.geiserParticleFunctor.Get(), state.particleSystem, x, y, 50.0f, 20.0f, 15.0f));
 }
 
 bool GameManager::OnLevelLoaded() {
-    player = entityManager ? entityManager->GetPlayer() : nullptr;
-    if (!player) {
+    state.player = state.entityManager ? state.entityManager->GetPlayer() : nullptr;
+    if (!state.player) {
         Vorn::ConsolePrint("GameManager: the level script created no player; no level");
         return false;
     }
     const float scale = KrellixAI::Renderable::s_gameScale;
-    auto* rage = new KrellixAI::EffectRage(player, LoadAnimation("gfx/items/fx/rage_face.ani").Get(),
+    auto* rage = new KrellixAI::EffectRage(state.player, LoadAnimation("gfx/items/fx/rage_face.ani").Get(),
                                            LoadAnimation("gfx/items/fx/rage_loop.ani").Get(), scale);
     int level = 0;
     if (Vorn::g_registry)
@@ -229,22 +229,22 @@ bool GameManager::OnLevelLoaded() {
         level = level < 0 ? 0 : KrellixAI::EffectShield::kShieldLevels - 1;
     }
     auto* shield = new KrellixAI::EffectShield(
-        player, dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[EffectPicture::Shield1 + level].Get()), scale);
+        state.player,
+        dynamic_cast<Vorn::AnimatedSurface*>(state.effectPictures[EffectPicture::Shield1 + level].Get()), scale);
     // The player's effect list holds them; the weak pointers read as gone once the player is.
-    player->AddEffect(shield);
-    player->AddEffect(rage);
-    shieldEffect = shield;
-    rageEffect = rage;
+    state.player->AddEffect(shield);
+    state.player->AddEffect(rage);
+    state.shieldEffect = shield;
+    state.rageEffect = rage;
 
     // The HUD counts the items itself only where the pads show no item buttons.
-    if (hud)
-        hud->itemCountersShown = !touchControls || !touchMode;
-    if (menuInGame)
-        menuInGame->SetXperiaTutorialVisible();
+    state.hudFeed.itemCountersShown = !state.touchControls || !state.touchMode;
+    if (state.menuInGame)
+        state.menuInGame->SetXperiaTutorialVisible();
 
     // A player who owns a single weapon is not shown the page on weapon switching in this level.
     if (!guide.shown[kBoughtWeaponsTutorial] &&
-        KrellixAI::CallScriptForNumber(lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons, 0) == 1.0)
+        KrellixAI::CallScriptForNumber(state.lua.Get(), KrellixAI::ScriptFunction::CheckNumBoughtWeapons, 0) == 1.0)
         guide.shown[kBoughtWeaponsTutorial] = true;
     CallScript(KrellixAI::ScriptFunction::Tick);
     return true;

@@ -56,53 +56,54 @@ void GameManager::Render(Vorn::Surface* target) {
     if (!target)
         return;
     float g = KrellixAI::Renderable::s_gameScale;
-    if (map) {
-        if (decalMap != map) {
-            decalMap = map;
-            map->SetDecalRenderer([this](Vorn::Surface* surface, const int* camera) { RenderDecals(surface, camera); });
-            if (renderables)
-                map->SetDrawList(renderables);
+    if (state.map) {
+        if (state.decalMap != state.map) {
+            state.decalMap = state.map;
+            state.map->SetDecalRenderer(
+                [this](Vorn::Surface* surface, const int* camera) { RenderDecals(surface, camera); });
+            if (state.renderables)
+                state.map->SetDrawList(state.renderables);
         }
-        map->Render(target);
+        state.map->Render(target);
     }
-    const int* camera = map ? map->camera : kNoCamera;
+    const int* camera = state.map ? state.map->camera : kNoCamera;
 
-    if (debugObstacles && obstacleManager)
-        obstacleManager->Render(target, camera, g);
-    if (debugTriggers && triggerManager)
-        triggerManager->Render(target, camera, g);
-    if (pickupManager)
-        pickupManager->Render(target, camera);
-    if (entityManager)
-        entityManager->Render(target, camera);
-    if (shotManager)
-        shotManager->Render(target, camera);
-    if (explosionManager)
-        explosionManager->Render(target, camera);
-    if (particleSystem)
-        particleSystem->Render(target, camera, renderables);
+    if (state.debugObstacles && state.obstacleManager)
+        state.obstacleManager->Render(target, camera, g);
+    if (state.debugTriggers && state.triggerManager)
+        state.triggerManager->Render(target, camera, g);
+    if (state.pickupManager)
+        state.pickupManager->Render(target, camera);
+    if (state.entityManager)
+        state.entityManager->Render(target, camera);
+    if (state.shotManager)
+        state.shotManager->Render(target, camera);
+    if (state.explosionManager)
+        state.explosionManager->Render(target, camera);
+    if (state.particleSystem)
+        state.particleSystem->Render(target, camera, state.renderables);
 
     effects.nuke.RenderShadow(target, camera);
     RenderAimLine(target);
 
-    if (renderables) {
-        effects.AddToDrawList(*renderables);
-        renderables->Render(target, camera);
+    if (state.renderables) {
+        effects.AddToDrawList(*state.renderables);
+        state.renderables->Render(target, camera);
     }
-    if (debugQuadTree && obstacleManager)
-        obstacleManager->DebugDraw(target);
+    if (state.debugQuadTree && state.obstacleManager)
+        state.obstacleManager->DebugDraw(target);
     effects.nuke.RenderOverWorld(target, camera);
 }
 
 void GameManager::RenderAimLine(Vorn::Surface* target) {
-    if (!target || !sniper || !player || player->deathState != 0 || !shotManager)
+    if (!target || !state.sniper || !state.player || state.player->deathState != 0 || !state.shotManager)
         return;
-    const Vector<float> aim = player->look;
+    const Vector<float> aim = state.player->look;
     if (aim.x == 0 && aim.y == 0)
         return;   // no facing, nothing to aim along
     float s = KrellixAI::Renderable::s_gameScale;
-    const int* camera = map ? map->camera : kNoCamera;
-    int view[2] = {screenSize[0], screenSize[1]};
+    const int* camera = state.map ? state.map->camera : kNoCamera;
+    int view[2] = {state.screenSize[0], state.screenSize[1]};
     int eye[2] = {camera[0], camera[1]};
     if (s != 1.0f) {
         view[0] = TruncateToInt(float(view[0]) / s);
@@ -112,7 +113,7 @@ void GameManager::RenderAimLine(Vorn::Surface* target) {
     }
     const float look[2] = {aim.x, aim.y};
     const float* offset = KrellixAI::GetMuzzleOffset32(KrellixAI::GetDirection32(look));
-    Vector<float> muzzle(player->x + offset[0], player->y + offset[1]);
+    Vector<float> muzzle(state.player->x + offset[0], state.player->y + offset[1]);
 
     int m = TruncateToInt(2.0f * s);
     Vector<float> low(float(eye[0] + m), float(eye[1] + m));
@@ -120,11 +121,12 @@ void GameManager::RenderAimLine(Vorn::Surface* target) {
     Scene::AARect inside((low + high) * 0.5f, (high - low) * 0.5f);
     Scene::Segment2 clipped;
     bool met = Scene::Ray2(muzzle, aim).ClipToAARect(inside, &clipped);
-    float diagonal = std::sqrt(float(screenSize[0]) * float(screenSize[0]) + float(screenSize[1]) * float(screenSize[1]));
+    const float screenWidth = float(state.screenSize[0]), screenHeight = float(state.screenSize[1]);
+    float diagonal = std::sqrt(screenWidth * screenWidth + screenHeight * screenHeight);
     float length = met ? clipped.length : diagonal;
     float lengthSquared = length * length;
-    if (obstacleManager) {
-        ObstacleManager::TraceResult trace = obstacleManager->RayTrace(muzzle, aim, length, true);
+    if (state.obstacleManager) {
+        ObstacleManager::TraceResult trace = state.obstacleManager->RayTrace(muzzle, aim, length, true);
         for (const Scene::RayHitList& hits : trace->records) {
             for (const Scene::RayHit& hit : hits.records) {
                 Vector<float> d(hit.point.x - muzzle.x, hit.point.y - muzzle.y);
@@ -132,23 +134,23 @@ void GameManager::RenderAimLine(Vorn::Surface* target) {
             }
         }
     }
-    shotManager->RenderLaser(target, camera, muzzle - aim * 1.5f, aim,
-                             lengthSquared > 0 ? std::sqrt(lengthSquared) : 1.0f);
+    state.shotManager->RenderLaser(target, camera, muzzle - aim * 1.5f, aim,
+                                   lengthSquared > 0 ? std::sqrt(lengthSquared) : 1.0f);
 }
 
 void GameManager::RenderOverlay(Vorn::Surface* target) {
     if (!target)
         return;
-    if (stats && stats->HasPerk(kMonsterVision) && entityManager) {
+    if (state.stats && state.stats->HasPerk(kMonsterVision) && state.entityManager) {
         float g = KrellixAI::Renderable::s_gameScale;
-        const int* camera = map ? map->camera : kNoCamera;
+        const int* camera = state.map ? state.map->camera : kNoCamera;
         auto box = [&](float x1, float y1, float x2, float y2, const Vorn::Color& colour) {
             target->FillRectangle(x1 * g - float(camera[0]), y1 * g - float(camera[1]), x2 * g - float(camera[0]),
                                   y2 * g - float(camera[1]), colour);
         };
         const Vorn::Color back{0, 0, 0, 64};
         const Vorn::Color fill{255, 64, 64, 64};
-        entityManager->GetEntities().ForEach([&](const Entity* entity) {
+        state.entityManager->GetEntities().ForEach([&](const Entity* entity) {
             if (entity->type == Entity::Player)
                 return;
             float o = HealthBarHeight(entity->type);
@@ -159,14 +161,14 @@ void GameManager::RenderOverlay(Vorn::Surface* target) {
     }
     RenderTouchControls(target);
     RenderHud(target);
-    if (paused)
+    if (state.paused)
         RenderMenuInGame(target);
 }
 
 void DumpCameraLayout(const GameManager* game) {
-    if (!game || !game->map)
+    if (!game || !game->state.map)
         return;
-    const Map& map = *game->map;
+    const Map& map = *game->state.map;
     LayoutDump::Begin("map", map.viewWidth, map.viewHeight);
     LayoutDump::Box("map", "camera", true, Vorn::Rect{map.camera[0], map.camera[1], map.viewWidth, map.viewHeight});
     LayoutDump::End("map");

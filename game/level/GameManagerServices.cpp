@@ -39,92 +39,92 @@ bool InStock(const Services& services, int item) {
 } // namespace
 
 bool GameManager::CallScript(KrellixAI::ScriptFunction function) {
-    return KrellixAI::CallScriptFunction0(lua.Get(), function);
+    return KrellixAI::CallScriptFunction0(state.lua.Get(), function);
 }
 
 void GameManager::FireGrenade() {
-    if (InStock(*services, KrellixAI::Grenade) && HasScript())
+    if (InStock(*state.services, KrellixAI::Grenade) && HasScript())
         CallScript(KrellixAI::ScriptFunction::FireGrenade);
 }
 
 void GameManager::PlaceMine() {
-    if (InStock(*services, KrellixAI::Mine) && HasScript())
+    if (InStock(*state.services, KrellixAI::Mine) && HasScript())
         CallScript(KrellixAI::ScriptFunction::PlaceMine);
 }
 
 void GameManager::AttachHealthEffect(float fraction) {
-    auto* animation = dynamic_cast<Vorn::AnimatedSurface*>(effectPictures[EffectPicture::HealthAnimation].Get());
-    float cap = stats ? stats->GetPlayerHP() : player->maxHitPoints;
-    player->AddEffect(new KrellixAI::EffectHealth(player, animation, effectPictures[EffectPicture::HealthGlow].Get(),
-                                                  &effectPictures[EffectPicture::HealthParticle1],
-                                                  KrellixAI::Renderable::s_gameScale, cap, fraction));
-    if (AudioManager* audio = services->audio)
+    auto* animation = dynamic_cast<Vorn::AnimatedSurface*>(state.effectPictures[EffectPicture::HealthAnimation].Get());
+    float cap = state.stats ? state.stats->GetPlayerHP() : state.player->maxHitPoints;
+    state.player->AddEffect(new KrellixAI::EffectHealth(
+        state.player, animation, state.effectPictures[EffectPicture::HealthGlow].Get(),
+        &state.effectPictures[EffectPicture::HealthParticle1], KrellixAI::Renderable::s_gameScale, cap, fraction));
+    if (AudioManager* audio = state.services->audio)
         audio->PlaySound(SFX_HEALTH);
 }
 
 void GameManager::UseMedkit() {
-    if (!player || !stats || player->hitPoints == stats->GetPlayerHP())
+    if (!state.player || !state.stats || state.player->hitPoints == state.stats->GetPlayerHP())
         return;
-    KrellixAI::Shop* shop = services->shop;
+    KrellixAI::Shop* shop = state.services->shop;
     if (!shop || !shop->UseItem(KrellixAI::HealthKit, false))
         return;
     AttachHealthEffect(kMedkitHeal);
 }
 
 void GameManager::AddHealthEffect(float amount) {
-    if (player)
+    if (state.player)
         AttachHealthEffect(amount);
 }
 
 void GameManager::ActivateShield() {
-    if (!InStock(*services, KrellixAI::Shield) || shieldActive)
+    if (!InStock(*state.services, KrellixAI::Shield) || state.shieldActive)
         return;
-    shieldActive = true;
+    state.shieldActive = true;
     int level = 0;
     if (Vorn::g_registry)
         Vorn::g_registry->TryGetInt(RegistryKeys::kShieldUpgrade.path, &level);
     // A damaged or edited save must not index past the four durations.
-    shieldTimer = shieldDurations[std::clamp(level, 0, 3)];
-    if (Vorn::SmartPtr<KrellixAI::EffectShield> shield = shieldEffect.Lock())
+    state.shieldTimer = state.shieldDurations[std::clamp(level, 0, 3)];
+    if (Vorn::SmartPtr<KrellixAI::EffectShield> shield = state.shieldEffect.Lock())
         shield->SetActive(true);
 }
 
 float GameManager::StartWeaponBoost() {
-    weaponBoostTimer = weaponBoostDuration;
+    state.weaponBoostTimer = state.weaponBoostDuration;
     if (HasScript()) {
-        lua_pushboolean(lua->state, 1);
+        lua_pushboolean(state.lua->state, 1);
         CallScript(KrellixAI::ScriptFunction::WeaponBoost);
     }
-    return weaponBoostDuration;
+    return state.weaponBoostDuration;
 }
 
 void GameManager::HoundShot() {
-    if (!player)
+    if (!state.player)
         return;
-    Vector<float> p(player->x, player->y);
-    float speed = entityManager ? entityManager->GetTypeData(Entity::Player).speed : 0.0f;
+    Vector<float> p(state.player->x, state.player->y);
+    float speed = state.entityManager ? state.entityManager->GetTypeData(Entity::Player).speed : 0.0f;
     float r1 = float(Vorn::g_rng.GetFloat());
-    Vector<float> q = p + player->movementDirection * (speed * 100.0f) * r1;
+    Vector<float> q = p + state.player->movementDirection * (speed * 100.0f) * r1;
     q.x = float(double(q.x) + 20.0 * Vorn::g_rng.GetFloat() - 10.0);
     q.y = float(double(q.y) + 20.0 * Vorn::g_rng.GetFloat() - 10.0);
-    if (targetParticleFunctor && particleSystem)
-        particleSystem->AddParticle(targetParticleFunctor->Create(q.x, q.y, 0, 0));
+    if (state.targetParticleFunctor && state.particleSystem)
+        state.particleSystem->AddParticle(state.targetParticleFunctor->Create(q.x, q.y, 0, 0));
     if (HasScript()) {
-        lua_pushnumber(lua->state, q.x);
-        lua_pushnumber(lua->state, q.y);
+        lua_pushnumber(state.lua->state, q.x);
+        lua_pushnumber(state.lua->state, q.y);
         CallScript(KrellixAI::ScriptFunction::HoundShot);
     }
 }
 
 bool GameManager::CanPlayRicochetSound() {
-    if (ricochetSoundTimer > 0)
+    if (state.ricochetSoundTimer > 0)
         return false;
-    ricochetSoundTimer = 0.10f + 0.05f * float(Vorn::g_rng.GetFloat());
+    state.ricochetSoundTimer = 0.10f + 0.05f * float(Vorn::g_rng.GetFloat());
     return true;
 }
 
 void GameManager::SaveGame() {
-    if (KrellixAI::Shell* app = services->shell)
+    if (KrellixAI::Shell* app = state.services->shell)
         app->Save();
 }
 
@@ -134,10 +134,6 @@ void GameManager::ShowTutorial2() {
 
 void GameManager::ShowTutorial3() {
     guide.ShowPageOnce(3);
-}
-
-void GameManager::ShowTutorial5() {
-    guide.ShowPageOnce(5);
 }
 
 } // namespace KrellixAI

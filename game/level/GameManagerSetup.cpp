@@ -90,177 +90,179 @@ void TakeBackLevel(GameManager* level) {
 GameManager::GameManager() : GameManager(Services::None()) {}
 
 GameManager::GameManager(const Services& standIns) {
-    services = &standIns;
+    state.services = &standIns;
     s_instance = this;
     HandInLevel(this);
 }
 
 GameManager::GameManager(const char* scriptName, KrellixAI::Stats* statistics, const Services& handedIn) {
-    services = &handedIn;
-    ownsLevel = true;
-    lua = new Vorn::Lua(LevelScripts::Limits());
+    state.services = &handedIn;
+    state.ownsLevel = true;
+    state.lua = new Vorn::Lua(LevelScripts::Limits());
     for (unsigned library : {Vorn::Lua::kLibBase, Vorn::Lua::kLibTable, Vorn::Lua::kLibString, Vorn::Lua::kLibMath})
-        lua->OpenLibs(library);
+        state.lua->OpenLibs(library);
 
-    owned.entities = new KrellixAI::EntityManager(lua, this);
-    owned.entities->playerInput = &input;
-    owned.shots = new KrellixAI::ShotManager(lua);
-    owned.obstacles = new ObstacleManager(lua);
-    owned.triggers = new TriggerManager(lua);
-    owned.pickups = new PickupManager(lua, *services);
-    owned.explosions = new ExplosionManager(lua);
-    owned.renderables = new KrellixAI::RenderableManager();
-    owned.map = new KrellixAI::Map(lua);
-    owned.timeController = new KrellixAI::TimeController();
-    entityManager = owned.entities.Get();
-    shotManager = owned.shots.Get();
-    obstacleManager = owned.obstacles.Get();
-    triggerManager = owned.triggers.Get();
-    pickupManager = owned.pickups.Get();
-    explosionManager = owned.explosions.Get();
-    owned.explosions->SetLevel(this);
-    owned.pickups->SetLevel(this);
-    owned.shots->SetLevel(this);
-    renderables = owned.renderables.Get();
-    map = owned.map.Get();
-    timeController = owned.timeController.Get();
+    state.owned.entities = new KrellixAI::EntityManager(state.lua, this);
+    state.owned.entities->playerInput = &state.input;
+    state.owned.shots = new KrellixAI::ShotManager(state.lua);
+    state.owned.obstacles = new ObstacleManager(state.lua);
+    state.owned.triggers = new TriggerManager(state.lua);
+    state.owned.pickups = new PickupManager(state.lua, *state.services);
+    state.owned.explosions = new ExplosionManager(state.lua);
+    state.owned.renderables = new KrellixAI::RenderableManager();
+    state.owned.map = new KrellixAI::Map(state.lua);
+    state.owned.timeController = new KrellixAI::TimeController();
+    state.entityManager = state.owned.entities.Get();
+    state.shotManager = state.owned.shots.Get();
+    state.obstacleManager = state.owned.obstacles.Get();
+    state.triggerManager = state.owned.triggers.Get();
+    state.pickupManager = state.owned.pickups.Get();
+    state.explosionManager = state.owned.explosions.Get();
+    state.owned.explosions->SetLevel(this);
+    state.owned.pickups->SetLevel(this);
+    state.owned.shots->SetLevel(this);
+    state.renderables = state.owned.renderables.Get();
+    state.map = state.owned.map.Get();
+    state.timeController = state.owned.timeController.Get();
 
-    owned.audio = services->audio;
-    player = nullptr;
-    owned.hud = new KrellixAI::Hud(this);
-    hud = owned.hud.Get();
-    stats = statistics;
-    if (stats)
-        stats->SetPlayedIn(this);
+    state.owned.audio = state.services->audio;
+    state.player = nullptr;
+    state.owned.hud = new KrellixAI::Hud(&state.hudFeed, state.services->audio);
+    state.hud = state.owned.hud.Get();
+    state.stats = statistics;
+    if (state.stats)
+        state.stats->SetPlayedIn(this);
     // The smallest screen class shows no particle effects.
-    owned.particles = new ParticleSystem(!services->shell || services->shell->GetResolutionClass() != 0);
-    particleSystem = owned.particles.Get();
+    state.owned.particles =
+        new ParticleSystem(!state.services->shell || state.services->shell->GetResolutionClass() != 0);
+    state.particleSystem = state.owned.particles.Get();
 
     // A nuke bought during the level waits for the next one.
-    nukeReady = services->shop && services->shop->GetItemCount(ShopItem::Nuke) != 0;
+    state.nukeReady = state.services->shop && state.services->shop->GetItemCount(ShopItem::Nuke) != 0;
     int storyLevel = 0;
     if (!Vorn::g_registry || !Vorn::g_registry->TryGetInt(RegistryKeys::kStoryLevel.path, &storyLevel))
         Vorn::ConsolePrint("GameManager: no %s; playing a survival map", RegistryKeys::kStoryLevel.path);
-    survival = storyLevel == 0;
+    state.survival = storyLevel == 0;
 
-    animationSets[Entity::Player][0] = NewSet(MonsterKinds::kTypeFacts[Entity::Player].sets[0]);
+    state.animationSets[Entity::Player][0] = NewSet(MonsterKinds::kTypeFacts[Entity::Player].sets[0]);
     // The pictures of play the constructor loads; those of the level follow the script (LoadLevelPictures).
-    LoadEffectPictures(effectPictures, {EffectPicture::PlayerDeath, EffectPicture::Shadow, EffectPicture::HeatNoise,
-                                        EffectPicture::LaunchFlash, EffectPicture::NukeShadow, EffectPicture::NukeBomb,
-                                        EffectPicture::HealthAnimation, EffectPicture::HealthGlow,
-                                        EffectPicture::Teleport});
+    LoadEffectPictures(state.effectPictures,
+                       {EffectPicture::PlayerDeath, EffectPicture::Shadow, EffectPicture::HeatNoise,
+                        EffectPicture::LaunchFlash, EffectPicture::NukeShadow, EffectPicture::NukeBomb,
+                        EffectPicture::HealthAnimation, EffectPicture::HealthGlow, EffectPicture::Teleport});
     shotResolver.SetSpiralSparkle(
         new SpiralParticleFunctor(1024.0f, ParticleDraw::Picture("gfx/projectiles/flare.png@linear").Get()));
-    targetParticleFunctor = new TargetParticleFunctor(ParticleDraw::Picture("gfx/fx/target_circle.png@linear").Get(),
-                                                      ParticleDraw::Picture("gfx/fx/target_lines.png@linear").Get(),
-                                                      ParticleDraw::Picture("gfx/fx/target_arrow.png@linear").Get());
+    state.targetParticleFunctor =
+        new TargetParticleFunctor(ParticleDraw::Picture("gfx/fx/target_circle.png@linear").Get(),
+                                  ParticleDraw::Picture("gfx/fx/target_lines.png@linear").Get(),
+                                  ParticleDraw::Picture("gfx/fx/target_arrow.png@linear").Get());
     // The menu's layout is sized by the application's screen; a world without one (a tool, a headless test)
     // plays without the menu.
     if (Vorn::PlaybookApplication::s_instance) {
-        owned.menuInGame = new KrellixAI::MenuInGame(KrellixAI::MenuInGame::kScript, services->shell, this);
-        menuInGame = owned.menuInGame.Get();
+        state.owned.menuInGame = new KrellixAI::MenuInGame(KrellixAI::MenuInGame::kScript, state.services->shell, this);
+        state.menuInGame = state.owned.menuInGame.Get();
     }
     // The pads come with the first view size (and again with every new one).
-    touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell,
-                              KrellixAI::PlayLevel* level) -> KrellixAI::GameplayPads* {
+    state.touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell,
+                                    KrellixAI::PlayLevel* level) -> KrellixAI::GameplayPads* {
         return new KrellixAI::TouchControls(width, height, shell, level);
     };
 
-    if (KrellixAI::Shell* app = services->shell) {
-        screenSize[0] = app->GetScreenSize()[0];
-        screenSize[1] = app->GetScreenSize()[1];
+    if (KrellixAI::Shell* app = state.services->shell) {
+        state.screenSize[0] = app->GetScreenSize()[0];
+        state.screenSize[1] = app->GetScreenSize()[1];
     }
-    missions.nuke = MissionActive(*services, 26);
-    missions.survival4 = survival && MissionActive(*services, 68);
-    missions.survival7 = survival && MissionActive(*services, 69);
-    missions.survival10 = survival && MissionActive(*services, 70);
-    missions.kill10NoHit = survival && MissionActive(*services, 73);
-    missions.kill20NoHit = survival && MissionActive(*services, 74);
-    missions.kill30NoHit = survival && MissionActive(*services, 75);
-    missions.ripperBounce = MissionActive(*services, 76);
+    state.missions.nuke = MissionActive(*state.services, 26);
+    state.missions.survival4 = state.survival && MissionActive(*state.services, 68);
+    state.missions.survival7 = state.survival && MissionActive(*state.services, 69);
+    state.missions.survival10 = state.survival && MissionActive(*state.services, 70);
+    state.missions.kill10NoHit = state.survival && MissionActive(*state.services, 73);
+    state.missions.kill20NoHit = state.survival && MissionActive(*state.services, 74);
+    state.missions.kill30NoHit = state.survival && MissionActive(*state.services, 75);
+    state.missions.ripperBounce = MissionActive(*state.services, 76);
 
     char seed[48];
     std::snprintf(seed, sizeof seed, "math.randomseed(%i)", int32_t(Vorn::g_rng.GetInt()));
-    lua->RunString(seed);
-    lua_settop(lua->GetState(), 0);
+    state.lua->RunString(seed);
+    lua_settop(state.lua->GetState(), 0);
 
     s_instance = this;
     HandInLevel(this);
     RegisterLua();
-    lua->RunFile(scriptName ? scriptName : "");
-    if (ServerSync* sync = services->sync) {
-        sync->UpdateIngameDB(lua);
-        if (owned.menuInGame)
-            sync->UpdateItemDB(owned.menuInGame->GetLua());
+    state.lua->RunFile(scriptName ? scriptName : "");
+    if (ServerSync* sync = state.services->sync) {
+        sync->UpdateIngameDB(state.lua);
+        if (state.owned.menuInGame)
+            sync->UpdateItemDB(state.owned.menuInGame->GetLua());
     }
 
     LoadLevelPictures();
 
     for (int tutorial = 0; tutorial < KrellixAI::PlayGuide::kTutorials; ++tutorial)
         guide.shown[tutorial] = Settings::Get(RegistryKeys::TutorialPage(tutorial + 1));
-    lowEnd = Settings::Get(RegistryKeys::kLowEnd);
+    state.lowEnd = Settings::Get(RegistryKeys::kLowEnd);
     if (Vorn::g_registry) {
         for (const char* counter : {RegistryKeys::kLevelMoney.path, RegistryKeys::kMissionKill10NoHit.path,
                                     RegistryKeys::kMissionKill20NoHit.path,
                                     RegistryKeys::kMissionKill30NoHit.path})
             Vorn::g_registry->SetInt(counter, 0);
     }
-    input.autoAim = Settings::Get(RegistryKeys::kAutoAim);
+    state.input.autoAim = Settings::Get(RegistryKeys::kAutoAim);
     for (int8_t& byte : effects.nuke.noise)
         byte = int8_t(Vorn::g_rng.GetInt() - 128u);
 }
 
 void GameManager::RegisterLua() {
     RegisterGameManagerLua();
-    if (owned.audio)
-        AudioManager::RegisterLua(owned.audio.Get(), lua);
-    if (VibraController* vibra = services->vibration)
-        VibraController::RegisterLua(vibra, lua);
-    if (KrellixAI::Shop* shop = services->shop)
-        KrellixAI::Shop::RegisterLua(shop, lua);
+    if (state.owned.audio)
+        AudioManager::RegisterLua(state.owned.audio.Get(), state.lua);
+    if (VibraController* vibra = state.services->vibration)
+        VibraController::RegisterLua(vibra, state.lua);
+    if (KrellixAI::Shop* shop = state.services->shop)
+        KrellixAI::Shop::RegisterLua(shop, state.lua);
     if (Vorn::g_registry) {
-        Vorn::Lunar<Vorn::Registry>::Register(lua);
-        Vorn::Lunar<Vorn::Registry>::Push(lua->GetState(), Vorn::g_registry.Get());
-        lua->SetGlobal("registry");
+        Vorn::Lunar<Vorn::Registry>::Register(state.lua);
+        Vorn::Lunar<Vorn::Registry>::Push(state.lua->GetState(), Vorn::g_registry.Get());
+        state.lua->SetGlobal("registry");
     }
-    if (KrellixAI::Mission* missionList = services->missions)
-        KrellixAI::Mission::RegisterLua(missionList, lua);
-    KrellixAI::GameCenterManager::RegisterLua(services->scores, lua);
+    if (KrellixAI::Mission* missionList = state.services->missions)
+        KrellixAI::Mission::RegisterLua(missionList, state.lua);
+    KrellixAI::GameCenterManager::RegisterLua(state.services->scores, state.lua);
 }
 
 // The monsters' pictures load kind by kind, the order their art is laid out in.
 void GameManager::LoadLevelPictures() {
     using MonsterKinds::kTypeFacts;
     using MonsterKinds::TypeOfKind;
-    LoadEffectPictures(effectPictures, {EffectPicture::Shield1, EffectPicture::Shield2, EffectPicture::Shield3,
+    LoadEffectPictures(state.effectPictures, {EffectPicture::Shield1, EffectPicture::Shield2, EffectPicture::Shield3,
                                         EffectPicture::Shield4});
-    for (int splat = 0; splat < kSplatPictures; ++splat) {
+    for (int splat = 0; splat < LevelState::kSplatPictures; ++splat) {
         char name[32];
         std::snprintf(name, sizeof name, "gfx/splat_%02i.png@linear", splat + 1);
-        splatPictures[splat] = LoadPicture(name);
+        state.splatPictures[splat] = LoadPicture(name);
     }
     for (int picture = EffectPicture::GlopSpot1; picture <= EffectPicture::ElectricImpact; ++picture)
-        LoadEffectPictures(effectPictures, {picture});
+        LoadEffectPictures(state.effectPictures, {picture});
     for (int kind = 1; kind <= kMonsterKinds; ++kind)
-        deathPictures[TypeOfKind(kind)].single = LoadPicture(kTypeFacts[TypeOfKind(kind)].deaths.single);
-    LoadEffectPictures(effectPictures, {EffectPicture::HealthParticle1, EffectPicture::HealthParticle2,
+        state.deathPictures[TypeOfKind(kind)].single = LoadPicture(kTypeFacts[TypeOfKind(kind)].deaths.single);
+    LoadEffectPictures(state.effectPictures, {EffectPicture::HealthParticle1, EffectPicture::HealthParticle2,
                                         EffectPicture::HealthParticle3, EffectPicture::PlayerCorpse,
                                         EffectPicture::WhiteCorpse, EffectPicture::StunStars});
     for (int kind = 1; kind <= kMonsterKinds; ++kind) {
         if (const char* second = kTypeFacts[TypeOfKind(kind)].deaths.second)
-            deathPictures[TypeOfKind(kind)].second = LoadPicture(second);
+            state.deathPictures[TypeOfKind(kind)].second = LoadPicture(second);
     }
     for (int direction = 0; direction < DeathPictures::kFacings; ++direction) {
         for (int kind = 1; kind <= kMonsterKinds; ++kind) {
             char name[128];
             std::snprintf(name, sizeof name, kTypeFacts[TypeOfKind(kind)].deaths.byFacing,
                           KrellixAI::GetDirectionName8(direction));
-            deathPictures[TypeOfKind(kind)].byFacing[direction] = LoadPicture(name);
+            state.deathPictures[TypeOfKind(kind)].byFacing[direction] = LoadPicture(name);
         }
     }
     for (int slot = 0; slot < Entity::kAnimationSlots; ++slot) {
         for (int kind = 1; kind <= kMonsterKinds; ++kind)
-            animationSets[TypeOfKind(kind)][slot] = NewSet(kTypeFacts[TypeOfKind(kind)].sets[slot]);
+            state.animationSets[TypeOfKind(kind)][slot] = NewSet(kTypeFacts[TypeOfKind(kind)].sets[slot]);
     }
 }
 
@@ -268,33 +270,30 @@ GameManager::~GameManager() {
     if (s_instance == this)
         s_instance = nullptr;
     TakeBackLevel(this);
-    if (stats && stats->GetPlayedIn() == this)
-        stats->SetPlayedIn(nullptr);
+    if (state.stats && state.stats->GetPlayedIn() == this)
+        state.stats->SetPlayedIn(nullptr);
     // A manager that outlives its world must not call back into it.
-    if (entityManager && entityManager->GetWorld() == this)
-        entityManager->SetWorld(nullptr);
-    if (owned.entities && owned.entities->GetWorld() == this)
-        owned.entities->SetWorld(nullptr);
+    if (state.entityManager && state.entityManager->GetWorld() == this)
+        state.entityManager->SetWorld(nullptr);
+    if (state.owned.entities && state.owned.entities->GetWorld() == this)
+        state.owned.entities->SetWorld(nullptr);
     // The base's save (a destructor reaches no override): the level saves one way.
-    if (ownsLevel)
+    if (state.ownsLevel)
         GameManager::SaveGame();
     // The members go in reverse order of declaration, the Lua state last; the player and the rage and shield
     // effects belong to the entity manager.
 }
 
 void GameManager::AddDecal(const Vector<float>& position, Vorn::Surface* picture) {
-    if (lowEnd)
-        return;
-    float scale = KrellixAI::Renderable::s_gameScale;
-    decals.Add(position.x * scale, position.y * scale, picture);
+    effects.AddDecal(position, picture);
 }
 
 Vorn::SmartPtr<Vorn::Surface> GameManager::GetTypeDeathAnimation(int entityType) const {
-    return MonsterKinds::KindOfType(entityType) ? deathPictures[entityType].single : nullptr;
+    return MonsterKinds::KindOfType(entityType) ? state.deathPictures[entityType].single : nullptr;
 }
 
 bool GameManager::IsPlayerAtFullHealth() const {
-    return player && stats && player->hitPoints == stats->GetPlayerHP();
+    return state.player && state.stats && state.player->hitPoints == state.stats->GetPlayerHP();
 }
 
 } // namespace KrellixAI

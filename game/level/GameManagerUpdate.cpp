@@ -42,23 +42,23 @@ bool TouchPadPresent(const GameManager& game) {
 // The frame's passes, in the order Update runs them.
 
 // The auto-aim target is chosen again at least once a second.
-void AgeAutoAimTarget(GameManager& game, float dt) {
-    if (game.autoAimTarget.Get()) {
-        game.autoAimAge += dt;
-        if (game.autoAimAge > kAutoAimHold) {
-            game.autoAimTarget = nullptr;
-            game.autoAimAge = 0;
+void AgeAutoAimTarget(LevelState& level, float dt) {
+    if (level.autoAimTarget.Get()) {
+        level.autoAimAge += dt;
+        if (level.autoAimAge > kAutoAimHold) {
+            level.autoAimTarget = nullptr;
+            level.autoAimAge = 0;
         }
     } else {
-        game.autoAimAge = 0;
+        level.autoAimAge = 0;
     }
 }
 
 // The touch pads; false when they idled long enough to pause the game into its menu (the frame ends there).
 bool UpdateInputSide(GameManager& game, float dt) {
-    float idle = game.UpdateTouchControls(dt, game.paused);
-    if (!game.paused && idle <= 0 && !TouchPadPresent(game)) {
-        game.PauseIntoMenu();
+    float idle = game.UpdateTouchControls(dt, game.state.paused);
+    if (!game.state.paused && idle <= 0 && !TouchPadPresent(game)) {
+        game.Pause();
         return false;
     }
     return true;
@@ -66,78 +66,81 @@ bool UpdateInputSide(GameManager& game, float dt) {
 
 // The world's time of this frame, from the time controller; the clock since the player's death runs on it.
 float ScaleFrameTime(GameManager& game, float dt) {
-    if (game.timeController) {
-        game.timeController->Update(dt);
-        dt *= game.timeController->scale;
+    LevelState& level = game.state;
+    if (level.timeController) {
+        level.timeController->Update(dt);
+        dt *= level.timeController->scale;
     }
-    if (game.playerDead)
+    if (level.playerDead)
         game.effects.deathFlash.sinceDeath += dt;
     return dt;
 }
 
 // Paused, the world stands still, except under the summary: after a death for good, after a win until the
 // summary's delay has run out.
-bool WorldRuns(const GameManager& game) {
-    return !game.paused || (game.summaryPending && (game.summaryDelay > 0 || game.playerDead));
+bool WorldRuns(const LevelState& level) {
+    return !level.paused || (level.summaryPending && (level.summaryDelay > 0 || level.playerDead));
 }
 
 // The script's "Tick" and the entities once per 1/60 s; a remainder of exactly one step waits for the next frame.
 void RunFixedSteps(GameManager& game, float dt) {
-    game.tickAccumulator += dt;
-    while (game.tickAccumulator > kTick + kTickSlack) {
-        game.tickAccumulator -= kTick;
+    LevelState& level = game.state;
+    level.tickAccumulator += dt;
+    while (level.tickAccumulator > kTick + kTickSlack) {
+        level.tickAccumulator -= kTick;
         game.CallScript(KrellixAI::ScriptFunction::Tick);
-        if (game.entityManager)
-            game.entityManager->Update(kTick);
+        if (level.entityManager)
+            level.entityManager->Update(kTick);
     }
 }
 
 // The summary's delay and the weapon boost, whose end the script hears.
 void UpdateLevelTimers(GameManager& game, float dt) {
-    if (game.summaryPending)
-        game.summaryDelay -= dt;
-    if (game.weaponBoostTimer > 0) {
-        game.weaponBoostTimer -= dt;
-        if (game.weaponBoostTimer <= 0 && game.lua && game.lua->IsValid()) {
-            lua_pushboolean(game.lua->GetState(), false);
+    LevelState& level = game.state;
+    if (level.summaryPending)
+        level.summaryDelay -= dt;
+    if (level.weaponBoostTimer > 0) {
+        level.weaponBoostTimer -= dt;
+        if (level.weaponBoostTimer <= 0 && level.lua && level.lua->IsValid()) {
+            lua_pushboolean(level.lua->GetState(), false);
             game.CallScript(KrellixAI::ScriptFunction::WeaponBoost);
         }
     }
 }
 
-void UpdateManagers(GameManager& game, float dt) {
-    if (game.shotManager)
-        game.shotManager->Update(dt);
-    if (game.pickupManager)
-        game.pickupManager->Update(dt);
-    if (game.explosionManager)
-        game.explosionManager->Update(dt);
-    if (game.stats)
-        game.stats->Update(dt, game.entityManager ? int(game.entityManager->GetEntities().Size()) : 0);
-    if (game.map)
-        game.map->Update(dt);
-    if (game.particleSystem)
-        game.particleSystem->Update(dt);
-    if (game.player && game.triggerManager)
-        game.triggerManager->Test(Vector<float>(game.player->x, game.player->y));
+void UpdateManagers(LevelState& level, float dt) {
+    if (level.shotManager)
+        level.shotManager->Update(dt);
+    if (level.pickupManager)
+        level.pickupManager->Update(dt);
+    if (level.explosionManager)
+        level.explosionManager->Update(dt);
+    if (level.stats)
+        level.stats->Update(dt, level.entityManager ? int(level.entityManager->GetEntities().Size()) : 0);
+    if (level.map)
+        level.map->Update(dt);
+    if (level.particleSystem)
+        level.particleSystem->Update(dt);
+    if (level.player && level.triggerManager)
+        level.triggerManager->Test(Vector<float>(level.player->x, level.player->y));
 }
 
 // The script says whether the player rages; a script that cannot answer leaves rage off.
-void UpdateRage(GameManager& game) {
-    bool rage = KrellixAI::CallScriptForBool(game.lua.Get(), KrellixAI::ScriptFunction::CheckRage);
-    if (game.player) {
-        if (Vorn::SmartPtr<KrellixAI::EffectRage> effect = game.rageEffect.Lock())
+void UpdateRage(LevelState& level) {
+    bool rage = KrellixAI::CallScriptForBool(level.lua.Get(), KrellixAI::ScriptFunction::CheckRage);
+    if (level.player) {
+        if (Vorn::SmartPtr<KrellixAI::EffectRage> effect = level.rageEffect.Lock())
             effect->SetActive(rage);
     }
 }
 
-void UpdateShieldTimer(GameManager& game, float dt) {
-    if (game.shieldTimer > 0) {
-        game.shieldTimer -= dt;
-        if (game.shieldTimer <= 0) {
+void UpdateShieldTimer(LevelState& level, float dt) {
+    if (level.shieldTimer > 0) {
+        level.shieldTimer -= dt;
+        if (level.shieldTimer <= 0) {
             // The shield stays used: once per level.
-            game.shieldTimer = 0;
-            if (Vorn::SmartPtr<KrellixAI::EffectShield> effect = game.shieldEffect.Lock())
+            level.shieldTimer = 0;
+            if (Vorn::SmartPtr<KrellixAI::EffectShield> effect = level.shieldEffect.Lock())
                 effect->SetActive(false);
         }
     }
@@ -148,35 +151,35 @@ void UpdateShieldTimer(GameManager& game, float dt) {
 void GameManager::Update(float dt) {
     // The level's script chose the map type on the loading thread; its music (and a survival map's timed event)
     // starts with the first frame, even one that opens paused on a tutorial page.
-    if (map)
-        map->StartPendingMusic();
-    AgeAutoAimTarget(*this, dt);
+    if (state.map)
+        state.map->StartPendingMusic();
+    AgeAutoAimTarget(state, dt);
     if (!UpdateInputSide(*this, dt))
         return;
     UpdateMenuInGame(dt);
     guide.UpdateTutorials();
     UpdateHud(dt);
     dt = ScaleFrameTime(*this, dt);
-    if (!WorldRuns(*this))
+    if (!WorldRuns(state))
         return;
 
-    gameTime += dt;
+    state.gameTime += dt;
     guide.UpdateMissions();
     RunFixedSteps(*this, dt);
     UpdateLevelTimers(*this, dt);
-    UpdateManagers(*this, dt);
-    UpdateFadingDecals(dt);
+    UpdateManagers(state, dt);
+    effects.UpdateFadingDecals(dt);
     UpdateAnimations(dt);
     UpdateNuke(dt);
     UpdateTrail();
     effects.stunStars.Update(dt);
-    UpdateRage(*this);
+    UpdateRage(state);
     effects.deathFlash.Update(dt);
-    UpdateShieldTimer(*this, dt);
+    UpdateShieldTimer(state, dt);
 }
 
 void GameManager::UpdateHud(float dt) {
-    HudFeeding::Fill(*this);
+    HudFeeding::Fill(state, effects.nuke.phase == Nuke::kFalling);
     UpdateHudWidgets(dt);
 }
 

@@ -1,15 +1,18 @@
-// The level's HUD feed: filled each frame from what the level holds, handed to the HUD's panel, and the script's
-// weapon answers.
+// The level's HUD feed: the frame's figures, the script's weapon answers and what the HUD's drawing reads of the
+// world.
 #include "game/level/HudFeeding.h"
 
 #include "game/core/FloatToInt.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
-#include "game/interface/Hud.h"
 #include "game/level/LevelState.h"
+#include "game/pickup/Pickup.h"
+#include "game/pickup/PickupManager.h"
+#include "game/progression/Mission.h"
 #include "game/progression/Stats.h"
 #include "game/script/ScriptCatalogue.h"
 #include "game/store/Shop.h"
+#include "game/world/Map.h"
 
 namespace KrellixAI::HudFeeding {
 
@@ -21,8 +24,8 @@ int ShopCount(const KrellixAI::Shop* shop, int item) {
 
 } // namespace
 
-void Fill(LevelState& level) {
-    LevelState::HudFeed& feed = level.hudFeed;
+void Fill(LevelState& level, bool nukeFalling) {
+    HudFeed& feed = level.hudFeed;
     double progress = feed.progress;
     if (!level.survival &&
         KrellixAI::CallScriptForNumbers(level.lua.Get(), KrellixAI::ScriptFunction::GetProgress, &progress)) {
@@ -49,34 +52,15 @@ void Fill(LevelState& level) {
     feed.healthKits = ShopCount(shop, ShopItem::HealthKit);
     feed.mines = ShopCount(shop, ShopItem::Mine);
     feed.shieldUsable = ShopCount(shop, ShopItem::Shield) != 0 && !level.shieldActive;
+    feed.paused = level.paused;
+    feed.nukeFalling = nukeFalling;
+    const Mission* missions = level.services->missions;
+    for (int slot = 0; slot < Mission::kSlots; ++slot)
+        feed.missionTypes[slot] = missions ? missions->GetSlotType(slot) : 0;
 }
 
-void HandTo(LevelState& level, Hud& panel) {
-    LevelState::HudFeed& feed = level.hudFeed;
-    panel.levelProgressShown = feed.progressShown;
-    panel.levelProgress = feed.progress;
-    panel.healthFraction = feed.healthRatio;
-    panel.levelRemaining = feed.levelProgress;
-    panel.SetLevelUpPending(feed.levelUpPending);
-    // A panel that drew before its first feed (a level the console built while it was open) shows its own first
-    // figures, which the feed's own change flags know nothing of.
-    panel.scoreChanged = panel.scoreChanged || feed.scoreChanged || panel.score != feed.score;
-    panel.score = feed.score;
-    panel.multiplierChanged =
-        panel.multiplierChanged || feed.multiplierChanged || panel.multiplier != feed.multiplier;
-    panel.multiplier = feed.multiplier;
-    panel.SetCash(feed.cash);
-    panel.SetItemCounts(feed.grenades, feed.healthKits, feed.mines, feed.shieldUsable);
-    panel.playerDead = feed.playerDead;
-    // The hint is raised once; the HUD counts it down from there.
-    if (feed.centreHintTimer > 0) {
-        panel.pauseHintTimer = feed.centreHintTimer;
-        feed.centreHintTimer = 0;
-    }
-}
-
-double AskWeaponQuestions(LevelState& level, Hud* panel) {
-    LevelState::HudFeed& feed = level.hudFeed;
+double AskWeaponQuestions(LevelState& level) {
+    HudFeed& feed = level.hudFeed;
     double reload = 0, ammo[2] = {0, 0}, weapon = 0, bought = 0;
     Vorn::Lua* script = level.lua.Get();
     double slowDown = level.entityManager ? level.entityManager->playerAcceleration : 0;
@@ -91,16 +75,32 @@ double AskWeaponQuestions(LevelState& level, Hud* panel) {
     feed.weapon = TruncateToInt(float(weapon));
     feed.boughtWeapons = TruncateToInt(float(bought));
     feed.reload = float(reload);
-    int a = TruncateToInt(float(ammo[0])), b = TruncateToInt(float(ammo[1]));
-    feed.ammo[0] = a;
-    feed.ammo[1] = b;
-    if (panel) {
-        panel->weaponIndex = feed.weapon;
-        panel->boughtWeapons = feed.boughtWeapons;
-        panel->SetReloadProgress(feed.reload);
-        panel->SetAmmunition(a, b);
-    }
+    feed.ammo[0] = TruncateToInt(float(ammo[0]));
+    feed.ammo[1] = TruncateToInt(float(ammo[1]));
     return slowDown;
+}
+
+void FillView(LevelState& level, bool nukeFalling) {
+    HudFeed& feed = level.hudFeed;
+    feed.hasMap = level.map != nullptr;
+    feed.camera[0] = level.map ? level.map->camera[0] : 0;
+    feed.camera[1] = level.map ? level.map->camera[1] : 0;
+    // The lists keep their room from frame to frame.
+    feed.pickups.clear();
+    if (level.pickupManager)
+        level.pickupManager->GetPickups().ForEach([&feed](const Pickup* pickup) {
+            feed.pickups.push_back({Vector<float>(pickup->x, pickup->y), pickup->type});
+        });
+    feed.enemies.clear();
+    if (level.entityManager && level.player)
+        level.entityManager->GetEntities().ForEach([&feed](const Entity* entity) {
+            if (entity->type != Entity::Player)
+                feed.enemies.push_back(Vector<float>(entity->x, entity->y));
+        });
+    if (level.nukeReady)
+        feed.nuke = HudFeed::Nuke::Ready;
+    else
+        feed.nuke = nukeFalling ? HudFeed::Nuke::Falling : HudFeed::Nuke::None;
 }
 
 } // namespace KrellixAI::HudFeeding

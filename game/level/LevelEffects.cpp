@@ -1,6 +1,6 @@
 // Floor marks: blood splats, explosion holes and the glop trail of a slowed player, placed in the decal ring (a
 // mark pushed out of it fades from the fading list) or, for glop, straight into the fading list; their drawing;
-// the timed animations, whose last frames may stay on the floor.
+// the timed animations, whose last frames may stay on the floor; the events a pass leaves for them.
 #include "game/level/LevelEffects.h"
 
 #include "engine/base/RNG.h"
@@ -36,42 +36,108 @@ constexpr float kDecalMargin = 25.0f;
 
 } // namespace
 
-LevelEffects::LevelEffects(LevelState& level, Hooks& hooks) : level(level), hooks(hooks) {}
+LevelEffects::LevelEffects(LevelState& level) : level(level) {}
 
 LevelEffects::~LevelEffects() = default;
 
-void LevelEffects::AddSplats(const Vector<float>& position, int count) {
+void LevelEffects::RecordSplats(LevelState& level, const Vector<float>& position, int count) {
     if (level.lowEnd)
         return;
     int number = level.slaughter ? 2 * count : count;
     double spread = count < 6 ? (level.slaughter ? 1.5 : 1.0) : (level.slaughter ? 6.0 : 4.0);
     double size = level.slaughter ? 1.5 : 1.0;
-    double g = KrellixAI::Renderable::s_gameScale;
     for (int i = 0; i < number; ++i) {
         Vorn::Surface* picture = level.splatPictures[Vorn::g_rng.GetInt() % kSplatPictures].Get();
         // An empty slot would end the ring's drawing there: a missing picture leaves no mark.
         if (!picture)
             continue;
-        KrellixAI::Decal& slot = level.decals.Lay(picture);
-        slot.x = float((position.x + (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread) * g);
-        slot.y = float((position.y + (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread) * g);
+        EffectEvent splat;
+        splat.kind = EffectEvent::Kind::Splat;
+        splat.picture = picture;
+        splat.position = position;
+        splat.offset[0] = (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread;
+        splat.offset[1] = (16.0 * Vorn::g_rng.GetFloat() - 8.0) * spread;
         double scale = (0.65 + 0.5 * Vorn::g_rng.GetFloat()) * size;
-        const float angle = float(kTwoPi * Vorn::g_rng.GetFloat());
-        slot.variant = int(Vorn::g_rng.GetInt() % 3u);
+        splat.angle = float(kTwoPi * Vorn::g_rng.GetFloat());
+        splat.variant = int(Vorn::g_rng.GetInt() % 3u);
         if (count == 1)
             scale *= 0.33;
-        slot.Turn(angle, float(scale));
-        level.decals.Advance();
+        splat.scale = float(scale);
+        level.effectEvents.push_back(splat);
     }
 }
 
-void LevelEffects::AddExplosionMark(const Vector<float>& position) {
-    float g = KrellixAI::Renderable::s_gameScale;
-    if (!level.lowEnd && level.effectPictures[EffectPicture::ExplosionHole])
-        level.decals.Add(position.x * g, position.y * g, level.effectPictures[EffectPicture::ExplosionHole].Get());
-    hooks.AddAnimation(level.effectPictures[EffectPicture::Explosion].Get(), position, false);
-    if (AudioManager* audio = hooks.GetServices().audio)
+void LevelEffects::RecordExplosionMark(LevelState& level, const Vector<float>& position) {
+    EffectEvent mark;
+    mark.kind = EffectEvent::Kind::ExplosionMark;
+    mark.position = position;
+    level.effectEvents.push_back(mark);
+    if (AudioManager* audio = level.services->audio)
         audio->PlaySoundAt(kSfxExplosion, position);
+}
+
+void LevelEffects::RecordAnimation(LevelState& level, Vorn::Surface* animation, const Vector<float>& position,
+                                   const Vector<float>& orientation, bool keepAsDecal) {
+    EffectEvent played;
+    played.kind = EffectEvent::Kind::Animation;
+    played.picture = animation;
+    played.position = position;
+    played.orientation = orientation;
+    played.keepAsDecal = keepAsDecal;
+    level.effectEvents.push_back(played);
+}
+
+void LevelEffects::PlayEvents() {
+    // Playing writes no event, and the list keeps its room for the next pass: playing allocates nothing of it.
+    for (const EffectEvent& event : level.effectEvents)
+        PlayEvent(event);
+    level.effectEvents.clear();
+}
+
+void LevelEffects::PlayEvent(const EffectEvent& event) {
+    switch (event.kind) {
+    case EffectEvent::Kind::Animation:
+        PlayAnimation(event.picture, event.position, &event.orientation, event.keepAsDecal);
+        break;
+    case EffectEvent::Kind::Splat: {
+        double g = KrellixAI::Renderable::s_gameScale;
+        KrellixAI::Decal& slot = level.decals.Lay(event.picture);
+        slot.x = float((event.position.x + event.offset[0]) * g);
+        slot.y = float((event.position.y + event.offset[1]) * g);
+        slot.variant = event.variant;
+        slot.Turn(event.angle, event.scale);
+        level.decals.Advance();
+        break;
+    }
+    case EffectEvent::Kind::ExplosionMark: {
+        float g = KrellixAI::Renderable::s_gameScale;
+        Vorn::Surface* hole = level.effectPictures[EffectPicture::ExplosionHole].Get();
+        if (!level.lowEnd && hole)
+            level.decals.Add(event.position.x * g, event.position.y * g, hole);
+        PlayAnimation(level.effectPictures[EffectPicture::Explosion].Get(), event.position, nullptr, false);
+        break;
+    }
+    }
+}
+
+void LevelEffects::AddSplats(const Vector<float>& position, int count) {
+    PlayEvents();
+    RecordSplats(level, position, count);
+    PlayEvents();
+}
+
+void LevelEffects::AddExplosionMark(const Vector<float>& position) {
+    PlayEvents();
+    RecordExplosionMark(level, position);
+    PlayEvents();
+}
+
+void LevelEffects::AddDecal(const Vector<float>& position, Vorn::Surface* picture) {
+    if (level.lowEnd)
+        return;
+    PlayEvents();
+    float scale = KrellixAI::Renderable::s_gameScale;
+    level.decals.Add(position.x * scale, position.y * scale, picture);
 }
 
 void LevelEffects::UpdateTrail() {
@@ -86,6 +152,7 @@ void LevelEffects::UpdateTrail() {
 void LevelEffects::AddTrailDecal(const Vector<float>& position) {
     if (level.lowEnd)
         return;
+    PlayEvents();
     float g = KrellixAI::Renderable::s_gameScale;
     KrellixAI::Decal spot;
     spot.picture = level.effectPictures[EffectPicture::GlopSpot1 + int(Vorn::g_rng.GetInt() & 1u)].Get();
@@ -104,12 +171,14 @@ void LevelEffects::AddTrailDecal(const Vector<float>& position) {
 }
 
 void LevelEffects::UpdateFadingDecals(float dt) {
+    PlayEvents();
     level.decals.GetFading().Fade(dt, FadeView(decalView));
 }
 
 void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
     if (!target || !camera)
         return;
+    PlayEvents();
     decalView[0] = camera[0];
     decalView[1] = camera[1];
     decalView[2] = target->width;
@@ -141,26 +210,30 @@ void LevelEffects::RenderDecals(Vorn::Surface* target, const int* camera) {
 
 Vorn::SmartPtr<AnimSurfWrap> LevelEffects::AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
                                                        bool keepAsDecal) {
-    auto* playing = dynamic_cast<Vorn::AnimatedSurface*>(animation);
-    if (!playing)
-        return nullptr;
-    Vorn::SmartPtr<AnimSurfWrap> wrap = new AnimSurfWrap(playing, position);
-    level.animations.push_back(TimedAnimation{wrap, animation, keepAsDecal, false});
-    return wrap;
+    PlayEvents();
+    return PlayAnimation(animation, position, nullptr, keepAsDecal);
 }
 
 Vorn::SmartPtr<AnimSurfWrap> LevelEffects::AddOrientedAnimation(Vorn::Surface* animation,
                                                                const Vector<float>& position,
                                                                const Vector<float>& orientation, bool keepAsDecal) {
+    PlayEvents();
+    return PlayAnimation(animation, position, &orientation, keepAsDecal);
+}
+
+Vorn::SmartPtr<AnimSurfWrap> LevelEffects::PlayAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                                        const Vector<float>* orientation, bool keepAsDecal) {
     auto* playing = dynamic_cast<Vorn::AnimatedSurface*>(animation);
     if (!playing)
         return nullptr;
-    Vorn::SmartPtr<AnimSurfWrap> wrap = new AnimSurfWrap(playing, position, orientation);
-    level.animations.push_back(TimedAnimation{wrap, animation, keepAsDecal, true});
+    Vorn::SmartPtr<AnimSurfWrap> wrap =
+        orientation ? new AnimSurfWrap(playing, position, *orientation) : new AnimSurfWrap(playing, position);
+    level.animations.push_back(TimedAnimation{wrap, animation, keepAsDecal, orientation != nullptr});
     return wrap;
 }
 
 void LevelEffects::UpdateAnimations(float dt) {
+    PlayEvents();
     // The nuke's flash holds every animation still for its first 3 s.
     if (nuke.HoldsAnimations())
         return;
@@ -185,6 +258,7 @@ void LevelEffects::UpdateAnimations(float dt) {
 }
 
 void LevelEffects::AddToDrawList(RenderableManager& renderables) {
+    PlayEvents();
     for (TimedAnimation& animation : level.animations)
         renderables.Add(animation.wrap.Get());
     deathFlash.AddToDrawList(renderables);
@@ -193,9 +267,9 @@ void LevelEffects::AddToDrawList(RenderableManager& renderables) {
 void LevelEffects::StartTeleport() {
     // Without a corpse there is nothing to beam away; the sound and the flash still come.
     if (AnimSurfWrap* corpse = deathFlash.corpse.Get())
-        hooks.AddAnimation(level.effectPictures[EffectPicture::Teleport].Get(),
-                           Vector<float>(corpse->x, corpse->y + 0.2f), false);
-    if (AudioManager* audio = hooks.GetServices().audio)
+        AddAnimation(level.effectPictures[EffectPicture::Teleport].Get(), Vector<float>(corpse->x, corpse->y + 0.2f),
+                     false);
+    if (AudioManager* audio = level.services->audio)
         audio->PlaySound(kSfxTeleport);
     deathFlash.Start();
 }

@@ -7,9 +7,11 @@
 // (StunStars); the level calls their passes in its frame.
 //
 // The level owns one and hands it the level's state record (LevelState.h: the decal ring, the animations, the
-// player, the level's pictures and facts, which the level's tests and its HUD also read) and the hook through which an explosion mark and the teleport play
-// their animations (the level implements it; a test hands in a recording stand-in). Random draws and the order of
-// the marks are part of the contract: a replay depends on them. Main thread only.
+// player, the level's pictures and facts, which the level's tests and its HUD also read). A pass that leaves
+// marks while it runs (the shot resolution) writes them as events into the record (Record*, EffectEvent.h); the
+// floor effects play them after the pass (PlayEvents), and before any mark of their own, so the floor receives
+// every mark in the order it was asked for. Random draws and the order of the marks are part of the contract: a
+// replay depends on them. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
@@ -31,29 +33,35 @@ class AnimSurfWrap;
 class DecalRing;
 class Entity;
 class RenderableManager;
-struct Services;
 
 class LevelEffects {
 public:
-    class Hooks {
-    public:
-        virtual ~Hooks() = default;
-        virtual Vorn::SmartPtr<AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                                                          bool keepAsDecal) = 0;
-        // The run-wide services the level was handed: the explosion's and the teleport's sounds (null: silent).
-        virtual const Services& GetServices() const = 0;
-    };
     static constexpr int kSplatPictures = LevelState::kSplatPictures;
 
-    LevelEffects(LevelState& level, Hooks& hooks);
+    explicit LevelEffects(LevelState& level);
     ~LevelEffects();
     LevelEffects(const LevelEffects&) = delete;
     LevelEffects& operator=(const LevelEffects&) = delete;
 
+    // --- Events of a pass (the level's effectEvents), written while it runs and played after it
+    // count blood splats scattered around a world position (1: one of a third of the size), their places, sizes,
+    // turns and mirrors drawn now; none on a low-end device, and none for a missing picture.
+    static void RecordSplats(LevelState& level, const Vector<float>& position, int count);
+    // An explosion's hole and animation; its sound is heard now.
+    static void RecordExplosionMark(LevelState& level, const Vector<float>& position);
+    // One playing of an animation turned along the orientation (its last frame left as a decal with the flag).
+    static void RecordAnimation(LevelState& level, Vorn::Surface* animation, const Vector<float>& position,
+                                const Vector<float>& orientation, bool keepAsDecal);
+    // Plays the recorded events in order and empties the list.
+    void PlayEvents();
+
+    // --- Marks asked for at once (each plays the events still waiting first)
     // count blood splats scattered around a world position (1: one of a third of the size).
     void AddSplats(const Vector<float>& position, int count);
     // An explosion's hole in the floor, its animation and its sound.
     void AddExplosionMark(const Vector<float>& position);
+    // A picture left on the floor at a world position (nothing on a low-end device or without a picture).
+    void AddDecal(const Vector<float>& position, Vorn::Surface* picture);
     // The glop spot left behind a slowed player (fading only), and the check whether the player walked far enough
     // for the next one.
     void AddTrailDecal(const Vector<float>& position);
@@ -77,8 +85,11 @@ public:
     void StartTeleport();
 
 private:
+    Vorn::SmartPtr<AnimSurfWrap> PlayAnimation(Vorn::Surface* animation, const Vector<float>& position,
+                                               const Vector<float>* orientation, bool keepAsDecal);
+    void PlayEvent(const EffectEvent& event);
+
     LevelState& level;
-    Hooks& hooks;
 
 public:
     int decalView[4] = {};    // x, y, width, height of the last drawn view, grown by a margin

@@ -3,6 +3,7 @@
 // to the player; blood under running explosions; the damage factor of a damage kind on an entity type.
 #include "game/level/ShotResolver.h"
 
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelState.h"
 
 #include "engine/base/RNG.h"
@@ -246,7 +247,7 @@ ShotResolver::Contact ShotResolver::HitEntity(Shot* shot, Entity* e) {
     if (MonsterKinds::ShrugsOff(e, kind)) {
         AddShotImpact(shot, false);
     } else {
-        hooks.AddSplats(Vector<float>(e->x, e->y), 1);
+        LevelEffects::RecordSplats(level, Vector<float>(e->x, e->y), 1);
         AddShotImpact(shot, true);
     }
     switch (kind) {
@@ -296,8 +297,8 @@ void ShotResolver::AddBloodPairs(const Shot* shot, float scaleBase, float scaleS
         float a = scaleBase + scaleSpan * Draw();
         Vorn::Surface* second = level.effectPictures[EffectPicture::Blood1 + int(Vorn::g_rng.GetInt() & 3u)].Get();
         float b = scaleBase + scaleSpan * Draw();
-        hooks.AddOrientedAnimation(first, at + j, d * a, false);
-        hooks.AddOrientedAnimation(second, at + d * 15.0f + j, d * -b, true);
+        LevelEffects::RecordAnimation(level, first, at + j, d * a, false);
+        LevelEffects::RecordAnimation(level, second, at + d * 15.0f + j, d * -b, true);
     }
 }
 
@@ -309,20 +310,21 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
         float theta = kTwoPi * Draw();
         bool plasma = shot->kind == ShotType::Plasma;
         const int impact = plasma ? EffectPicture::PlasmaImpact : EffectPicture::ElectricImpact;
-        hooks.AddOrientedAnimation(level.effectPictures[impact].Get(), at,
-                             Vector<float>(std::cos(theta), std::sin(theta)), plasma);
+        LevelEffects::RecordAnimation(level, level.effectPictures[impact].Get(), at,
+                                      Vector<float>(std::cos(theta), std::sin(theta)), plasma);
         return;
     }
     case ShotType::Rocket:
         if (level.explosionManager)
             level.explosionManager->AddExplosion(at, level.rocketExplosion, false, ShotType::Rocket);
-        hooks.AddExplosionMark(at);
+        LevelEffects::RecordExplosionMark(level, at);
         return;
     case ShotType::FishGlop:
-        hooks.AddOrientedAnimation(level.effectPictures[EffectPicture::GlopImpact].Get(), at, shot->direction, true);
+        LevelEffects::RecordAnimation(level, level.effectPictures[EffectPicture::GlopImpact].Get(), at,
+                                      shot->direction, true);
         if (bleeding) {
             Vorn::Surface* blood = level.effectPictures[EffectPicture::Blood1 + int(Vorn::g_rng.GetInt() & 3u)].Get();
-            hooks.AddOrientedAnimation(blood, at, shot->direction * (1.5f + 0.75f * Draw()), false);
+            LevelEffects::RecordAnimation(level, blood, at, shot->direction * (1.5f + 0.75f * Draw()), false);
         }
         return;
     case ShotType::Grenade:
@@ -339,7 +341,7 @@ void ShotResolver::AddShotImpact(Shot* shot, bool bleeding) {
         return;
     }
     Vorn::Surface* spark = level.effectPictures[EffectPicture::Spark1 + int(Vorn::g_rng.GetInt() & 1u)].Get();
-    hooks.AddOrientedAnimation(spark, at, shot->direction, true);
+    LevelEffects::RecordAnimation(level, spark, at, shot->direction, true);
 }
 
 void ShotResolver::ProcessExplosions() {
@@ -355,7 +357,8 @@ void ShotResolver::ProcessExplosions() {
             blastReach.Seal();
             bucketed = true;
         }
-        blastReach.ForEachInCircle(centre, radius, [&](const Vector<float>& at) { hooks.AddSplats(at, 1); });
+        blastReach.ForEachInCircle(centre, radius,
+                                   [&](const Vector<float>& at) { LevelEffects::RecordSplats(level, at, 1); });
     });
 }
 
@@ -397,7 +400,7 @@ void ShotResolver::Bite(Entity* bitten, const Entity* monster) {
         if (level.shieldTimer > 0) {
             PlayAt(level.services->audio, SFX_SHIELD_HIT1 + int(Vorn::g_rng.GetInt() & 1u), from);
         } else {
-            hooks.AddSplats(Vector<float>(bitten->x, bitten->y), 1);
+            LevelEffects::RecordSplats(level, Vector<float>(bitten->x, bitten->y), 1);
             PlayAt(level.services->audio, SFX_PLAYER_HIT1 + int(Vorn::g_rng.GetInt() % 7u), from);
         }
         if (VibraController* vibra = level.services->vibration)

@@ -5,21 +5,19 @@
 // a damage kind on an entity type, which the entities ask when hit.
 //
 // The level owns one and hands it the level's state record (LevelState: read when the pass runs, so managers a
-// test or the level swaps later are seen) and the hooks through which the marks, animations and the bite's
-// tutorial page reach the level (Hooks: the level implements them; a test records them by overriding them on its
-// level). Random draws and the order of every effect are the pass's contract: a replay depends on them. Main thread only.
+// test or the level swaps later are seen) and the hooks through which a bite reaches the HUD and the tutorial
+// (Hooks: the level implements them; a test records them by overriding them on its level). The marks and
+// animations a pass leaves (impacts, blood, splats, explosion holes) it writes as events into the record
+// (LevelState::effectEvents, LevelEffects::Record*); whoever runs the pass has the floor effects play them after
+// it (LevelEffects::PlayEvents). Random draws and the order of every effect are the pass's contract: a replay
+// depends on them. Main thread only.
 
 #include "engine/base/SmartPtr.h"
 #include "engine/graphics/surface/Vector.h"
 #include "game/entity/EntityBuckets.h"
 
-namespace Vorn {
-class Surface;
-}
-
 namespace KrellixAI {
 
-class AnimSurfWrap;
 class Entity;
 class ParticleFunctor;
 class Shot;
@@ -27,19 +25,10 @@ struct LevelState;
 
 class ShotResolver {
 public:
-    // What a hit, a bite or a blast leaves in the level.
+    // What a bite tells the rest of the level.
     class Hooks {
     public:
         virtual ~Hooks() = default;
-        // One playing of an animation turned along the orientation (its last frame left as a decal with the flag).
-        virtual Vorn::SmartPtr<AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
-                                                                  const Vector<float>& position,
-                                                                  const Vector<float>& orientation,
-                                                                  bool keepAsDecal) = 0;
-        // count blood splats around a world position (1: one splat of a third of the size).
-        virtual void AddSplats(const Vector<float>& position, int count) = 0;
-        // An explosion's hole in the floor, its animation and its sound.
-        virtual void AddExplosionMark(const Vector<float>& position) = 0;
         // The player took a bite of this damage (the HUD's red flash).
         virtual void AddDamageFlash(float damage) = 0;
         // The tutorial page of the first bite (shown once).
@@ -54,6 +43,7 @@ public:
     // Damage factor of a kind on an entity type: 1 for monsters; for the player 0.5 for the saw (0.1 with the
     // tough-skin perk), 4 for fish glop.
     float GetDamageFactor(int kind, int entityType) const;
+    // The passes; each leaves its marks and animations as events (above).
     // Moves every shot in substeps, stops it at walls, hits the entities of the grid block around it and lays the
     // trails; shots that end are removed through the shot manager and swept after the walk.
     void ProcessShots(float hitRadius);

@@ -68,7 +68,7 @@ int PickupManager::CashAmount(const Pickup* pickup) const {
 }
 
 void PickupManager::FloatAmount(float x, float y, int amount) {
-    ParticleSystem* particles = level ? level->GetLevelParticles() : nullptr;
+    ParticleSystem* particles = level ? level->GetParticles() : nullptr;
     if (!textFunctor || !particles)
         return;
     particles->AddParticle(textFunctor->MakeAmount(x, y, amount));
@@ -76,11 +76,11 @@ void PickupManager::FloatAmount(float x, float y, int amount) {
 
 bool PickupManager::Collect(Pickup* pickup) {
     // Only the update collects, and only with a level and its player.
-    KrellixAI::Entity* player = level->GetLevelPlayer();
+    KrellixAI::Entity* player = level->GetPlayer();
     const Vector<float> at(pickup->x, pickup->y);
     switch (pickup->type) {
     case MagicOrb:
-        if (KrellixAI::Stats* stats = level->GetLevelStats())
+        if (KrellixAI::Stats* stats = level->GetStats())
             stats->IncreaseMultiplier();
         PlaySound(SFX_ORB);
         level->OnOrbCollected();
@@ -105,7 +105,7 @@ bool PickupManager::Collect(Pickup* pickup) {
         break;
     }
     case Health: {
-        KrellixAI::Stats* stats = level->GetLevelStats();
+        KrellixAI::Stats* stats = level->GetStats();
         if (!stats || !(player->hitPoints < 0.99f * stats->GetPlayerHP()))
             return false;   // stays until the player is hurt
         level->AddHealthEffect(healAmount);
@@ -122,18 +122,18 @@ bool PickupManager::Collect(Pickup* pickup) {
         break;
     }
     level->AddAnimation(IsWeapon(pickup->type) ? weaponCollect.Get() : itemCollect.Get(), at, false);
-    if (VibraController* vibra = level->GetLevelVibration())
+    if (VibraController* vibra = level->GetVibration())
         vibra->PlayVfx(1);
     return true;
 }
 
 void PickupManager::ApplyWeaponBoost() {
-    KrellixAI::Entity* player = level ? level->GetLevelPlayer() : nullptr;
+    KrellixAI::Entity* player = level ? level->GetPlayer() : nullptr;
     if (!player)
         return;
     const float duration = level->StartWeaponBoost();
     // The script's "WeaponBoost" may have ended the player.
-    player = level->GetLevelPlayer();
+    player = level->GetPlayer();
     if (player)
         player->AddEffect(new KrellixAI::EffectBoost(player, boostSkull.Get(), boost.Get(), duration,
                                                      KrellixAI::Renderable::s_gameScale));

@@ -25,11 +25,11 @@ public:
     virtual ~PickupLevel() = default;
 
     // --- what the pickups read (null: none) ----------------------------------------------------------------
-    virtual Entity* GetLevelPlayer() = 0;
-    virtual Stats* GetLevelStats() = 0;
-    virtual ParticleSystem* GetLevelParticles() = 0;
-    virtual RenderableManager* GetLevelDrawList() = 0;
-    virtual VibraController* GetLevelVibration() = 0;
+    virtual Entity* GetPlayer() const = 0;
+    virtual Stats* GetStats() const = 0;
+    virtual ParticleSystem* GetParticles() const = 0;
+    virtual RenderableManager* GetRenderables() const = 0;
+    virtual VibraController* GetVibration() const = 0;
 
     // --- what a collection starts --------------------------------------------------------------------------
     virtual void OnOrbCollected() = 0;

@@ -101,7 +101,7 @@ Pickup* PickupManager::AddPickup(float x, float y, int type, float lifetime, int
 }
 
 void PickupManager::Update(float dt) {
-    if (!level || !level->GetLevelPlayer())
+    if (!level || !level->GetPlayer())
         return;
     art.clock += dt;
     if (missionFlags[Collect20Orbs5Sec] && orbChainCount != 0) {
@@ -118,7 +118,7 @@ void PickupManager::Update(float dt) {
     }
     if (art.orb)
         art.orb->Update(dt);
-    KrellixAI::Stats* stats = level->GetLevelStats();
+    KrellixAI::Stats* stats = level->GetStats();
     const bool extender = stats && stats->HasPerk(KrellixAI::OrbExtender);
     const float magnet = extender ? 95.0f : 85.0f;
     pickups.Walk([&](Pickup* pickup) {
@@ -132,7 +132,7 @@ void PickupManager::Update(float dt) {
             return false;
         }
         // A callback earlier in the walk may have ended the player.
-        KrellixAI::Entity* player = level->GetLevelPlayer();
+        KrellixAI::Entity* player = level->GetPlayer();
         if (!player)
             return true;
         float dx = player->x - pickup->x, dy = player->y - pickup->y;
@@ -154,7 +154,7 @@ void PickupManager::Update(float dt) {
 }
 
 void PickupManager::Render(Vorn::Surface*, const int*) {
-    RenderableManager* drawList = level ? level->GetLevelDrawList() : nullptr;
+    RenderableManager* drawList = level ? level->GetRenderables() : nullptr;
     if (!drawList)
         return;
     pickups.ForEach([drawList](Pickup* pickup) { drawList->Add(pickup); });

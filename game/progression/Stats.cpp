@@ -46,7 +46,7 @@ void Stats::AddPoints(int points) {
     chainTimer = kChainSeconds;
     score += points * GetRoundedMultiplier();
     if (railgunMissionArmed && chainCounter > kRailgunChain &&
-        CallScriptForBool(playedIn ? playedIn->GetLevelScript() : nullptr, ScriptFunction::IsRailgun)) {
+        CallScriptForBool(playedIn ? playedIn->GetLua() : nullptr, ScriptFunction::IsRailgun)) {
         railgunMissionArmed = false;
         if (Mission* missionList = playedIn->GetServices().missions)
             missionList->Accomplish(kRailgunMission);
@@ -85,7 +85,7 @@ void Stats::ApplyPerk(int perk) {
     }
     perks[perk] = true;
     --pendingPerkPicks;
-    Vorn::Lua* script = playedIn ? playedIn->GetLevelScript() : nullptr;
+    Vorn::Lua* script = playedIn ? playedIn->GetLua() : nullptr;
     // A perk's game-script function; an error or a missing function is no concern of the stats.
     auto call = [script](ScriptFunction function) { CallScriptFunction0(script, function); };
     switch (perk) {

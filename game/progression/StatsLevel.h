@@ -16,7 +16,7 @@ class StatsLevel {
 public:
     virtual ~StatsLevel() = default;
     // The level's game script; null: none (the calls are skipped).
-    virtual Vorn::Lua* GetLevelScript() = 0;
+    virtual Vorn::Lua* GetLua() const = 0;
     // A perk just taken switches on what it changes in the level; perks that change nothing there are ignored.
     virtual void SwitchOnPerk(int perk) = 0;
     // The run's services the level was built with; the railgun multikill is one of their missions.

@@ -102,19 +102,19 @@ void KrellixAIApplication::LuaStackEntry(void* user, const Vorn::NarrowString&,
 void KrellixAIApplication::SwitchObstacleRendering(void* user, const Vorn::NarrowString&,
                                                    Vorn::DebugOverlay::Connection* connection) {
     if (GameManager* manager = PlayedLevel(user, "obstacles", connection))
-        manager->debugObstacles = !manager->debugObstacles;
+        manager->state.debugObstacles = !manager->state.debugObstacles;
 }
 
 void KrellixAIApplication::SwitchObstaclesQTRendering(void* user, const Vorn::NarrowString&,
                                                       Vorn::DebugOverlay::Connection* connection) {
     if (GameManager* manager = PlayedLevel(user, "obstaclesqt", connection))
-        manager->debugQuadTree = !manager->debugQuadTree;
+        manager->state.debugQuadTree = !manager->state.debugQuadTree;
 }
 
 void KrellixAIApplication::SwitchTriggersRendering(void* user, const Vorn::NarrowString&,
                                                    Vorn::DebugOverlay::Connection* connection) {
     if (GameManager* manager = PlayedLevel(user, "triggers", connection))
-        manager->debugTriggers = !manager->debugTriggers;
+        manager->state.debugTriggers = !manager->state.debugTriggers;
 }
 
 void KrellixAIApplication::DumpMenuState(void* user, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*) {

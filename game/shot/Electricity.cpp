@@ -50,7 +50,7 @@ struct Electricity::Nearby {
 Electricity::Electricity(Entity* shotOwner, const Vector<float>& position, const Vector<float>& direction,
                          const Vorn::SmartPtr<Vorn::Surface>* arcImages, float shotDamage, ShotLevelHooks* shotLevel)
     : images(arcImages), damage(shotDamage), owner(shotOwner), level(shotLevel) {
-    bool byPlayer = owner && level && owner == level->GetLevelPlayer();
+    bool byPlayer = owner && level && owner == level->GetPlayer();
     uint32_t n = Vorn::g_rng.GetInt();
     int steps = byPlayer ? 40 + int(n % 10u) + (damage == 2.0f ? 10 : 0) : 20 + int(n % 10u);
     points.reserve(kMaxArcs + 1);
@@ -163,12 +163,12 @@ Entity* Electricity::FindNearest(const Vector<float>& p, const Vector<float>& d,
 
 void Electricity::Damage(Entity* target, Entity* shooter) {
     // Only a bolt with a level finds a target.
-    Entity* player = level->GetLevelPlayer();
+    Entity* player = level->GetPlayer();
     if (target != player && (!shooter || shooter != player))
         return;   // enemy bolts hurt only the player
     float amount = 0.005f * damage;
     if (target == player) {
-        if (EntityManager* entities = level->GetLevelEntities())
+        if (EntityManager* entities = level->GetEntities())
             entities->playerElectricContact = true;
         amount = level->GetShieldTime() > 0 ? 0.0f : amount * 3.0f;
     }
@@ -221,7 +221,7 @@ void Electricity::Grow(int start, int steps, const Vector<float>& base, Entity* 
 }
 
 void Electricity::Render(Vorn::Surface*, const int*, float) {
-    RenderableManager* drawList = level ? level->GetLevelDrawList() : nullptr;
+    RenderableManager* drawList = level ? level->GetRenderables() : nullptr;
     if (!drawList)
         return;
     for (int32_t k : arcOrder)

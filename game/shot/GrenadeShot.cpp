@@ -27,7 +27,7 @@ void GrenadeShot::Step() {
     stepTimer -= kStep;
     climb -= 0.135f;
     if (height < 0) {
-        ObstacleManager* obstacles = level ? level->GetLevelObstacles() : nullptr;
+        ObstacleManager* obstacles = level ? level->GetObstacles() : nullptr;
         bool inPit = false;
         if (obstacles) {
             ObstacleManager::CircleResult hits = obstacles->QueryCircle(GetPosition(), 1.0f);

@@ -13,7 +13,7 @@ inline void AddShotExplosion(ShotLevelHooks* level, const Vector<float>& positio
     if (!level)
         return;
     level->AddExplosionMark(position);
-    if (ExplosionManager* explosions = level->GetLevelExplosions())
+    if (ExplosionManager* explosions = level->GetExplosions())
         explosions->AddExplosion(position, params, false, kind);
 }
 

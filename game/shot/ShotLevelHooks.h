@@ -28,12 +28,12 @@ public:
     virtual ~ShotLevelHooks() = default;
 
     // --- what the shots read (null: none) ------------------------------------------------------------------
-    virtual Entity* GetLevelPlayer() = 0;
-    virtual EntityManager* GetLevelEntities() = 0;
-    virtual ObstacleManager* GetLevelObstacles() = 0;
-    virtual ExplosionManager* GetLevelExplosions() = 0;
-    virtual ParticleSystem* GetLevelParticles() = 0;
-    virtual RenderableManager* GetLevelDrawList() = 0;
+    virtual Entity* GetPlayer() const = 0;
+    virtual EntityManager* GetEntities() const = 0;
+    virtual ObstacleManager* GetObstacles() const = 0;
+    virtual ExplosionManager* GetExplosions() const = 0;
+    virtual ParticleSystem* GetParticles() const = 0;
+    virtual RenderableManager* GetRenderables() const = 0;
     // Head of the steering grid's entity chain in cell (column, row); null when empty.
     virtual Entity* GetGridCell(int column, int row) const = 0;
     // Between HoldGridStill(true) and HoldGridStill(false) the caller vouches that no entity moves, leaves or
@@ -43,8 +43,8 @@ public:
     virtual void HoldGridStill(bool) {}
     virtual const SegmentTable* GetStillGrid() const { return nullptr; }
     // Seconds left of the player's shield and of the weapon boost (0 or less: not running).
-    virtual float GetShieldTime() = 0;
-    virtual float GetWeaponBoostTime() = 0;
+    virtual float GetShieldTime() const = 0;
+    virtual float GetWeaponBoostTime() const = 0;
     // The run-wide services the level was handed (sounds, missions); any of them may be null.
     virtual const Services& GetServices() const = 0;
 

@@ -126,7 +126,7 @@ void ShotManager::SetShotSprite(int kind, const Vorn::NarrowString& name) {
 
 Vector<float> ShotManager::PlaceAtMuzzle(Entity* owner, Vector<float> p, const Vector<float>& d, float speed,
                                          int kind) {
-    Entity* looker = owner ? owner : (level ? level->GetLevelPlayer() : nullptr);
+    Entity* looker = owner ? owner : (level ? level->GetPlayer() : nullptr);
     // Without owner and player there is no look direction: no muzzle offset.
     Vector<float> look = looker ? looker->look : Vector<float>(0, 0);
     Vorn::Surface* flash = nullptr;
@@ -272,7 +272,7 @@ void ShotManager::Sweep() {
 }
 
 void ShotManager::StepElectricity() {
-    if (EntityManager* entities = level ? level->GetLevelEntities() : nullptr)
+    if (EntityManager* entities = level ? level->GetEntities() : nullptr)
         entities->playerElectricContact = false;
     electricityShots.clear();
 }
@@ -343,7 +343,7 @@ void ShotManager::DrawUnderlay(Vorn::Surface* target, const int* camera, float s
 
 void ShotManager::Render(Vorn::Surface* target, const int* camera) {
     float s = Renderable::s_gameScale;
-    RenderableManager* drawList = level ? level->GetLevelDrawList() : nullptr;
+    RenderableManager* drawList = level ? level->GetRenderables() : nullptr;
     for (Shot* shot : shots) {
         if (shot->removed)
             continue;
@@ -370,7 +370,7 @@ void ShotManager::RenderHeat(int8_t* grid, const int* gridSize, const int* camer
 }
 
 Vector<float> ShotManager::GetPlayerShotOffset() const {
-    Entity* player = level ? level->GetLevelPlayer() : nullptr;
+    Entity* player = level ? level->GetPlayer() : nullptr;
     if (!player)
         return Vector<float>(0, 0);
     return level->GetMuzzleOffset(player->look);

@@ -47,7 +47,7 @@ void ShotManager::AddShotTrail(int kind, const Vector<float>& from, const Vector
     }
     if (kind == ShotType::Rocket) {
         Particle* smoke = smokeFunctor.Create(from.x, from.y, 0, 0);
-        if (ParticleSystem* particles = level ? level->GetLevelParticles() : nullptr)
+        if (ParticleSystem* particles = level ? level->GetParticles() : nullptr)
             particles->AddParticle(smoke);
         else
             delete smoke;

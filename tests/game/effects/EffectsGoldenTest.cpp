@@ -89,15 +89,15 @@ TEST_F(EffectsGoldenTest, EveryEffect) {
     Vorn::g_rng.Seed(32);
     KrellixAI::Renderable::s_gameScale = 1.0f;
     Vorn::SmartPtr<GameManager> game = new GameManager();
-    game->lua = new Vorn::Lua();
+    game->state.lua = new Vorn::Lua();
     KrellixAI::RenderableManager drawList;
-    game->renderables = &drawList;
+    game->state.renderables = &drawList;
     {
         Vorn::SmartPtr<ParticleSystem> particles = new ParticleSystem();
-        game->particleSystem = particles.Get();
-        Vorn::SmartPtr<ExplosionManager> explosions = new ExplosionManager(game->lua);
+        game->state.particleSystem = particles.Get();
+        Vorn::SmartPtr<ExplosionManager> explosions = new ExplosionManager(game->state.lua);
         explosions->SetLevel(game.Get());
-        Vorn::SmartPtr<PickupManager> pickups = new PickupManager(game->lua);
+        Vorn::SmartPtr<PickupManager> pickups = new PickupManager(game->state.lua);
         pickups->SetLevel(game.Get());
 
         // Explosions: one just made, one half way through its duration.
@@ -184,9 +184,9 @@ TEST_F(EffectsGoldenTest, EveryEffect) {
         std::vector<uint8_t> pixels =
             ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), kWidth, kHeight);
         ExpectGolden("effects", pixels, kWidth, kHeight);
-        game->particleSystem = nullptr;
+        game->state.particleSystem = nullptr;
     }
-    game->renderables = nullptr;
+    game->state.renderables = nullptr;
 }
 
 } // namespace

@@ -49,13 +49,13 @@ protected:
         GameLevel::SetUp();
         KrellixAI::Renderable::s_gameScale = 1.0f;
         particles = new ParticleSystem();
-        game->particleSystem = particles.Get();
-        game->renderables = &drawList;
+        game->state.particleSystem = particles.Get();
+        game->state.renderables = &drawList;
     }
     void TearDown() override {
-        game->renderables = nullptr;
-        game->particleSystem = nullptr;
-        game->entityManager = nullptr;
+        game->state.renderables = nullptr;
+        game->state.particleSystem = nullptr;
+        game->state.entityManager = nullptr;
         particles = nullptr;
         GameLevel::TearDown();
     }

@@ -31,12 +31,12 @@ class Explosions : public EffectsLevel {
 protected:
     void SetUp() override {
         EffectsLevel::SetUp();
-        explosions = new ExplosionManager(game->lua);
+        explosions = new ExplosionManager(game->state.lua);
         explosions->SetLevel(game.Get());
-        game->explosionManager = explosions.Get();
+        game->state.explosionManager = explosions.Get();
     }
     void TearDown() override {
-        game->explosionManager = nullptr;
+        game->state.explosionManager = nullptr;
         explosions = nullptr;
         EffectsLevel::TearDown();
     }
@@ -121,10 +121,10 @@ TEST_F(Explosions, WhoIsHurtByWhichKind) {
         {"shield against a hound shot", ShotType::HoundShot, false, 2.0f, 0, 0},
     };
     for (const Case& c : cases) {
-        game->stats = new KrellixAI::Stats();
+        game->state.stats = new KrellixAI::Stats();
         if (c.toughSkin)
-            game->stats->ApplyPerk(KrellixAI::ToughSkin);
-        game->shieldTimer = c.shield;
+            game->state.stats->ApplyPerk(KrellixAI::ToughSkin);
+        game->state.shieldTimer = c.shield;
         Entity* player = Player(145, 100);
         Entity* monster = Monster(55, 100);
         player->velocity = monster->velocity = Vector<float>(0, 0);
@@ -137,7 +137,7 @@ TEST_F(Explosions, WhoIsHurtByWhichKind) {
         EXPECT_NEAR(monster->velocity.x, -200, 1e-3f) << c.what;
         entities->RemoveEntity(player);
         entities->RemoveEntity(monster);
-        game->player = nullptr;
+        game->state.player = nullptr;
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(Explosions, BurstsSparksOrGibsUnlessLowEnd) {
 
     // A low-end device: no bursts, the rest unchanged.
     Vorn::g_registry->SetBool("/internal/reduvero", true);
-    Vorn::SmartPtr<ExplosionManager> lowEnd = new ExplosionManager(game->lua);
+    Vorn::SmartPtr<ExplosionManager> lowEnd = new ExplosionManager(game->state.lua);
     lowEnd->SetLevel(game.Get());
     Entity* monster = Monster(145, 100);
     const float before = monster->hitPoints;
@@ -243,7 +243,7 @@ TEST_F(Explosions, LuaWalksMovesAndRemovesExplosions) {
     EXPECT_EQ(Number("y2"), 6);
     EXPECT_EQ(Number("sx"), 30);
     EXPECT_EQ(Count(), 1);
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     lua_getglobal(L, "finished");
     EXPECT_TRUE(lua_toboolean(L, -1));
     lua_getglobal(L, "echoed");
@@ -274,11 +274,11 @@ TEST_F(Explosions, ScriptRemovingDuringAWalkIsSafe) {
 // The level as an explosion sees it, with no game manager: its particles are real, its floor records splats.
 class StandInBlastLevel : public ExplosionLevel {
 public:
-    EntityManager* GetLevelEntities() override { return nullptr; }
-    ParticleSystem* GetLevelParticles() override { return particles.Get(); }
-    VibraController* GetLevelVibration() override { return nullptr; }
-    float GetShieldTime() override { return 0; }
-    bool HasToughSkin() override { return false; }
+    EntityManager* GetEntities() const override { return nullptr; }
+    ParticleSystem* GetParticles() const override { return particles.Get(); }
+    VibraController* GetVibration() const override { return nullptr; }
+    float GetShieldTime() const override { return 0; }
+    bool HasToughSkin() const override { return false; }
     void AddSplats(const Vector<float>& position, int count) override { splats.push_back(position); }
 
     Vorn::SmartPtr<ParticleSystem> particles = new ParticleSystem();
@@ -378,16 +378,16 @@ protected:
             entities->GetEntities().ForEach([&](Entity* e) { first = first ? first : e; });
             entities->RemoveEntity(first);
         }
-        game->player = nullptr;
+        game->state.player = nullptr;
         Crowd();
-        game->FillSegmentTable();
+        Steering::FillSegmentTable(game->state);
         if (c.afterFill)
             c.afterFill(*entities, *game);
         explosions->gridQueries = grid;
         Vorn::g_rng.Seed(77);
         entities->hurtSoundCountdown = 0;
-        game->segmentTable.HoldStill([&] {
-            EXPECT_EQ(game->segmentTable.Exact(entities->GetEntities().Size()), c.exact) << c.name;
+        game->state.segmentTable.HoldStill([&] {
+            EXPECT_EQ(game->state.segmentTable.Exact(entities->GetEntities().Size()), c.exact) << c.name;
             for (const Blast& b : c.blasts) {
                 ExplosionParams params = kGrenade;
                 params.blastRadius = b.radius;
@@ -455,7 +455,7 @@ TEST_F(GridBlasts, GiveWhatTheWalkGives) {
          true},
         {"left the grid (a bite's unlink)",
          {{64, 64, 90}},
-         [](EntityManager&, GameManager& game) { game.segmentTable.Unlink(game.player); },
+         [](EntityManager&, GameManager& game) { game.state.segmentTable.Unlink(game.state.player); },
          false},
     };
     for (const Case& c : cases) {
@@ -467,8 +467,8 @@ TEST_F(GridBlasts, GiveWhatTheWalkGives) {
 
 TEST_F(GridBlasts, OrdinalsFollowTheListAndTheGridIsExactOnlyWhenStill) {
     Crowd();
-    game->FillSegmentTable();
-    SegmentTable& grid = game->segmentTable;
+    Steering::FillSegmentTable(game->state);
+    SegmentTable& grid = game->state.segmentTable;
     int expected = 0;
     entities->GetEntities().ForEach([&](const Entity* e) { EXPECT_EQ(grid.Ordinal(e), expected++); });
     EXPECT_EQ(grid.Linked(), entities->GetEntities().Size());
@@ -479,24 +479,24 @@ TEST_F(GridBlasts, OrdinalsFollowTheListAndTheGridIsExactOnlyWhenStill) {
     });
     Entity* spawned = Monster(10, 10);
     EXPECT_EQ(grid.Ordinal(spawned), -1);
-    grid.Unlink(game->player);
-    EXPECT_EQ(grid.Ordinal(game->player), -1);
+    grid.Unlink(game->state.player);
+    EXPECT_EQ(grid.Ordinal(game->state.player), -1);
     EXPECT_EQ(grid.Linked() + 2, entities->GetEntities().Size());
 }
 
 TEST_F(GridBlasts, OrdinalsSurviveTheTableGrowingPastItsFirstSize) {
     for (int i = 0; i < 1500; ++i)
         Monster(float(i % 300), float(i / 300) * 7);
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     int expected = 0;
     bool inOrder = true;
     entities->GetEntities().ForEach(
-        [&](const Entity* e) { inOrder = inOrder && game->segmentTable.Ordinal(e) == expected++; });
+        [&](const Entity* e) { inOrder = inOrder && game->state.segmentTable.Ordinal(e) == expected++; });
     EXPECT_TRUE(inOrder);
-    game->FillSegmentTable();   // a second fill reuses the grown table
+    Steering::FillSegmentTable(game->state);   // a second fill reuses the grown table
     expected = 0;
     entities->GetEntities().ForEach(
-        [&](const Entity* e) { inOrder = inOrder && game->segmentTable.Ordinal(e) == expected++; });
+        [&](const Entity* e) { inOrder = inOrder && game->state.segmentTable.Ordinal(e) == expected++; });
     EXPECT_TRUE(inOrder);
 }
 

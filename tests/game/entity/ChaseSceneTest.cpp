@@ -75,15 +75,15 @@ protected:
 
 TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringThem) {
     Vorn::g_rng.Seed(29);
-    Vorn::SmartPtr<ObstacleManager> obstacles = new ObstacleManager(world.game->lua);
+    Vorn::SmartPtr<ObstacleManager> obstacles = new ObstacleManager(world.game->state.lua);
     obstacles->AddCircle(240, 160, 45, false);
     obstacles->AddCircle(120, 110, 22, false);
     obstacles->AddRectangle(360, 90, Vector<float>(0, 70), 18, false);
     obstacles->AddRectangle(150, 235, Vector<float>(80, 0), 16, false);
-    world.game->obstacleManager = obstacles.Get();
-    world.game->worldBounds[0] = world.game->worldBounds[1] = 0;
-    world.game->worldBounds[2] = float(kWidth);
-    world.game->worldBounds[3] = float(kHeight);
+    world.game->state.obstacleManager = obstacles.Get();
+    world.game->state.worldBounds[0] = world.game->state.worldBounds[1] = 0;
+    world.game->state.worldBounds[2] = float(kWidth);
+    world.game->state.worldBounds[3] = float(kHeight);
     KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(kWidth), float(kHeight));
     ASSERT_EQ(world.Run("function EntityFireWeapon() end function Shot() end"), "");
 
@@ -99,7 +99,7 @@ TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringTh
     // Frames without pictures: the states that wait for an animation's end (a squeezer's bump) still advance.
     for (int type = 0; type < Entity::kTypeCount; ++type)
         for (int slot = 0; slot < Entity::kAnimationSlots; ++slot)
-            world.game->animationSets[type][slot] = new KrellixAI::AnimationSet(1, 24);
+            world.game->state.animationSets[type][slot] = new KrellixAI::AnimationSet(1, 24);
 
     const Hunter hunters[] = {
         {Entity::OctopusChaser, "tentacler", Vector<float>(240, 60), {240, 110, 60, 255}, 0.5f},
@@ -112,7 +112,7 @@ TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringTh
     };
     constexpr int kHunters = int(sizeof(hunters) / sizeof(hunters[0]));
     Entity* player = world.manager->AddEntity(PlayerAt(0).x, PlayerAt(0).y, Entity::Player);
-    world.game->player = player;
+    world.game->state.player = player;
     Entity* monsters[kHunters];
     float firstDistance[kHunters], closest[kHunters];
     std::vector<Vector<float>> trails[kHunters + 1];
@@ -130,14 +130,14 @@ TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringTh
         Vector<float> walk = PlayerAt(step);
         player->x = walk.x;
         player->y = walk.y;
-        world.game->FillSegmentTable();
-        world.game->CalculateAvoidanceAndRam(40, 1, 0, 0);
-        world.game->CalculateObstacles(40, 2);
+        Steering::FillSegmentTable(world.game->state);
+        Steering::CalculateAvoidanceAndRam(world.game->state, 40, 1, 0, 0);
+        Steering::CalculateObstacles(world.game->state, 40, 2);
         world.manager->UpdateBehaviors(1.0f);
         world.manager->Update(1.0f / 60.0f);
         player->x = walk.x;   // the script walks the player; nothing else may move it
         player->y = walk.y;
-        ASSERT_EQ(world.game->player, player) << "the player died at step " << step;
+        ASSERT_EQ(world.game->state.player, player) << "the player died at step " << step;
         for (int i = 0; i < kHunters; ++i) {
             Vector<float> at(monsters[i]->x, monsters[i]->y);
             ASSERT_TRUE(obstacles->QueryCircle(at, 0.5f)->results.empty())
@@ -174,7 +174,7 @@ TEST_F(ChaseScene, EachFamilyHuntsAWalkingPlayerAroundObstaclesWithoutEnteringTh
     std::vector<uint8_t> pixels =
         ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), kWidth, kHeight);
     ExpectGolden("chase_scene", pixels, kWidth, kHeight);
-    world.game->obstacleManager = nullptr;
+    world.game->state.obstacleManager = nullptr;
 }
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
         return -1;
     }
     Entity* Player() {
-        game->stats->SetPlayerHP(50);
+        game->state.stats->SetPlayerHP(50);
         return manager->AddEntity(0, 0, Entity::Player);
     }
 };
@@ -196,12 +196,12 @@ TEST_F(Effects, GamesHandlesOnRageAndShieldReadAsGoneOnceThePlayerIs) {
     auto* shield = new EffectShield(e, Animation(2, 0.1f, true), 2.0f);
     e->AddEffect(rage);
     e->AddEffect(shield);
-    game->rageEffect = rage;
-    game->shieldEffect = shield;
-    game->shieldEffect.Lock()->SetActive(true);
+    game->state.rageEffect = rage;
+    game->state.shieldEffect = shield;
+    game->state.shieldEffect.Lock()->SetActive(true);
     manager->RemoveEntity(e);
-    EXPECT_FALSE(game->rageEffect.Lock());
-    EXPECT_FALSE(game->shieldEffect.Lock());
+    EXPECT_FALSE(game->state.rageEffect.Lock());
+    EXPECT_FALSE(game->state.shieldEffect.Lock());
     // The shield was on: its looping sound stops with it.
     ASSERT_FALSE(g_sounds.empty());
     EXPECT_EQ(g_sounds.back().request, SoundRequest::LoopStop);

@@ -38,13 +38,13 @@ TEST_F(Deaths, FishWithoutUsableNumbersMakesNoExplosionAndLeavesTheStackAsItWas)
     };
     for (const char* script : scripts) {
         ASSERT_EQ(Run(script), "");
-        lua_pushinteger(game->lua->state, 99);   // something of the caller's own
+        lua_pushinteger(game->state.lua->state, 99);   // something of the caller's own
         manager->AddEntity(40, 50, Entity::FishSimple)->Die();
         EXPECT_TRUE(explosions.calls.empty()) << script;
         EXPECT_EQ(game->marks, 0) << script;
         ASSERT_EQ(Top(), 1) << script;
-        EXPECT_EQ(lua_tointeger(game->lua->state, 1), 99) << script;
-        lua_settop(game->lua->state, 0);
+        EXPECT_EQ(lua_tointeger(game->state.lua->state, 1), 99) << script;
+        lua_settop(game->state.lua->state, 0);
     }
 }
 

@@ -14,7 +14,7 @@ protected:
 } // namespace
 
 TEST_F(Hits, DamageByKindTypeAndBehaviour) {
-    game->rollingHitFactor = 0.25f;
+    game->state.rollingHitFactor = 0.25f;
     struct Case {
         int type;
         int behavior;
@@ -37,7 +37,7 @@ TEST_F(Hits, DamageByKindTypeAndBehaviour) {
         {Entity::Player, 1, 11, 1, 6, Sfx::OCTOPUS_HIT1},
         {Entity::Player, 1, 7, 4, 6, -1},
     };
-    game->stats->SetPlayerHP(10);
+    game->state.stats->SetPlayerHP(10);
     for (const Case& c : cases) {
         Entity* e = Make(c.type);
         e->behavior = c.behavior;
@@ -59,7 +59,7 @@ TEST_F(Hits, DamageByKindTypeAndBehaviour) {
 }
 
 TEST_F(Hits, SilentElectricityLeavesTheThrottleToTheNextHit) {
-    game->stats->SetPlayerHP(100);
+    game->state.stats->SetPlayerHP(100);
     Entity* player = Make(Entity::Player);
     Entity* octopus = Make(Entity::OctopusSimple, 50);
     player->Hit(7, 1);
@@ -114,7 +114,7 @@ TEST_F(Hits, RamSetsTheVelocityEveryTimeButDamagesOncePerSecond) {
 }
 
 TEST_F(Hits, RamOnThePlayerTakesFullDamageAndBloodShowsEvenWhenTheSoundIsThrottled) {
-    game->stats->SetPlayerHP(100);
+    game->state.stats->SetPlayerHP(100);
     Entity* rammer = Make(Entity::SqueezerSimple, -20);
     Entity* player = Make(Entity::Player);
     manager->hurtSoundCountdown = 0.05f;

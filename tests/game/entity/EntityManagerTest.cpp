@@ -168,8 +168,8 @@ TEST_F(Manager, IteratorVisitsInOrderAndSkipsRemovedEntities) {
 
 TEST_F(Manager, IteratorOutlivingTheManagerEnds) {
     ASSERT_EQ(Run("EntityManager:Add(0, 0, EntityType.Player) it = EntityManager:GetIterator()"), "");
-    game->entityManager = nullptr;
-    Vorn::SmartPtr<Vorn::Lua> keep = game->lua;
+    game->state.entityManager = nullptr;
+    Vorn::SmartPtr<Vorn::Lua> keep = game->state.lua;
     manager = nullptr;
     EXPECT_EQ(Run("n = select('#', it:GetNext())"), "");
     EXPECT_EQ(Global("n"), "0");
@@ -180,9 +180,9 @@ TEST_F(Manager, PlayerLookupAndItsClearingOnRemoval) {
     manager->AddEntity(0, 0, Entity::HoundSimple);
     Entity* player = manager->AddEntity(10, 0, Entity::Player);
     EXPECT_EQ(manager->GetPlayer(), player);
-    game->player = player;
+    game->state.player = player;
     manager->RemoveEntity(player);
-    EXPECT_EQ(game->player, nullptr);
+    EXPECT_EQ(game->state.player, nullptr);
     EXPECT_EQ(manager->GetPlayer(), nullptr);
 }
 
@@ -223,21 +223,21 @@ TEST_F(Manager, NoKillMissionsFireOnceAfterTheirTimeAndADeathRestartsTheClock) {
 
     // Paused in the in-game menu, the clock stands still.
     float before = manager->timeSinceKill;
-    game->paused = game->inGameMenu = true;
+    game->state.paused = game->state.inGameMenu = true;
     Steps(10);
     EXPECT_EQ(manager->timeSinceKill, before);
 }
 
 TEST_F(Manager, RenderQueuesEveryLiveEntityIntoTheDrawList) {
     KrellixAI::RenderableManager list;
-    game->renderables = &list;
+    game->state.renderables = &list;
     manager->AddEntity(0, 0, Entity::Player);
     manager->RemoveEntity(manager->AddEntity(10, 0, Entity::HoundSimple));
     manager->AddEntity(20, 0, Entity::HoundSimple);
     int camera[2] = {0, 0};
     manager->Render(nullptr, camera);
     EXPECT_EQ(list.GetQueuedCount(), 2u);
-    game->renderables = nullptr;
+    game->state.renderables = nullptr;
 }
 
 TEST_F(Manager, PlayerMovementMethods) {
@@ -250,8 +250,8 @@ TEST_F(Manager, PlayerMovementMethods) {
 }
 
 TEST_F(Manager, GoingManagerLeavesTheGameNoPointersIntoIt) {
-    game->player = manager->AddEntity(0, 0, Entity::Player);
+    game->state.player = manager->AddEntity(0, 0, Entity::Player);
     manager = nullptr;
-    EXPECT_EQ(game->player, nullptr);
-    EXPECT_EQ(game->entityManager, nullptr);
+    EXPECT_EQ(game->state.player, nullptr);
+    EXPECT_EQ(game->state.entityManager, nullptr);
 }

@@ -41,13 +41,13 @@ const char* kChaos = R"(
 
 TEST_F(RemovalStress, ScriptsRemovingAndAddingFromEveryCallbackStaySafe) {
     ASSERT_EQ(Run(kChaos), "");
-    game->stats->SetPlayerHP(1000);
-    Vorn::SmartPtr<TriggerManager> triggers = new TriggerManager(game->lua);
+    game->state.stats->SetPlayerHP(1000);
+    Vorn::SmartPtr<TriggerManager> triggers = new TriggerManager(game->state.lua);
     triggers->AddCircle("Tripwire", 150, 150, 400);
     for (int i = 0; i < 20; ++i)
         manager->AddEntity(float(i * 15), float(i * 7), 1 + i % 12);
 
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     for (int round = 0; round < 60; ++round) {
         // The shot pass: hits inside a walk of the entities, each hit followed by a script.
         manager->Walk([&](Entity* e) {
@@ -59,11 +59,11 @@ TEST_F(RemovalStress, ScriptsRemovingAndAddingFromEveryCallbackStaySafe) {
         });
         manager->GrimReaper();
         // A player back in each round, so the trigger runs every time.
-        game->player = manager->GetPlayer();
-        if (!game->player)
-            game->player = manager->AddEntity(150, 150, Entity::Player);
-        if (game->player)
-            triggers->Test(Vector<float>(game->player->x, game->player->y));
+        game->state.player = manager->GetPlayer();
+        if (!game->state.player)
+            game->state.player = manager->AddEntity(150, 150, Entity::Player);
+        if (game->state.player)
+            triggers->Test(Vector<float>(game->state.player->x, game->state.player->y));
         manager->Update(1.0f / 60.0f);
         ASSERT_EQ(Top(), 0) << "round " << round;
 
@@ -76,8 +76,8 @@ TEST_F(RemovalStress, ScriptsRemovingAndAddingFromEveryCallbackStaySafe) {
         for (const KrellixAI::SpawnGroup& g : manager->GetSpawnGroups())
             groups += int(g.entries.size());
         EXPECT_EQ(manager->Count(), listed + groups);
-        if (game->player) {
-            EXPECT_EQ(game->player, manager->GetPlayer());
+        if (game->state.player) {
+            EXPECT_EQ(game->state.player, manager->GetPlayer());
         }
     }
     ASSERT_EQ(Run("counts = shuffles.kill .. ',' .. shuffles.hit .. ',' .. shuffles.trigger"), "");

@@ -29,7 +29,7 @@ public:
 } // namespace
 
 TEST_F(Entities, ConstructionTakesTheRowAndTheTypesSetUp) {
-    game->stats->SetPlayerHP(42);
+    game->state.stats->SetPlayerHP(42);
     KrellixAI::EntityTypeData row;
     row.hitPoints = 30;
     manager->SetEntityData(Entity::Player, row);

@@ -123,15 +123,15 @@ protected:
         audio = new HeardSounds();
         services.audio = audio.Get();
         game = new RecordingGame(services);
-        game->lua = new Vorn::Lua();
-        game->stats = new KrellixAI::Stats();
-        game->pickupManager = &pickups;
-        game->explosionManager = &explosions;
-        game->particleSystem = &particles;
-        manager = new EntityManager(game->lua, game.Get());
-        game->entityManager = manager.Get();
-        manager->playerInput = &game->input;
-        game->lua->OpenLibs(Vorn::Lua::kLibString);
+        game->state.lua = new Vorn::Lua();
+        game->state.stats = new KrellixAI::Stats();
+        game->state.pickupManager = &pickups;
+        game->state.explosionManager = &explosions;
+        game->state.particleSystem = &particles;
+        manager = new EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = manager.Get();
+        manager->playerInput = &game->state.input;
+        game->state.lua->OpenLibs(Vorn::Lua::kLibString);
         KrellixAI::EntityTypeData row;
         row.hitPoints = 10;
         row.ramDamage = 10;
@@ -150,7 +150,7 @@ protected:
 
     // Runs a script; returns "" or the error text.
     std::string Run(const std::string& code) {
-        lua_State* L = game->lua->state;
+        lua_State* L = game->state.lua->state;
         if (luaL_loadstring(L, code.c_str()) || lua_pcall(L, 0, 0, 0)) {
             std::string error = lua_tostring(L, -1);
             lua_pop(L, 1);
@@ -159,14 +159,14 @@ protected:
         return "";
     }
     std::string Global(const char* name) {
-        lua_State* L = game->lua->state;
+        lua_State* L = game->state.lua->state;
         lua_getglobal(L, name);
         const char* text = lua_tostring(L, -1);
         std::string value = text ? text : "<nil>";
         lua_pop(L, 1);
         return value;
     }
-    int Top() { return lua_gettop(game->lua->state); }
+    int Top() { return lua_gettop(game->state.lua->state); }
     std::vector<int> SoundIds() const {
         std::vector<int> ids;
         for (const Sound& s : g_sounds)

@@ -43,7 +43,7 @@ public:
     ParticleSystem* GetParticles() const override { return nullptr; }
     ParticleFunctor* GetGibFunctor() const override { return nullptr; }
     bool IsPausedInMenu() const override { return false; }
-    bool IsWeaponBoostRunning() const override { return false; }
+    float GetWeaponBoostTime() const override { return 0; }
     float GetRollingHitFactor() const override { return 1.0f; }
     float GetDamageFactor(int, int) override { return damageFactor; }
     float GetContactDamageFactor(int, int) override { return 1.0f; }

@@ -37,9 +37,9 @@ protected:
 } // namespace
 
 TEST_F(Reaper, KindsOfDeath) {
-    game->stats->SetPlayerHP(5);
+    game->state.stats->SetPlayerHP(5);
     Entity* player = Dying(Entity::Player);
-    game->player = player;
+    game->state.player = player;
     Entity* rammed = Dying(Entity::HoundSimple, -1);
     rammed->x = 300;
     rammed->ramCooldown = 0.5f;
@@ -55,10 +55,10 @@ TEST_F(Reaper, KindsOfDeath) {
     EXPECT_LE(game->splats[0], 29);
     EXPECT_GE(game->splats[1], 4);
     EXPECT_LE(game->splats[1], 9);
-    EXPECT_EQ(game->player, nullptr);
+    EXPECT_EQ(game->state.player, nullptr);
     // Only the credited kill scores, gives experience and shows the tutorial.
-    EXPECT_EQ(game->stats->GetScore(), 100);
-    EXPECT_EQ(game->stats->experience, 5);
+    EXPECT_EQ(game->state.stats->GetScore(), 100);
+    EXPECT_EQ(game->state.stats->experience, 5);
     EXPECT_EQ(game->tutorials, 1);
     EXPECT_EQ(pickups.calls.size(), 1u);
     EXPECT_EQ(manager->Count(), 1);
@@ -75,10 +75,10 @@ TEST_F(Reaper, OverkillAtMinusFive) {
     } cases[] = {{-5, 7, 4, 9}, {-4.9f, 5, 2, 4}, {0, 5, 2, 4}};
     for (const Case& c : cases) {
         game->splats.clear();
-        int xpBefore = game->stats->experience;
+        int xpBefore = game->state.stats->experience;
         Dying(Entity::HoundSimple, c.hitPoints);
         manager->GrimReaper();
-        EXPECT_EQ(game->stats->experience - xpBefore, c.xp) << c.hitPoints;
+        EXPECT_EQ(game->state.stats->experience - xpBefore, c.xp) << c.hitPoints;
         ASSERT_EQ(game->splats.size(), 1u);
         EXPECT_GE(game->splats[0], c.minSplats) << c.hitPoints;
         EXPECT_LE(game->splats[0], c.maxSplats) << c.hitPoints;
@@ -93,7 +93,7 @@ TEST_F(Reaper, EntitiesDeadElsewhereOrInAnotherDeathStateAreLeftToTheirState) {
     manager->GrimReaper();
     EXPECT_TRUE(game->log.empty());
     EXPECT_EQ(manager->Count(), 1);
-    EXPECT_EQ(game->stats->GetScore(), 0);
+    EXPECT_EQ(game->state.stats->GetScore(), 0);
 }
 
 TEST_F(Reaper, KillCountersAdvanceByKindTypeAndCondition) {
@@ -127,7 +127,7 @@ TEST_F(Reaper, KillCountersAdvanceByKindTypeAndCondition) {
     for (const Case& c : cases) {
         Vorn::g_registry = new Vorn::Registry();
         ArmAll();
-        game->weaponBoostTimer = c.boost ? 1.0f : 0.0f;
+        game->state.weaponBoostTimer = c.boost ? 1.0f : 0.0f;
         Entity* e = Dying(c.type, -1, c.kind);
         if (c.shocked) {
             e->ChangeState("SqueezerShocked");
@@ -172,15 +172,15 @@ TEST_F(Reaper, OrbAndCashDrops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "orbs " << c.orbs << " chance " << c.dropChance);
         Vorn::SmartPtr<KrellixAI::Stats> stats = new KrellixAI::Stats();
-        game->stats = stats;
+        game->state.stats = stats;
         if (c.orbPerk)
             stats->ApplyPerk(24);
         if (c.greedPerk)
             stats->ApplyPerk(26);
-        Vorn::SmartPtr<ObstacleManager> obstacles = new ObstacleManager(game->lua);
+        Vorn::SmartPtr<ObstacleManager> obstacles = new ObstacleManager(game->state.lua);
         if (c.blocked)
             obstacles->AddCircle(100, 200, 5, true);
-        game->obstacleManager = obstacles.Get();
+        game->state.obstacleManager = obstacles.Get();
         KrellixAI::EntityTypeData row;
         row.hitPoints = 10;
         row.orbCount = c.orbs;
@@ -190,7 +190,7 @@ TEST_F(Reaper, OrbAndCashDrops) {
         pickups.calls.clear();
         Dying(Entity::HoundSimple);
         manager->GrimReaper();
-        game->obstacleManager = nullptr;
+        game->state.obstacleManager = nullptr;
 
         int orbs = 0;
         for (const PickupCall& p : pickups.calls) {

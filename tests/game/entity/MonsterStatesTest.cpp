@@ -30,11 +30,11 @@ protected:
         AttackSoundThrottle::s_clock = FakeClock;
         for (AttackSoundThrottle* t : {&g_octopusAttackSound, &g_floaterAttackSound, &g_houndAttackSound})
             t->nextAllowedMs = 0;
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
+        obstacles = new ObstacleManager(game->state.lua);
+        game->state.obstacleManager = obstacles.Get();
     }
     void TearDown() override {
-        game->obstacleManager = nullptr;
+        game->state.obstacleManager = nullptr;
         obstacles = nullptr;
         Level::TearDown();
     }
@@ -44,7 +44,7 @@ protected:
         if (distance != kNoPlayer) {
             player = manager->AddEntity(500 + (distance == kDeadPlayer ? 20 : distance), 500, Entity::Player);
             player->hitPoints = distance == kDeadPlayer ? 0 : 100;
-            game->player = player;
+            game->state.player = player;
         }
         Entity* monster = manager->AddEntity(500, 500, type);
         monster->look = Vector<float>(1, 0);
@@ -165,11 +165,11 @@ TEST_F(MonsterStates, ABurstFreezesWhileThePlayerIsGone) {
     Names seen = Watch(hound, 120);
     ASSERT_EQ(seen.back(), "HoundShoot");
     int shots = game->houndShots;
-    game->player = nullptr;
+    game->state.player = nullptr;
     Watch(hound, 200);
     EXPECT_EQ(hound->stateMachine.GetCurrentName(), "HoundShoot");
     EXPECT_EQ(game->houndShots, shots);
-    game->player = player;
+    game->state.player = player;
     Watch(hound, 100);
     EXPECT_EQ(game->houndShots, 5);
 }
@@ -258,7 +258,7 @@ TEST_F(MonsterStates, ARollingSqueezerDashesPastThePlayerAndKnocksItAside) {
 }
 
 TEST_F(MonsterStates, AnObstacleContactBouncesStunsAndReturnsToSeek) {
-    game->animationSets[Entity::SqueezerSimple][3] = new AnimationSet(1, 24);
+    game->state.animationSets[Entity::SqueezerSimple][3] = new AnimationSet(1, 24);
     Entity* squeezer = Scene(Entity::SqueezerSimple, kNoPlayer);
     Steps(12);
     squeezer->OnObstacleHit(Vector<float>(), Vector<float>(1, 0));

@@ -17,14 +17,14 @@ class Movement : public Level {
 protected:
     void SetUp() override {
         Level::SetUp();
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
+        obstacles = new ObstacleManager(game->state.lua);
+        game->state.obstacleManager = obstacles.Get();
         monster = manager->AddEntity(100, 100, Entity::OctopusSimple);
         monster->wobble.amplitude = 0;
         monster->look = Vector<float>(1, 0);
     }
     void TearDown() override {
-        game->obstacleManager = nullptr;
+        game->state.obstacleManager = nullptr;
         obstacles = nullptr;
         Level::TearDown();
     }
@@ -34,7 +34,7 @@ protected:
         row.speed = 3;
         manager->SetEntityData(Entity::Player, row);
         Entity* player = manager->AddEntity(x, y, Entity::Player);
-        game->player = player;
+        game->state.player = player;
         return player;
     }
 
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(Movement, ZeroSteeringNeitherTurnsNorMovesNorClamps) {
-    game->worldBounds[0] = 200;
+    game->state.worldBounds[0] = 200;
     monster->pendingMovement = Vector<float>(5, 5);
     manager->MoveEnemy(monster, Vector<float>(), 1.0f, 3.0f);
     EXPECT_EQ(monster->x, 100);
@@ -118,7 +118,7 @@ TEST_F(Movement, TheWorldBoundsHoldMonstersAndBumpASqueezer) {
     Entity* squeezer = manager->AddEntity(-560, 100, Entity::SqueezerSimple);
     squeezer->wobble.amplitude = 0;
     squeezer->look = Vector<float>(-1, 0);
-    game->worldBounds[0] = -566;
+    game->state.worldBounds[0] = -566;
     manager->MoveEnemy(squeezer, Vector<float>(-1, 0), 0.3f, 10.0f);
     EXPECT_EQ(squeezer->x, -566);
     Steps(1);
@@ -190,10 +190,10 @@ TEST_F(Movement, AHeldPlayerSlowsAtOnceAndRecoversInTwentySteps) {
 }
 
 TEST_F(Movement, ThePlayerStaysOnTheMapAndStopsShortOfObstacles) {
-    Map map(game->lua);
+    Map map(game->state.lua);
     map.mapWidth = 1000;
     map.mapHeight = 800;
-    game->map = &map;
+    game->state.map = &map;
     Entity* player = AddPlayer(5, 795);
     manager->MovePlayer(player, Vector<float>(), 3.0f);
     EXPECT_EQ(Vector<float>(player->x, player->y), Vector<float>(10, 790));
@@ -207,7 +207,7 @@ TEST_F(Movement, ThePlayerStaysOnTheMapAndStopsShortOfObstacles) {
     EXPECT_EQ(player->x, 500);
     EXPECT_EQ(player->movementDirection, Vector<float>());
     EXPECT_EQ(manager->aimHoldSteps, 5);
-    game->map = nullptr;
+    game->state.map = nullptr;
 }
 
 TEST_F(Movement, TheAimHoldsForSixtyOneMovingStepsThenFollowsTheWalk) {

@@ -34,12 +34,12 @@ const char* kLevel = R"(
 } // namespace
 
 TEST_F(ScriptedLevel, AWaveSpawnsIsWornDownAndIsReapedWithCredit) {
-    Vorn::SmartPtr<ObstacleManager> obstacles = new ObstacleManager(game->lua);
+    Vorn::SmartPtr<ObstacleManager> obstacles = new ObstacleManager(game->state.lua);
     obstacles->AddCircle(400, 400, 30, true);
-    game->obstacleManager = obstacles.Get();
-    game->stats->SetPlayerHP(100);
+    game->state.obstacleManager = obstacles.Get();
+    game->state.stats->SetPlayerHP(100);
     ASSERT_EQ(Run(kLevel), "");
-    game->player = manager->GetPlayer();
+    game->state.player = manager->GetPlayer();
     EXPECT_EQ(manager->Count(), 6);   // the player and the queued wave
     for (int step = 0; step < 120; ++step) {
         ASSERT_EQ(Run("Tick()"), "");
@@ -48,10 +48,10 @@ TEST_F(ScriptedLevel, AWaveSpawnsIsWornDownAndIsReapedWithCredit) {
     // The wave appears at 0.8 s with 3 hit points and loses 0.25 per tick: all five die 12 ticks later.
     EXPECT_EQ(Global("kills"), "5");
     EXPECT_EQ(manager->Count(), 1);
-    EXPECT_EQ(game->player, manager->GetPlayer());
-    EXPECT_EQ(game->stats->GetScore(), 250);
-    EXPECT_EQ(game->stats->experience, 50);
+    EXPECT_EQ(game->state.player, manager->GetPlayer());
+    EXPECT_EQ(game->state.stats->GetScore(), 250);
+    EXPECT_EQ(game->state.stats->experience, 50);
     EXPECT_EQ(pickups.calls.size(), 5u);   // one orb each, no cash
     EXPECT_EQ(Top(), 0);
-    game->obstacleManager = nullptr;
+    game->state.obstacleManager = nullptr;
 }

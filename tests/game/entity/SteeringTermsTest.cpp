@@ -19,7 +19,7 @@ protected:
         savedMapSize = AvoidMapBorders::s_mapSize;
         AvoidMapBorders::s_mapSize = Vector<float>(1000, 1000);
         player = manager->AddEntity(500, 500, Entity::Player);
-        game->player = player;
+        game->state.player = player;
         monster = manager->AddEntity(300, 500, Entity::OctopusSimple);
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ TEST_F(Steering, SeekTermsPullBeyondTheirNearDistanceAndPushInside) {
 }
 
 TEST_F(Steering, TermsThatNeedThePlayerAddNothingWithoutOne) {
-    game->player = nullptr;
+    game->state.player = nullptr;
     for (PotentialFunctor* term : std::initializer_list<PotentialFunctor*>{
              new TargetPlayer(), new KeepDistanceToPlayer(), new InterceptPlayer(), new AvoidLineOfSight()}) {
         EXPECT_EQ(Term(std::move(*term), monster), Vector<float>()) << typeid(*term).name();
@@ -153,15 +153,15 @@ protected:
 
 TEST_F(UserInput, AimStickSetsTheAimAndFiresPastTheThreshold) {
     player->target = Vector<float>(0, 1);
-    game->input.aim = Vector<float>(0.2f, 0);
+    game->state.input.aim = Vector<float>(0.2f, 0);
     Control();
     EXPECT_EQ(player->target, Vector<float>(1, 0));
     EXPECT_EQ(manager->aimHoldSteps, 60);
-    game->input.aim = Vector<float>(0, -0.5f);
+    game->state.input.aim = Vector<float>(0, -0.5f);
     Control();
     EXPECT_EQ(player->target, Vector<float>(0, -1));
-    game->input.autoAim = true;
-    game->input.aim = Vector<float>(0.1f, 0.1f);
+    game->state.input.autoAim = true;
+    game->state.input.aim = Vector<float>(0.1f, 0.1f);
     Control();
     EXPECT_EQ(player->target, Vector<float>(0, -1));   // auto-aim leaves the aim alone
     EXPECT_EQ(Global("shots"), "false;true;true;");
@@ -171,7 +171,7 @@ TEST_F(UserInput, AimStickSetsTheAimAndFiresPastTheThreshold) {
 TEST_F(UserInput, ReleasedStickFiresNothingUnlessTouchIsOn) {
     Control();
     EXPECT_EQ(Global("shots"), "");
-    game->input.touchEnabled = true;
+    game->state.input.touchEnabled = true;
     Control();
     EXPECT_EQ(Global("shots"), "false;");
     // A script without "Shot" costs nothing and leaves the stack as it was.
@@ -181,15 +181,15 @@ TEST_F(UserInput, ReleasedStickFiresNothingUnlessTouchIsOn) {
 }
 
 TEST_F(UserInput, KeysAddToTheStickAndTheSumIsAtMostOneLong) {
-    game->input.move = Vector<float>(0, 1);
-    game->input.down = true;
+    game->state.input.move = Vector<float>(0, 1);
+    game->state.input.down = true;
     EXPECT_EQ(Control(), Vector<float>(0, 1));
-    game->input.move = Vector<float>(0.3f, 0);
-    game->input.down = false;
+    game->state.input.move = Vector<float>(0.3f, 0);
+    game->state.input.down = false;
     EXPECT_EQ(Control(), Vector<float>(0.3f, 0));
-    game->input.move = Vector<float>();
-    game->input.up = true;
-    game->input.left = true;
+    game->state.input.move = Vector<float>();
+    game->state.input.up = true;
+    game->state.input.left = true;
     Vector<float> m = Control();
     EXPECT_FLOAT_EQ(m.x, -1 / std::sqrt(2.0f));
     EXPECT_FLOAT_EQ(m.y, -1 / std::sqrt(2.0f));
@@ -296,7 +296,7 @@ TEST_F(Steering, ThePassMovesEachEntityByTheSumOfItsTerms) {
     monster->obstacleAvoidance = Vector<float>(-1, 0);   // cancels the pull toward the player
     Place(monster, 300, 10);                             // border pushes +25 in y
     player->behavior = 0;
-    game->player = player;
+    game->state.player = player;
     Vector<float> pull = Unit(Vector<float>(200, 490));
     Vector<float> sum = pull + Vector<float>(0, 1) + Vector<float>(-1, 0) + Vector<float>(0, 25);
     ASSERT_EQ(Run("EntityManager:UpdateBehaviors()"), "");
@@ -318,7 +318,7 @@ TEST_F(UserInput, AScriptInsideThePassCannotRebuildOrReenterIt) {
     manager->SetupBehaviors();
     EntityBehavior* before = manager->GetBehavior(1);
     ASSERT_EQ(Run("function Shot() EntityManager:SetupEntityBehaviors() EntityManager:UpdateBehaviors() end"), "");
-    game->input.touchEnabled = true;
+    game->state.input.touchEnabled = true;
     monster->behavior = 0;
     manager->UpdateBehaviors(1.0f);
     EXPECT_EQ(manager->GetBehavior(1), before);

@@ -1,5 +1,6 @@
 // The HUD's banner queue as tables: the order banners are shown in, how cash changes join or restart the cash
-// banner, the pause behaviour, and mission texts asked from the in-game menu's script.
+// banner, the pause behaviour, and mission texts asked from the in-game menu's script. The HUD reads a feed of its
+// own, which holds the cash and the pause as the level's would.
 
 #include "tests/game/interface/InterfaceTestSupport.h"
 
@@ -23,13 +24,23 @@ protected:
     void SetUp() override {
         InterfaceFixture::SetUp();
         MountGameContent();
-        hud = new Hud(game.Get());
-        hud->SetCash(0);   // the level's first cash banner...
-        RunUntilIdle();    // ...shown and gone
+        hud = new Hud(&feed);
+        Cash(0);         // the level's first cash banner...
+        RunUntilIdle();  // ...shown and gone
     }
     void TearDown() override {
         hud = nullptr;
         InterfaceFixture::TearDown();
+    }
+    // The shop's cash as the level feeds it, at once through the setter as a feed taken right away would.
+    void Cash(int amount) {
+        feed.cash = amount;
+        hud->SetCash(amount);
+    }
+    // The missions' slots as the level feeds them.
+    void FeedMissionSlots() {
+        for (int slot = 0; slot < Mission::kSlots; ++slot)
+            feed.missionTypes[slot] = missions->GetSlotType(slot);
     }
     // Steps of 0.05 s; the kinds taken from the queue in order, until the banner is idle with an empty queue.
     std::vector<int> RunUntilIdle(float limit = 60.0f) {
@@ -39,7 +50,7 @@ protected:
             hud->Update(0.05f);
             if (before == 0 && hud->GetBannerState() == 1)
                 shown.push_back(hud->GetBannerKind());
-            if (hud->GetBannerState() == 0 && hud->GetBannerQueue().empty() && !game->paused)
+            if (hud->GetBannerState() == 0 && hud->GetBannerQueue().empty() && !feed.paused)
                 break;
         }
         return shown;
@@ -54,6 +65,7 @@ protected:
         return t;
     }
 
+    HudFeed feed;
     Vorn::SmartPtr<Hud> hud;
 };
 
@@ -74,7 +86,7 @@ TEST_F(HudBannerTest, BannersAreShownOneAfterAnotherInQueueOrder) {
         for (int slot : c.slots)
             hud->ShowMissionAccomplished(slot);
         if (c.cashChange)
-            hud->SetCash(cash++);
+            Cash(cash++);
         EXPECT_EQ(RunUntilIdle(), c.shown) << c.what;
     }
 }
@@ -89,14 +101,14 @@ TEST_F(HudBannerTest, ABannerSlidesInHoldsAndSlidesOut) {
 }
 
 TEST_F(HudBannerTest, CashChangesWhileTheCashBannerHoldsKeepItUpWithTheLatestAmount) {
-    hud->SetCash(100);
+    Cash(100);
     for (int i = 0; i < 12; ++i)
         hud->Update(0.05f);   // in and holding
     ASSERT_EQ(hud->GetBannerState(), 2);
     for (int i = 1; i <= 10; ++i) {
         for (int k = 0; k < 18; ++k)
             hud->Update(0.05f);   // 0.9 s into the hold
-        hud->SetCash(100 + i);
+        Cash(100 + i);
         EXPECT_EQ(hud->GetBannerState(), 2);
         EXPECT_EQ(hud->GetCashShown(), 100 + i);
     }
@@ -108,21 +120,21 @@ TEST_F(HudBannerTest, CashChangingBehindAMissionBannerQueuesOneCashBanner) {
     hud->ShowMissionAccomplished(2);
     hud->Update(0.05f);
     for (int amount : {5, 6, 7})
-        hud->SetCash(amount);
+        Cash(amount);
     EXPECT_EQ(hud->GetBannerQueue(), std::deque<int>{Hud::kCashBanner});
     EXPECT_EQ(RunUntilIdle(), std::vector<int>{Hud::kCashBanner});
     EXPECT_EQ(hud->GetCashShown(), 7);
-    hud->SetCash(7);   // the same amount changes nothing
+    Cash(7);   // the same amount changes nothing
     EXPECT_TRUE(hud->GetBannerQueue().empty());
 }
 
 TEST_F(HudBannerTest, PausingShowsTheCashBannerUntilTheGameResumes) {
-    game->paused = true;
+    feed.paused = true;
     for (int i = 0; i < 200; ++i)
         hud->Update(0.05f);
     EXPECT_EQ(hud->GetBannerKind(), Hud::kCashBanner);
     EXPECT_EQ(hud->GetBannerState(), 2);
-    game->paused = false;
+    feed.paused = false;
     EXPECT_NEAR(SecondsOnScreen(), 1.5f, 0.05f);
 }
 
@@ -132,6 +144,7 @@ TEST_F(HudBannerTest, MissionBannersAskTheMenuScriptForIconAndText) {
     menu->RunString("asked = {} function CheckMissionData(t) asked[#asked + 1] = t return 2.7, 0, 'orbs' end");
     Hud::RegisterLua(menu);
     missions->Generate();
+    FeedMissionSlots();
     hud->ShowMissionAccomplished(2);
     hud->Update(0.05f);
     EXPECT_EQ(hud->GetMissionIcon(), 2);
@@ -173,6 +186,7 @@ TEST_F(HudBannerTest, EveryMissionsBannerTextFitsItsBanner) {
     menu->RunString("local words = CheckMissionData function CheckMissionData() return words(Shown) end");
     Hud::RegisterLua(menu);
     missions->Generate();
+    FeedMissionSlots();
     for (int type = 0; type < MissionCatalogue::kTypeCount; ++type) {
         menu->RunString(("Shown = " + std::to_string(type)).c_str());
         hud->ShowMissionAccomplished(1);

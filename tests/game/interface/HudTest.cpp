@@ -6,6 +6,7 @@
 #include "engine/system/Lua.h"
 #include "game/entity/Entity.h"
 #include "game/interface/Hud.h"
+#include "game/level/HudFeeding.h"
 #include "game/world/Map.h"
 
 #include <memory>
@@ -28,13 +29,13 @@ TEST_F(HudTest, ThePauseHintShowsUntilThePlayerHasPausedOnceExceptOnTheFirstStor
     for (Case c : {Case{false, 0, true}, Case{false, 2, true}, Case{false, 1, false}, Case{true, 0, false}}) {
         Vorn::g_registry->SetBool("/krellix/settings/pausedone", c.pauseDone);
         Vorn::g_registry->SetInt("/internal/storylevel", c.storyLevel);
-        Vorn::SmartPtr<Hud> hud = new Hud(game.Get());
-        EXPECT_EQ(hud->pauseHintTimer > 0, c.hint) << c.pauseDone << " " << c.storyLevel;
+        Vorn::SmartPtr<Hud> hud = new Hud(&game->state.hudFeed);
+        EXPECT_EQ(hud->GetPauseHintTimer() > 0, c.hint) << c.pauseDone << " " << c.storyLevel;
     }
 }
 
 TEST_F(HudTest, TheReloadEndAnimationStartsOnlyWhenAReloadCompletes) {
-    Vorn::SmartPtr<Hud> hud = new Hud(game.Get());
+    Vorn::SmartPtr<Hud> hud = new Hud();
     hud->SetReloadProgress(1.0f);   // already loaded
     EXPECT_FALSE(hud->IsReloadEndRunning());
     hud->SetReloadProgress(0.25f);
@@ -46,7 +47,7 @@ TEST_F(HudTest, TheReloadEndAnimationStartsOnlyWhenAReloadCompletes) {
 }
 
 TEST_F(HudTest, TheMenuScriptSwitchesThePanels) {
-    Vorn::SmartPtr<Hud> hud = new Hud(game.Get());
+    Vorn::SmartPtr<Hud> hud = new Hud(&game->state.hudFeed);
     Vorn::SmartPtr<Vorn::Lua> lua = new Vorn::Lua();
     Hud::RegisterLua(lua);
     lua->RunString("Hud:ShowXp(false) Hud:ShowScore(nil) Hud:ShowNuke(1)");
@@ -59,10 +60,10 @@ TEST_F(HudTest, TheMenuScriptSwitchesThePanels) {
     EXPECT_TRUE(empty->GetGlobalUserdata("Hud") == nullptr);
 }
 
-// A HUD on a 480 x 320 view at scale 1 with pictures of known sizes, a map with its camera at the origin and a
-// player the test places: the level-up icon 30 x 30 (its glow 40 x 40, its arrow 10 x 10), the nuke 34 x 34, the
-// arrows 9 x 28 with 20 x 20 icons, the panels' pictures (health 140 x 34, score 180 x 30, ammunition 120 x 30,
-// weapons 50 x 26).
+// A HUD on a 480 x 320 view at scale 1 with pictures of known sizes, fed by a level with a map, its camera at the
+// origin, a nuke ready and a player the test places: the level-up icon 30 x 30 (its glow 40 x 40, its arrow
+// 10 x 10), the nuke 34 x 34, the arrows 9 x 28 with 20 x 20 icons, the panels' pictures (health 140 x 34, score
+// 180 x 30, ammunition 120 x 30, weapons 50 x 26).
 class HudPlacesTest : public InterfaceTest::InterfaceFixture {
 protected:
     static constexpr int W = 480, H = 320;
@@ -85,27 +86,30 @@ protected:
         lua = new Vorn::Lua();
         map = new KrellixAI::Map(lua);
         map->SetViewSize(W, H);
-        game->map = map.Get();
+        game->state.map = map.Get();
         player = std::make_unique<KrellixAI::Entity>();
         player->type = 1;
-        game->player = player.get();
-        game->nukeReady = true;
-        hud = new Hud(game.Get());
-        hud->SetLevelUpPending(true);
+        game->state.player = player.get();
+        game->state.nukeReady = true;
+        hud = new Hud(&game->state.hudFeed);
+        game->state.hudFeed.levelUpPending = true;
+        hud->Update(0);
     }
     void TearDown() override {
         hud = nullptr;
-        game->player = nullptr;
-        game->map = nullptr;
+        game->state.player = nullptr;
+        game->state.map = nullptr;
         player.reset();
         map = nullptr;
         lua = nullptr;
         InterfaceFixture::TearDown();
     }
-    // The player at a world point, which is his screen point (the camera at the origin).
+    // The player at a world point, which is his screen point (the camera at the origin), and the view the HUD
+    // draws fed from there.
     void SoldierAt(float x, float y) {
         player->x = x;
         player->y = y;
+        HudFeeding::FillView(game->state, false);
     }
 
     Vorn::SmartPtr<Vorn::Lua> lua;
@@ -153,7 +157,7 @@ TEST_F(HudPlacesTest, ArrowsStandWhereTheLineToTheirTargetLeavesTheInsetRectangl
         {W + 300, -300, 412.565f, 13},   // up and right: the top edge first, under the weapon panel
     };
     for (const Case& c : cases)
-        hud->pickups.push_back({Vector<float>(c.x, c.y), 11});
+        game->state.hudFeed.pickups.push_back({Vector<float>(c.x, c.y), 11});
     Vector<float> points[8];
     ASSERT_EQ(hud->GetArrowPoints(W, H, points, 8), 5);
     for (int i = 0; i < 5; ++i) {

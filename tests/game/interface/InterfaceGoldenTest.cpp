@@ -30,7 +30,7 @@ protected:
         Create();
         Vorn::g_registry->SetBool("/krellix/settings/pausedone", true);
         InterfaceTest::MountContent();
-        game->stats = new KrellixAI::Stats();
+        game->state.stats = new KrellixAI::Stats();
     }
     void TearDown() override {
         Destroy();
@@ -43,6 +43,13 @@ protected:
         target->Clear(Vorn::Color{40, 48, 40, 255});
         target->FillRectangle(0, 0, float(W), float(H), Vorn::Color{40, 48, 40, 255});
         return target;
+    }
+    // The item counts as the level's feed hands them to the HUD, a shield usable.
+    static void FeedItemCounts(KrellixAI::HudFeed& feed, int grenades, int healthKits, int mines) {
+        feed.grenades = grenades;
+        feed.healthKits = healthKits;
+        feed.mines = mines;
+        feed.shieldUsable = true;
     }
     void Expect(const char* name, Vorn::Surface* target) {
         std::vector<uint8_t> pixels =
@@ -64,27 +71,29 @@ TEST_F(InterfaceGolden, TheHudInPlay) {
     Stock(KrellixAI::Grenade, 3);
     Stock(KrellixAI::Mine, 1);
     Stock(KrellixAI::Shield, 1);
-    game->nukeReady = true;
+    game->state.nukeReady = true;
 
     Vorn::SmartPtr<KrellixAI::TouchControls> controls = new KrellixAI::TouchControls(W, H, nullptr, game.Get());
     controls->OnTouchDown(55, H - 55, 0);
     controls->OnTouchMove(55 + 30, H - 55 - 30, 0);
     controls->Update(0.016f);
 
-    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(game.Get());
-    hud->healthFraction = 0.3f;
-    hud->levelRemaining = 0.4f;
-    hud->weaponIndex = 3;
-    hud->boughtWeapons = 3;
-    hud->ammunition = KrellixAI::Hud::kUnlimitedAmmo;
-    hud->score = 12345;
-    hud->multiplier = 12;
-    hud->SetItemCounts(3, 2, 1, 1);
-    hud->SetLevelUpPending(true);
-    hud->SetReloadProgress(0.25f);
-    hud->SetCash(1500);
-    hud->itemCountersShown = false;   // the pads show the counts while touch input is on
-    hud->pickups = {{Vector<float>(1300, 200), 4}, {Vector<float>(500, 800), 11}};
+    KrellixAI::HudFeed& feed = game->state.hudFeed;
+    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(&feed);
+    feed.healthRatio = 0.3f;
+    feed.levelProgress = 0.4f;
+    feed.weapon = 3;
+    feed.boughtWeapons = 3;
+    feed.ammo[0] = KrellixAI::Hud::kUnlimitedAmmo;
+    feed.score = 12345;
+    feed.multiplier = 12;
+    FeedItemCounts(feed, 3, 2, 1);
+    feed.levelUpPending = true;
+    feed.reload = 0.25f;
+    feed.cash = 1500;
+    feed.itemCountersShown = false;   // the pads show the counts while touch input is on
+    feed.pickups = {{Vector<float>(1300, 200), 4}, {Vector<float>(500, 800), 11}};
+    feed.nuke = KrellixAI::HudFeed::Nuke::Ready;
     for (int i = 0; i < 40; ++i)
         hud->Update(0.025f);   // the banner slid in and holding; the level-up flash over
 
@@ -98,17 +107,20 @@ TEST_F(InterfaceGolden, TheHudInPlay) {
 TEST_F(InterfaceGolden, TheHudWithItemCountersAndAMissionBanner) {
     if (IsSkipped())
         return;
-    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(game.Get());
+    KrellixAI::HudFeed& feed = game->state.hudFeed;
+    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(&feed);
     Vorn::SmartPtr<KrellixAI::MenuInGame> menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua", nullptr, game.Get());
     missions->Generate();
-    hud->healthFraction = 1.0f;
-    hud->levelRemaining = 1.0f;
-    hud->weaponIndex = 1;
-    hud->ammunition = 48;
-    hud->score = 0;
-    hud->multiplier = 1;
-    hud->SetItemCounts(3, 2, 4, 1);
-    hud->SetCash(0);
+    for (int slot = 0; slot < KrellixAI::Mission::kSlots; ++slot)
+        feed.missionTypes[slot] = missions->GetSlotType(slot);
+    feed.healthRatio = 1.0f;
+    feed.levelProgress = 1.0f;
+    feed.weapon = 1;
+    feed.ammo[0] = 48;
+    feed.score = 0;
+    feed.multiplier = 1;
+    FeedItemCounts(feed, 3, 2, 4);
+    feed.cash = 0;
     for (int i = 0; i < 100; ++i)
         hud->Update(0.05f);   // the first cash banner has come and gone
     hud->ShowMissionAccomplished(1);
@@ -124,15 +136,17 @@ TEST_F(InterfaceGolden, TheHudWithItemCountersAndAMissionBanner) {
 TEST_F(InterfaceGolden, TheInGameMenuPerkPage) {
     if (IsSkipped())
         return;
-    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(game.Get());
+    KrellixAI::HudFeed& feed = game->state.hudFeed;
+    Vorn::SmartPtr<KrellixAI::Hud> hud = new KrellixAI::Hud(&feed);
     Vorn::SmartPtr<KrellixAI::MenuInGame> menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua", nullptr, game.Get());
-    hud->score = 880;
-    hud->multiplier = 3;
-    hud->ammunition = 30;
-    hud->SetCash(250);   // while paused the cash banner stays up
-    hud->SetLevelUpPending(true);
-    game->stats->pendingPerkPicks = 1;
+    feed.score = 880;
+    feed.multiplier = 3;
+    feed.ammo[0] = 30;
+    feed.cash = 250;   // while paused the cash banner stays up
+    feed.levelUpPending = true;
+    game->state.stats->pendingPerkPicks = 1;
     game->SetPerkMenu(true);
+    feed.paused = true;
     menu->StartPerkMenu();
     for (int i = 0; i < 10; ++i) {
         hud->Update(0.05f);

@@ -61,13 +61,13 @@ public:
     void UseMedkit() override { actions.push_back("medkit"); }
     void ActivateShield() override {
         actions.push_back("shield");
-        shieldActive = true;
+        state.shieldActive = true;
     }
     void FireGrenade() override { actions.push_back("grenade"); }
     void PlaceMine() override { actions.push_back("mine"); }
     void SetPerkMenu(bool open) override {
         actions.push_back(open ? "perkmenu" : "perkmenu closed");
-        paused = inGameMenu = open;
+        state.paused = state.inGameMenu = open;
     }
 
     std::vector<std::string> actions;

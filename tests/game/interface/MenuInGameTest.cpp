@@ -29,17 +29,17 @@ protected:
         InterfaceFixture::SetUp();
         MountTestData();
         MountGameContent();
-        game->stats = new KrellixAI::Stats();
-        game->lua = new Vorn::Lua();
-        game->lua->OpenLibs(Vorn::Lua::kLibBase);
-        game->lua->RunString("log = ''\n"
+        game->state.stats = new KrellixAI::Stats();
+        game->state.lua = new Vorn::Lua();
+        game->state.lua->OpenLibs(Vorn::Lua::kLibBase);
+        game->state.lua->RunString("log = ''\n"
                              "function DoReload() log = log .. 'reload;' end\n"
                              "function NextBoughtWeapon() log = log .. 'next;' end\n"
                              "function PrevBoughtWeapon() log = log .. 'prev;' end\n"
                              "function BuyAmmo() log = log .. 'buy;' end\n"
                              "function CheckNumBoughtWeapons() return 3.7 end\n"
                              "function GetAmmo() return ammo end\n");
-        hud = new KrellixAI::Hud(game.Get());
+        hud = new KrellixAI::Hud(&game->state.hudFeed);
         menu = new MenuInGame(kScript, nullptr, game.Get());
     }
     void TearDown() override {
@@ -52,9 +52,9 @@ protected:
         return InterfaceTest::RunForText(menu->GetLua()->GetState(), "return tostring((" + expression + "))");
     }
     std::string GameLog() {
-        game->lua->RunString("return log");
-        std::string log = lua_tostring(game->lua->GetState(), -1);
-        lua_settop(game->lua->GetState(), 0);
+        game->state.lua->RunString("return log");
+        std::string log = lua_tostring(game->state.lua->GetState(), -1);
+        lua_settop(game->state.lua->GetState(), 0);
         return log;
     }
 
@@ -81,8 +81,8 @@ TEST_F(MenuInGameTest, PMIsCalledEveryFrameWithThePerkAndNukeFlags) {
     EXPECT_EQ(Eval("pmCount"), "1");
     EXPECT_EQ(Eval("perkPending"), "false");
     EXPECT_EQ(Eval("nukeAvailable"), "false");
-    game->stats->pendingPerkPicks = 1;
-    game->nukeReady = true;
+    game->state.stats->pendingPerkPicks = 1;
+    game->state.nukeReady = true;
     menu->Update(0.016f);
     EXPECT_EQ(Eval("pmCount"), "2");
     EXPECT_EQ(Eval("perkPending"), "true");
@@ -122,25 +122,25 @@ TEST_F(MenuInGameTest, MethodsReachTheGameAndItsScript) {
     EXPECT_EQ(game->effects.nuke.phase, 0);   // no player to drop the nuke on
     EXPECT_TRUE(game->effects.deathFlash.flashing);   // the teleport's flash
     KrellixAI::Entity player;
-    game->player = &player;
-    game->nukeReady = true;
+    game->state.player = &player;
+    game->state.nukeReady = true;
     Eval("callback:Nuke()");
     EXPECT_EQ(game->effects.nuke.phase, 1);
-    EXPECT_FALSE(game->nukeReady);
-    game->player = nullptr;
-    game->lua->RunString("ammo = 42");
+    EXPECT_FALSE(game->state.nukeReady);
+    game->state.player = nullptr;
+    game->state.lua->RunString("ammo = 42");
     EXPECT_EQ(Eval("callback:GetAmmo()"), "42");
-    EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);   // the gameplay state's stack is left as it was
+    EXPECT_EQ(lua_gettop(game->state.lua->GetState()), 0);   // the gameplay state's stack is left as it was
 }
 
 TEST_F(MenuInGameTest, PerkSelectedAppliesTheTruncatedIdAndIgnoresOthers) {
-    game->stats->pendingPerkPicks = 3;
+    game->state.stats->pendingPerkPicks = 3;
     EXPECT_EQ(Eval("callback:PerkSelected(4.9)"), "nil");
-    EXPECT_TRUE(game->stats->HasPerk(KrellixAI::AmmoManiac2));
-    EXPECT_EQ(game->stats->pendingPerkPicks, 2);
+    EXPECT_TRUE(game->state.stats->HasPerk(KrellixAI::AmmoManiac2));
+    EXPECT_EQ(game->state.stats->pendingPerkPicks, 2);
     Eval("callback:PerkSelected(27)");
     Eval("callback:PerkSelected(-1)");
-    EXPECT_EQ(game->stats->pendingPerkPicks, 2);
+    EXPECT_EQ(game->state.stats->pendingPerkPicks, 2);
     EXPECT_NE(Eval("callback:PerkSelected('greed')").find("error"), std::string::npos);
 }
 

@@ -33,8 +33,8 @@ protected:
                                                           GetParam().artSet + "/"));
         app = KrellixAI::KrellixAIApplication::Create();
         app->SetDisplaySize(GetParam().width, GetParam().height);
-        game->stats = new KrellixAI::Stats();
-        hud = new KrellixAI::Hud(game.Get());
+        game->state.stats = new KrellixAI::Stats();
+        hud = new KrellixAI::Hud(&game->state.hudFeed);
         menu = new KrellixAI::MenuInGame("menu/ingame.lua", app.Get(), game.Get());
     }
     void TearDown() override {

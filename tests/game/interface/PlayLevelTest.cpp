@@ -1,5 +1,5 @@
 // The HUD, the pads and the in-game menu against a stand-in level and no game manager at all: what they show comes
-// from the level handed in, and what they ask goes to it.
+// from the level handed in (the HUD's from a feed handed in), and what they ask goes to it.
 
 #include "tests/game/interface/InterfaceTestSupport.h"
 
@@ -21,7 +21,6 @@ namespace {
 // The level as a test arranges it: answers the test sets, every request written down.
 class StandInLevel : public PlayLevel {
 public:
-    bool IsPaused() const override { return paused; }
     bool IsMenuPageOpen() const override { return menuPageOpen; }
     bool IsNukeReady() const override { return nukeReady; }
     bool IsPlayerHurt() const override { return playerHurt; }
@@ -35,15 +34,15 @@ public:
         static const char* const kNames[] = {"health kit", "grenade", "mine", "shield"};
         asked.push_back(kNames[int(item)]);
     }
-    void ShowPerkMenu(bool open) override { asked.push_back(open ? "perk menu" : "perk menu closed"); }
+    void SetPerkMenu(bool open) override { asked.push_back(open ? "perk menu" : "perk menu closed"); }
     void PickPerk(int perk) override { asked.push_back("perk " + std::to_string(perk)); }
-    void FireNuke() override { asked.push_back("nuke"); }
-    void BeginTeleport() override { asked.push_back("teleport"); }
+    void LaunchNuke() override { asked.push_back("nuke"); }
+    void StartTeleport() override { asked.push_back("teleport"); }
     void ReloadWeapon() override { asked.push_back("reload"); }
     void SwitchWeapon(bool next) override { asked.push_back(next ? "next weapon" : "previous weapon"); }
     void BuyAmmo() override { asked.push_back("buy ammo"); }
 
-    bool paused = false, menuPageOpen = false, nukeReady = false, playerHurt = false, perkPending = false;
+    bool menuPageOpen = false, nukeReady = false, playerHurt = false, perkPending = false;
     std::optional<double> weapons, ammo;
     Services services;
     std::vector<std::string> asked;
@@ -136,9 +135,10 @@ TEST_F(PlayLevelTest, TheMenuShowsThePerkAndNukeOfTheLevelHandedIn) {
 
 TEST_F(PlayLevelTest, TheHudHoldsTheCashBannerWhileTheLevelIsPausedAndShowsItsNuke) {
     Hold("gfx/hud/nuke_ico.png@linear", 30, 30);
-    Vorn::SmartPtr<Hud> hud = new Hud(&level);
+    HudFeed feed;
+    Vorn::SmartPtr<Hud> hud = new Hud(&feed);
     Vorn::SmartPtr<Hud> alone = new Hud();
-    level.paused = true;
+    feed.paused = true;
     for (int i = 0; i < 100; ++i) {
         hud->Update(0.05f);
         alone->Update(0.05f);
@@ -146,13 +146,13 @@ TEST_F(PlayLevelTest, TheHudHoldsTheCashBannerWhileTheLevelIsPausedAndShowsItsNu
     EXPECT_EQ(hud->GetBannerKind(), Hud::kCashBanner);
     EXPECT_EQ(hud->GetBannerState(), 2);   // holding as long as the pause lasts
     EXPECT_EQ(alone->GetBannerState(), 0);
-    level.paused = false;
+    feed.paused = false;
     for (int i = 0; i < 60; ++i)
         hud->Update(0.05f);
     EXPECT_EQ(hud->GetBannerState(), 0);
 
     EXPECT_EQ(DumpedLines(*hud, "hud_nuke"), 0);
-    level.nukeReady = true;
+    feed.nuke = HudFeed::Nuke::Ready;
     EXPECT_EQ(DumpedLines(*hud, "hud_nuke"), 1);
     EXPECT_EQ(DumpedLines(*alone, "hud_nuke"), 0);
 }

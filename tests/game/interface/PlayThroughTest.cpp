@@ -29,7 +29,7 @@ public:
         GameManager::SetPerkMenu(open);
     }
     void Frame() {
-        UpdateTouchControls(1.0f / 60, paused);
+        UpdateTouchControls(1.0f / 60, state.paused);
         UpdateMenuInGame(1.0f / 60);
     }
 
@@ -44,29 +44,29 @@ protected:
         MountGameContent();
         game = nullptr;
         playing = new PlayingGame(services);
-        playing->stats = new KrellixAI::Stats();
-        playing->stats->maxHitPoints = 100;
+        playing->state.stats = new KrellixAI::Stats();
+        playing->state.stats->maxHitPoints = 100;
         player = std::make_unique<KrellixAI::Entity>();
         player->hitPoints = 40;
-        playing->player = player.get();
+        playing->state.player = player.get();
         Vorn::g_registry->SetBool(KrellixAI::TouchControls::kFixedPadPath, true);
         for (KrellixAI::ShopItem item : {KrellixAI::HealthKit, KrellixAI::Shield, KrellixAI::Grenade, KrellixAI::Mine})
             Stock(item, 2);
         menu = new KrellixAI::MenuInGame("ingamefixture/ingame.lua", nullptr, playing.Get());
-        playing->menuInGame = menu.Get();
-        playing->touchMode = true;
-        playing->touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell,
-                                           KrellixAI::PlayLevel* level) -> KrellixAI::GameplayPads* {
+        playing->state.menuInGame = menu.Get();
+        playing->state.touchMode = true;
+        playing->state.touchControlsFactory = [](int width, int height, KrellixAI::Shell* shell,
+                                                 KrellixAI::PlayLevel* level) -> KrellixAI::GameplayPads* {
             return new KrellixAI::TouchControls(width, height, shell, level);
         };
         playing->SetViewSize(PlayingGame::kWidth, PlayingGame::kHeight);
-        pads = static_cast<KrellixAI::TouchControls*>(playing->touchControls.get());
+        pads = static_cast<KrellixAI::TouchControls*>(playing->state.touchControls.get());
     }
     void TearDown() override {
-        playing->menuInGame = nullptr;
+        playing->state.menuInGame = nullptr;
         menu = nullptr;
         pads = nullptr;
-        playing->player = nullptr;
+        playing->state.player = nullptr;
         playing = nullptr;
         InterfaceFixture::TearDown();
     }
@@ -84,14 +84,14 @@ TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     playing->OnTouchDown(969, 545, 1);
     playing->OnTouchMove(969 + 25, 545, 1);   // aim right at full travel
     playing->Frame();
-    EXPECT_EQ(playing->input.move, Vector<float>(0, -1));
-    EXPECT_EQ(playing->input.aim, Vector<float>(1, 0));
+    EXPECT_EQ(playing->state.input.move, Vector<float>(0, -1));
+    EXPECT_EQ(playing->state.input.aim, Vector<float>(1, 0));
 
     // Fingers off the pads; then each button once, at its centre as the pad lays it out.
     playing->OnTouchUp(0, 0, 0);
     playing->OnTouchUp(0, 0, 1);
     playing->Frame();
-    EXPECT_EQ(playing->input.move, Vector<float>());
+    EXPECT_EQ(playing->state.input.move, Vector<float>());
     using KrellixAI::TouchControls;
     int id = 10;
     for (int button : {TouchControls::HealthKitButton, TouchControls::ShieldButton, TouchControls::GrenadeButton,
@@ -103,10 +103,10 @@ TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     EXPECT_EQ(playing->actions, (std::vector<std::string>{"medkit", "shield", "grenade", "mine"}));
 
     // The centre tap pauses into the pause page; the pads no longer get touches.
-    playing->stats->pendingPerkPicks = 1;
+    playing->state.stats->pendingPerkPicks = 1;
     playing->OnTouchDown(512, 300, 20);
     playing->OnTouchUp(512, 300, 20);
-    EXPECT_TRUE(playing->paused);
+    EXPECT_TRUE(playing->state.paused);
     EXPECT_TRUE(Vorn::g_registry->GetBool("/krellix/settings/pausedone"));
     playing->Frame();   // "PM" tells the script a perk is waiting
     playing->OnTouchDown(55, 545, 21);
@@ -116,11 +116,11 @@ TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     // The pause page's button leads to the perk page, where greed is chosen; play resumes.
     playing->OnTouchDown(442 + 70, 290 + 28, 22);
     EXPECT_TRUE(menu->IsPerkAreaVisible());
-    EXPECT_TRUE(playing->paused);
+    EXPECT_TRUE(playing->state.paused);
     playing->OnTouchDown(562 + 70, 290 + 28, 23);
-    EXPECT_TRUE(playing->stats->HasPerk(KrellixAI::Greed));
-    EXPECT_EQ(playing->stats->pendingPerkPicks, 0);
-    EXPECT_FALSE(playing->paused);
+    EXPECT_TRUE(playing->state.stats->HasPerk(KrellixAI::Greed));
+    EXPECT_EQ(playing->state.stats->pendingPerkPicks, 0);
+    EXPECT_FALSE(playing->state.paused);
     EXPECT_FALSE(menu->IsPerkAreaVisible());
     playing->OnTouchUp(0, 0, 22);
     playing->OnTouchUp(0, 0, 23);
@@ -129,7 +129,7 @@ TEST_F(PlayThroughTest, MoveAimUseItemsPauseChooseAPerkAndResume) {
     playing->OnTouchDown(55, 545, 30);
     playing->OnTouchMove(55 + 40, 545, 30);
     playing->Frame();
-    EXPECT_EQ(playing->input.move, Vector<float>(1, 0));
+    EXPECT_EQ(playing->state.input.move, Vector<float>(1, 0));
 }
 
 } // namespace

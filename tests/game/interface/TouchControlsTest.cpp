@@ -33,15 +33,15 @@ protected:
             Hold(std::string("gfx/hud/") + name + "_button.png@linear", 40, 40);
             Hold(std::string("gfx/hud/") + name + "_button_push.png@linear", 44, 44);
         }
-        game->stats = new KrellixAI::Stats();
-        game->stats->maxHitPoints = 100;
+        game->state.stats = new KrellixAI::Stats();
+        game->state.stats->maxHitPoints = 100;
         player = std::make_unique<KrellixAI::Entity>();
         player->hitPoints = 100;
-        game->player = player.get();
+        game->state.player = player.get();
     }
     void TearDown() override {
         controls = nullptr;
-        game->player = nullptr;
+        game->state.player = nullptr;
         player.reset();
         InterfaceFixture::TearDown();
     }
@@ -75,7 +75,7 @@ TEST_F(TouchControlsTest, PadsMoveAndAimThePlayer) {
     EXPECT_FLOAT_EQ(input.move.y, 0.0f);
     EXPECT_FLOAT_EQ(input.aim.x, 0.0f);
     EXPECT_FLOAT_EQ(input.aim.y, -0.4f);   // the aim vector keeps its length
-    EXPECT_TRUE(game->input.touchEnabled);
+    EXPECT_TRUE(game->state.input.touchEnabled);
 
     controls->OnTouchUp(0, 0, 0);
     input = Step();
@@ -98,7 +98,7 @@ TEST_F(TouchControlsTest, SmallKnobOffsetsPassUnchangedAndLargerOnesAreFullSpeed
 }
 
 TEST_F(TouchControlsTest, WithAutoAimTheAimPadOnlyFires) {
-    game->input.autoAim = true;
+    game->state.input.autoAim = true;
     Make(true);
     controls->OnTouchDown(969, 545, 4);
     controls->OnTouchMove(969 - 7, 545 + 3, 4);
@@ -156,7 +156,7 @@ TEST_F(TouchControlsTest, AButtonIsHitWithinTheTravelOfItsCentre) {
     for (bool fixed : {true, false}) {
         for (int button = 0; button < TouchControls::ButtonCount; ++button) {
             for (const Offset& o : offsets) {
-                game->shieldActive = false;
+                game->state.shieldActive = false;
                 Make(fixed);
                 if (!fixed) {
                     // Floating pads where the thumbs left them, fading: their buttons stay up and usable meanwhile.
@@ -218,7 +218,7 @@ TEST_F(TouchControlsTest, ButtonsNeedStockAHurtPlayerAndAnInactiveShield) {
     controls->OnTouchUp(0, 0, 1);
 
     Stock(KrellixAI::Shield, 1);
-    game->shieldActive = true;
+    game->state.shieldActive = true;
     controls->OnTouchDown(125, 565, 2);
     EXPECT_TRUE(game->actions.empty());
 }

@@ -4,6 +4,9 @@
 #include "game/job/GameplayJob.h"
 
 #include "engine/base/Console.h"
+#include "engine/graphics/pixeldata/MemPixelData.h"
+#include "engine/graphics/pixeldata/PixelFormat.h"
+#include "engine/graphics/surface/Surface.h"
 #include "game/level/GameManager.h"
 #include "game/entity/EntityManager.h"
 #include "game/interface/Hud.h"
@@ -127,16 +130,16 @@ TEST_F(GameplayJobTest, TheLevelIsBuiltBehindTheLoadingScreenThenRunsAndAsksTheH
     GameManager* game = job->GetGameManager();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(GameManager::s_instance, game);
-    EXPECT_NE(game->player, nullptr);
+    EXPECT_NE(game->state.player, nullptr);
 
     // The frame of the join already asked the questions.
-    const GameManager::HudFeed& hud = game->hudFeed;
+    const LevelState::HudFeed& hud = game->state.hudFeed;
     EXPECT_EQ(hud.reload, 0.5f);
     EXPECT_EQ(hud.ammo[0], 12);
     EXPECT_EQ(hud.ammo[1], 90);
     EXPECT_EQ(hud.weapon, 3);
     EXPECT_EQ(hud.boughtWeapons, 2);
-    EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f);
+    EXPECT_EQ(game->state.entityManager->playerAcceleration, 0.25f);
 
     // Asked again every frame: a new answer replaces the pair.
     RunLua("ammoB = 89");
@@ -152,25 +155,30 @@ TEST_F(GameplayJobTest, TheAnswersAndTheRoundedMultiplierReachTheHud) {
     GameManager* game = Current()->GetGameManager();
     KrellixAI::Hud* panel = game->GetHud();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->weaponIndex, 3);
-    EXPECT_EQ(panel->boughtWeapons, 2);
+    // The HUD draws what its feed holds and takes the reload as it draws the frame.
+    Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(64, 64, Vorn::PF_RGBA8888);
+    Vorn::SmartPtr<Vorn::Surface> target = new Vorn::Surface(pixels.Get());
+    const HudFeed& feed = game->state.hudFeed;
+    EXPECT_EQ(feed.weapon, 3);
+    EXPECT_EQ(feed.boughtWeapons, 2);
+    EXPECT_EQ(feed.ammo[0], 12);
+    EXPECT_TRUE(panel->IsAmmunitionTextStale());
+    EXPECT_EQ(feed.multiplier, 1) << "never the -1 the HUD starts with";
+    EXPECT_TRUE(feed.multiplierChanged);
+    panel->Render(target);
     EXPECT_EQ(panel->GetReloadProgress(), 0.5f);
-    EXPECT_EQ(panel->ammunition, 12);
-    EXPECT_TRUE(panel->ammunitionChanged);
-    EXPECT_EQ(panel->multiplier, 1) << "never the -1 the HUD starts with";
-    EXPECT_TRUE(panel->multiplierChanged);
 
-    // Once the texts are rebuilt (as drawing does), the same answers mark nothing; a new second ammo value does.
-    panel->ammunitionChanged = false;
-    panel->multiplierChanged = false;
+    // Once the texts are built (as drawing does), the same answers mark nothing; a new second ammo value does.
+    EXPECT_FALSE(panel->IsAmmunitionTextStale());
     app->Update(0.016f);
-    EXPECT_FALSE(panel->ammunitionChanged);
-    EXPECT_FALSE(panel->multiplierChanged);
+    EXPECT_FALSE(panel->IsAmmunitionTextStale());
+    EXPECT_FALSE(feed.multiplierChanged);
     RunLua("ammoB = 89 weapon = 7 reload = 1");
     app->Update(0.016f);
-    EXPECT_TRUE(panel->ammunitionChanged);
-    EXPECT_EQ(panel->ammunition, 12);
-    EXPECT_EQ(panel->weaponIndex, 7);
+    EXPECT_TRUE(panel->IsAmmunitionTextStale());
+    EXPECT_EQ(feed.ammo[0], 12);
+    EXPECT_EQ(feed.weapon, 7);
+    panel->Render(target);
     EXPECT_TRUE(panel->IsReloadEndRunning()) << "the reload finished";
 
     // The multiplier is rounded half up, and marked only when the rounded value changes.
@@ -181,11 +189,10 @@ TEST_F(GameplayJobTest, TheAnswersAndTheRoundedMultiplierReachTheHud) {
     } cases[] = {{2.49f, 2, true}, {2.5f, 3, true}, {3.4f, 3, false}, {1.0f, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.multiplier);
-        panel->multiplierChanged = false;
         game->GetStats()->multiplier = c.multiplier;
         game->UpdateHud(0);
-        EXPECT_EQ(panel->multiplier, c.shown);
-        EXPECT_EQ(panel->multiplierChanged, c.changed);
+        EXPECT_EQ(feed.multiplier, c.shown);
+        EXPECT_EQ(feed.multiplierChanged, c.changed);
     }
 }
 
@@ -196,13 +203,13 @@ TEST_F(GameplayJobTest, QuestionsThatFailReadAsZeroAndLeaveThePlayersAcceleratio
     RunLua("CheckReload = nil CheckAmmo = nil CheckWeapon = function() error('no weapon') end "
            "CheckWeaponSlowDown = nil CheckNumBoughtWeapons = nil");
     app->Update(0.016f);
-    const GameManager::HudFeed& hud = game->hudFeed;
+    const LevelState::HudFeed& hud = game->state.hudFeed;
     EXPECT_EQ(hud.reload, 0.0f);
     EXPECT_EQ(hud.ammo[0], 0);
     EXPECT_EQ(hud.weapon, 0);
     EXPECT_EQ(hud.boughtWeapons, 0);
     EXPECT_EQ(hud.ammo[1], 0);
-    EXPECT_EQ(game->entityManager->playerAcceleration, 0.25f) << "the last answer stays";
+    EXPECT_EQ(game->state.entityManager->playerAcceleration, 0.25f) << "the last answer stays";
     EXPECT_EQ(lua_gettop(game->GetLua()->GetState()), 0) << "no error text left behind";
 }
 
@@ -215,7 +222,7 @@ TEST_F(GameplayJobTest, TheMenuDumpShowsTheInGameMenuOnceTheLevelPlays) {
         EXPECT_FALSE(console.Contains("menu state dump")) << "nothing while the level is built";
     }
     ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
-    ASSERT_NE(job->GetGameManager()->owned.menuInGame.Get(), nullptr);
+    ASSERT_NE(job->GetGameManager()->state.owned.menuInGame.Get(), nullptr);
     SystemTest::ConsoleCapture console;
     job->DumpMenuState();
     EXPECT_TRUE(console.Contains("menu state dump"));
@@ -297,7 +304,7 @@ TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
         SystemTest::ConsoleCapture console;
         KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
         KrellixAIApplication::AddPoints(app.Get(), "10", nullptr);
-        EXPECT_FALSE(building->debugObstacles);
+        EXPECT_FALSE(building->state.debugObstacles);
         EXPECT_TRUE(console.Contains("obstacles: no level is being played"));
         EXPECT_TRUE(console.Contains("addpoints: no level is being played"));
     }
@@ -310,9 +317,9 @@ TEST_F(GameplayJobTest, LevelCommandsWaitForTheBuiltLevelAndThenActOnIt) {
     KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
     KrellixAIApplication::SwitchObstaclesQTRendering(app.Get(), "", nullptr);
     KrellixAIApplication::SwitchTriggersRendering(app.Get(), "", nullptr);
-    EXPECT_TRUE(game->debugObstacles && game->debugQuadTree && game->debugTriggers);
+    EXPECT_TRUE(game->state.debugObstacles && game->state.debugQuadTree && game->state.debugTriggers);
     KrellixAIApplication::SwitchObstacleRendering(app.Get(), "", nullptr);
-    EXPECT_FALSE(game->debugObstacles);
+    EXPECT_FALSE(game->state.debugObstacles);
     KrellixAIApplication::Win(app.Get(), "", nullptr);
     float score = game->GetStats()->GetScore();
     KrellixAIApplication::AddPoints(app.Get(), "25", nullptr);

@@ -60,7 +60,7 @@ protected:
 
     // Both ways over a set of starts and directions from every seed; the same bits each time.
     void ExpectSameBolts(const std::vector<Vector<float>>& starts, Entity* owner, const char* crowd) {
-        game->FillSegmentTable();
+        Steering::FillSegmentTable(game->state);
         const Vector<float> directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.6f, -0.8f}, {-0.8f, 0.6f}};
         int hurt = 0;
         for (const Vector<float>& at : starts) {

@@ -51,9 +51,9 @@ public:
     void RenderTouchControls(Vorn::Surface*) override { g_log.emplace_back("draw touch"); }
     void RenderHud(Vorn::Surface*) override { g_log.emplace_back("draw hud"); }
     void RenderMenuInGame(Vorn::Surface*) override { g_log.emplace_back("draw menu"); }
-    void PauseIntoMenu() override {
+    void Pause() override {
         g_log.emplace_back("pause");
-        GameManager::PauseIntoMenu();
+        GameManager::Pause();
     }
     float idleLeft = 5.0f;
 };
@@ -82,11 +82,11 @@ protected:
     void SetUp() override {
         g_log.clear();
         CoreLevel::SetUp();
-        game->lua->OpenLibs(Vorn::Lua::kLibBase);
-        game->lua->RegisterFunction("Record", Record);
-        game->pickupManager = &pickups;
-        game->explosionManager = &recordingExplosions;
-        game->particleSystem = &particles;
+        game->state.lua->OpenLibs(Vorn::Lua::kLibBase);
+        game->state.lua->RegisterFunction("Record", Record);
+        game->state.pickupManager = &pickups;
+        game->state.explosionManager = &recordingExplosions;
+        game->state.particleSystem = &particles;
         // Every tutorial page seen: none pauses the frame unless a test asks for it.
         for (bool& shown : game->guide.shown)
             shown = true;
@@ -97,8 +97,8 @@ protected:
         g_log.clear();
     }
     void Script(const char* code) {
-        game->lua->RunString(code);
-        lua_settop(game->lua->GetState(), 0);
+        game->state.lua->RunString(code);
+        lua_settop(game->state.lua->GetState(), 0);
     }
     int Count(const std::string& what) const {
         int n = 0;

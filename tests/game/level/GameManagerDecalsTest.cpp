@@ -16,12 +16,12 @@ class GameManagerDecals : public FrameLevel {
 protected:
     void SetUp() override {
         FrameLevel::SetUp();
-        for (int i = 0; i < GameManager::kSplatPictures; ++i)
-            game->splatPictures[i] = Picture(0);
-        game->effectPictures[EffectPicture::GlopSpot1] = Picture(0);
-        game->effectPictures[EffectPicture::GlopSpot2] = Picture(0);
-        game->effectPictures[EffectPicture::ExplosionHole] = Picture(0);
-        game->effectPictures[EffectPicture::Explosion] = Picture(2);
+        for (int i = 0; i < LevelState::kSplatPictures; ++i)
+            game->state.splatPictures[i] = Picture(0);
+        game->state.effectPictures[EffectPicture::GlopSpot1] = Picture(0);
+        game->state.effectPictures[EffectPicture::GlopSpot2] = Picture(0);
+        game->state.effectPictures[EffectPicture::ExplosionHole] = Picture(0);
+        game->state.effectPictures[EffectPicture::Explosion] = Picture(2);
     }
     // A mark is drawn with its stored matrix: it must be the one the rotated blit makes of its angle and scale.
     static void ExpectTurnedBy(const KrellixAI::Decal& mark) {
@@ -35,7 +35,7 @@ protected:
     // The marks in the ring, in slot order up to the first empty slot.
     int RingCount() const {
         int n = 0;
-        for (const KrellixAI::Decal& decal : game->decals.GetSlots()) {
+        for (const KrellixAI::Decal& decal : game->state.decals.GetSlots()) {
             if (!decal.picture)
                 break;
             ++n;
@@ -61,16 +61,16 @@ TEST_F(GameManagerDecals, SplatsScatterBySizeOfBurstAndPerk) {
         {6, true, 12, 48, 0.65f * 1.5f, 1.15f * 1.5f},
     };
     for (const Case& c : cases) {
-        game->decals = KrellixAI::DecalRing();
-        game->slaughter = c.slaughter;
+        game->state.decals = KrellixAI::DecalRing();
+        game->state.slaughter = c.slaughter;
         float maxReach = 0;
         for (int round = 0; round < 10; ++round) {
-            int before = game->decals.GetCursor();
+            int before = game->state.decals.GetCursor();
             game->AddSplats(Vector<float>(100, 50), c.count);
-            EXPECT_EQ((game->decals.GetCursor() - before + 256) % 256, c.marks) << c.count << c.slaughter;
+            EXPECT_EQ((game->state.decals.GetCursor() - before + 256) % 256, c.marks) << c.count << c.slaughter;
         }
         for (int slot = 0; slot < c.marks * 10; ++slot) {
-            const KrellixAI::Decal& mark = game->decals.GetSlots()[std::size_t(slot)];
+            const KrellixAI::Decal& mark = game->state.decals.GetSlots()[std::size_t(slot)];
             ASSERT_TRUE(mark.picture);
             float dx = std::fabs(mark.x / 2.0f - 100), dy = std::fabs(mark.y / 2.0f - 50);
             EXPECT_LE(dx, c.reach + 1e-3f) << c.count << c.slaughter;
@@ -90,31 +90,32 @@ TEST_F(GameManagerDecals, SplatsScatterBySizeOfBurstAndPerk) {
 
 TEST_F(GameManagerDecals, RingOverwritesItsOldestMarkWhichFadesWithinASecond) {
     game->AddExplosionMark(Vector<float>(1, 1));
-    Vorn::Surface* first = game->decals.GetSlots()[0].picture;
-    game->splatPictures[0] = game->splatPictures[1] = game->splatPictures[2] = game->splatPictures[3] =
-        game->splatPictures[4] = game->splatPictures[5] = Picture(0);
+    Vorn::Surface* first = game->state.decals.GetSlots()[0].picture;
+    const Vorn::SmartPtr<Vorn::Surface> splatPicture = Picture(0);
+    for (Vorn::SmartPtr<Vorn::Surface>& splat : game->state.splatPictures)
+        splat = splatPicture;
     for (int i = 0; i < 255; ++i)
         game->AddSplats(Vector<float>(float(i), 0), 2);   // 510 splats: the ring wraps twice
     EXPECT_EQ(RingCount(), 256);
-    EXPECT_EQ(game->decals.GetCursor(), (1 + 510) % 256);
-    ASSERT_EQ(game->decals.GetFading().Size(), 1u + 510 - 256);
-    EXPECT_EQ(game->decals.GetFading().Front().picture, first);
+    EXPECT_EQ(game->state.decals.GetCursor(), (1 + 510) % 256);
+    ASSERT_EQ(game->state.decals.GetFading().Size(), 1u + 510 - 256);
+    EXPECT_EQ(game->state.decals.GetFading().Front().picture, first);
 
     // Inside the last drawn view the pushed-out marks fade over 1 s.
     game->effects.decalView[0] = -1000;
     game->effects.decalView[1] = -1000;
     game->effects.decalView[2] = 4000;
     game->effects.decalView[3] = 4000;
-    game->UpdateFadingDecals(0.5f);
-    EXPECT_EQ(game->decals.GetFading().Size(), 1u + 510 - 256);
-    game->UpdateFadingDecals(0.5f);
-    EXPECT_TRUE(game->decals.GetFading().Empty());
+    game->effects.UpdateFadingDecals(0.5f);
+    EXPECT_EQ(game->state.decals.GetFading().Size(), 1u + 510 - 256);
+    game->effects.UpdateFadingDecals(0.5f);
+    EXPECT_TRUE(game->state.decals.GetFading().Empty());
 }
 
 // A busy level fades thousands of marks at once: the list fills the room it took at the start and never copies
 // itself into a bigger one on the way, which would leave the copy's pages resident for the rest of the level.
 TEST_F(GameManagerDecals, ThousandsOfFadingMarksStayInTheRoomTakenAtTheStart) {
-    KrellixAI::DecalRing& ring = game->decals;
+    KrellixAI::DecalRing& ring = game->state.decals;
     const std::size_t room = ring.GetFading().Capacity();
     const std::size_t marks = KrellixAI::DecalRing::kSlots + KrellixAI::DecalRing::kFadingRoom;
     for (std::size_t i = 0; i < marks; ++i)
@@ -135,50 +136,52 @@ TEST_F(GameManagerDecals, FadingMarksOutsideTheViewGoAtOnce) {
     edge.x = 200;   // on the far edge: still inside
     edge.y = 100;
     for (const KrellixAI::Decal& mark : {inside, outside, edge})
-        game->decals.GetFading().Add(mark);
+        game->state.decals.GetFading().Add(mark);
     game->effects.decalView[0] = 0;
     game->effects.decalView[1] = 0;
     game->effects.decalView[2] = 200;
     game->effects.decalView[3] = 100;
-    game->UpdateFadingDecals(0.1f);
-    ASSERT_EQ(game->decals.GetFading().Size(), 2u);
-    EXPECT_EQ(game->decals.GetFading().Front().x, 50);
-    EXPECT_FLOAT_EQ(game->decals.GetFading().Front().fadeTime, 0.9f);
-    EXPECT_EQ(game->decals.GetFading().Back().x, 200);
+    game->effects.UpdateFadingDecals(0.1f);
+    ASSERT_EQ(game->state.decals.GetFading().Size(), 2u);
+    EXPECT_EQ(game->state.decals.GetFading().Front().x, 50);
+    EXPECT_FLOAT_EQ(game->state.decals.GetFading().Front().fadeTime, 0.9f);
+    EXPECT_EQ(game->state.decals.GetFading().Back().x, 200);
 }
 
 TEST_F(GameManagerDecals, WeakDeviceKeepsNoMarksButStillExplodes) {
-    game->lowEnd = true;
+    game->state.lowEnd = true;
     game->AddSplats(Vector<float>(), 10);
     game->AddExplosionMark(Vector<float>(3, 4));
-    game->AddTrailDecal(Vector<float>(3, 4));
+    game->effects.AddTrailDecal(Vector<float>(3, 4));
     EXPECT_EQ(RingCount(), 0);
-    EXPECT_TRUE(game->decals.GetFading().Empty());
-    ASSERT_EQ(game->animations.size(), 1u) << "the explosion still plays";
-    EXPECT_EQ(game->animations.front().animation.Get(), game->effectPictures[EffectPicture::Explosion].Get());
-    EXPECT_FALSE(game->animations.front().keepAsDecal);
+    EXPECT_TRUE(game->state.decals.GetFading().Empty());
+    ASSERT_EQ(game->state.animations.size(), 1u) << "the explosion still plays";
+    EXPECT_EQ(game->state.animations.front().animation.Get(),
+              game->state.effectPictures[EffectPicture::Explosion].Get());
+    EXPECT_FALSE(game->state.animations.front().keepAsDecal);
 }
 
 TEST_F(GameManagerDecals, MissingSplatPictureLeavesNoHoleInTheRing) {
     game->AddSplats(Vector<float>(), 3);
-    for (Vorn::SmartPtr<Vorn::Surface>& picture : game->splatPictures)
+    for (Vorn::SmartPtr<Vorn::Surface>& picture : game->state.splatPictures)
         picture = nullptr;
     game->AddSplats(Vector<float>(), 3);
-    game->splatPictures[0] = game->splatPictures[1] = game->splatPictures[2] = game->splatPictures[3] =
-        game->splatPictures[4] = game->splatPictures[5] = Picture(0);
+    const Vorn::SmartPtr<Vorn::Surface> splatPicture = Picture(0);
+    for (Vorn::SmartPtr<Vorn::Surface>& splat : game->state.splatPictures)
+        splat = splatPicture;
     game->AddSplats(Vector<float>(), 3);
     EXPECT_EQ(RingCount(), 6) << "the ring's marks stay a prefix, so all of them are drawn";
 }
 
 TEST_F(GameManagerDecals, SlowedPlayerDropsGlopSpotsAlongTheWay) {
     Entity* player = Player(1, 0);
-    game->UpdateTrail();
-    EXPECT_TRUE(game->decals.GetFading().Empty()) << "not slowed";
+    game->effects.UpdateTrail();
+    EXPECT_TRUE(game->state.decals.GetFading().Empty()) << "not slowed";
 
     player->slowDownTimer = 4;
-    game->UpdateTrail();
-    ASSERT_EQ(game->decals.GetFading().Size(), 1u);
-    const KrellixAI::Decal& spot = game->decals.GetFading().Back();
+    game->effects.UpdateTrail();
+    ASSERT_EQ(game->state.decals.GetFading().Size(), 1u);
+    const KrellixAI::Decal& spot = game->state.decals.GetFading().Back();
     EXPECT_GE(spot.fadeTime, 2.16f - 1e-5f);
     EXPECT_LE(spot.fadeTime, 5.04f + 1e-5f);
     EXPECT_NEAR(spot.fadeTime * spot.fadeFactor, 1.0f, 1e-6f) << "from full opacity";
@@ -190,17 +193,17 @@ TEST_F(GameManagerDecals, SlowedPlayerDropsGlopSpotsAlongTheWay) {
     // The step is a squared distance: 9 to 12 units of walking at scale 1.
     float step = 1 + std::sqrt(game->effects.trailStep);   // from the first spot at x = 1
     player->x = step - 0.01f;
-    game->UpdateTrail();
-    EXPECT_EQ(game->decals.GetFading().Size(), 1u);
+    game->effects.UpdateTrail();
+    EXPECT_EQ(game->state.decals.GetFading().Size(), 1u);
     player->x = step + 0.01f;
-    game->UpdateTrail();
-    EXPECT_EQ(game->decals.GetFading().Size(), 2u);
+    game->effects.UpdateTrail();
+    EXPECT_EQ(game->state.decals.GetFading().Size(), 2u);
     EXPECT_EQ(game->effects.trailLast.x, player->x);
 
-    game->player = nullptr;
+    game->state.player = nullptr;
     game->effects.trailStep = -1;
-    game->UpdateTrail();
-    EXPECT_EQ(game->decals.GetFading().Size(), 2u) << "no player, no trail";
+    game->effects.UpdateTrail();
+    EXPECT_EQ(game->state.decals.GetFading().Size(), 2u) << "no player, no trail";
 }
 
 TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
@@ -218,16 +221,16 @@ TEST_F(GameManagerDecals, DecalPassDrawsInViewAndRemembersAGrownView) {
     KrellixAI::Decal away = fading;
     away.picture = awayPicture.Get();
     away.x = 500;
-    game->decals.GetFading().Add(fading);
-    game->decals.GetFading().Add(away);
-    game->decals.Add(130, 70, Picture(0).Get());
-    Vorn::Surface* ringPicture = game->decals.GetSlots()[0].picture;
+    game->state.decals.GetFading().Add(fading);
+    game->state.decals.GetFading().Add(away);
+    game->state.decals.Add(130, 70, Picture(0).Get());
+    Vorn::Surface* ringPicture = game->state.decals.GetSlots()[0].picture;
     ringPicture->alpha = 7;
-    game->decals.GetFading().Back().picture->alpha = 9;
+    game->state.decals.GetFading().Back().picture->alpha = 9;
 
-    game->RenderDecals(target.Get(), camera);
-    EXPECT_EQ(game->decals.GetFading().Front().picture->alpha, 127) << "half faded";
-    EXPECT_EQ(game->decals.GetFading().Back().picture->alpha, 9) << "out of view: not drawn";
+    game->effects.RenderDecals(target.Get(), camera);
+    EXPECT_EQ(game->state.decals.GetFading().Front().picture->alpha, 127) << "half faded";
+    EXPECT_EQ(game->state.decals.GetFading().Back().picture->alpha, 9) << "out of view: not drawn";
     EXPECT_EQ(ringPicture->alpha, 255);
     EXPECT_EQ(game->effects.decalView[0], 100 - 50);
     EXPECT_EQ(game->effects.decalView[1], 40 - 50);
@@ -245,7 +248,7 @@ TEST_F(GameManagerDecals, AMarkWithoutAPictureLeavesNoHoleInTheRing) {
     Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
     const int camera[2] = {0, 0};
     after->alpha = 7;
-    game->RenderDecals(target.Get(), camera);
+    game->effects.RenderDecals(target.Get(), camera);
     EXPECT_EQ(after->alpha, 255) << "the mark after the missing one is drawn";
 }
 
@@ -260,22 +263,22 @@ TEST_F(GameManagerDecals, MarksFarOffOrNowhereAreSkipped) {
     for (const auto& p : places) {
         wild.push_back(Picture(0));
         wild.back()->alpha = 7;
-        game->decals.Add(p[0], p[1], wild.back().Get());
+        game->state.decals.Add(p[0], p[1], wild.back().Get());
         KrellixAI::Decal fading;
         fading.picture = wild.back();
         fading.x = p[0];
         fading.y = p[1];
-        game->decals.GetFading().Add(fading);
+        game->state.decals.GetFading().Add(fading);
     }
     Vorn::SmartPtr<Vorn::Surface> ordinary = Picture(0);
     ordinary->alpha = 7;
-    game->decals.Add(20, 20, ordinary.Get());
+    game->state.decals.Add(20, 20, ordinary.Get());
 
-    game->RenderDecals(target.Get(), camera);
+    game->effects.RenderDecals(target.Get(), camera);
     for (const Vorn::SmartPtr<Vorn::Surface>& picture : wild)
         EXPECT_EQ(picture->alpha, 7);
     EXPECT_EQ(ordinary->alpha, 255);
-    game->UpdateFadingDecals(0.5f);
-    game->UpdateFadingDecals(0.6f);
-    EXPECT_TRUE(game->decals.GetFading().Empty());
+    game->effects.UpdateFadingDecals(0.5f);
+    game->effects.UpdateFadingDecals(0.6f);
+    EXPECT_TRUE(game->state.decals.GetFading().Empty());
 }

@@ -20,9 +20,9 @@ protected:
             return;
         KrellixAI::Renderable::s_gameScale = 1.0f;
         game = new GameManager();
-        game->stats = new KrellixAI::Stats();
+        game->state.stats = new KrellixAI::Stats();
         drawList = new KrellixAI::RenderableManager();
-        game->renderables = drawList.Get();
+        game->state.renderables = drawList.Get();
     }
     void TearDown() override {
         game = nullptr;
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(GameManagerDraw, NukeBombFallsOntoItsTargetThenTheFlashFades) {
-    game->effectPictures[EffectPicture::NukeBomb] = Plain(4, 4, {255, 0, 0, 255});
+    game->state.effectPictures[EffectPicture::NukeBomb] = Plain(4, 4, {255, 0, 0, 255});
     game->effects.nuke.phase = 1;
     game->effects.nuke.position = Vector<float>(16, 16);
     game->effects.nuke.time = 0;
@@ -65,9 +65,9 @@ TEST_F(GameManagerDraw, NukeBombFallsOntoItsTargetThenTheFlashFades) {
 
 TEST_F(GameManagerDraw, HealthBarsOnlyWithTheMonsterVisionPerkAndNeverForThePlayer) {
     Vorn::g_registry = new Vorn::Registry();
-    game->lua = new Vorn::Lua();
-    Vorn::SmartPtr<KrellixAI::EntityManager> entities = new KrellixAI::EntityManager(game->lua, game.Get());
-    game->entityManager = entities.Get();
+    game->state.lua = new Vorn::Lua();
+    Vorn::SmartPtr<KrellixAI::EntityManager> entities = new KrellixAI::EntityManager(game->state.lua, game.Get());
+    game->state.entityManager = entities.Get();
     KrellixAI::EntityTypeData row;
     row.hitPoints = 10;
     for (int type = 0; type < Entity::kTypeCount; ++type)
@@ -80,12 +80,12 @@ TEST_F(GameManagerDraw, HealthBarsOnlyWithTheMonsterVisionPerkAndNeverForThePlay
     Vorn::g_batcher->Flush();
     EXPECT_EQ(At(8, 7)[0], 0) << "no perk, no bar";
 
-    game->stats->ApplyPerk(25);   // monster vision
+    game->state.stats->ApplyPerk(25);   // monster vision
     game->RenderOverlay(target.Get());
     Vorn::g_batcher->Flush();
     EXPECT_GT(At(8, 7)[0], 0) << "the red fill";
     EXPECT_EQ(At(24, 7)[0], 0) << "the player has none";
-    game->entityManager = nullptr;
+    game->state.entityManager = nullptr;
     entities = nullptr;
     Vorn::g_registry = nullptr;
 }
@@ -95,16 +95,16 @@ TEST_F(GameManagerDraw, DecalRingDrawsUpToItsFirstEmptySlot) {
     game->AddDecal(Vector<float>(8, 8), green.Get());
     game->AddDecal(Vector<float>(24, 24), green.Get());
     const int camera[2] = {0, 0};
-    game->RenderDecals(target.Get(), camera);
+    game->effects.RenderDecals(target.Get(), camera);
     Vorn::g_batcher->Flush();
     EXPECT_EQ(At(8, 8)[1], 255);
     EXPECT_EQ(At(24, 24)[1], 255);
 
     target->Clear(Vorn::Color{0, 0, 0, 255});
-    game->decals = KrellixAI::DecalRing();
-    game->decals.Advance();   // slot 0 left empty
+    game->state.decals = KrellixAI::DecalRing();
+    game->state.decals.Advance();   // slot 0 left empty
     game->AddDecal(Vector<float>(24, 24), green.Get());
-    game->RenderDecals(target.Get(), camera);
+    game->effects.RenderDecals(target.Get(), camera);
     Vorn::g_batcher->Flush();
     EXPECT_EQ(At(24, 24)[1], 0) << "a ring whose slot 0 is empty draws nothing";
 }

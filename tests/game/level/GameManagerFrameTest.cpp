@@ -3,6 +3,8 @@
 // rage and the HUD feed, and the world and overlay drawing order.
 #include "engine/base/Console.h"
 #include "engine/graphics/surface/Surface.h"
+#include "game/level/HudFeeding.h"
+#include "game/world/Map.h"
 #include "game/world/TimeController.h"
 #include "game/entity/EffectRage.h"
 #include "game/trigger/TriggerManager.h"
@@ -36,19 +38,19 @@ TEST_F(GameManagerFrame, StepsRunInTheFrameOrder) {
         function CheckRage() Record('CheckRage') return false end
         function Zone() Record('Zone') return true end
     )");
-    Vorn::SmartPtr<TriggerManager> triggers = new TriggerManager(game->lua);
+    Vorn::SmartPtr<TriggerManager> triggers = new TriggerManager(game->state.lua);
     triggers->AddCircle("Zone", 0, 0, 50);
-    game->triggerManager = triggers.Get();
+    game->state.triggerManager = triggers.Get();
     Player(0, 0);
-    game->survival = false;
-    game->weaponBoostTimer = 0.01f;
+    game->state.survival = false;
+    game->state.weaponBoostTimer = 0.01f;
 
     game->Update(0.04f);   // two steps and a remainder
     const std::vector<std::string> expected = {"touch",      "menu",      "GetProgress", "hud",  "Tick",
                                                "Tick",       "WeaponBoost", "pickups",   "explosions",
                                                "particles",  "Zone",      "CheckRage"};
     EXPECT_EQ(g_log, expected);
-    game->triggerManager = nullptr;
+    game->state.triggerManager = nullptr;
 }
 
 TEST_F(GameManagerFrame, FixedStepRunsOncePerSixtiethAndCarriesTheRest) {
@@ -69,11 +71,11 @@ TEST_F(GameManagerFrame, FixedStepRunsOncePerSixtiethAndCarriesTheRest) {
     };
     for (const Case& c : cases) {
         g_log.clear();
-        game->tickAccumulator = 0;
+        game->state.tickAccumulator = 0;
         for (int frame = 0; frame < c.frames; ++frame)
             game->Update(c.dt);
         EXPECT_EQ(Count("Tick"), c.ticks) << c.dt << " x " << c.frames;
-        EXPECT_NEAR(game->tickAccumulator, c.remainder, 2e-6f) << c.dt << " x " << c.frames;
+        EXPECT_NEAR(game->state.tickAccumulator, c.remainder, 2e-6f) << c.dt << " x " << c.frames;
     }
 }
 
@@ -93,46 +95,46 @@ TEST_F(GameManagerFrame, PausedWorldStandsStillExceptUnderTheSummary) {
     };
     for (const Case& c : cases) {
         g_log.clear();
-        game->paused = true;
-        game->summaryPending = c.summary;
-        game->summaryDelay = c.delay;
-        game->playerDead = c.died;
-        game->gameTime = 0;
+        game->state.paused = true;
+        game->state.summaryPending = c.summary;
+        game->state.summaryDelay = c.delay;
+        game->state.playerDead = c.died;
+        game->state.gameTime = 0;
         game->effects.deathFlash.sinceDeath = 0;
-        game->tickAccumulator = 0;
+        game->state.tickAccumulator = 0;
         game->Update(0.05f);
         EXPECT_EQ(Count("Tick") > 0, c.runs) << c.name;
-        EXPECT_EQ(game->gameTime > 0, c.runs) << c.name;
+        EXPECT_EQ(game->state.gameTime > 0, c.runs) << c.name;
         EXPECT_EQ(Count("touch(paused)"), 1) << c.name << ": the input side runs paused";
         EXPECT_EQ(Count("hud"), 1) << c.name;
         EXPECT_EQ(game->effects.deathFlash.sinceDeath > 0, c.died) << c.name;
     }
-    EXPECT_NEAR(game->summaryDelay, -0.05f, 1e-6f) << "the summary's delay counts down while the world runs";
+    EXPECT_NEAR(game->state.summaryDelay, -0.05f, 1e-6f) << "the summary's delay counts down while the world runs";
 }
 
 TEST_F(GameManagerFrame, StoppedClockRunsNoStepButTheInputSide) {
     Vorn::SmartPtr<KrellixAI::TimeController> clock = new KrellixAI::TimeController();
     clock->Start(0.01f);   // eases to 0 within the first frame
-    game->timeController = clock.Get();
-    game->missions.survival4 = true;
-    game->gameTime = 239.9f;
+    game->state.timeController = clock.Get();
+    game->state.missions.survival4 = true;
+    game->state.gameTime = 239.9f;
     for (int frame = 0; frame < 5; ++frame)
         game->Update(0.05f);
     EXPECT_EQ(clock->scale, 0.0f);
     EXPECT_EQ(Count("Tick"), 0);
-    EXPECT_FLOAT_EQ(game->gameTime, 239.9f);
-    EXPECT_TRUE(game->missions.survival4) << "no mission clock advances";
+    EXPECT_FLOAT_EQ(game->state.gameTime, 239.9f);
+    EXPECT_TRUE(game->state.missions.survival4) << "no mission clock advances";
     EXPECT_EQ(Count("touch"), 5);
     EXPECT_EQ(Count("menu"), 5);
     EXPECT_EQ(Count("hud"), 5);
-    game->timeController = nullptr;
+    game->state.timeController = nullptr;
 }
 
 TEST_F(GameManagerFrame, IdleTouchPadsPauseBeforeTheMenuUpdates) {
     recorder->idleLeft = 0;
     game->Update(0.05f);
     EXPECT_EQ(g_log, (std::vector<std::string>{"touch", "pause"}));
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
 
     g_log.clear();
     game->Update(0.05f);   // paused: the pads only keep their countdown up
@@ -143,32 +145,32 @@ TEST_F(GameManagerFrame, IdleTouchPadsPauseBeforeTheMenuUpdates) {
 TEST_F(GameManagerFrame, MissionClocksAndTheSeventhTutorialFollowGameTime) {
     struct Case {
         float before;
-        bool GameManager::Missions::*flag;
+        bool LevelState::Missions::*flag;
         bool done;
     };
     const Case cases[] = {
-        {239.5f, &GameManager::Missions::survival4, true},   // 240 s reached exactly
-        {239.0f, &GameManager::Missions::survival4, false},
-        {419.5f, &GameManager::Missions::survival7, true},
-        {599.5f, &GameManager::Missions::survival10, true},
-        {599.0f, &GameManager::Missions::survival10, false},
+        {239.5f, &LevelState::Missions::survival4, true},   // 240 s reached exactly
+        {239.0f, &LevelState::Missions::survival4, false},
+        {419.5f, &LevelState::Missions::survival7, true},
+        {599.5f, &LevelState::Missions::survival10, true},
+        {599.0f, &LevelState::Missions::survival10, false},
     };
     for (const Case& c : cases) {
-        game->missions.*c.flag = true;
-        game->gameTime = c.before;
+        game->state.missions.*c.flag = true;
+        game->state.gameTime = c.before;
         game->Update(0.5f);
-        EXPECT_EQ(!(game->missions.*c.flag), c.done) << c.before;
-        game->missions.*c.flag = false;
+        EXPECT_EQ(!(game->state.missions.*c.flag), c.done) << c.before;
+        game->state.missions.*c.flag = false;
     }
 
     game->guide.shown[6] = false;
-    game->gameTime = 9.5f;
+    game->state.gameTime = 9.5f;
     game->Update(0.5f);   // 10 s: not beyond
     EXPECT_EQ(Count("tutorial 7"), 0);
     game->Update(0.01f);
     EXPECT_EQ(Count("tutorial 7"), 1);
     EXPECT_TRUE(game->guide.shown[6]);
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     bool stored = false;
     EXPECT_TRUE(Vorn::g_registry->TryGetBool("/krellix/tutorial/7", &stored));
     EXPECT_TRUE(stored);
@@ -177,10 +179,10 @@ TEST_F(GameManagerFrame, MissionClocksAndTheSeventhTutorialFollowGameTime) {
 TEST_F(GameManagerFrame, FirstTutorialsPauseAndHoldBackTheSixth) {
     for (bool& shown : game->guide.shown)
         shown = false;
-    game->stats->pendingPerkPicks = 1;
+    game->state.stats->pendingPerkPicks = 1;
     Entity* player = Player(0, 0);
     player->hitPoints = 10;
-    game->stats->SetPlayerHP(100);
+    game->state.stats->SetPlayerHP(100);
     game->Update(0.01f);
     // Pages 1 and 4 pause; page 8 is not held back by that pause, page 6 is.
     EXPECT_EQ(Count("tutorial 1"), 1);
@@ -190,15 +192,15 @@ TEST_F(GameManagerFrame, FirstTutorialsPauseAndHoldBackTheSixth) {
     EXPECT_EQ(Count("Tick"), 0) << "paused by the first page";
 
     game->guide.shown[1] = game->guide.shown[2] = game->guide.shown[4] = true;
-    game->paused = false;
+    game->state.paused = false;
     g_log.clear();
     game->Update(0.01f);
     EXPECT_EQ(Count("tutorial 6"), 1);
     EXPECT_TRUE(game->guide.hintPending) << "the hint waits for the game to run again";
-    game->paused = false;
+    game->state.paused = false;
     game->Update(0.01f);
     EXPECT_FALSE(game->guide.hintPending);
-    EXPECT_EQ(game->hudFeed.centreHintTimer, 1.0f);
+    EXPECT_EQ(game->state.hudFeed.centreHintTimer, 1.0f);
 }
 
 // The low-health page comes below half of the maximum hit points, and only while the player lives: at 0 the
@@ -208,13 +210,13 @@ TEST_F(GameManagerFrame, TheLowHealthPageIsForALivingPlayer) {
         float hitPoints;
         bool page;
     } cases[] = {{49, true}, {1, true}, {50, false}, {0, false}, {-5, false}};
-    game->stats->SetPlayerHP(100);
+    game->state.stats->SetPlayerHP(100);
     Entity* player = Player(0, 0);
     for (const Case& c : cases) {
         for (bool& shown : game->guide.shown)
             shown = true;
         game->guide.shown[7] = false;
-        game->paused = false;
+        game->state.paused = false;
         g_log.clear();
         player->hitPoints = c.hitPoints;
         game->Update(0.01f);
@@ -230,30 +232,30 @@ TEST_F(GameManagerFrame, TutorialHooksShowTheirPageOnce) {
     for (int round = 0; round < 2; ++round) {
         game->ShowTutorial2();
         game->ShowTutorial3();
-        game->ShowTutorial5();
+        game->guide.ShowPageOnce(5);
     }
     EXPECT_EQ(g_log, (std::vector<std::string>{"tutorial 2", "tutorial 3", "tutorial 5"}));
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     EXPECT_TRUE(Vorn::g_registry->GetBool("/krellix/tutorial/5"));
 
-    game->paused = false;
+    game->state.paused = false;
     g_log.clear();
     for (int page : {0, -1, 9, 100}) {
         game->guide.ShowPageOnce(page);
         game->guide.ShowPage(page);
     }
     EXPECT_TRUE(g_log.empty());
-    EXPECT_FALSE(game->paused);
+    EXPECT_FALSE(game->state.paused);
 }
 
 TEST_F(GameManagerFrame, WeaponBoostEndsOnceWhenItsTimeCrossesZero) {
     Script("boostCalls = 0 function WeaponBoost(on) Record(tostring(on)) end");
-    game->weaponBoostTimer = 0.05f;
+    game->state.weaponBoostTimer = 0.05f;
     game->Update(0.04f);
     EXPECT_EQ(Count("false"), 0);
     game->Update(0.04f);
     EXPECT_EQ(Count("false"), 1);
-    EXPECT_LE(game->weaponBoostTimer, 0.0f) << "left at its non-positive value";
+    EXPECT_LE(game->state.weaponBoostTimer, 0.0f) << "left at its non-positive value";
     game->Update(0.04f);
     EXPECT_EQ(Count("false"), 1);
 }
@@ -262,7 +264,7 @@ TEST_F(GameManagerFrame, RageFollowsTheScriptAndAFailedCallLeavesItOff) {
     Entity* player = Player(0, 0);
     Vorn::SmartPtr<KrellixAI::EffectRage> rage = new KrellixAI::EffectRage(player, nullptr, nullptr, 1.0f);
     player->AddEffect(rage.Get());
-    game->rageEffect = rage.Get();
+    game->state.rageEffect = rage.Get();
     struct Case {
         const char* script;
         bool on;
@@ -278,18 +280,18 @@ TEST_F(GameManagerFrame, RageFollowsTheScriptAndAFailedCallLeavesItOff) {
         Script(c.script);
         game->Update(0.01f);
         EXPECT_EQ(rage->IsActive(), c.on) << c.script;
-        EXPECT_EQ(lua_gettop(game->lua->GetState()), 0) << c.script;
+        EXPECT_EQ(lua_gettop(game->state.lua->GetState()), 0) << c.script;
     }
 
     Script("function CheckRage() return true end");
-    game->player = nullptr;   // no player: rage is not switched
+    game->state.player = nullptr;   // no player: rage is not switched
     rage->SetActive(false);
     game->Update(0.01f);
     EXPECT_FALSE(rage->IsActive());
 }
 
 TEST_F(GameManagerFrame, HudFeedReadsProgressHealthAndHandlesNoPlayer) {
-    game->survival = false;
+    game->state.survival = false;
     struct Case {
         const char* script;
         bool shown;
@@ -305,29 +307,91 @@ TEST_F(GameManagerFrame, HudFeedReadsProgressHealthAndHandlesNoPlayer) {
     for (const Case& c : cases) {
         Script(c.script);
         game->UpdateHud(0.01f);
-        EXPECT_EQ(game->hudFeed.progressShown, c.shown) << c.script;
-        EXPECT_FLOAT_EQ(game->hudFeed.progress, c.progress) << c.script;
-        EXPECT_EQ(lua_gettop(game->lua->GetState()), 0) << c.script;
+        EXPECT_EQ(game->state.hudFeed.progressShown, c.shown) << c.script;
+        EXPECT_FLOAT_EQ(game->state.hudFeed.progress, c.progress) << c.script;
+        EXPECT_EQ(lua_gettop(game->state.lua->GetState()), 0) << c.script;
     }
 
-    game->stats->SetPlayerHP(200);
+    game->state.stats->SetPlayerHP(200);
     Entity* player = Player(0, 0);
     player->hitPoints = 50;
     game->UpdateHud(0.01f);
-    EXPECT_FLOAT_EQ(game->hudFeed.healthRatio, 0.25f);
-    game->player = nullptr;
+    EXPECT_FLOAT_EQ(game->state.hudFeed.healthRatio, 0.25f);
+    game->state.player = nullptr;
     game->UpdateHud(0.01f);
-    EXPECT_EQ(game->hudFeed.healthRatio, 0.0f);
-    game->stats->SetPlayerHP(0);
-    game->player = player;
+    EXPECT_EQ(game->state.hudFeed.healthRatio, 0.0f);
+    game->state.stats->SetPlayerHP(0);
+    game->state.player = player;
     game->UpdateHud(0.01f);
-    EXPECT_EQ(game->hudFeed.healthRatio, 0.0f) << "no maximum: no ratio, no division by zero";
+    EXPECT_EQ(game->state.hudFeed.healthRatio, 0.0f) << "no maximum: no ratio, no division by zero";
 
-    game->stats->level = 3;
+    game->state.stats->level = 3;
     game->UpdateHud(0.01f);
-    EXPECT_TRUE(game->hudFeed.levelChanged);
+    EXPECT_TRUE(game->state.hudFeed.levelChanged);
     game->UpdateHud(0.01f);
-    EXPECT_FALSE(game->hudFeed.levelChanged);
+    EXPECT_FALSE(game->state.hudFeed.levelChanged);
+}
+
+// Beside the figures, the frame's feed says what the HUD's update acts on: the pause (the cash banner stays up),
+// a falling nuke (its animation plays) and the mission each slot holds (a banner names its slot's).
+TEST_F(GameManagerFrame, HudFeedTellsThePauseTheFallingNukeAndTheMissionSlots) {
+    Vorn::SmartPtr<Mission> missions = new Mission();
+    missions->Load();
+    Services services;
+    services.missions = missions.Get();
+    game->state.services = &services;
+    game->state.paused = true;
+    game->effects.nuke.phase = Nuke::kFalling;
+    game->UpdateHud(0.01f);
+    EXPECT_TRUE(game->state.hudFeed.paused);
+    EXPECT_TRUE(game->state.hudFeed.nukeFalling);
+    for (int slot = 0; slot < Mission::kSlots; ++slot)
+        EXPECT_EQ(game->state.hudFeed.missionTypes[slot], missions->GetSlotType(slot)) << slot;
+    game->state.paused = false;
+    game->effects.nuke.phase = Nuke::kFlash;
+    game->UpdateHud(0.01f);
+    EXPECT_FALSE(game->state.hudFeed.paused);
+    EXPECT_FALSE(game->state.hudFeed.nukeFalling);
+    game->state.services = &Services::None();
+}
+
+// What the HUD's drawing reads of the world is filled as it draws: the map's camera, every pickup in its manager's
+// order (the HUD leaves out the orbs), every entity but the player while there is a player, and the nuke's picture.
+TEST_F(GameManagerFrame, TheHudsViewIsFilledFromTheWorldAsItDraws) {
+    Vorn::SmartPtr<Map> map = new Map(game->state.lua);
+    map->camera[0] = 120;
+    map->camera[1] = 45;
+    game->state.map = map.Get();
+    pickups.AddPickup(10, 20, 4, 5.0f, nullptr);
+    pickups.AddPickup(30, 40, 14, 5.0f, nullptr);
+    Player(0, 0);
+    Monster(100, 50);
+    Monster(-20, 7);
+    game->state.nukeReady = true;
+    const HudFeed& feed = game->state.hudFeed;
+    for (int pass = 0; pass < 2; ++pass) {   // filled anew each time, never added to
+        HudFeeding::FillView(game->state, false);
+        EXPECT_TRUE(feed.hasMap);
+        EXPECT_EQ(feed.camera[0], 120);
+        EXPECT_EQ(feed.camera[1], 45);
+        ASSERT_EQ(feed.pickups.size(), 2u);
+        EXPECT_EQ(feed.pickups[0].position, Vector<float>(10, 20));
+        EXPECT_EQ(feed.pickups[0].type, 4);
+        EXPECT_EQ(feed.pickups[1].type, 14);
+        EXPECT_EQ(feed.enemies, (std::vector<Vector<float>>{Vector<float>(100, 50), Vector<float>(-20, 7)}));
+        EXPECT_EQ(feed.nuke, HudFeed::Nuke::Ready) << "ready, whatever else";
+    }
+
+    game->state.nukeReady = false;
+    game->state.player = nullptr;
+    game->state.map = nullptr;
+    HudFeeding::FillView(game->state, true);
+    EXPECT_TRUE(feed.enemies.empty()) << "no player: no enemy to point to";
+    EXPECT_EQ(feed.nuke, HudFeed::Nuke::Falling);
+    EXPECT_FALSE(feed.hasMap);
+    EXPECT_EQ(feed.camera[0], 0);
+    HudFeeding::FillView(game->state, false);
+    EXPECT_EQ(feed.nuke, HudFeed::Nuke::None);
 }
 
 TEST_F(GameManagerFrame, WithoutAPlayerTheFrameSkipsEverythingOfThePlayer) {
@@ -335,18 +399,18 @@ TEST_F(GameManagerFrame, WithoutAPlayerTheFrameSkipsEverythingOfThePlayer) {
         function CheckRage() return true end
         function Zone() Record('Zone') return true end
     )");
-    Vorn::SmartPtr<TriggerManager> triggers = new TriggerManager(game->lua);
+    Vorn::SmartPtr<TriggerManager> triggers = new TriggerManager(game->state.lua);
     triggers->AddCircle("Zone", 0, 0, 50);
-    game->triggerManager = triggers.Get();
+    game->state.triggerManager = triggers.Get();
     game->guide.shown[7] = false;
     game->effects.trailStep = -1;   // any step would drop a glop spot for a slowed player
     for (int frame = 0; frame < 3; ++frame)
         game->Update(0.05f);
     EXPECT_EQ(Count("Zone"), 0);
     EXPECT_EQ(Count("tutorial 8"), 0);
-    EXPECT_TRUE(game->decals.GetFading().Empty());
-    EXPECT_EQ(game->hudFeed.healthRatio, 0.0f);
-    game->triggerManager = nullptr;
+    EXPECT_TRUE(game->state.decals.GetFading().Empty());
+    EXPECT_EQ(game->state.hudFeed.healthRatio, 0.0f);
+    game->state.triggerManager = nullptr;
 }
 
 TEST_F(GameManagerFrame, WorldAndOverlayDrawInOrder) {
@@ -356,14 +420,14 @@ TEST_F(GameManagerFrame, WorldAndOverlayDrawInOrder) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"draw pickups", "draw explosions", "draw particles", "draw touch",
                                                "draw hud"}));
     g_log.clear();
-    game->paused = true;
+    game->state.paused = true;
     game->RenderOverlay(target.Get());
     EXPECT_EQ(g_log, (std::vector<std::string>{"draw touch", "draw hud", "draw menu"}));
 }
 
 TEST_F(GameManagerFrame, NukeShadowFadesInAndTheWhiteCorpseFollowsTheFlash) {
     Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
-    game->effectPictures[EffectPicture::NukeShadow] = Picture(0);
+    game->state.effectPictures[EffectPicture::NukeShadow] = Picture(0);
     game->effects.nuke.phase = 1;
     struct Case {
         float time;
@@ -372,23 +436,23 @@ TEST_F(GameManagerFrame, NukeShadowFadesInAndTheWhiteCorpseFollowsTheFlash) {
     for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 85}, Case{2.9f, 246}, Case{3.5f, 255}}) {
         game->effects.nuke.time = c.time;
         game->Render(target.Get());
-        EXPECT_EQ(game->effectPictures[EffectPicture::NukeShadow]->alpha, c.alpha) << c.time;
+        EXPECT_EQ(game->state.effectPictures[EffectPicture::NukeShadow]->alpha, c.alpha) << c.time;
     }
 
     game->effects.nuke.phase = 0;
-    game->effectPictures[EffectPicture::WhiteCorpse] = Picture(1);
+    game->state.effectPictures[EffectPicture::WhiteCorpse] = Picture(1);
     game->effects.deathFlash.flashing = true;
     game->Update(0.5f);
-    EXPECT_EQ(game->effectPictures[EffectPicture::WhiteCorpse]->alpha, 255);
+    EXPECT_EQ(game->state.effectPictures[EffectPicture::WhiteCorpse]->alpha, 255);
     game->Update(0.75f);   // past the sine's half turn
-    EXPECT_EQ(game->effectPictures[EffectPicture::WhiteCorpse]->alpha, 0);
+    EXPECT_EQ(game->state.effectPictures[EffectPicture::WhiteCorpse]->alpha, 0);
 }
 
 TEST_F(GameManagerFrame, AFailingOrMissingScriptFunctionIsReportedOnceAndNeverReadAsAnAnswer) {
-    game->survival = false;
-    game->hudFeed.progress = 0.5f;
+    game->state.survival = false;
+    game->state.hudFeed.progress = 0.5f;
     Script("Tick = function() error('tick broke') end GetProgress = nil CheckRage = nil WeaponBoost = nil");
-    game->weaponBoostTimer = 0.01f;
+    game->state.weaponBoostTimer = 0.01f;
     SystemTest::ConsoleCapture console;
     for (int frame = 0; frame < 4; ++frame)
         game->Update(0.05f);
@@ -401,8 +465,8 @@ TEST_F(GameManagerFrame, AFailingOrMissingScriptFunctionIsReportedOnceAndNeverRe
             seen += line.find(r.line) != std::string::npos ? 1 : 0;
         EXPECT_EQ(seen, 1) << r.line;
     }
-    EXPECT_FLOAT_EQ(game->hudFeed.progress, 0.5f) << "the last progress stays";
-    EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);
+    EXPECT_FLOAT_EQ(game->state.hudFeed.progress, 0.5f) << "the last progress stays";
+    EXPECT_EQ(lua_gettop(game->state.lua->GetState()), 0);
 }
 
 TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLine) {
@@ -417,7 +481,7 @@ TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLi
         reports += line.find("sq_stars") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1);
 
-    game->effectPictures[EffectPicture::StunStars] = Picture(4, true);
+    game->state.effectPictures[EffectPicture::StunStars] = Picture(4, true);
     game->Update(0.15f);
     ASSERT_TRUE(game->effects.stunStars.animation) << "the stunned monsters' stars come from the level's pictures";
     EXPECT_EQ(game->effects.stunStars.animation->current, 1);
@@ -425,10 +489,10 @@ TEST_F(GameManagerFrame, StunStarsAdvanceOnceAFrameAndTheirAbsenceIsOneConsoleLi
 
 TEST_F(GameManagerFrame, AScoreAtTheEndOfTheIntRangeIsShownThere) {
     for (int score : {INT_MAX, INT_MAX - 100, 12345}) {
-        game->stats->score = score;
+        game->state.stats->score = score;
         game->UpdateHud(0.01f);
         // The statistics hand the score on as a float, which rounds the largest ones.
-        EXPECT_NEAR(double(game->hudFeed.score), double(score), 128.0) << score;
-        EXPECT_GT(game->hudFeed.score, 0) << score;
+        EXPECT_NEAR(double(game->state.hudFeed.score), double(score), 128.0) << score;
+        EXPECT_GT(game->state.hudFeed.score, 0) << score;
     }
 }

@@ -21,7 +21,7 @@ TEST_F(GameManagerHooks, AddShotForwardsToTheShotManager) {
     EXPECT_EQ(shot->life, 7);
     EXPECT_EQ(shot->substeps, 2);
 
-    game->shotManager = nullptr;
+    game->state.shotManager = nullptr;
     game->AddShot(owner, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, false, false);   // no shot manager: nothing, no crash
     EXPECT_EQ(shots->GetShots().size(), 1u);
 }

@@ -21,7 +21,7 @@ protected:
         )");
         // Every monster type's deaths, single, by facing and second; the player's death, corpse, white corpse and
         // teleport; the launch flash.
-        for (DeathPictures& deaths : game->deathPictures) {
+        for (DeathPictures& deaths : game->state.deathPictures) {
             deaths.single = Picture();
             for (Vorn::SmartPtr<Vorn::Surface>& death : deaths.byFacing)
                 death = Picture();
@@ -29,10 +29,10 @@ protected:
         }
         for (int picture : {EffectPicture::PlayerDeath, EffectPicture::PlayerCorpse, EffectPicture::WhiteCorpse,
                             EffectPicture::Teleport, EffectPicture::LaunchFlash})
-            game->effectPictures[picture] = Picture();
+            game->state.effectPictures[picture] = Picture();
     }
     Vorn::Surface* LastAnimation() const {
-        return game->animations.empty() ? nullptr : game->animations.back().animation.Get();
+        return game->state.animations.empty() ? nullptr : game->state.animations.back().animation.Get();
     }
 };
 
@@ -53,11 +53,11 @@ TEST_F(GameManagerKills, DeathAnimationFollowsTheDamageKind) {
         squeezer->look = facing;
         squeezer->lastDamageKind = c.damageKind;
         game->KillMonster(squeezer);
-        const DeathPictures& deaths = game->deathPictures[Entity::SqueezerSimple];
+        const DeathPictures& deaths = game->state.deathPictures[Entity::SqueezerSimple];
         Vorn::Surface* expected = (c.byFacing ? deaths.byFacing[0] : deaths.single).Get();
         EXPECT_EQ(LastAnimation(), expected) << c.damageKind;
-        EXPECT_TRUE(game->animations.back().keepAsDecal);
-        EXPECT_EQ(game->animations.back().wrap->x, x);
+        EXPECT_TRUE(game->state.animations.back().keepAsDecal);
+        EXPECT_EQ(game->state.animations.back().wrap->x, x);
     }
 }
 
@@ -69,9 +69,9 @@ TEST_F(GameManagerKills, TentaclersFallTheSecondWayAboutHalfTheTime) {
     for (int i = 0; i < kKills; ++i) {
         Vorn::SmartPtr<Vorn::Surface> death =
             game->GetFacingDeathAnimation(Entity::OctopusChaser, Vector<float>(look[0], look[1]));
-        if (death == game->deathPictures[Entity::OctopusChaser].second)
+        if (death == game->state.deathPictures[Entity::OctopusChaser].second)
             ++second;
-        else if (death == game->deathPictures[Entity::OctopusChaser].byFacing[direction])
+        else if (death == game->state.deathPictures[Entity::OctopusChaser].byFacing[direction])
             ++facing;
     }
     EXPECT_EQ(second + facing, kKills);
@@ -79,77 +79,77 @@ TEST_F(GameManagerKills, TentaclersFallTheSecondWayAboutHalfTheTime) {
     EXPECT_LT(second, kKills * 6 / 10);
     // No second death for the other families; none at all for the player or unknown types.
     EXPECT_EQ(game->GetFacingDeathAnimation(Entity::HoundShooting, Vector<float>(0, 1)),
-              game->deathPictures[Entity::HoundShooting].byFacing[0]);
+              game->state.deathPictures[Entity::HoundShooting].byFacing[0]);
     EXPECT_FALSE(game->GetFacingDeathAnimation(Entity::Player, Vector<float>(0, 1)));
     EXPECT_FALSE(game->GetFacingDeathAnimation(99, Vector<float>(0, 1)));
 }
 
 TEST_F(GameManagerKills, MonsterDeathCountsDiesTellsTheScriptAndDropsTheAimTarget) {
     Entity* monster = Monster(0, 0);
-    game->autoAimTarget = monster;
+    game->state.autoAimTarget = monster;
     game->KillMonster(monster);
-    EXPECT_EQ(game->stats->kills, 1);
+    EXPECT_EQ(game->state.stats->kills, 1);
     EXPECT_EQ(monster->deathState, 2);
     EXPECT_EQ(Count("MonsterKilled"), 1);
-    EXPECT_EQ(game->autoAimTarget.Get(), nullptr);
+    EXPECT_EQ(game->state.autoAimTarget.Get(), nullptr);
 
     // Missing pictures and a missing script function: no animation, still a death with credit.
-    for (Vorn::SmartPtr<Vorn::Surface>& picture : game->effectPictures)
+    for (Vorn::SmartPtr<Vorn::Surface>& picture : game->state.effectPictures)
         picture = nullptr;
-    for (DeathPictures& deaths : game->deathPictures)
+    for (DeathPictures& deaths : game->state.deathPictures)
         deaths = DeathPictures();
     Script("MonsterKilled = nil");
-    game->animations.clear();
+    game->state.animations.clear();
     Entity* other = Monster(50, 0);
     game->KillMonster(other);
-    EXPECT_TRUE(game->animations.empty());
-    EXPECT_EQ(game->stats->kills, 2);
+    EXPECT_TRUE(game->state.animations.empty());
+    EXPECT_EQ(game->state.stats->kills, 2);
     EXPECT_EQ(other->deathState, 2);
-    EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);
+    EXPECT_EQ(lua_gettop(game->state.lua->GetState()), 0);
 
     game->KillMonster(nullptr);   // nothing to kill
-    EXPECT_EQ(game->stats->kills, 2);
+    EXPECT_EQ(game->state.stats->kills, 2);
 }
 
 TEST_F(GameManagerKills, DirectionalDeathGivesNoCredit) {
     Entity* monster = Monster(0, 0, Entity::FishSimple);
     monster->look = Vector<float>(0, 1);
     game->AddDirectionalDeath(monster);
-    EXPECT_EQ(LastAnimation(), game->deathPictures[Entity::FishSimple].byFacing[0].Get());
+    EXPECT_EQ(LastAnimation(), game->state.deathPictures[Entity::FishSimple].byFacing[0].Get());
     EXPECT_EQ(monster->deathState, 2);
-    EXPECT_EQ(game->stats->kills, 0);
+    EXPECT_EQ(game->state.stats->kills, 0);
     EXPECT_EQ(Count("MonsterKilled"), 0);
 }
 
 TEST_F(GameManagerKills, PlayerDeathLeavesCorpsesAndNoPlayer) {
     Entity* player = Player(30, 40);
     game->KillPlayer(player);
-    EXPECT_EQ(game->player, nullptr);
-    EXPECT_TRUE(game->hudFeed.playerDead);
+    EXPECT_EQ(game->state.player, nullptr);
+    EXPECT_TRUE(game->state.hudFeed.playerDead);
     EXPECT_EQ(player->deathState, 2);
-    EXPECT_EQ(LastAnimation(), game->effectPictures[EffectPicture::PlayerDeath].Get());
-    EXPECT_FALSE(game->animations.back().keepAsDecal);
+    EXPECT_EQ(LastAnimation(), game->state.effectPictures[EffectPicture::PlayerDeath].Get());
+    EXPECT_FALSE(game->state.animations.back().keepAsDecal);
     ASSERT_TRUE(game->effects.deathFlash.corpse);
     ASSERT_TRUE(game->effects.deathFlash.whiteCorpse);
     EXPECT_EQ(game->effects.deathFlash.corpse->y, 40);
     EXPECT_FLOAT_EQ(game->effects.deathFlash.whiteCorpse->y, 40.1f);
 
     game->StartTeleport();
-    EXPECT_EQ(LastAnimation(), game->effectPictures[EffectPicture::Teleport].Get());
-    EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 40.2f);
+    EXPECT_EQ(LastAnimation(), game->state.effectPictures[EffectPicture::Teleport].Get());
+    EXPECT_FLOAT_EQ(game->state.animations.back().wrap->y, 40.2f);
     EXPECT_TRUE(game->effects.deathFlash.flashing);
 }
 
 TEST_F(GameManagerKills, DeathWithoutCorpsePicturesAndTeleportWithoutCorpse) {
-    game->effectPictures[EffectPicture::PlayerCorpse] = Picture(0);   // a still picture is no animation
-    game->effectPictures[EffectPicture::WhiteCorpse] = nullptr;
+    game->state.effectPictures[EffectPicture::PlayerCorpse] = Picture(0);   // a still picture is no animation
+    game->state.effectPictures[EffectPicture::WhiteCorpse] = nullptr;
     Entity* player = Player(0, 0);
     game->KillPlayer(player);
     EXPECT_FALSE(game->effects.deathFlash.corpse);
     EXPECT_FALSE(game->effects.deathFlash.whiteCorpse);
-    game->animations.clear();
+    game->state.animations.clear();
     game->StartTeleport();
-    EXPECT_TRUE(game->animations.empty()) << "no corpse to beam away";
+    EXPECT_TRUE(game->state.animations.empty()) << "no corpse to beam away";
     EXPECT_TRUE(game->effects.deathFlash.flashing);
     game->KillPlayer(nullptr);
 }
@@ -158,38 +158,38 @@ TEST_F(GameManagerKills, LaunchFlashesSitAtTheMuzzleByFacing) {
     Entity* hound = Monster(100, 200, Entity::HoundShooting);
     hound->look = Vector<float>(0, 1);   // "000"
     game->AddEnemyLaunchEffect(hound, 1);
-    EXPECT_FLOAT_EQ(game->animations.back().wrap->x, 100 - 6);
-    EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 200 - 35 + 80);
+    EXPECT_FLOAT_EQ(game->state.animations.back().wrap->x, 100 - 6);
+    EXPECT_FLOAT_EQ(game->state.animations.back().wrap->y, 200 - 35 + 80);
     game->AddEnemyLaunchEffect(hound, 0);
-    EXPECT_FLOAT_EQ(game->animations.back().wrap->x, 100 + 6);
-    EXPECT_TRUE(game->animations.back().oriented);
+    EXPECT_FLOAT_EQ(game->state.animations.back().wrap->x, 100 + 6);
+    EXPECT_TRUE(game->state.animations.back().oriented);
 
-    game->animations.clear();
+    game->state.animations.clear();
     game->AddPlayerLaunchEffect();   // no player
     game->AddEnemyLaunchEffect(nullptr, 1);
-    EXPECT_TRUE(game->animations.empty());
+    EXPECT_TRUE(game->state.animations.empty());
     Entity* player = Player(10, 10);
     player->look = Vector<float>(0, 1);
     game->AddPlayerLaunchEffect();
-    ASSERT_EQ(game->animations.size(), 1u);
-    EXPECT_FLOAT_EQ(game->animations.back().wrap->y, 10 - 29 + 80);
+    ASSERT_EQ(game->state.animations.size(), 1u);
+    EXPECT_FLOAT_EQ(game->state.animations.back().wrap->y, 10 - 29 + 80);
 }
 
 TEST_F(GameManagerKills, NukeFallsThreeSecondsThenKillsEveryMonsterAndFlashesSix) {
     Entity* player = Player(70, 80);
     player->hitPoints = 100;
     Entity* monsters[] = {Monster(0, 0), Monster(10, 0, Entity::HoundSimple), Monster(20, 0, Entity::FishThrowing)};
-    game->nukeReady = true;
-    game->missions.nuke = true;
+    game->state.nukeReady = true;
+    game->state.missions.nuke = true;
     Vorn::g_registry->SetInt("/krellix/mission/nuke", 10);
     game->effects.nuke.time = 7;   // an earlier nuke of this level
 
     game->LaunchNuke();
-    EXPECT_FALSE(game->nukeReady);
+    EXPECT_FALSE(game->state.nukeReady);
     EXPECT_EQ(game->effects.nuke.phase, 1);
     EXPECT_EQ(game->effects.nuke.position.x, 70);
     EXPECT_EQ(game->effects.nuke.time, 0) << "every nuke falls its full time";
-    EXPECT_EQ(game->animations.size(), 1u) << "the launch flash";
+    EXPECT_EQ(game->state.animations.size(), 1u) << "the launch flash";
 
     game->UpdateNuke(2.9f);
     EXPECT_EQ(game->effects.nuke.phase, 1);
@@ -215,36 +215,36 @@ TEST_F(GameManagerKills, NukeFallsThreeSecondsThenKillsEveryMonsterAndFlashesSix
 }
 
 TEST_F(GameManagerKills, NukeNeedsAPlayer) {
-    game->nukeReady = true;
+    game->state.nukeReady = true;
     game->LaunchNuke();
-    EXPECT_TRUE(game->nukeReady);
+    EXPECT_TRUE(game->state.nukeReady);
     EXPECT_EQ(game->effects.nuke.phase, 0);
-    EXPECT_TRUE(game->animations.empty());
+    EXPECT_TRUE(game->state.animations.empty());
 }
 
 TEST_F(GameManagerKills, SoundThrottlesRunDownEveryFrame) {
-    game->biteSoundTimer = 0.1f;
-    game->ricochetSoundTimer = 0.05f;
+    game->state.biteSoundTimer = 0.1f;
+    game->state.ricochetSoundTimer = 0.05f;
     game->UpdateNuke(0.08f);
-    EXPECT_NEAR(game->biteSoundTimer, 0.02f, 1e-6f);
-    EXPECT_NEAR(game->ricochetSoundTimer, -0.03f, 1e-6f);
+    EXPECT_NEAR(game->state.biteSoundTimer, 0.02f, 1e-6f);
+    EXPECT_NEAR(game->state.ricochetSoundTimer, -0.03f, 1e-6f);
     game->UpdateNuke(0.08f);
-    EXPECT_NEAR(game->ricochetSoundTimer, -0.03f, 1e-6f) << "no further once run out";
+    EXPECT_NEAR(game->state.ricochetSoundTimer, -0.03f, 1e-6f) << "no further once run out";
 }
 
 TEST_F(GameManagerKills, AnimationsStandStillForTheFirstThreeSecondsOfTheFlash) {
     game->AddAnimation(Picture(3).Get(), Vector<float>(), false);
-    KrellixAI::AnimSurfWrap* wrap = game->animations.back().wrap.Get();
+    KrellixAI::AnimSurfWrap* wrap = game->state.animations.back().wrap.Get();
     game->effects.nuke.phase = 2;
     game->effects.nuke.time = 2.9f;
-    game->UpdateAnimations(0.15f);
+    game->effects.UpdateAnimations(0.15f);
     EXPECT_EQ(wrap->GetFrameIndex(), 0);
     game->effects.nuke.time = 3.0f;
-    game->UpdateAnimations(0.15f);
+    game->effects.UpdateAnimations(0.15f);
     EXPECT_EQ(wrap->GetFrameIndex(), 1);
-    game->UpdateAnimations(1.0f);
-    EXPECT_TRUE(game->animations.empty()) << "ended and released";
-    EXPECT_FALSE(game->decals.GetSlots()[0].picture) << "no decal without the flag";
+    game->effects.UpdateAnimations(1.0f);
+    EXPECT_TRUE(game->state.animations.empty()) << "ended and released";
+    EXPECT_FALSE(game->state.decals.GetSlots()[0].picture) << "no decal without the flag";
 }
 
 TEST_F(GameManagerKills, FinishedAnimationLeavesItsLastFrameUnlessLowEnd) {
@@ -254,38 +254,38 @@ TEST_F(GameManagerKills, FinishedAnimationLeavesItsLastFrameUnlessLowEnd) {
     frames->frames[1].x = 3;
     frames->frames[1].y = -4;
     game->AddAnimation(burst.Get(), Vector<float>(10, 20), true);
-    game->UpdateAnimations(0.15f);
-    game->UpdateAnimations(0.15f);
-    ASSERT_TRUE(game->animations.empty());
-    const KrellixAI::Decal& mark = game->decals.GetSlots()[0];
+    game->effects.UpdateAnimations(0.15f);
+    game->effects.UpdateAnimations(0.15f);
+    ASSERT_TRUE(game->state.animations.empty());
+    const KrellixAI::Decal& mark = game->state.decals.GetSlots()[0];
     EXPECT_EQ(mark.picture, frames->frames[1].surface.Get());
     EXPECT_FLOAT_EQ(mark.x, 3 + 2.0f * 10 + 8 / 2);
     EXPECT_FLOAT_EQ(mark.y, -4 + 2.0f * 20 + 8 / 2);
     EXPECT_EQ(mark.angle, 0);
-    EXPECT_EQ(game->decals.GetCursor(), 1);
+    EXPECT_EQ(game->state.decals.GetCursor(), 1);
 
-    game->AddOrientedAnimation(burst.Get(), Vector<float>(), Vector<float>(0, 1), true);
-    game->UpdateAnimations(1.0f);
-    EXPECT_EQ(game->decals.GetCursor(), 2);
-    EXPECT_GE(game->decals.GetSlots()[1].angle, 0.0f);
-    EXPECT_LT(game->decals.GetSlots()[1].angle, 6.2832f);
+    game->effects.AddOrientedAnimation(burst.Get(), Vector<float>(), Vector<float>(0, 1), true);
+    game->effects.UpdateAnimations(1.0f);
+    EXPECT_EQ(game->state.decals.GetCursor(), 2);
+    EXPECT_GE(game->state.decals.GetSlots()[1].angle, 0.0f);
+    EXPECT_LT(game->state.decals.GetSlots()[1].angle, 6.2832f);
 
-    game->lowEnd = true;
+    game->state.lowEnd = true;
     game->AddAnimation(burst.Get(), Vector<float>(), true);
-    game->UpdateAnimations(1.0f);
-    EXPECT_TRUE(game->animations.empty());
-    EXPECT_EQ(game->decals.GetCursor(), 2) << "a weak device keeps no marks";
+    game->effects.UpdateAnimations(1.0f);
+    EXPECT_TRUE(game->state.animations.empty());
+    EXPECT_EQ(game->state.decals.GetCursor(), 2) << "a weak device keeps no marks";
 }
 
 // Counts a damaged save or a long session has driven to the end of the int range stay there.
 TEST_F(GameManagerKills, CountsAtTheEndOfTheIntRangeStayThere) {
-    game->stats->kills = INT_MAX;
+    game->state.stats->kills = INT_MAX;
     game->KillMonster(Monster(0, 0));
-    EXPECT_EQ(game->stats->kills, INT_MAX);
+    EXPECT_EQ(game->state.stats->kills, INT_MAX);
 
     Monster(10, 0);
     Monster(20, 0);
-    game->missions.nuke = true;
+    game->state.missions.nuke = true;
     Vorn::g_registry->SetInt("/krellix/mission/nuke", INT_MAX - 1);
     game->effects.nuke.phase = 1;
     game->effects.nuke.time = 3;

@@ -31,15 +31,15 @@ class GameManagerLua : public ShotLevel {
 protected:
     void SetUp() override {
         ShotLevel::SetUp();
-        game->lua->OpenLibs(Vorn::Lua::kLibBase);
+        game->state.lua->OpenLibs(Vorn::Lua::kLibBase);
         game->RegisterGameManagerLua();
-        game->menuInGame = &menu;
+        game->state.menuInGame = &menu;
         timeController = new KrellixAI::TimeController();
-        game->timeController = timeController.Get();
+        game->state.timeController = timeController.Get();
     }
     // Runs a chunk; the error text, or "" when it ran.
     std::string Run(const char* code) {
-        lua_State* L = game->lua->state;
+        lua_State* L = game->state.lua->state;
         int top = lua_gettop(L);
         std::string error;
         if (luaL_loadstring(L, code) != 0 || lua_pcall(L, 0, 0, 0) != 0)
@@ -48,8 +48,8 @@ protected:
         return error;
     }
     void SetEntityGlobal(const char* name, Entity* entity) {
-        Entity::Push(game->lua->state, entity);
-        lua_setglobal(game->lua->state, name);
+        Entity::Push(game->state.lua->state, entity);
+        lua_setglobal(game->state.lua->state, name);
     }
 
     RecordingMenu menu;
@@ -88,7 +88,7 @@ TEST_F(GameManagerLua, EveryMethodRunsWithoutAPlayer) {
     Entity* player = Player(300, 300);
     SetEntityGlobal("player", player);
     ASSERT_EQ(Run("GameManager:FillSegmentTable() EntityManager:Remove(player)"), "");
-    ASSERT_EQ(game->player, nullptr);
+    ASSERT_EQ(game->state.player, nullptr);
     ASSERT_EQ(Run(tick), "");
     EXPECT_EQ(game->effects.nuke.phase, 0);
     EXPECT_EQ(Global("closestCount"), 0) << "a monster but no player: no target";
@@ -105,7 +105,7 @@ TEST_F(GameManagerLua, ClosestEnemyIsCachedAndNukeFallsAtThePlayer) {
     Monster(120, 100);
     EXPECT_EQ(Run("same = rawequal(GameManager:GetClosestEnemy(), first) and 1 or 0"), "");
     EXPECT_EQ(Global("same"), 1);
-    EXPECT_EQ(game->autoAimTarget.Get(), far);
+    EXPECT_EQ(game->state.autoAimTarget.Get(), far);
 
     EXPECT_EQ(Run("GameManager:NukeFromTheSky()"), "");
     EXPECT_EQ(game->effects.nuke.phase, 1);
@@ -115,12 +115,12 @@ TEST_F(GameManagerLua, ClosestEnemyIsCachedAndNukeFallsAtThePlayer) {
 
 TEST_F(GameManagerLua, SummaryReportsPointsOpensThePageAndFreezesTheWorld) {
     Vorn::g_registry->SetBool("/config/analyticslog", true);
-    game->stats->score = 1234;
-    game->stats->level = 4;
-    game->stats->kills = 56;
-    game->stats->bestMultiplier = 3;
-    game->input.move = Vector<float>(1, 0);
-    game->input.aim = Vector<float>(0, 1);
+    game->state.stats->score = 1234;
+    game->state.stats->level = 4;
+    game->state.stats->kills = 56;
+    game->state.stats->bestMultiplier = 3;
+    game->state.input.move = Vector<float>(1, 0);
+    game->state.input.aim = Vector<float>(0, 1);
     SystemTest::ConsoleCapture console;
     ASSERT_EQ(Run("function ReportPoints(score, died) reported = score; diedFlag = died and 1 or 0 end\n"
                   "GameManager:SummaryScreen(false, 600)"),
@@ -128,11 +128,11 @@ TEST_F(GameManagerLua, SummaryReportsPointsOpensThePageAndFreezesTheWorld) {
     EXPECT_EQ(Global("reported"), 1234);
     EXPECT_EQ(Global("diedFlag"), 0);
     EXPECT_EQ(menu.calls, (std::vector<std::string>{"summary 4 10 56 3 1234 won"}));
-    EXPECT_TRUE(game->summaryPending);
-    EXPECT_TRUE(game->paused);
-    EXPECT_FALSE(game->playerDead);
-    EXPECT_EQ(game->input.move.x, 0);
-    EXPECT_EQ(game->input.aim.y, 0);
+    EXPECT_TRUE(game->state.summaryPending);
+    EXPECT_TRUE(game->state.paused);
+    EXPECT_FALSE(game->state.playerDead);
+    EXPECT_EQ(game->state.input.move.x, 0);
+    EXPECT_EQ(game->state.input.aim.y, 0);
     bool survivalLogged = false;
     for (const std::string& line : console.Lines())
         survivalLogged |= line.find("Survival death") != std::string::npos;
@@ -141,13 +141,13 @@ TEST_F(GameManagerLua, SummaryReportsPointsOpensThePageAndFreezesTheWorld) {
     // A story level's death; a script without "ReportPoints" is no failure of the summary.
     Vorn::g_registry->SetInt("/internal/storylevel", 7);
     ASSERT_EQ(Run("ReportPoints = nil GameManager:SummaryScreen(true, 60)"), "");
-    EXPECT_TRUE(game->playerDead);
+    EXPECT_TRUE(game->state.playerDead);
     EXPECT_EQ(menu.calls.back(), "summary 4 1 56 3 1234 died");
     bool storyLogged = false;
     for (const std::string& line : console.Lines())
         storyLogged |= line.find("Story 7 death") != std::string::npos;
     EXPECT_TRUE(storyLogged);
-    EXPECT_EQ(lua_gettop(game->lua->state), 0) << "the failed call's message is not left behind";
+    EXPECT_EQ(lua_gettop(game->state.lua->state), 0) << "the failed call's message is not left behind";
 }
 
 // The last monster's orbs lie beside the player when the won level's summary opens. The summary shows the figures of
@@ -157,50 +157,50 @@ TEST_F(GameManagerLua, TheSummaryShowsTheLevelsEndWhileTheWorldRunsOnUnderIt) {
     Player(0, 0);
     Vorn::SmartPtr<PickupManager> pickups = new PickupManager();
     pickups->SetLevel(game.Get());
-    game->pickupManager = pickups.Get();
-    game->stats->IncreaseMultiplier();
+    game->state.pickupManager = pickups.Get();
+    game->state.stats->IncreaseMultiplier();
     for (float x : {12.0f, 20.0f, 30.0f})
         pickups->AddPickup(x, 0, PickupManager::MagicOrb, 3.0f, nullptr);
     ASSERT_EQ(Run("GameManager:SummaryScreen(false, 600)"), "");
     for (int frame = 0; frame < 150; ++frame)
         game->Update(1.0f / 60.0f);
-    EXPECT_LE(game->summaryDelay, 0) << "the delay ran out";
+    EXPECT_LE(game->state.summaryDelay, 0) << "the delay ran out";
     EXPECT_EQ(menu.calls, (std::vector<std::string>{"summary 1 10 0 2 0 won"}));
     EXPECT_EQ(pickups->GetPickups().Size(), 0u) << "taken under the summary";
-    EXPECT_EQ(game->stats->bestMultiplier, 5);
+    EXPECT_EQ(game->state.stats->bestMultiplier, 5);
 
     pickups->AddPickup(5, 0, PickupManager::MagicOrb, 3.0f, nullptr);
     for (int frame = 0; frame < 30; ++frame)
         game->Update(1.0f / 60.0f);
     EXPECT_EQ(pickups->GetPickups().Size(), 1u) << "the world stands still after the delay";
     EXPECT_EQ(menu.calls.size(), 1u);
-    game->pickupManager = nullptr;
+    game->state.pickupManager = nullptr;
 }
 
 TEST_F(GameManagerLua, ThresholdsKeepTheScriptsOrderBeforeTheSentinel) {
     ASSERT_EQ(Run("GameManager:NextPerkLevel(500) GameManager:NextPerkLevel(300.9) GameManager:SetPlayerHP(150)"),
               "");
-    EXPECT_EQ(game->stats->GetThresholds(), (std::vector<int>{0, 500, 300, 1000000000}));
-    EXPECT_FLOAT_EQ(game->stats->GetPlayerHP(), 150);
+    EXPECT_EQ(game->state.stats->GetThresholds(), (std::vector<int>{0, 500, 300, 1000000000}));
+    EXPECT_FLOAT_EQ(game->state.stats->GetPlayerHP(), 150);
 }
 
 TEST_F(GameManagerLua, NumbersStoredAsReadBeforeAnArgumentError) {
-    for (float& duration : game->shieldDurations)
+    for (float& duration : game->state.shieldDurations)
         duration = 9;
     EXPECT_NE(Run("GameManager:SetShieldTime(1, 2)"), "");
-    EXPECT_EQ(game->shieldDurations[0], 1);
-    EXPECT_EQ(game->shieldDurations[1], 2);
-    EXPECT_EQ(game->shieldDurations[2], 9);
-    EXPECT_EQ(game->shieldDurations[3], 9);
+    EXPECT_EQ(game->state.shieldDurations[0], 1);
+    EXPECT_EQ(game->state.shieldDurations[1], 2);
+    EXPECT_EQ(game->state.shieldDurations[2], 9);
+    EXPECT_EQ(game->state.shieldDurations[3], 9);
 
     EXPECT_NE(Run("GameManager:ProcessShots(8, 11, 12, 'x')"), "");
-    EXPECT_EQ(game->rocketExplosion.startRadius, 11);
-    EXPECT_EQ(game->rocketExplosion.damage, 12);
-    EXPECT_EQ(game->rocketExplosion.growthRate, 0);
+    EXPECT_EQ(game->state.rocketExplosion.startRadius, 11);
+    EXPECT_EQ(game->state.rocketExplosion.damage, 12);
+    EXPECT_EQ(game->state.rocketExplosion.growthRate, 0);
 
     ASSERT_EQ(Run("GameManager:ProcessShots(8, 1, 2, 3, 4, 5, 6, 0.25)"), "");
-    EXPECT_EQ(game->rocketExplosion.push, 6);
-    EXPECT_EQ(game->rollingHitFactor, 0.25f);
+    EXPECT_EQ(game->state.rocketExplosion.push, 6);
+    EXPECT_EQ(game->state.rollingHitFactor, 0.25f);
 
     EXPECT_NE(Run("GameManager:AvoidLineOfSight(42, 0.5, 1)"), "") << "not an Entity";
     EXPECT_NE(Run("GameManager:StartStoryTutorial()"), "");
@@ -210,17 +210,17 @@ TEST_F(GameManagerLua, NumbersStoredAsReadBeforeAnArgumentError) {
 
 TEST_F(GameManagerLua, TutorialFiveOnceAndStoryTutorialsEveryTime) {
     ASSERT_EQ(Run("GameManager:Tutorial5() GameManager:Tutorial5()"), "");
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     bool stored = false;
     EXPECT_TRUE(Vorn::g_registry->TryGetBool("/krellix/tutorial/5", &stored) && stored);
-    game->paused = false;
+    game->state.paused = false;
     ASSERT_EQ(Run("GameManager:StartStoryTutorial('intro') GameManager:StartStoryTutorial('intro')"), "");
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     EXPECT_EQ(menu.calls, (std::vector<std::string>{"tutorial 5", "story intro", "story intro"}));
 }
 
 TEST_F(GameManagerLua, ThresholdsFromNumbersBeyondTheIntRangeStopAtItsEnds) {
     ASSERT_EQ(Run("GameManager:NextPerkLevel(1e300) GameManager:NextPerkLevel(-1/0) GameManager:NextPerkLevel(0/0)"),
               "");
-    EXPECT_EQ(game->stats->GetThresholds(), (std::vector<int>{0, INT_MAX, INT_MIN, 0, 1000000000}));
+    EXPECT_EQ(game->state.stats->GetThresholds(), (std::vector<int>{0, INT_MAX, INT_MIN, 0, 1000000000}));
 }

@@ -15,20 +15,20 @@ protected:
         ShotLevel::SetUp();
         shop = new KrellixAI::Shop();
         services.shop = shop.Get();
-        game->services = &services;   // the level counts and uses this shop's stock
-        game->lua->OpenLibs(Vorn::Lua::kLibBase);
-        game->lua->RunString("calls = '' "
-                             "function FireGrenade() calls = calls .. 'G' end "
-                             "function PlaceMine() calls = calls .. 'M' end "
-                             "function WeaponBoost(on) calls = calls .. (on and 'B' or 'b') end "
-                             "function HoundShot(x, y) calls = calls .. 'H'; houndX = x; houndY = y end");
+        game->state.services = &services;   // the level counts and uses this shop's stock
+        game->state.lua->OpenLibs(Vorn::Lua::kLibBase);
+        game->state.lua->RunString("calls = '' "
+                                   "function FireGrenade() calls = calls .. 'G' end "
+                                   "function PlaceMine() calls = calls .. 'M' end "
+                                   "function WeaponBoost(on) calls = calls .. (on and 'B' or 'b') end "
+                                   "function HoundShot(x, y) calls = calls .. 'H'; houndX = x; houndY = y end");
     }
     void TearDown() override {
         shop = nullptr;
         ShotLevel::TearDown();
     }
     std::string Calls() {
-        lua_State* L = game->lua->state;
+        lua_State* L = game->state.lua->state;
         lua_getglobal(L, "calls");
         std::string calls = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         lua_pop(L, 1);
@@ -52,12 +52,12 @@ TEST_F(GameManagerServices, GrenadesAndMinesNeedStock) {
     game->PlaceMine();
     EXPECT_EQ(Calls(), "GM");
     EXPECT_EQ(shop->GetItemCount(KrellixAI::Grenade), 1) << "the script uses the item, not the game manager";
-    EXPECT_EQ(lua_gettop(game->lua->state), 0);
+    EXPECT_EQ(lua_gettop(game->state.lua->state), 0);
 }
 
 TEST_F(GameManagerServices, HealthKitOnlyWhenHurtAndInStock) {
     Entity* player = Player(100, 100);
-    game->stats->SetPlayerHP(100);
+    game->state.stats->SetPlayerHP(100);
     player->hitPoints = 100;
     Stock(KrellixAI::HealthKit, 1);
     game->UseMedkit();
@@ -82,37 +82,37 @@ TEST_F(GameManagerServices, ShieldOncePerLevelForTheUpgradeLevelInRange) {
     Entity* player = Player(100, 100);
     Vorn::SmartPtr<KrellixAI::EffectShield> shield = new KrellixAI::EffectShield(player, nullptr, 1.0f);
     player->AddEffect(shield.Get());
-    game->shieldEffect = shield;
+    game->state.shieldEffect = shield;
     const float durations[4] = {5, 6, 7, 8};
     for (int i = 0; i < 4; ++i)
-        game->shieldDurations[i] = durations[i];
+        game->state.shieldDurations[i] = durations[i];
 
     Stock(KrellixAI::Shield, 0);
     game->ActivateShield();
-    EXPECT_FALSE(game->shieldActive);
+    EXPECT_FALSE(game->state.shieldActive);
 
     Stock(KrellixAI::Shield, 1);
     Vorn::g_registry->SetInt("/krellix/weaponupgrade/shield", 9);   // a damaged save
     game->ActivateShield();
-    EXPECT_TRUE(game->shieldActive);
-    EXPECT_EQ(game->shieldTimer, 8) << "the highest level's duration, never past the table";
+    EXPECT_TRUE(game->state.shieldActive);
+    EXPECT_EQ(game->state.shieldTimer, 8) << "the highest level's duration, never past the table";
     EXPECT_TRUE(shield->IsActive());
     EXPECT_EQ(shop->GetItemCount(KrellixAI::Shield), 1);
 
-    game->shieldTimer = 0;
+    game->state.shieldTimer = 0;
     Vorn::g_registry->SetInt("/krellix/weaponupgrade/shield", 1);
     game->ActivateShield();
-    EXPECT_EQ(game->shieldTimer, 0) << "once per level";
+    EXPECT_EQ(game->state.shieldTimer, 0) << "once per level";
 
-    game->shieldActive = false;
+    game->state.shieldActive = false;
     Vorn::g_registry->SetInt("/krellix/weaponupgrade/shield", -2);
     game->ActivateShield();
-    EXPECT_EQ(game->shieldTimer, 5);
+    EXPECT_EQ(game->state.shieldTimer, 5);
 }
 
 TEST_F(GameManagerServices, WeaponBoostHoundShotAndRicochetPacing) {
     EXPECT_EQ(game->StartWeaponBoost(), 5.0f);
-    EXPECT_EQ(game->weaponBoostTimer, 5.0f);
+    EXPECT_EQ(game->state.weaponBoostTimer, 5.0f);
 
     game->HoundShot();   // no player: no shot
     EXPECT_EQ(Calls(), "B");
@@ -134,6 +134,6 @@ TEST_F(GameManagerServices, WeaponBoostHoundShotAndRicochetPacing) {
 
     EXPECT_TRUE(game->CanPlayRicochetSound());
     EXPECT_FALSE(game->CanPlayRicochetSound());
-    EXPECT_GE(game->ricochetSoundTimer, 0.1f);
-    EXPECT_LE(game->ricochetSoundTimer, 0.15f);
+    EXPECT_GE(game->state.ricochetSoundTimer, 0.1f);
+    EXPECT_LE(game->state.ricochetSoundTimer, 0.15f);
 }

@@ -59,23 +59,23 @@ TEST_F(LevelConstruction, BuildsTheWorldRunsTheScriptAndResetsTheLevelCounters) 
         EXPECT_EQ(GameManager::s_instance, game.Get());
         ASSERT_NE(game->GetLua(), nullptr);
         EXPECT_EQ(Vorn::g_registry->GetInt("/test/ran"), 1) << "the script ran with the registry bound";
-        for (const void* manager : {(const void*)game->entityManager, (const void*)game->shotManager,
-                                    (const void*)game->obstacleManager, (const void*)game->triggerManager,
-                                    (const void*)game->pickupManager, (const void*)game->explosionManager,
-                                    (const void*)game->renderables, (const void*)game->map,
-                                    (const void*)game->timeController, (const void*)game->particleSystem})
+        for (const void* manager : {(const void*)game->state.entityManager, (const void*)game->state.shotManager,
+                                    (const void*)game->state.obstacleManager, (const void*)game->state.triggerManager,
+                                    (const void*)game->state.pickupManager, (const void*)game->state.explosionManager,
+                                    (const void*)game->state.renderables, (const void*)game->state.map,
+                                    (const void*)game->state.timeController, (const void*)game->state.particleSystem})
             EXPECT_NE(manager, nullptr);
-        EXPECT_EQ(game->player, nullptr);
+        EXPECT_EQ(game->state.player, nullptr);
         EXPECT_EQ(Vorn::g_registry->GetInt("/internal/money"), 0);
         EXPECT_EQ(Vorn::g_registry->GetInt("/internal/mission/kill20nohit"), 0);
-        EXPECT_TRUE(game->survival);
-        EXPECT_TRUE(game->input.autoAim);
+        EXPECT_TRUE(game->state.survival);
+        EXPECT_TRUE(game->state.input.autoAim);
         EXPECT_TRUE(game->guide.shown[2]);
         EXPECT_FALSE(game->guide.shown[0]);
-        EXPECT_FALSE(game->lowEnd);
-        EXPECT_FALSE(game->nukeReady) << "no shop, no nuke";
-        EXPECT_EQ(game->summaryDelay, 2.0f);
-        for (float duration : game->shieldDurations)
+        EXPECT_FALSE(game->state.lowEnd);
+        EXPECT_FALSE(game->state.nukeReady) << "no shop, no nuke";
+        EXPECT_EQ(game->state.summaryDelay, 2.0f);
+        for (float duration : game->state.shieldDurations)
             EXPECT_EQ(duration, 0.0f) << "defined before the script gives them";
         int nonZero = 0;
         for (int8_t byte : game->effects.nuke.noise)
@@ -100,7 +100,7 @@ TEST_F(LevelConstruction, AnimationSetsFollowTheGraphicKindsTable) {
         {Entity::HoundShooting, 2, 8, 1},    {Entity::HoundShooting, 3, 8, 9},
     };
     for (const Case& c : cases) {
-        KrellixAI::AnimationSet* set = game->animationSets[c.type][c.slot].Get();
+        KrellixAI::AnimationSet* set = game->state.animationSets[c.type][c.slot].Get();
         if (!c.directions) {
             EXPECT_EQ(set, nullptr) << c.type << "/" << c.slot;
             continue;
@@ -115,13 +115,13 @@ TEST_F(LevelConstruction, StoryMapsArmNoSurvivalMissionsAndAMissingLevelKeyMeans
     Vorn::g_registry->SetInt("/internal/storylevel", 12);
     {
         Vorn::SmartPtr<GameManager> game = Build();
-        EXPECT_FALSE(game->survival);
-        EXPECT_FALSE(game->missions.survival4);
-        EXPECT_FALSE(game->missions.kill30NoHit);
+        EXPECT_FALSE(game->state.survival);
+        EXPECT_FALSE(game->state.missions.survival4);
+        EXPECT_FALSE(game->state.missions.kill30NoHit);
     }
     Vorn::g_registry = new Vorn::Registry();
     Vorn::SmartPtr<GameManager> game = Build();
-    EXPECT_TRUE(game->survival);
+    EXPECT_TRUE(game->state.survival);
 }
 
 TEST(DecalRing, TheRingWrapsAndAPushedOutPictureFades) {
@@ -132,24 +132,24 @@ TEST(DecalRing, TheRingWrapsAndAPushedOutPictureFades) {
     game->AddDecal(Vector<float>(10, 20), first.Get());
     for (int i = 1; i < KrellixAI::DecalRing::kSlots; ++i)
         game->AddDecal(Vector<float>(0, 0), other.Get());
-    EXPECT_EQ(game->decals.GetCursor(), 0);
-    EXPECT_TRUE(game->decals.GetFading().Empty());
-    EXPECT_EQ(game->decals.GetSlots()[0].x, 10 * scale);
-    EXPECT_EQ(game->decals.GetSlots()[0].y, 20 * scale);
+    EXPECT_EQ(game->state.decals.GetCursor(), 0);
+    EXPECT_TRUE(game->state.decals.GetFading().Empty());
+    EXPECT_EQ(game->state.decals.GetSlots()[0].x, 10 * scale);
+    EXPECT_EQ(game->state.decals.GetSlots()[0].y, 20 * scale);
 
     game->AddDecal(Vector<float>(5, 5), other.Get());   // the 257th
-    ASSERT_EQ(game->decals.GetFading().Size(), 1u);
-    EXPECT_EQ(game->decals.GetFading().Front().picture, first.Get());
-    EXPECT_EQ(game->decals.GetFading().Front().fadeTime, 1.0f);
-    EXPECT_EQ(game->decals.GetSlots()[0].picture, other.Get());
-    EXPECT_EQ(game->decals.GetCursor(), 1);
+    ASSERT_EQ(game->state.decals.GetFading().Size(), 1u);
+    EXPECT_EQ(game->state.decals.GetFading().Front().picture, first.Get());
+    EXPECT_EQ(game->state.decals.GetFading().Front().fadeTime, 1.0f);
+    EXPECT_EQ(game->state.decals.GetSlots()[0].picture, other.Get());
+    EXPECT_EQ(game->state.decals.GetCursor(), 1);
 }
 
 TEST(DecalRing, ALowEndDeviceLeavesNoDecals) {
     Vorn::SmartPtr<GameManager> game = new GameManager();
-    game->lowEnd = true;
+    game->state.lowEnd = true;
     Vorn::SmartPtr<Vorn::Surface> picture = Picture();
     game->AddDecal(Vector<float>(1, 1), picture.Get());
-    EXPECT_EQ(game->decals.GetSlots()[0].picture, nullptr);
-    EXPECT_EQ(game->decals.GetCursor(), 0);
+    EXPECT_EQ(game->state.decals.GetSlots()[0].picture, nullptr);
+    EXPECT_EQ(game->state.decals.GetCursor(), 0);
 }

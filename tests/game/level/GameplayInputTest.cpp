@@ -80,15 +80,15 @@ protected:
         ShotLevel::SetUp();
         g_padLog = &log;
         g_padsMade = 0;
-        game->menuInGame = &menu;
-        game->hud = &hud;
+        game->state.menuInGame = &menu;
+        game->state.hud = &hud;
         timeController = new KrellixAI::TimeController();
-        game->timeController = timeController.Get();
-        game->touchControlsFactory = &MakePads;
+        game->state.timeController = timeController.Get();
+        game->state.touchControlsFactory = &MakePads;
         game->SetViewSize(1000, 500);
     }
     void TearDown() override {
-        game->touchControls.reset();
+        game->state.touchControls.reset();
         g_padLog = nullptr;
         ShotLevel::TearDown();
     }
@@ -115,10 +115,10 @@ TEST_F(GameplayInput, CentreBoxTapPausesBeforeTheMenuSeesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        game->paused = false;
+        game->state.paused = false;
         Vorn::g_registry->SetBool("/krellix/settings/pausedone", false);
         game->OnTouchDown(c.x, c.y, 0);
-        EXPECT_EQ(game->paused, c.pauses);
+        EXPECT_EQ(game->state.paused, c.pauses);
         bool stored = false;
         Vorn::g_registry->TryGetBool("/krellix/settings/pausedone", &stored);
         EXPECT_EQ(stored, c.pauses);
@@ -129,7 +129,7 @@ TEST_F(GameplayInput, CentreBoxTapPausesBeforeTheMenuSeesIt) {
     }
 
     // While paused the centre tap is the menu's.
-    game->paused = true;
+    game->state.paused = true;
     game->OnTouchDown(500, 250, 0);
     EXPECT_EQ(Take(), (std::vector<std::string>{Touch("menu down", 500, 250, 0)}));
 }
@@ -137,9 +137,9 @@ TEST_F(GameplayInput, CentreBoxTapPausesBeforeTheMenuSeesIt) {
 // An item button the pads show inside the centre box takes the touches that land on it, first finger or second,
 // wherever the pads say it is hit; around it the box still pauses. Without touch mode the pads draw no buttons.
 TEST_F(GameplayInput, AnItemButtonInTheCentreBoxIsNotAPauseTap) {
-    auto* pads = static_cast<RecordingPads*>(game->touchControls.get());
+    auto* pads = static_cast<RecordingPads*>(game->state.touchControls.get());
     pads->buttons = {Vorn::Rect{420, 200, 100, 100}};
-    game->touchMode = true;
+    game->state.touchMode = true;
     struct Case {
         int x, y;
         unsigned id;
@@ -150,19 +150,19 @@ TEST_F(GameplayInput, AnItemButtonInTheCentreBoxIsNotAPauseTap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " #" + std::to_string(c.id));
-        game->paused = false;
+        game->state.paused = false;
         game->OnTouchDown(c.x, c.y, c.id);
-        EXPECT_EQ(game->paused, c.pauses);
+        EXPECT_EQ(game->state.paused, c.pauses);
         std::vector<std::string> expected =
             c.pauses ? std::vector<std::string>{"pause menu"}
                      : std::vector<std::string>{Touch("menu down", c.x, c.y, c.id), Touch("pads down", c.x, c.y, c.id)};
         EXPECT_EQ(Take(), expected);
     }
-    game->paused = false;
+    game->state.paused = false;
     game->SetTouchControlsMode(false);
     Take();
     game->OnTouchDown(470, 250, 0);
-    EXPECT_TRUE(game->paused) << "no buttons are drawn outside touch mode";
+    EXPECT_TRUE(game->state.paused) << "no buttons are drawn outside touch mode";
 }
 
 TEST_F(GameplayInput, MenuFirstThenPadsByTouchModeAndId) {
@@ -179,16 +179,16 @@ TEST_F(GameplayInput, MenuFirstThenPadsByTouchModeAndId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + (c.touchMode ? " touch mode" : "") + (c.menuConsumes ? " consumed" : ""));
-        game->touchMode = c.touchMode;
+        game->state.touchMode = c.touchMode;
         menu.consumes = c.menuConsumes;
         game->OnTouchDown(10, 20, c.id);
         EXPECT_EQ(Take(), c.seen);
     }
 
     // Paused: downs and moves stop after the menu, releases still reach the pads.
-    game->touchMode = true;
+    game->state.touchMode = true;
     menu.consumes = false;
-    game->paused = true;
+    game->state.paused = true;
     game->OnTouchDown(10, 20, 3);
     game->OnTouchMove(11, 21, 3);
     game->OnTouchUp(12, 22, 3);
@@ -202,23 +202,23 @@ TEST_F(GameplayInput, TouchModeChangeResetsPadsAndSwapsTheItemCounters) {
     game->SetTouchControlsMode(false);
     EXPECT_TRUE(Take().empty()) << "the current mode changes nothing";
     game->SetTouchControlsMode(true);
-    EXPECT_FALSE(hud.itemCountersShown);
+    EXPECT_FALSE(game->state.hudFeed.itemCountersShown);
     EXPECT_EQ(Take(), (std::vector<std::string>{"xperia", "pads reset"}));
     game->SetTouchControlsMode(false);
-    EXPECT_TRUE(hud.itemCountersShown);
+    EXPECT_TRUE(game->state.hudFeed.itemCountersShown);
 
     game->SetViewSize(800, 600);
     EXPECT_EQ(g_padsMade, 2) << "a new view gets new pads";
-    EXPECT_EQ(game->viewWidth, 800);
+    EXPECT_EQ(game->state.viewWidth, 800);
 }
 
 TEST_F(GameplayInput, FocusLossSavesTwiceAndEasesIntoThePauseMenu) {
-    game->input.left = true;
+    game->state.input.left = true;
     game->SetActive(false);
     EXPECT_EQ(recorder->saves, 2);
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     EXPECT_TRUE(game->IsPausedInMenu());
-    EXPECT_FALSE(game->input.left);
+    EXPECT_FALSE(game->state.input.left);
     EXPECT_EQ(Take(), (std::vector<std::string>{"pause menu"}));
     timeController->Update(0.125f);
     EXPECT_GT(timeController->scale, 0.0f);
@@ -229,40 +229,40 @@ TEST_F(GameplayInput, FocusLossSavesTwiceAndEasesIntoThePauseMenu) {
     game->SetActive(true);   // paused already: nothing more
     EXPECT_EQ(recorder->saves, 2);
     game->SetPaused(false);
-    EXPECT_FALSE(game->paused);
+    EXPECT_FALSE(game->state.paused);
     EXPECT_FALSE(game->IsPausedInMenu());
 
     game->SetActive(true);   // a focus gain while playing also pauses
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     EXPECT_EQ(recorder->saves, 3);
 
     game->SetPerkMenu(true);
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     EXPECT_FALSE(game->IsPausedInMenu()) << "the perk page is not the pause menu";
     game->SetPerkMenu(false);
-    EXPECT_FALSE(game->paused);
+    EXPECT_FALSE(game->state.paused);
 }
 
 TEST_F(GameplayInput, PointerPathWithoutPads) {
-    game->touchControls.reset();
-    game->lua->OpenLibs(Vorn::Lua::kLibBase);
-    game->lua->RunString("shots = '' spawned = '' "
-                         "function Shot(down) shots = shots .. (down and 'D' or 'U') end "
-                         "function SpawnEntity(t, x, y) spawned = t .. '@' .. x .. ',' .. y end");
+    game->state.touchControls.reset();
+    game->state.lua->OpenLibs(Vorn::Lua::kLibBase);
+    game->state.lua->RunString("shots = '' spawned = '' "
+                               "function Shot(down) shots = shots .. (down and 'D' or 'U') end "
+                               "function SpawnEntity(t, x, y) spawned = t .. '@' .. x .. ',' .. y end");
     KrellixAI::Renderable::s_gameScale = 2.0f;
     Entity* player = Player(100, 100);
-    game->autoAimTarget = Monster(300, 300);
+    game->state.autoAimTarget = Monster(300, 300);
 
     game->OnTouchDown(500, 250, 0);   // the centre box needs pads: this is a shot
     game->OnTouchDown(41, 61, 1);
     game->OnTouchUp(500, 250, 0);
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     lua_getglobal(L, "shots");
     lua_getglobal(L, "spawned");
     EXPECT_STREQ(lua_tostring(L, -2), "DU");
     EXPECT_STREQ(lua_tostring(L, -1), "10@20,30");
     lua_settop(L, 0);
-    EXPECT_EQ(game->autoAimTarget.Get(), nullptr) << "the release drops the auto-aim target";
+    EXPECT_EQ(game->state.autoAimTarget.Get(), nullptr) << "the release drops the auto-aim target";
 
     game->OnTouchMove(400, 200, ~0u);   // the world point (200, 100)
     EXPECT_FLOAT_EQ(player->target.x, 1);
@@ -274,40 +274,40 @@ TEST_F(GameplayInput, PointerPathWithoutPads) {
 }
 
 TEST_F(GameplayInput, ZeroAimDropsTheAutoAimTarget) {
-    game->autoAimTarget = Monster(300, 300);
+    game->state.autoAimTarget = Monster(300, 300);
     game->SetInput(Vector<float>(1, 0), Vector<float>(0.5f, 0));
-    EXPECT_NE(game->autoAimTarget.Get(), nullptr);
+    EXPECT_NE(game->state.autoAimTarget.Get(), nullptr);
     game->SetInput(Vector<float>(1, 0), Vector<float>(0, 0));
-    EXPECT_EQ(game->autoAimTarget.Get(), nullptr);
-    EXPECT_EQ(game->input.move.x, 1);
+    EXPECT_EQ(game->state.autoAimTarget.Get(), nullptr);
+    EXPECT_EQ(game->state.input.move.x, 1);
 }
 
 // The level reads the pads' move and aim after their update; paused pads are not updated or read, and pads that
 // report nothing leave the input as it was.
 TEST_F(GameplayInput, PadsHandBackMoveAndAimAfterTheirUpdate) {
-    auto* pads = static_cast<RecordingPads*>(game->touchControls.get());
+    auto* pads = static_cast<RecordingPads*>(game->state.touchControls.get());
     Take();
     pads->reports = true;
     pads->move = Vector<float>(1, 0);
     pads->aim = Vector<float>(0, 0.5f);
-    game->autoAimTarget = Monster(300, 300);
+    game->state.autoAimTarget = Monster(300, 300);
     game->UpdateTouchControls(1.0f / 60, false);
-    EXPECT_EQ(game->input.move, Vector<float>(1, 0));
-    EXPECT_EQ(game->input.aim, Vector<float>(0, 0.5f));
-    EXPECT_NE(game->autoAimTarget.Get(), nullptr);
+    EXPECT_EQ(game->state.input.move, Vector<float>(1, 0));
+    EXPECT_EQ(game->state.input.aim, Vector<float>(0, 0.5f));
+    EXPECT_NE(game->state.autoAimTarget.Get(), nullptr);
 
     pads->move = Vector<float>(0, -1);
     game->UpdateTouchControls(1.0f / 60, true);
-    EXPECT_EQ(game->input.move, Vector<float>(1, 0)) << "paused pads are not read";
+    EXPECT_EQ(game->state.input.move, Vector<float>(1, 0)) << "paused pads are not read";
 
     pads->reports = false;
     game->UpdateTouchControls(1.0f / 60, false);
-    EXPECT_EQ(game->input.move, Vector<float>(1, 0)) << "pads without a report leave the input";
+    EXPECT_EQ(game->state.input.move, Vector<float>(1, 0)) << "pads without a report leave the input";
 
     pads->reports = true;
     pads->aim = Vector<float>();
     game->UpdateTouchControls(1.0f / 60, false);
-    EXPECT_EQ(game->input.move, Vector<float>(0, -1));
-    EXPECT_EQ(game->autoAimTarget.Get(), nullptr) << "a released aim pad drops the auto-aim target";
+    EXPECT_EQ(game->state.input.move, Vector<float>(0, -1));
+    EXPECT_EQ(game->state.autoAimTarget.Get(), nullptr) << "a released aim pad drops the auto-aim target";
     EXPECT_EQ(Take(), (std::vector<std::string>{"pads update", "pads update", "pads update"}));
 }

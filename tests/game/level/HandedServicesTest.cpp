@@ -138,12 +138,12 @@ TEST_F(HandedLevelServices, TheHudCountsAndTheSurvivalMissionsAreTheHandedInOnes
     newest.shop->SetCashValue(999);
     Vorn::SmartPtr<GameManager> game = new GameManager(services);
     game->UpdateHud(0);
-    EXPECT_EQ(game->hudFeed.cash, 120);
-    EXPECT_EQ(game->hudFeed.grenades, 2);
+    EXPECT_EQ(game->state.hudFeed.cash, 120);
+    EXPECT_EQ(game->state.hudFeed.grenades, 2);
 
-    game->missions.survival4 = true;
+    game->state.missions.survival4 = true;
     game->guide.shown[6] = true;   // page 7 is not this test's
-    game->gameTime = 241.0f;
+    game->state.gameTime = 241.0f;
     game->guide.UpdateMissions();
     EXPECT_FALSE(handed.missions->IsTypeActive(kSurvival4Minutes));
     EXPECT_TRUE(newest.missions->IsTypeActive(kSurvival4Minutes));

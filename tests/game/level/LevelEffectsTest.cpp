@@ -1,6 +1,6 @@
-// The level's floor marks through what they are handed (LevelEffects.h): the level's state record (its decal ring
-// and pictures), and the hooks through which an explosion mark and the teleport play their animations. The hooks
-// here stand in for the level and record what they are asked.
+// The level's floor marks through what they are handed (LevelEffects.h): the level's state record (its decal ring,
+// its pictures, its list of playing animations and the services whose audio an explosion mark and the teleport
+// sound through). The audio here hears each sound asked for.
 
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/pixeldata/PixelFormat.h"
@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <list>
 #include <vector>
 
@@ -36,25 +37,11 @@ using namespace KrellixAI;
 
 namespace {
 
-class RecordingHooks : public LevelEffects::Hooks {
+class HeardAudio : public AudioManager {
 public:
-    struct Played {
-        Vorn::Surface* animation;
-        Vector<float> position;
-        bool keepAsDecal;
-    };
-    Vorn::SmartPtr<AnimSurfWrap> AddAnimation(Vorn::Surface* animation, const Vector<float>& position,
-                                              bool keepAsDecal) override {
-        played.push_back({animation, position, keepAsDecal});
-        return nullptr;
-    }
-    const Services& GetServices() const override {
-        ++servicesAsked;
-        return Services::None();
-    }
-
-    std::vector<Played> played;
-    mutable int servicesAsked = 0;
+    void PlaySound(int id) override { heard.push_back(id); }
+    void PlaySoundAt(int id, const Vector<float>&) override { heard.push_back(id); }
+    std::vector<int> heard;
 };
 
 Vorn::SmartPtr<Vorn::Surface> Animation() {
@@ -68,8 +55,11 @@ class LevelEffectsHooks : public ::testing::Test {
 protected:
     void SetUp() override {
         Renderable::s_gameScale = 1.0f;
-        for (int slot : {EffectPicture::ExplosionHole, EffectPicture::Explosion, EffectPicture::Teleport})
-            pictures[slot] = new Vorn::Surface(4, 4, Vorn::PF_RGBA8888);
+        pictures[EffectPicture::ExplosionHole] = new Vorn::Surface(4, 4, Vorn::PF_RGBA8888);
+        for (int slot : {EffectPicture::Explosion, EffectPicture::Teleport})
+            pictures[slot] = Animation();
+        services.audio = &audio;
+        level.services = &services;
     }
     int DecalsInRing() const {
         int used = 0;
@@ -86,42 +76,49 @@ protected:
     bool& slaughter = level.slaughter;
     Vorn::SmartPtr<Vorn::Surface> (&pictures)[EffectPicture::Count] = level.effectPictures;
     Vorn::SmartPtr<Vorn::Surface> (&splats)[LevelState::kSplatPictures] = level.splatPictures;
-    RecordingHooks hooks;
-    LevelEffects effects{level, hooks};
+    // The animation a playing shows, and where.
+    Vorn::Surface* Played(int index) const { return std::next(animations.begin(), index)->animation.Get(); }
+    Vector<float> PlayedAt(int index) const {
+        const AnimSurfWrap* wrap = std::next(animations.begin(), index)->wrap.Get();
+        return Vector<float>(wrap->x, wrap->y);
+    }
+
+    HeardAudio audio;
+    Services services;
+    LevelEffects effects{level};
 };
 
-TEST_F(LevelEffectsHooks, AnExplosionMarkLeavesItsHoleAndAsksTheHooksForItsAnimationAndSound) {
+TEST_F(LevelEffectsHooks, AnExplosionMarkLeavesItsHoleAndPlaysItsAnimationAndSound) {
     effects.AddExplosionMark(Vector<float>(30, 40));
-    ASSERT_EQ(hooks.played.size(), 1u);
-    EXPECT_EQ(hooks.played[0].animation, pictures[EffectPicture::Explosion].Get());
-    EXPECT_EQ(hooks.played[0].position, Vector<float>(30, 40));
-    EXPECT_FALSE(hooks.played[0].keepAsDecal) << "the hole is the decal, not the animation's last frame";
-    EXPECT_EQ(hooks.servicesAsked, 1) << "the sound goes through the services the hooks answer";
+    ASSERT_EQ(animations.size(), 1u);
+    EXPECT_EQ(Played(0), pictures[EffectPicture::Explosion].Get());
+    EXPECT_EQ(PlayedAt(0), Vector<float>(30, 40));
+    EXPECT_FALSE(animations.front().keepAsDecal) << "the hole is the decal, not the animation's last frame";
+    EXPECT_EQ(audio.heard.size(), 1u) << "the sound goes through the level's services";
     EXPECT_EQ(DecalsInRing(), 1);
     EXPECT_EQ(decals.GetSlots()[0].picture, pictures[EffectPicture::ExplosionHole].Get());
-    EXPECT_TRUE(animations.empty()) << "the animation plays where the hooks put it, not in the view's list";
 
     // A weak device leaves no hole; the explosion still plays.
     lowEnd = true;
     effects.AddExplosionMark(Vector<float>(1, 2));
-    EXPECT_EQ(hooks.played.size(), 2u);
+    EXPECT_EQ(animations.size(), 2u);
     EXPECT_EQ(DecalsInRing(), 1);
 }
 
-TEST_F(LevelEffectsHooks, TheTeleportAsksForItsAnimationBelowTheCorpseAndFlashesWithoutOne) {
+TEST_F(LevelEffectsHooks, TheTeleportPlaysItsAnimationBelowTheCorpseAndFlashesWithoutOne) {
     effects.StartTeleport();
-    EXPECT_TRUE(hooks.played.empty()) << "no corpse to beam away";
-    EXPECT_EQ(hooks.servicesAsked, 1);
+    EXPECT_TRUE(animations.empty()) << "no corpse to beam away";
+    EXPECT_EQ(audio.heard.size(), 1u);
     EXPECT_TRUE(effects.deathFlash.flashing);
 
     Vorn::SmartPtr<Vorn::Surface> body = Animation();
     effects.deathFlash.corpse = new AnimSurfWrap(static_cast<Vorn::AnimatedSurface*>(body.Get()), {7, 8});
     effects.StartTeleport();
-    ASSERT_EQ(hooks.played.size(), 1u);
-    EXPECT_EQ(hooks.played[0].animation, pictures[EffectPicture::Teleport].Get());
-    EXPECT_FLOAT_EQ(hooks.played[0].position.x, 7.0f);
-    EXPECT_FLOAT_EQ(hooks.played[0].position.y, 8.2f);
-    EXPECT_EQ(hooks.servicesAsked, 2);
+    ASSERT_EQ(animations.size(), 1u);
+    EXPECT_EQ(Played(0), pictures[EffectPicture::Teleport].Get());
+    EXPECT_FLOAT_EQ(PlayedAt(0).x, 7.0f);
+    EXPECT_FLOAT_EQ(PlayedAt(0).y, 8.2f);
+    EXPECT_EQ(audio.heard.size(), 2u);
 }
 
 } // namespace

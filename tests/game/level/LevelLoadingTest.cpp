@@ -115,12 +115,12 @@ protected:
     }
     int Obstacles(bool ground) {
         int count = 0;
-        game->obstacleManager->GetObstacles().ForEach([&](Obstacle* o) { count += o->IsGround() == ground; });
+        game->state.obstacleManager->GetObstacles().ForEach([&](Obstacle* o) { count += o->IsGround() == ground; });
         return count;
     }
     int Triggers() {
         int count = 0;
-        game->triggerManager->GetTriggers().ForEach([&](Trigger*) { ++count; });
+        game->state.triggerManager->GetTriggers().ForEach([&](Trigger*) { ++count; });
         return count;
     }
 
@@ -133,28 +133,28 @@ TEST_F(LevelLoading, AGoodMapFillsTheWorldThenRunsItsScript) {
     Build();
     SystemTest::ConsoleCapture console;
     ASSERT_TRUE(game->LoadMap("maps/good.xml"));
-    EXPECT_EQ(game->map->mapWidth, 1000);
-    EXPECT_EQ(game->map->mapHeight, 700);
+    EXPECT_EQ(game->state.map->mapWidth, 1000);
+    EXPECT_EQ(game->state.map->mapHeight, 700);
     EXPECT_EQ(Global("mapSizeSeen"), "1000x700") << "the game script hears the size first";
     EXPECT_EQ(KrellixAI::AvoidMapBorders::s_mapSize.x, 1000.0f);
     EXPECT_EQ(KrellixAI::AvoidMapBorders::s_mapSize.y, 700.0f);
     const float bounds[4] = {-566, -566, 1566, 1266};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(game->worldBounds[i], bounds[i]) << i;
+        EXPECT_EQ(game->state.worldBounds[i], bounds[i]) << i;
 
-    EXPECT_EQ(game->map->backgroundImages.size(), 2u);
-    EXPECT_EQ(game->map->staticObjects.size(), 2u);
-    EXPECT_EQ(game->particleSystem->GetEmitters().size(), 1u) << "the geyser's steam";
+    EXPECT_EQ(game->state.map->backgroundImages.size(), 2u);
+    EXPECT_EQ(game->state.map->staticObjects.size(), 2u);
+    EXPECT_EQ(game->state.particleSystem->GetEmitters().size(), 1u) << "the geyser's steam";
     // Only an id of exactly "ground" lies on the ground; the polygon and the broken shapes add nothing.
     EXPECT_EQ(Obstacles(true), 1);
     EXPECT_EQ(Obstacles(false), 2);
     EXPECT_EQ(Triggers(), 2) << "a trigger needs the name of its function";
     KrellixAI::Map::SpawnPoint north{};
-    ASSERT_TRUE(game->map->GetSpawnData("north", &north));
+    ASSERT_TRUE(game->state.map->GetSpawnData("north", &north));
     EXPECT_EQ(north.x, 500.0f);
     EXPECT_EQ(north.r, 15.0f);
     EXPECT_EQ(Global("spawnSeen"), "25");
-    ASSERT_NE(game->entityManager->GetPlayer(), nullptr) << "the script made the player";
+    ASSERT_NE(game->state.entityManager->GetPlayer(), nullptr) << "the script made the player";
 
     // Each skipped element says why.
     for (const char* lack : {"lacks r", "no edge", "lacks id"})
@@ -162,7 +162,7 @@ TEST_F(LevelLoading, AGoodMapFillsTheWorldThenRunsItsScript) {
 
     // One map per world.
     EXPECT_FALSE(game->LoadMap("maps/good.xml"));
-    EXPECT_EQ(game->map->backgroundImages.size(), 2u);
+    EXPECT_EQ(game->state.map->backgroundImages.size(), 2u);
 }
 
 TEST_F(LevelLoading, StaticPicturesBecomeTheirAnimationsOrOtherPictures) {
@@ -216,10 +216,10 @@ TEST_F(LevelLoading, ABrokenMapIsRefusedWithAConsoleLineAndAddsNothing) {
         SystemTest::ConsoleCapture console;
         EXPECT_FALSE(game->LoadMap(c.path));
         EXPECT_TRUE(console.Contains(c.says)) << Joined(console);
-        EXPECT_EQ(game->map->mapWidth, 0);
-        EXPECT_EQ(game->worldBounds[2], 3.4028235e38f) << "no bounds set";
+        EXPECT_EQ(game->state.map->mapWidth, 0);
+        EXPECT_EQ(game->state.worldBounds[2], 3.4028235e38f) << "no bounds set";
         EXPECT_EQ(Global("scriptRan"), "nil");
-        EXPECT_FALSE(game->mapLoaded);
+        EXPECT_FALSE(game->state.mapLoaded);
     }
 }
 
@@ -236,15 +236,15 @@ TEST_F(LevelLoading, AMapLargerThanTheSteeringGridLoadsWithAWarning) {
     SystemTest::ConsoleCapture console;
     ASSERT_TRUE(game->LoadMap("maps/wide.xml"));
     EXPECT_TRUE(console.Contains("larger than the steering grid")) << Joined(console);
-    EXPECT_EQ(game->worldBounds[2], 4566.0f);
+    EXPECT_EQ(game->state.worldBounds[2], 4566.0f);
 }
 
 TEST_F(LevelLoading, ALowEndDeviceGetsTheGeyserPictureButNoEmitter) {
     Vorn::g_registry->SetBool("/internal/reduvero", true);
     Build();
     ASSERT_TRUE(game->LoadMap("maps/good.xml"));
-    EXPECT_EQ(game->map->staticObjects.size(), 2u);
-    EXPECT_TRUE(game->particleSystem->GetEmitters().empty());
+    EXPECT_EQ(game->state.map->staticObjects.size(), 2u);
+    EXPECT_TRUE(game->state.particleSystem->GetEmitters().empty());
 }
 
 TEST_F(LevelLoading, AfterTheScriptThePlayerIsDressedAndTheFirstTickRuns) {
@@ -252,20 +252,20 @@ TEST_F(LevelLoading, AfterTheScriptThePlayerIsDressedAndTheFirstTickRuns) {
     ASSERT_TRUE(game->LoadMap("maps/good.xml"));
     EXPECT_EQ(Global("ticks"), "0");
     ASSERT_TRUE(game->OnLevelLoaded());
-    Entity* player = game->entityManager->GetPlayer();
-    EXPECT_EQ(game->player, player);
-    ASSERT_NE(game->shieldEffect.Lock().Get(), nullptr);
-    ASSERT_NE(game->rageEffect.Lock().Get(), nullptr);
-    EXPECT_EQ(game->shieldEffect.Lock()->owner, player);
-    EXPECT_FALSE(game->shieldEffect.Lock()->IsActive());
-    EXPECT_FALSE(game->rageEffect.Lock()->IsActive());
+    Entity* player = game->state.entityManager->GetPlayer();
+    EXPECT_EQ(game->state.player, player);
+    ASSERT_NE(game->state.shieldEffect.Lock().Get(), nullptr);
+    ASSERT_NE(game->state.rageEffect.Lock().Get(), nullptr);
+    EXPECT_EQ(game->state.shieldEffect.Lock()->owner, player);
+    EXPECT_FALSE(game->state.shieldEffect.Lock()->IsActive());
+    EXPECT_FALSE(game->state.rageEffect.Lock()->IsActive());
     EXPECT_EQ(Global("ticks"), "1");
     EXPECT_FALSE(game->guide.shown[6]) << "two weapons: page 7 still to come";
 
     // The overlays go with the player.
-    game->entityManager->RemoveEntity(player);
-    EXPECT_EQ(game->shieldEffect.Lock().Get(), nullptr);
-    EXPECT_EQ(game->rageEffect.Lock().Get(), nullptr);
+    game->state.entityManager->RemoveEntity(player);
+    EXPECT_EQ(game->state.shieldEffect.Lock().Get(), nullptr);
+    EXPECT_EQ(game->state.rageEffect.Lock().Get(), nullptr);
 }
 
 TEST_F(LevelLoading, TheHudCountsItemsOnlyWhereThePadsShowNoButtonsAndTheMenuHearsOfTheSecondPad) {
@@ -282,17 +282,17 @@ TEST_F(LevelLoading, TheHudCountsItemsOnlyWhereThePadsShowNoButtonsAndTheMenuHea
         SCOPED_TRACE(std::to_string(c.pads) + " " + std::to_string(c.touchMode));
         Build();
         Menu menu;
-        game->menuInGame = &menu;
+        game->state.menuInGame = &menu;
         if (c.pads)
-            game->touchControls = std::make_unique<KrellixAI::GameplayPads>();
-        game->touchMode = c.touchMode;
-        ASSERT_NE(game->hud, nullptr);
-        game->hud->itemCountersShown = !c.countersShown;
+            game->state.touchControls = std::make_unique<KrellixAI::GameplayPads>();
+        game->state.touchMode = c.touchMode;
+        ASSERT_NE(game->state.hud, nullptr);
+        game->state.hudFeed.itemCountersShown = !c.countersShown;
         ASSERT_TRUE(game->LoadMap("maps/good.xml"));
         ASSERT_TRUE(game->OnLevelLoaded());
-        EXPECT_EQ(game->hud->itemCountersShown, c.countersShown);
+        EXPECT_EQ(game->state.hudFeed.itemCountersShown, c.countersShown);
         EXPECT_EQ(menu.tutorialVisibilityCalls, 1);
-        game->menuInGame = nullptr;
+        game->state.menuInGame = nullptr;
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(LevelLoading, AShieldLevelOutsideItsTableUsesTheNearestOne) {
         SystemTest::ConsoleCapture console;
         ASSERT_TRUE(game->OnLevelLoaded());
         EXPECT_EQ(console.Contains("shield level"), c.warned) << Joined(console);
-        EXPECT_NE(game->shieldEffect.Lock().Get(), nullptr);
+        EXPECT_NE(game->state.shieldEffect.Lock().Get(), nullptr);
     }
 }
 
@@ -339,7 +339,7 @@ TEST_F(LevelLoading, ALevelWithoutAPlayerIsRefused) {
     SystemTest::ConsoleCapture console;
     EXPECT_FALSE(game->OnLevelLoaded());
     EXPECT_TRUE(console.Contains("no player")) << Joined(console);
-    EXPECT_EQ(game->player, nullptr);
+    EXPECT_EQ(game->state.player, nullptr);
     EXPECT_EQ(Global("ticks"), "0") << "no tick for a level that cannot be played";
 }
 
@@ -370,17 +370,17 @@ TEST_F(LevelLoading, TheDemoLevelLoadsWithItsPlayerInTheMiddle) {
     ASSERT_TRUE(game->OnLevelLoaded());
     for (const std::string& line : console.Lines())
         EXPECT_EQ(line.find("GameManager"), std::string::npos) << line;
-    EXPECT_EQ(game->map->type, KrellixAI::Map::Mars);
+    EXPECT_EQ(game->state.map->type, KrellixAI::Map::Mars);
     EXPECT_EQ(Obstacles(false), 5);
     EXPECT_EQ(Obstacles(true), 1) << "the crater one walks over and shoots across";
-    EXPECT_EQ(game->map->backgroundImages.size(), 4u);
-    EXPECT_EQ(game->map->staticObjects.size(), 9u) << "all but the tree, whose animation is not in this folder";
-    EXPECT_EQ(game->particleSystem->GetEmitters().size(), 1u) << "the geyser's steam";
+    EXPECT_EQ(game->state.map->backgroundImages.size(), 4u);
+    EXPECT_EQ(game->state.map->staticObjects.size(), 9u) << "all but the tree, whose animation is not in this folder";
+    EXPECT_EQ(game->state.particleSystem->GetEmitters().size(), 1u) << "the geyser's steam";
     EXPECT_EQ(Triggers(), 1);
-    ASSERT_NE(game->player, nullptr);
-    EXPECT_EQ(game->player->x, 640.0f);
-    EXPECT_EQ(game->player->y, 448.0f);
-    EXPECT_EQ(game->entityManager->GetSpawnGroups().size(), 1u) << "the first wave waits for its delay";
+    ASSERT_NE(game->state.player, nullptr);
+    EXPECT_EQ(game->state.player->x, 640.0f);
+    EXPECT_EQ(game->state.player->y, 448.0f);
+    EXPECT_EQ(game->state.entityManager->GetSpawnGroups().size(), 1u) << "the first wave waits for its delay";
     // The outpost's function is there, so the trigger does not stay armed on an error.
     lua_State* L = game->GetLua()->GetState();
     lua_getglobal(L, "OnDemoOutpost");

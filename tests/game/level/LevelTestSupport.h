@@ -30,10 +30,10 @@ protected:
 
     void SetUp() override {
         GameLevel::SetUp();
-        game->explosionManager = &explosions;
+        game->state.explosionManager = &explosions;
         explosions.SetLevel(game.Get());
         AddObstaclesAndShots();
-        game->shotManager = shots.Get();
+        game->state.shotManager = shots.Get();
     }
 
     Entity* Monster(float x, float y, int type = Entity::OctopusSimple, int behavior = 2) {

@@ -1,6 +1,7 @@
 #pragma once
 // A small level whose game manager records what the shot, bite and input passes hand on: oriented animations
-// (by picture slot), splats, explosion marks, explosions and saves. The impact pictures are distinct empty
+// (by picture slot), splats and explosion marks (those the shot resolution leaves as events, taken in place of
+// the floor effects, and those asked for at once), explosions and saves. The impact pictures are distinct empty
 // surfaces so a recorded animation names its slot.
 
 #include "engine/graphics/surface/Surface.h"
@@ -21,16 +22,39 @@ public:
         Vector<float> orientation;
         bool decal;
     };
-    Vorn::SmartPtr<KrellixAI::AnimSurfWrap> AddOrientedAnimation(Vorn::Surface* animation,
-                                                                 const Vector<float>& position,
-                                                                 const Vector<float>& orientation,
-                                                                 bool keepAsDecal) override {
-        int slot = -1;
-        for (int i = 0; i < EffectPicture::Count; ++i)
-            if (animation && effectPictures[i].Get() == animation)
-                slot = i;
-        animations.push_back({slot, position, orientation, keepAsDecal});
-        return nullptr;
+    // Runs one of the shot resolution's passes and takes the marks it left, in place of the floor effects.
+    void ProcessShots(float hitRadius) {
+        shotResolver.ProcessShots(hitRadius);
+        TakeEvents();
+    }
+    void ProcessExplosions() {
+        shotResolver.ProcessExplosions();
+        TakeEvents();
+    }
+    void MonstersEatPlayer(float radius) {
+        shotResolver.MonstersEatPlayer(radius);
+        TakeEvents();
+    }
+    void TakeEvents() {
+        for (const EffectEvent& event : state.effectEvents) {
+            switch (event.kind) {
+            case EffectEvent::Kind::Animation: {
+                int slot = -1;
+                for (int i = 0; i < EffectPicture::Count; ++i)
+                    if (event.picture && state.effectPictures[i].Get() == event.picture)
+                        slot = i;
+                animations.push_back({slot, event.position, event.orientation, event.keepAsDecal});
+                break;
+            }
+            case EffectEvent::Kind::Splat:
+                splats.push_back(event.position);
+                break;
+            case EffectEvent::Kind::ExplosionMark:
+                marks.push_back(event.position);
+                break;
+            }
+        }
+        state.effectEvents.clear();
     }
     void AddSplats(const Vector<float>& position, int count) override {
         for (int i = 0; i < count; ++i)
@@ -67,9 +91,11 @@ protected:
     GameManager* MakeGame() override { return recorder = new RecordingGame(); }
     void SetUp() override {
         CoreLevel::SetUp();
-        game->explosionManager = &recordedExplosions;
+        game->state.explosionManager = &recordedExplosions;
         for (int slot = EffectPicture::Spark1; slot <= EffectPicture::ElectricImpact; ++slot)
-            recorder->effectPictures[slot] = new Vorn::Surface();
+            recorder->state.effectPictures[slot] = new Vorn::Surface();
+        for (Vorn::SmartPtr<Vorn::Surface>& splat : recorder->state.splatPictures)
+            splat = new Vorn::Surface();   // a splat without a picture leaves no mark
     }
     void TearDown() override {
         recorder = nullptr;
@@ -98,14 +124,14 @@ protected:
     }
     // Rebuilds the grid and runs one shot pass with hit radius 8.
     void Step(float hitRadius = 8) {
-        game->FillSegmentTable();
-        game->ProcessShots(hitRadius);
+        Steering::FillSegmentTable(game->state);
+        recorder->ProcessShots(hitRadius);
     }
     // A number global of the level's script (0 when it is not a number).
     double Global(const char* name) {
-        lua_getfield(game->lua->state, LUA_GLOBALSINDEX, name);
-        double value = lua_isnumber(game->lua->state, -1) ? lua_tonumber(game->lua->state, -1) : 0.0;
-        lua_settop(game->lua->state, -2);
+        lua_getfield(game->state.lua->state, LUA_GLOBALSINDEX, name);
+        double value = lua_isnumber(game->state.lua->state, -1) ? lua_tonumber(game->state.lua->state, -1) : 0.0;
+        lua_settop(game->state.lua->state, -2);
         return value;
     }
     std::size_t LiveShots() const { return shots->GetLiveShotCount(); }

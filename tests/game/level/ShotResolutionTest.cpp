@@ -37,9 +37,9 @@ TEST_F(ShotResolution, DamageFactorByKindAndTargetType) {
         {ShotType::Railgun, Entity::SqueezerSimple, false, 1.0f},
     };
     for (const Case& c : cases) {
-        game->stats = new KrellixAI::Stats();
+        game->state.stats = new KrellixAI::Stats();
         if (c.toughSkin)
-            game->stats->ApplyPerk(KrellixAI::ToughSkin);
+            game->state.stats->ApplyPerk(KrellixAI::ToughSkin);
         EXPECT_FLOAT_EQ(game->GetDamageFactor(c.kind, c.type), c.factor)
             << "kind " << c.kind << " type " << c.type << " tough skin " << c.toughSkin;
     }
@@ -71,7 +71,7 @@ TEST_F(ShotResolution, HitResolutionByKindAndTarget) {
         SCOPED_TRACE(c.name);
         recorder->animations.clear();
         recorder->splats.clear();
-        game->rollingHitFactor = 0.2f;
+        game->state.rollingHitFactor = 0.2f;
         Entity* target = c.target == ThePlayer ? Player(105, 100)
                          : c.target == ChargingSqueezer ? Monster(105, 100, Entity::SqueezerSimple, 6)
                                                         : Monster(105, 100);
@@ -93,7 +93,7 @@ TEST_F(ShotResolution, HitResolutionByKindAndTarget) {
             shots->RemoveShot(i);
         shots->Sweep();
         entities->RemoveEntity(target);
-        game->player = nullptr;
+        game->state.player = nullptr;
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(ShotResolution, BloodPairFollowsTheShotWithAndWithoutJitter) {
 
     // Slaughter doubles the pairs; the bullet's pairs are jittered within 4 units.
     recorder->animations.clear();
-    game->slaughter = true;
+    game->state.slaughter = true;
     Monster(300, 100);
     KrellixAI::Shot* bullet = Fire(ShotType::Bullet, 296, 100);
     bullet->speed = 4;
@@ -134,7 +134,7 @@ TEST_F(ShotResolution, BloodPairFollowsTheShotWithAndWithoutJitter) {
 
 TEST_F(ShotResolution, RocketHitExplodesWithTheScriptsRecord) {
     Monster(104, 100);
-    game->rocketExplosion = ExplosionParams{1, 2, 3, 4, 5, 6};
+    game->state.rocketExplosion = ExplosionParams{1, 2, 3, 4, 5, 6};
     Fire(ShotType::Rocket, 100, 100)->speed = 4;
     Step();
     ASSERT_EQ(recordedExplosions.calls.size(), 1u);
@@ -153,8 +153,8 @@ TEST_F(ShotResolution, BulletIntoAWallSparksOnceAndEnds) {
     EXPECT_EQ(SparkCount(), 1);
     EXPECT_TRUE(recorder->animations[0].decal);
     EXPECT_TRUE(shots->GetTrails().empty()) << "a shot that ended draws no trail";
-    EXPECT_GT(game->ricochetSoundTimer, 0.1f - 1e-6f);
-    EXPECT_LE(game->ricochetSoundTimer, 0.15f);
+    EXPECT_GT(game->state.ricochetSoundTimer, 0.1f - 1e-6f);
+    EXPECT_LE(game->state.ricochetSoundTimer, 0.15f);
 
     // A ground collider is flown over, and the trail is laid.
     obstacles->AddCircle(420, 100, 5, true);
@@ -223,10 +223,10 @@ TEST_F(ShotResolution, RocketBendsTowardTheNearestMonsterInReach) {
 }
 
 TEST_F(ShotResolution, ShotsLeavingThePlayingAreaOrTheirLifeEnd) {
-    Vorn::SmartPtr<KrellixAI::Map> map = new KrellixAI::Map(game->lua);
+    Vorn::SmartPtr<KrellixAI::Map> map = new KrellixAI::Map(game->state.lua);
     map->mapWidth = 200;
     map->mapHeight = 200;
-    game->map = map.Get();
+    game->state.map = map.Get();
     KrellixAI::Renderable::s_gameScale = 1.0f;
     Fire(ShotType::Bullet, 245, 100, nullptr, 10);    // 255 > 200 + 50
     Fire(ShotType::Bullet, 100, 100, nullptr, 10, 2, 2);   // two substeps, two of life
@@ -234,7 +234,7 @@ TEST_F(ShotResolution, ShotsLeavingThePlayingAreaOrTheirLifeEnd) {
     Step();
     ASSERT_EQ(LiveShots(), 1u);
     EXPECT_EQ(shots->GetShots()[0]->life, 4);
-    game->map = nullptr;
+    game->state.map = nullptr;
 }
 
 TEST_F(ShotResolution, SawKillsCountTowardTheRipperMissionUntilItIsDone) {
@@ -244,8 +244,8 @@ TEST_F(ShotResolution, SawKillsCountTowardTheRipperMissionUntilItIsDone) {
     global->Load();
     KrellixAI::Services services;
     services.missions = handed.Get();
-    game->services = &services;
-    game->missions.ripperBounce = true;
+    game->state.services = &services;
+    game->state.missions.ripperBounce = true;
     Vorn::g_registry->SetInt("/krellix/mission/ripper", 48);
     // A saw into a monster with 5 hit points left, far from the earlier ones.
     for (float x : {100.0f, 600.0f}) {
@@ -257,16 +257,16 @@ TEST_F(ShotResolution, SawKillsCountTowardTheRipperMissionUntilItIsDone) {
             EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/ripper"), 49);
         }
     }
-    EXPECT_FALSE(game->missions.ripperBounce) << "the fiftieth kill accomplishes it and stops the count";
+    EXPECT_FALSE(game->state.missions.ripperBounce) << "the fiftieth kill accomplishes it and stops the count";
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/ripper"), 49);
     EXPECT_FALSE(handed->IsTypeActive(kRipperBounceMission));
     EXPECT_TRUE(global->IsTypeActive(kRipperBounceMission));
-    game->services = &KrellixAI::Services::None();
+    game->state.services = &KrellixAI::Services::None();
 }
 
 TEST_F(ShotResolution, NoShotDamageToThePlayerOnceTheSummaryIsOpen) {
     Entity* player = Player(104, 100);
-    game->summaryPending = true;
+    game->state.summaryPending = true;
     Fire(ShotType::Bullet, 100, 100)->speed = 4;
     Step();
     EXPECT_FLOAT_EQ(player->hitPoints, 100);
@@ -278,9 +278,9 @@ TEST_F(ShotResolution, ExplosionsSplatEveryEntityInsideEachCall) {
     Monster(130, 100);
     Monster(300, 300);
     recordedExplosions.blasts = {{Vector<float>(110, 100), 25}, {Vector<float>(300, 290), 5}};
-    game->ProcessExplosions();
+    recorder->ProcessExplosions();
     EXPECT_EQ(recorder->splats.size(), 2u);
-    game->ProcessExplosions();
+    recorder->ProcessExplosions();
     EXPECT_EQ(recorder->splats.size(), 4u);
 }
 
@@ -314,7 +314,7 @@ TEST_F(ShotResolution, ExplosionBloodMatchesAScanOfEveryEntity) {
                 expected.emplace_back(e->x, e->y);
         });
     }
-    game->ProcessExplosions();
+    recorder->ProcessExplosions();
     EXPECT_EQ(recorder->splats, expected);
     EXPECT_GT(expected.size(), 500u) << "the blasts should reach something";
 }
@@ -352,7 +352,7 @@ TEST_F(ShotResolution, ExplosionBloodFollowsTheCrowdFromPassToPass) {
             });
         }
         recorder->splats.clear();
-        game->ProcessExplosions();
+        recorder->ProcessExplosions();
         EXPECT_EQ(recorder->splats, expected);
         EXPECT_GT(expected.size(), 20u);
     }
@@ -364,7 +364,7 @@ TEST_F(ShotResolution, ScriptRemovalsFromInsideThePassAreSafe) {
     Entity* first = Monster(104, 100);
     Entity* second = Monster(300, 100);
     Entity* player = Player(500, 500);
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     Entity::Push(L, second);
     lua_setglobal(L, "second");
     Entity::Push(L, player);
@@ -382,7 +382,7 @@ TEST_F(ShotResolution, ScriptRemovalsFromInsideThePassAreSafe) {
     KrellixAI::Shot* bullet = Fire(ShotType::Bullet, 296, 100);
     bullet->speed = 4;
     Step();
-    EXPECT_EQ(game->player, nullptr);
+    EXPECT_EQ(game->state.player, nullptr);
     EXPECT_EQ(entities->Count(), 0);
     ASSERT_EQ(LiveShots(), 2u) << "the bullet found nobody left to hit; the added shot flew";
     EXPECT_EQ(bullet->GetLastHit(), nullptr);
@@ -404,8 +404,8 @@ protected:
             game->guide.shown[tutorial] = true;
     }
     void Bite() {
-        game->FillSegmentTable();
-        game->MonstersEatPlayer(5);   // reach: squared distance below 200
+        Steering::FillSegmentTable(game->state);
+        recorder->MonstersEatPlayer(5);   // reach: squared distance below 200
     }
     Entity* player = nullptr;
 };
@@ -418,22 +418,22 @@ TEST_F(Bites, EveryMonsterInReachBitesEveryCallButTheSoundIsPaced) {
     EXPECT_FLOAT_EQ(player->hitPoints, 94);
     EXPECT_TRUE(entities->playerHeld);
     EXPECT_EQ(recorder->splats.size(), 1u) << "one splat per sound interval";
-    EXPECT_GE(game->biteSoundTimer, 0.3f);
-    EXPECT_LE(game->biteSoundTimer, 0.45f);
+    EXPECT_GE(game->state.biteSoundTimer, 0.3f);
+    EXPECT_LE(game->state.biteSoundTimer, 0.45f);
     Bite();
     EXPECT_FLOAT_EQ(player->hitPoints, 88);
     EXPECT_EQ(recorder->splats.size(), 1u);
 }
 
 TEST_F(Bites, ShieldTakesTheBiteAndShockedSqueezersDoNotBite) {
-    game->shieldTimer = 2;
+    game->state.shieldTimer = 2;
     Monster(110, 100);
     Bite();
     EXPECT_FLOAT_EQ(player->hitPoints, 100);
     EXPECT_TRUE(recorder->splats.empty());
 
-    game->shieldTimer = 0;
-    game->biteSoundTimer = 0;
+    game->state.shieldTimer = 0;
+    game->state.biteSoundTimer = 0;
     Entity* shocked = Monster(100, 110, Entity::SqueezerSimple);
     shocked->ChangeState("SqueezerShocked");
     shocked->stateMachine.Update(shocked, 1);
@@ -448,33 +448,33 @@ TEST_F(Bites, FirstBiteOpensTutorialTwoAndBitesResetTheNoHitCounters) {
         std::vector<int> pages;
     } menu;
     game->guide.shown[1] = false;
-    game->menuInGame = &menu;
+    game->state.menuInGame = &menu;
     Monster(110, 100);
-    game->missions.kill20NoHit = true;
+    game->state.missions.kill20NoHit = true;
     Vorn::g_registry->SetInt("/internal/mission/kill20nohit", 7);
     Vorn::g_registry->SetInt("/internal/mission/kill10nohit", 7);
     Bite();
-    game->biteSoundTimer = 0;
+    game->state.biteSoundTimer = 0;
     Bite();   // shown once
     EXPECT_EQ(menu.pages, std::vector<int>{2});
-    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->state.paused);
     EXPECT_TRUE(game->guide.shown[1]);
     bool stored = false;
     EXPECT_TRUE(Vorn::g_registry->TryGetBool("/krellix/tutorial/2", &stored));
     EXPECT_TRUE(stored);
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/mission/kill20nohit"), 0);
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/mission/kill10nohit"), 7) << "that mission is not armed";
-    game->menuInGame = nullptr;
+    game->state.menuInGame = nullptr;
 }
 
 TEST_F(Bites, NothingWithoutAPlayerOrOnceTheSummaryIsOpen) {
     Monster(110, 100);
-    game->summaryPending = true;
+    game->state.summaryPending = true;
     Bite();
     EXPECT_FLOAT_EQ(player->hitPoints, 100);
-    game->summaryPending = false;
+    game->state.summaryPending = false;
     entities->RemoveEntity(player);
-    ASSERT_EQ(game->player, nullptr);
+    ASSERT_EQ(game->state.player, nullptr);
     Bite();
     EXPECT_FALSE(entities->playerHeld);
     EXPECT_TRUE(recorder->splats.empty());
@@ -483,13 +483,13 @@ TEST_F(Bites, NothingWithoutAPlayerOrOnceTheSummaryIsOpen) {
 // A mission count a damaged save has driven to the end of the int range, and a rail that has pierced as many
 // monsters, stay there.
 TEST_F(ShotResolution, CountsAtTheEndOfTheIntRangeStayThere) {
-    game->missions.ripperBounce = true;
+    game->state.missions.ripperBounce = true;
     Vorn::g_registry->SetInt("/krellix/mission/ripper", INT_MAX);
     Monster(104, 100)->hitPoints = 5;
     KrellixAI::Shot* saw = Fire(ShotType::Saw, 100, 100);
     saw->speed = 4;
     Step();
-    EXPECT_FALSE(game->missions.ripperBounce) << "past fifty: accomplished";
+    EXPECT_FALSE(game->state.missions.ripperBounce) << "past fifty: accomplished";
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/ripper"), INT_MAX);
 
     Monster(604, 100);

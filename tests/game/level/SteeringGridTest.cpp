@@ -65,7 +65,7 @@ TEST_F(SteeringGrid, FillChainsEveryEntityInItsCellInReverseListOrder) {
         e->friendAvoidance = e->obstacleAvoidance = e->extraOffset = Vector<float>(5, 5);
         e->shotAvoidance = Vector<float>(7, 7);
     }
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
 
     std::vector<Entity*> list = ListOrder(entities.Get());
     std::map<std::pair<int, int>, std::vector<Entity*>> expected;
@@ -103,7 +103,7 @@ TEST_F(SteeringGrid, ChainsStayWholeWhateverLeavesThemAndInWhateverOrder) {
         e->y = float(10 + i % 5);
         crowd.push_back(e);
     }
-    SegmentTable& table = game->segmentTable;
+    SegmentTable& table = game->state.segmentTable;
     auto checkAgainst = [&](const std::map<int, std::vector<Entity*>>& model, int step) {
         for (int column = SegmentTable::CellOf(0); column <= SegmentTable::CellOf(200); ++column) {
             const int row = SegmentTable::CellOf(10);
@@ -121,7 +121,7 @@ TEST_F(SteeringGrid, ChainsStayWholeWhateverLeavesThemAndInWhateverOrder) {
     for (int round = 0; round < 2; ++round) {
         for (std::size_t i = 0; i < crowd.size(); ++i)
             crowd[i]->x = float(10 + int(i % 3) * 64 + int(i % 7));   // back from the last round's moves
-        game->FillSegmentTable();
+        Steering::FillSegmentTable(game->state);
         std::map<int, std::vector<Entity*>> model;
         for (Entity* e : crowd)
             model[SegmentTable::CellOf(e->x)].insert(model[SegmentTable::CellOf(e->x)].begin(), e);
@@ -159,7 +159,7 @@ TEST_F(SteeringGrid, ChainsStayWholeWhateverLeavesThemAndInWhateverOrder) {
     }
     // Cleared with entities still chained, their remembered cells are stale: leaving does nothing, and the next
     // fill links them afresh.
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     table.Clear();
     for (Entity* e : crowd) {
         table.Unlink(e);
@@ -177,8 +177,8 @@ TEST_F(SteeringGrid, FriendAvoidanceMatchesEveryPairByBruteForce) {
     }
     Entity* player = Player(-750, 3300);
     const float radius = 40, strength = 100;
-    game->FillSegmentTable();
-    game->CalculateAvoidanceAndRam(radius, strength, 0, 0);
+    Steering::FillSegmentTable(game->state);
+    Steering::CalculateAvoidanceAndRam(game->state, radius, strength, 0, 0);
 
     std::vector<Entity*> list = ListOrder(entities.Get());
     std::map<Entity*, Vector<double>> push;
@@ -217,8 +217,8 @@ TEST_F(SteeringGrid, APairIsPushedApartOnceWithLengthStrengthOverDistance) {
     Entity* a = Monster(100, 100);
     Entity* b = Monster(110, 100);
     a->x = 100, a->y = 100, b->x = 110, b->y = 100;
-    game->FillSegmentTable();
-    game->CalculateAvoidanceAndRam(20, 100, 0, 0);
+    Steering::FillSegmentTable(game->state);
+    Steering::CalculateAvoidanceAndRam(game->state, 20, 100, 0, 0);
     EXPECT_FLOAT_EQ(a->friendAvoidance.x, -10);
     EXPECT_FLOAT_EQ(b->friendAvoidance.x, 10);
     EXPECT_FLOAT_EQ(a->friendAvoidance.y, 0);
@@ -230,9 +230,9 @@ TEST_F(SteeringGrid, CoincidentOrMovedEntitiesGetNoEndlessPush) {
     a->x = b->x = 200;
     a->y = b->y = 200;
     Entity* mover = Monster(500, 500);
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     mover->x = 570;   // into the next cell: still chained in its old one, so its scan meets itself
-    game->CalculateAvoidanceAndRam(20, 100, 30, 50);
+    Steering::CalculateAvoidanceAndRam(game->state, 20, 100, 30, 50);
     for (Entity* e : {a, b, mover}) {
         EXPECT_TRUE(std::isfinite(e->friendAvoidance.x) && std::isfinite(e->friendAvoidance.y));
         EXPECT_EQ(e->friendAvoidance, Vector<float>());
@@ -347,7 +347,7 @@ TEST_F(SteeringGrid, AvoidanceAndRamReadingOnlyTheReachedCellsMatchTheWholeBlock
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetRams(crowd);
-        game->FillSegmentTable();
+        Steering::FillSegmentTable(game->state);
         if (c.moveAfterFill)
             crowd[1]->x = 130;   // two cells on, still chained where it was
         const std::vector<PassOutcome> want =
@@ -356,10 +356,10 @@ TEST_F(SteeringGrid, AvoidanceAndRamReadingOnlyTheReachedCellsMatchTheWholeBlock
         ResetRams(crowd);
         if (c.moveAfterFill)
             crowd[1]->x = 64;
-        game->FillSegmentTable();
+        Steering::FillSegmentTable(game->state);
         if (c.moveAfterFill)
             crowd[1]->x = 130;
-        game->CalculateAvoidanceAndRam(c.radius, 100, c.ramRadius, 50);
+        Steering::CalculateAvoidanceAndRam(game->state, c.radius, 100, c.ramRadius, 50);
         int acted = 0;
         for (std::size_t i = 0; i < crowd.size(); ++i) {
             const Entity* e = crowd[i];
@@ -388,12 +388,12 @@ TEST_F(SteeringGrid, ADenseCrowdWithChargersMatchesTheWholeBlockBitForBit) {
     }
     Entity* player = Player(330, 330);
     ResetRams(crowd);
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     const std::vector<PassOutcome> want = WholeBlockOutcomes(*game, entities.Get(), crowd, 24, 26);
 
     ResetRams(crowd);
-    game->FillSegmentTable();
-    game->CalculateAvoidanceAndRam(24, 100, 26, 50);
+    Steering::FillSegmentTable(game->state);
+    Steering::CalculateAvoidanceAndRam(game->state, 24, 100, 26, 50);
     int pushed = 0, rammed = 0;
     for (std::size_t i = 0; i < crowd.size(); ++i) {
         const Entity* e = crowd[i];
@@ -429,22 +429,22 @@ TEST_F(SteeringGrid, MonstersAddedAfterTheFillAreVisitedInListOrder) {
     for (int i = 0; i < 150; ++i)
         add(i);
     ResetRams(crowd);
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     for (int i = 150; i < 156; ++i)
         add(i);
     const std::vector<PassOutcome> want = WholeBlockOutcomes(*game, entities.Get(), crowd, 24, 26);
 
     ResetRams(crowd);
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     // Out of the grid: the same six, added again as the last in the list.
     for (std::size_t i = 150; i < crowd.size(); ++i)
-        game->GetLevelSegments()->Unlink(crowd[i]);
+        game->GetSegmentTable()->Unlink(crowd[i]);
     for (Entity* e : crowd)
         e->shotAvoidance = Vector<float>(7, 7);
-    game->CalculateShotAvoidance(60);
+    Steering::CalculateShotAvoidance(game->state, 60);
     for (std::size_t i = 0; i < crowd.size(); ++i)
         EXPECT_TRUE(SameBits(crowd[i]->shotAvoidance, Vector<float>())) << "entity " << i;
-    game->CalculateAvoidanceAndRam(24, 100, 26, 50);
+    Steering::CalculateAvoidanceAndRam(game->state, 24, 100, 26, 50);
     int pushed = 0;
     for (std::size_t i = 0; i < crowd.size(); ++i) {
         const Entity* e = crowd[i];
@@ -462,8 +462,8 @@ TEST_F(SteeringGrid, ChargingSqueezersRamWhatTheyTouchInsteadOfKeepingApart) {
     Entity* far = Monster(340, 300);   // beyond the ram radius of the squeezer, within the friend radius of monster
     squeezer->x = 300, monster->x = 320, far->x = 340;
     squeezer->y = monster->y = far->y = 300;
-    game->FillSegmentTable();
-    game->CalculateAvoidanceAndRam(25, 100, 30, 50);
+    Steering::FillSegmentTable(game->state);
+    Steering::CalculateAvoidanceAndRam(game->state, 25, 100, 30, 50);
     EXPECT_EQ(squeezer->friendAvoidance, Vector<float>());
     EXPECT_GT(monster->velocity.x, 0) << "pushed away from the squeezer";
     EXPECT_EQ(monster->velocity.y, 0);
@@ -474,8 +474,8 @@ TEST_F(SteeringGrid, ChargingSqueezersRamWhatTheyTouchInsteadOfKeepingApart) {
     other->x = 300, other->y = 320;
     squeezer->velocity = other->velocity = Vector<float>();
     squeezer->ramCooldown = other->ramCooldown = 0;
-    game->FillSegmentTable();
-    game->CalculateAvoidanceAndRam(25, 100, 30, 50);
+    Steering::FillSegmentTable(game->state);
+    Steering::CalculateAvoidanceAndRam(game->state, 25, 100, 30, 50);
     EXPECT_LT(squeezer->velocity.y, 0) << "two charging squeezers ram each other";
     EXPECT_GT(other->velocity.y, 0);
 }
@@ -507,8 +507,8 @@ TEST_F(SteeringGrid, ShotAvoidanceSteersOffTheLineOfFireAndAwayFromHoundShots) {
         shot->perpendicular = Vector<float>(-headings[i].y, headings[i].x);
     }
     Vector<float> n = shots->GetShots()[0]->perpendicular;
-    game->FillSegmentTable();
-    game->CalculateShotAvoidance(200);
+    Steering::FillSegmentTable(game->state);
+    Steering::CalculateShotAvoidance(game->state, 200);
 
     EXPECT_NEAR(ahead->shotAvoidance.x, n.x * 200 / 0.001f, 1);
     EXPECT_NEAR(ahead->shotAvoidance.y, n.y * 200 / 0.001f, 1);
@@ -563,7 +563,7 @@ TEST_F(SteeringGrid, ShotAvoidanceSumsEveryShotsPushInShotOrderBitForBit) {
     const float radius = 60;
     for (bool moveOne : {false, true}) {
         SCOPED_TRACE(moveOne ? "one moved after the fill" : "as filled");
-        game->FillSegmentTable();
+        Steering::FillSegmentTable(game->state);
         std::map<Entity*, std::pair<int, int>> filledCell;
         for (Entity* e : crowd)
             filledCell[e] = {SegmentTable::CellOf(e->x), SegmentTable::CellOf(e->y)};
@@ -588,7 +588,7 @@ TEST_F(SteeringGrid, ShotAvoidanceSumsEveryShotsPushInShotOrderBitForBit) {
                 }
             }
         }
-        game->CalculateShotAvoidance(radius);
+        Steering::CalculateShotAvoidance(game->state, radius);
         int pushed = 0;
         for (std::size_t i = 0; i < crowd.size(); ++i) {
             pushed += crowd[i]->shotAvoidance != Vector<float>();
@@ -612,7 +612,7 @@ TEST_F(SteeringGrid, ObstaclesPushOutAndWidenTheTurn) {
     obstacles->AddCircle(100, 100, 20, false);
     obstacles->AddCircle(300, 300, 5, true);
     obstacles->AddRectangle(500, 500, Vector<float>(100, 0), 50, false);   // spans y 500 to 550
-    game->CalculateObstacles(30, 10);
+    Steering::CalculateObstacles(game->state, 30, 10);
 
     EXPECT_FLOAT_EQ(inside->obstacleAvoidance.y, 10);
     EXPECT_FLOAT_EQ(inside->obstacleTurnAngle, float(M_PI / 4));
@@ -625,7 +625,7 @@ TEST_F(SteeringGrid, ObstaclesPushOutAndWidenTheTurn) {
 
     Entity* centre = Monster(100, 100);
     centre->x = 100, centre->y = 100;
-    game->CalculateObstacles(30, 10);
+    Steering::CalculateObstacles(game->state, 30, 10);
     EXPECT_TRUE(std::isfinite(centre->obstacleAvoidance.x) && std::isfinite(centre->obstacleAvoidance.y));
     EXPECT_NE(centre->obstacleAvoidance, Vector<float>()) << "the exact centre still gets a way out";
 }
@@ -644,7 +644,7 @@ TEST_F(SteeringGrid, OnlyAChargingSqueezerGoesWithoutObstacleAvoidance) {
         squeezers[i]->x = cases[i].x, squeezers[i]->y = 140;
         obstacles->AddCircle(cases[i].x, 100, 20, false);
     }
-    game->CalculateObstacles(30, 10);
+    Steering::CalculateObstacles(game->state, 30, 10);
     for (int i = 0; i < 3; ++i) {
         const Entity* squeezer = squeezers[i];
         EXPECT_EQ(squeezer->obstacleAvoidance != Vector<float>(), cases[i].avoids) << "behaviour " << cases[i].behavior;
@@ -655,20 +655,20 @@ TEST_F(SteeringGrid, OnlyAChargingSqueezerGoesWithoutObstacleAvoidance) {
 TEST_F(SteeringGrid, ClosestEnemyIsCachedUntilDroppedAndNeedsAPlayer) {
     Entity* far = Monster(0, 100);
     Entity* nobody = nullptr;
-    EXPECT_EQ(game->GetClosestEnemy(), nobody) << "no player";
+    EXPECT_EQ(Steering::GetClosestEnemy(game->state), nobody) << "no player";
     Player(0, 0);
     Entity* near = Monster(50, 0);
     Entity* tie = Monster(-50, 0);
     far->x = 0, far->y = 100, near->x = 50, near->y = 0, tie->x = -50, tie->y = 0;
-    game->player->x = game->player->y = 0;
-    EXPECT_EQ(game->GetClosestEnemy(), near) << "of equal distances the earliest wins";
+    game->state.player->x = game->state.player->y = 0;
+    EXPECT_EQ(Steering::GetClosestEnemy(game->state), near) << "of equal distances the earliest wins";
     far->y = 1;
-    EXPECT_EQ(game->GetClosestEnemy(), near) << "cached";
+    EXPECT_EQ(Steering::GetClosestEnemy(game->state), near) << "cached";
     game->KillMonster(near);
-    EXPECT_EQ(game->GetClosestEnemy(), far) << "the dead target is dropped from the cache";
+    EXPECT_EQ(Steering::GetClosestEnemy(game->state), far) << "the dead target is dropped from the cache";
     entities->RemoveEntity(near);
     entities->RemoveEntity(far);
-    EXPECT_EQ(game->GetClosestEnemy(), tie);
+    EXPECT_EQ(Steering::GetClosestEnemy(game->state), tie);
 }
 
 TEST_F(SteeringGrid, LineHitsFindTheNearestEntityCircleOfACell) {
@@ -676,7 +676,7 @@ TEST_F(SteeringGrid, LineHitsFindTheNearestEntityCircleOfACell) {
     Entity* near = Monster(20, 3);
     Entity* beside = Monster(30, 40);
     far->x = 50, far->y = 0, near->x = 20, near->y = 3, beside->x = 30, beside->y = 40;
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     const Vector<float> origin(0, 0), direction(1, 0);
     float best = 1e9f;
     int column = SegmentTable::CellOf(0), row = SegmentTable::CellOf(0);
@@ -711,7 +711,8 @@ TEST_F(SteeringGrid, AMonsterRemovedAfterTheFillIsMetByNoReader) {
     const Reader readers[] = {
         {"MonstersEatPlayer",
          [&](Entity* player, Entity*) {
-             game->MonstersEatPlayer(10);
+             game->shotResolver.MonstersEatPlayer(10);
+             game->effects.PlayEvents();
              EXPECT_FLOAT_EQ(player->hitPoints, 95) << "one bite, of the kept monster";
          }},
         {"ProcessShots",
@@ -723,13 +724,14 @@ TEST_F(SteeringGrid, AMonsterRemovedAfterTheFillIsMetByNoReader) {
              bullet->SetPosition(Vector<float>(110, 90));
              bullet->direction = Vector<float>(0, 1);
              bullet->perpendicular = Vector<float>(1, 0);
-             game->ProcessShots(5);
+             game->shotResolver.ProcessShots(5);
+             game->effects.PlayEvents();
              EXPECT_EQ(shots->GetShots().size(), 1u) << "the bullet hit nothing";
              EXPECT_FLOAT_EQ(kept->hitPoints, 100);
          }},
         {"CalculateAvoidanceAndRam",
          [&](Entity*, Entity* kept) {
-             game->CalculateAvoidanceAndRam(30, 100, 0, 0);
+             Steering::CalculateAvoidanceAndRam(game->state, 30, 100, 0, 0);
              EXPECT_FLOAT_EQ(kept->friendAvoidance.x, 0) << "pushed by the player alone";
              EXPECT_FLOAT_EQ(kept->friendAvoidance.y, 1200.0f / 144.0f);
          }},
@@ -738,7 +740,7 @@ TEST_F(SteeringGrid, AMonsterRemovedAfterTheFillIsMetByNoReader) {
              ASSERT_TRUE(shots->AddShot(nullptr, Vector<float>(100, 130), Vector<float>(1, 0), 10, 1, 0,
                                         KrellixAI::ShotType::HoundShot, 10, 1, false, false));
              shots->GetShots().back()->SetPosition(Vector<float>(100, 130));
-             game->CalculateShotAvoidance(100);
+             Steering::CalculateShotAvoidance(game->state, 100);
              EXPECT_NEAR(kept->shotAvoidance.x, 0, 1e-6);
              EXPECT_NEAR(kept->shotAvoidance.y, -1, 1e-6);
          }},
@@ -766,7 +768,7 @@ TEST_F(SteeringGrid, AMonsterRemovedAfterTheFillIsMetByNoReader) {
         player->hitPoints = 100;
         Entity* removed = Monster(110, 100);
         Entity* kept = Monster(100, 112);
-        game->FillSegmentTable();
+        Steering::FillSegmentTable(game->state);
         entities->RemoveEntity(removed);
         // The chains are compared by address only, so a freed entity still linked is reported, not read.
         int linked = 0;
@@ -797,7 +799,7 @@ TEST_F(SteeringGrid, AMonsterRemovedAfterTheFillIsMetByNoReader) {
 TEST_F(SteeringGrid, RemovalTakesAnEntityOutOfTheCellItWasFilledInto) {
     Entity* mover = Monster(100, 100);
     Entity* stayer = Monster(110, 100);
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     mover->x = 900;   // a cell away: the readers' own unlinking would not find it any more
     entities->Walk([&](Entity* e) {
         if (e == mover)
@@ -806,8 +808,8 @@ TEST_F(SteeringGrid, RemovalTakesAnEntityOutOfTheCellItWasFilledInto) {
     std::vector<Entity*> left = Chain(*game, SegmentTable::CellOf(100), SegmentTable::CellOf(100));
     EXPECT_EQ(left, std::vector<Entity*>{stayer});
 
-    game->FillSegmentTable();
+    Steering::FillSegmentTable(game->state);
     entities = nullptr;   // the level's end: every entity goes
-    game->entityManager = nullptr;
+    game->state.entityManager = nullptr;
     EXPECT_EQ(game->GetGridCell(SegmentTable::CellOf(110), SegmentTable::CellOf(100)), nullptr);
 }

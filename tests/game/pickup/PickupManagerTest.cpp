@@ -38,7 +38,7 @@ class Pickups : public EffectsLevel {
 protected:
     void SetUp() override {
         EffectsLevel::SetUp();
-        game->stats->SetPlayerHP(100);
+        game->state.stats->SetPlayerHP(100);
         shop = new KrellixAI::Shop();
         // The pickup missions in the three slots, before the manager takes its flags.
         Vorn::g_registry->SetInt("/krellix/mission/1", 0);    // CollectMonsterCash
@@ -48,15 +48,15 @@ protected:
         missions->Load();
         services.shop = shop.Get();
         services.missions = missions.Get();
-        manager = new PickupManager(game->lua, services);
+        manager = new PickupManager(game->state.lua, services);
         manager->SetLevel(game.Get());
-        game->pickupManager = manager.Get();
+        game->state.pickupManager = manager.Get();
         for (auto* slot : {&manager->itemCollect, &manager->weaponCollect, &manager->itemVanish,
                            &manager->weaponVanish})
             *slot = Animation(2, 0.1f);
     }
     void TearDown() override {
-        game->pickupManager = nullptr;
+        game->state.pickupManager = nullptr;
         manager = nullptr;
         missions = nullptr;
         shop = nullptr;
@@ -125,9 +125,9 @@ TEST_F(Pickups, OrbMagnetReachesFartherWithOrbExtender) {
         float moved;   // toward the player in one 0.1 s frame
     } cases[] = {{false, 90, 0}, {true, 90, 0.1f * 4.5f * 5}, {false, 50, 0.1f * 4.5f * 35}, {false, 85, 0}};
     for (const Case& c : cases) {
-        game->stats = new KrellixAI::Stats();
+        game->state.stats = new KrellixAI::Stats();
         if (c.extender)
-            game->stats->ApplyPerk(KrellixAI::OrbExtender);
+            game->state.stats->ApplyPerk(KrellixAI::OrbExtender);
         Entity* player = Player(0, 0);
         Pickup* orb = manager->AddPickup(player->x + c.distance, player->y, PickupManager::MagicOrb, 10, nullptr);
         manager->Update(0.1f);
@@ -155,7 +155,7 @@ TEST_F(Pickups, ContactDistanceDependsOnTheKind) {
         if (!c.taken)
             manager->GetPickups().Remove(pickup);
     }
-    EXPECT_TRUE(game->orbCollected);
+    EXPECT_TRUE(game->state.orbCollected);
 }
 
 TEST_F(Pickups, MedkitWaitsUntilThePlayerIsHurt) {
@@ -180,7 +180,7 @@ TEST_F(Pickups, UnderTheSummaryThePlayerStillCollects) {
     Entity* player = Player(0, 0);
     player->hitPoints = 50;
     const int cash = shop->GetCash();
-    game->summaryPending = true;
+    game->state.summaryPending = true;
     manager->AddPickup(40, 0, PickupManager::MagicOrb, 10, nullptr);
     for (int type : {PickupManager::MagicOrb, PickupManager::Cash, PickupManager::Health,
                      PickupManager::WeaponBoost, PickupManager::Shotgun})
@@ -188,8 +188,8 @@ TEST_F(Pickups, UnderTheSummaryThePlayerStillCollects) {
     for (int frame = 0; frame < 30; ++frame)
         manager->Update(1.0f / 60.0f);
     EXPECT_TRUE(List().empty()) << "the far orb pulled in, everything taken";
-    EXPECT_EQ(game->stats->GetRoundedMultiplier(), 3);
-    EXPECT_TRUE(game->orbCollected);
+    EXPECT_EQ(game->state.stats->GetRoundedMultiplier(), 3);
+    EXPECT_TRUE(game->state.orbCollected);
     EXPECT_EQ(shop->GetCash(), cash + 10);
     EXPECT_EQ(game->heals, std::vector<float>{0.3f});
     EXPECT_EQ(game->boostsStarted, 1);
@@ -208,7 +208,7 @@ TEST_F(Pickups, CashAmountsAndTheirMissions) {
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/money"), 17);
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/mission/money"), 2);
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/collect1000cash"), 17);
-    EXPECT_EQ(game->player->effects.size(), 2u);   // the cash flash, once per pickup
+    EXPECT_EQ(game->state.player->effects.size(), 2u);   // the cash flash, once per pickup
 
     // DoubleCash doubles once, however many the shop holds.
     shop->BuyItem(KrellixAI::DoubleCash, false, false);
@@ -284,10 +284,10 @@ TEST_F(Pickups, CashAndMissionsGoToTheServicesHandedInNotTheGlobals) {
     EXPECT_FALSE(missions->IsTypeActive(0));   // the tenth cash pickup: CollectMonsterCash
     EXPECT_TRUE(newestMissions->IsTypeActive(0));
 
-    game->pickupManager = nullptr;
-    manager = new PickupManager(game->lua);
+    game->state.pickupManager = nullptr;
+    manager = new PickupManager(game->state.lua);
     manager->SetLevel(game.Get());
-    game->pickupManager = manager.Get();
+    game->state.pickupManager = manager.Get();
     for (bool flag : manager->missionFlags)
         EXPECT_FALSE(flag);
     manager->AddPickup(1, 1, PickupManager::Cash, 10, nullptr);
@@ -391,7 +391,7 @@ TEST_F(Pickups, LuaInterface) {
         notNumber = pcall(function() PickupManager:Add("x", 0, 1, 1) end)
     )"),
               "");
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     for (const char* flag : {"empty", "same", "ended", "ok"}) {
         lua_getglobal(L, flag);
         EXPECT_TRUE(lua_toboolean(L, -1)) << flag;
@@ -431,7 +431,7 @@ TEST_F(Pickups, NumbersThatAreNotFiniteMakeNoPickup) {
         noType = pcall(function() PickupManager:Add(0, 0, 0/0, 1) end)
     )"),
               "");
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     for (const char* flag : {"nowhere", "infinite"}) {
         lua_getglobal(L, flag);
         EXPECT_TRUE(lua_toboolean(L, -1)) << flag;
@@ -455,11 +455,11 @@ namespace {
 // recorded.
 class StandInPickupLevel : public PickupLevel {
 public:
-    Entity* GetLevelPlayer() override { return player; }
-    Stats* GetLevelStats() override { return stats.Get(); }
-    ParticleSystem* GetLevelParticles() override { return nullptr; }
-    RenderableManager* GetLevelDrawList() override { return drawList; }
-    VibraController* GetLevelVibration() override { return nullptr; }
+    Entity* GetPlayer() const override { return player; }
+    Stats* GetStats() const override { return stats.Get(); }
+    ParticleSystem* GetParticles() const override { return nullptr; }
+    RenderableManager* GetRenderables() const override { return drawList; }
+    VibraController* GetVibration() const override { return nullptr; }
     void OnOrbCollected() override { ++orbs; }
     void ShowTutorial2() override {}
     void ShowTutorial3() override {}

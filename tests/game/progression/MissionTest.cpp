@@ -85,16 +85,16 @@ TEST_F(MissionTest, AccomplishingShowsTheSlotsBannerOnlyDuringPlay) {
     EXPECT_TRUE(missions->IsSlotDone(2));
     Services services;
     services.missions = missions.Get();
-    ProgressionTest::RecordingHud hud;
+    ProgressionTest::StandInHud hud;
     Vorn::SmartPtr<GameManager> game = new GameManager(services);
-    game->hud = &hud;
+    game->state.hud = &hud;
     missions->Accomplish(kPlayWithBothVPad);
-    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{3}));
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, (std::vector<int>{3}));
     missions->Accomplish(kKill100SMG);   // in no slot
     missions->Accomplish(Catalogue::kEmptySlot);
-    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{3}));
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, (std::vector<int>{3}));
     missions->AccomplishNext();
-    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{3, 1}));
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, (std::vector<int>{3, 1}));
     EXPECT_EQ(Done(), (std::vector<bool>{true, false, true}));
 }
 

@@ -44,17 +44,17 @@ protected:
         services.missions = missions.Get();
         services.achievements = banner.Get();
         game = new GameManager(services);
-        game->hud = &hud;
-        game->lua = NewScriptState();
+        game->state.hud = &hud;
+        game->state.lua = NewScriptState();
         GameCenterManager::GetInstance()->SetBanner(banner.Get());
-        GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), game->lua.Get());
-        Mission::RegisterLua(missions.Get(), game->lua.Get());
-        Shop::RegisterLua(shop.Get(), game->lua.Get());
-        Run(game->lua.Get(), kLevelScript);
+        GameCenterManager::RegisterLua(GameCenterManager::GetInstance(), game->state.lua.Get());
+        Mission::RegisterLua(missions.Get(), game->state.lua.Get());
+        Shop::RegisterLua(shop.Get(), game->state.lua.Get());
+        Run(game->state.lua.Get(), kLevelScript);
         // The level load: a new record, the level script's thresholds, the missions armed.
-        game->stats = new Stats();
+        game->state.stats = new Stats();
         for (int threshold : {100, 250, 450})
-            game->stats->AddThreshold(threshold);
+            game->state.stats->AddThreshold(threshold);
         cashMissionArmed = missions->IsTypeActive(kCollectMonsterCash);
     }
     void TearDown() override {
@@ -68,11 +68,11 @@ protected:
 
     // The entity manager's reaping of a dead monster.
     void Kill(int points, int experience, float hitPoints) {
-        Stats* stats = game->stats.Get();
+        Stats* stats = game->state.stats.Get();
         ++stats->kills;
         stats->AddPoints(points);
         stats->AddXp(hitPoints <= -5.0f ? int(float(experience) * 1.5f) : experience);
-        lua_State* L = game->lua->GetState();
+        lua_State* L = game->state.lua->GetState();
         lua_getglobal(L, "OnKill");
         lua_pushinteger(L, stats->score);
         lua_pcall(L, 1, 0, 0);
@@ -94,7 +94,7 @@ protected:
     Vorn::SmartPtr<Shop> shop;
     Vorn::SmartPtr<Mission> missions;
     Services services;   // the level's: the shop, missions and banner above
-    ProgressionTest::RecordingHud hud;   // outlives the level
+    ProgressionTest::StandInHud hud;   // outlives the level
     Vorn::SmartPtr<GameManager> game;
     bool cashMissionArmed = false;
 };
@@ -123,7 +123,7 @@ TEST_F(ProgressionScene, KillsAndPickupsMoveTheRecordTheCashTheMissionsAndTheAch
         {Boss, 430, 2, 4, 3, 575, true, false},          // the sentinel is never passed
         {Boss, 630, 2, 4, 3, 575, true, true},           // the level script's achievement at 500
     };
-    Stats* stats = game->stats.Get();
+    Stats* stats = game->state.stats.Get();
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
         switch (row.event) {
@@ -151,11 +151,11 @@ TEST_F(ProgressionScene, KillsAndPickupsMoveTheRecordTheCashTheMissionsAndTheAch
     }
     EXPECT_EQ(stats->kills, 8);
     EXPECT_EQ(stats->bestMultiplier, 4);
-    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{1}));
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, (std::vector<int>{1}));
     EXPECT_EQ(banner->GetState(), Achievements::SlidingIn);
     EXPECT_EQ(banner->GetTitle(), "Moon mastered");
     // The menu replaces the accomplished mission with the next of the order.
-    Run(game->lua.Get(), "Mission:Generate()");
+    Run(game->state.lua.Get(), "Mission:Generate()");
     EXPECT_EQ(missions->GetSlotType(0), 43);
 }
 

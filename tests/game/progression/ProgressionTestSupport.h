@@ -1,7 +1,7 @@
 #pragma once
 // What the progression, store and service tests share: a fresh registry over private test folders, a stand-in
-// application that counts the game saves asked of it, a script state whose hook functions record every call they get, and a HUD that records
-// the mission banners.
+// application that counts the game saves asked of it, a script state whose hook functions record every call they
+// get, and a stand-in HUD for which the level keeps the mission banners.
 
 #include "engine/system/Lua.h"
 #include "engine/system/Lunar.h"
@@ -28,11 +28,9 @@ public:
     int saves = 0;
 };
 
-// Stands in for a level's HUD: the slots whose mission banners it was asked to show, in order.
-struct RecordingHud : KrellixAI::GameplayHud {
-    void ShowMissionAccomplished(int slot) override { bannerSlots.push_back(slot); }
-    std::vector<int> bannerSlots;
-};
+// Stands in for a level's HUD: with one, the level keeps the slots whose mission banners it is to show in its
+// feed (hudFeed.missionsAccomplished), in order.
+using StandInHud = KrellixAI::GameplayHud;
 
 // Script functions that record "name arg1 arg2" into the global list "calls".
 constexpr const char* kRecorder = R"(

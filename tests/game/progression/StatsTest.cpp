@@ -108,7 +108,7 @@ TEST_F(StatsTest, TheChainRunsOutAfterHalfASecondWithoutAKill) {
 // to switch on goes into the same record, so the order shows.
 class StatsLevelStandIn : public KrellixAI::StatsLevel {
 public:
-    Vorn::Lua* GetLevelScript() override { return script.Get(); }
+    Vorn::Lua* GetLua() const override { return script.Get(); }
     void SwitchOnPerk(int perk) override {
         std::string line = "calls[#calls + 1] = 'switch " + std::to_string(perk) + "'";
         luaL_dostring(script->GetState(), line.c_str());
@@ -157,9 +157,9 @@ protected:
         missions = new KrellixAI::Mission();
         services.missions = missions.Get();
         game = new GameManager(services);
-        game->hud = &hud;
-        game->lua = NewScriptState();
-        Run(game->lua.Get(), R"(
+        game->state.hud = &hud;
+        game->state.lua = NewScriptState();
+        Run(game->state.lua.Get(), R"(
             railgun = true
             function IsRailgun() calls[#calls + 1] = "IsRailgun" return railgun end
             for _, name in ipairs({"PerkRunner", "PerkAmmoManiac", "PerkAmmoManiac3", "PerkFastHands",
@@ -169,15 +169,15 @@ protected:
             end
         )");
         // The managers the perks that change the level act on, and a player for the weapon boost.
-        entities = new KrellixAI::EntityManager(game->lua, game.Get());
-        game->entityManager = entities.Get();
-        game->player = entities->AddEntity(0, 0, KrellixAI::Entity::Player);
-        pickups = new KrellixAI::PickupManager(game->lua, services);
+        entities = new KrellixAI::EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = entities.Get();
+        game->state.player = entities->AddEntity(0, 0, KrellixAI::Entity::Player);
+        pickups = new KrellixAI::PickupManager(game->state.lua, services);
         pickups->SetLevel(game.Get());
-        game->pickupManager = pickups.Get();
+        game->state.pickupManager = pickups.Get();
     }
     void TearDown() override {
-        game->pickupManager = nullptr;
+        game->state.pickupManager = nullptr;
         pickups = nullptr;
         game = nullptr;
         entities = nullptr;
@@ -192,7 +192,7 @@ protected:
 
     Vorn::SmartPtr<KrellixAI::Mission> missions;
     Services services;   // the level's: its missions are the ones above
-    ProgressionTest::RecordingHud hud;
+    ProgressionTest::StandInHud hud;
     Vorn::SmartPtr<KrellixAI::EntityManager> entities;
     Vorn::SmartPtr<GameManager> game;
     Vorn::SmartPtr<KrellixAI::PickupManager> pickups;
@@ -206,14 +206,14 @@ TEST_F(StatsInLevel, TheFourthKillOfARailgunChainAccomplishesTheMultikillMission
     for (int kill = 0; kill < 3; ++kill)
         stats->AddPoints(5);
     EXPECT_TRUE(missions->IsTypeActive(Stats::kRailgunMission));
-    EXPECT_TRUE(TakeCalls(game->lua.Get()).empty());
+    EXPECT_TRUE(TakeCalls(game->state.lua.Get()).empty());
     stats->AddPoints(5);
-    EXPECT_EQ(TakeCalls(game->lua.Get()), (std::vector<std::string>{"IsRailgun"}));
+    EXPECT_EQ(TakeCalls(game->state.lua.Get()), (std::vector<std::string>{"IsRailgun"}));
     EXPECT_FALSE(missions->IsTypeActive(Stats::kRailgunMission));
     EXPECT_FALSE(stats->railgunMissionArmed);
-    EXPECT_EQ(hud.bannerSlots, (std::vector<int>{1}));
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, (std::vector<int>{1}));
     stats->AddPoints(5);
-    EXPECT_TRUE(TakeCalls(game->lua.Get()).empty());
+    EXPECT_TRUE(TakeCalls(game->state.lua.Get()).empty());
 }
 
 TEST_F(StatsInLevel, TheMultikillIsArmedAndAccomplishedInTheLevelsMissionsOnly) {
@@ -251,7 +251,7 @@ TEST_F(StatsInLevel, AGapInTheChainOrAnotherWeaponKeepsTheMultikillMissionOpen) 
     stats->Update(0.5f, 1);
     stats->AddPoints(5);
     EXPECT_EQ(stats->chainCounter, 2);
-    Run(game->lua.Get(), "railgun = false");
+    Run(game->state.lua.Get(), "railgun = false");
     for (int kill = 0; kill < 3; ++kill)
         stats->AddPoints(5);
     EXPECT_TRUE(missions->IsTypeActive(Stats::kRailgunMission));
@@ -275,27 +275,27 @@ TEST_F(StatsInLevel, PerksSetTheirFlagCallTheirScriptsAndSwitchTheGameEffects) {
     for (const Case& c : cases) {
         stats->ApplyPerk(c.perk);
         EXPECT_TRUE(stats->HasPerk(c.perk)) << c.perk;
-        EXPECT_EQ(TakeCalls(game->lua.Get()), c.calls) << c.perk;
+        EXPECT_EQ(TakeCalls(game->state.lua.Get()), c.calls) << c.perk;
     }
-    EXPECT_TRUE(game->sniper);
-    EXPECT_TRUE(game->slaughter);
+    EXPECT_TRUE(game->state.sniper);
+    EXPECT_TRUE(game->state.slaughter);
     // No pick was pending: the count goes negative, the flags are set all the same.
     EXPECT_EQ(stats->pendingPerkPicks, -6);
 
     // Cold vengeance doubles the boost's time, then boosts at once; first aid doubles what a health pickup heals;
     // the unstoppable player is no longer held back by bites.
     stats->ApplyPerk(KrellixAI::ColdVengeance);
-    EXPECT_EQ(TakeCalls(game->lua.Get()), (std::vector<std::string>{"WeaponBoost true", "StopReload"}));
+    EXPECT_EQ(TakeCalls(game->state.lua.Get()), (std::vector<std::string>{"WeaponBoost true", "StopReload"}));
     EXPECT_EQ(game->GetWeaponBoostTime(), 10.0f);
     stats->ApplyPerk(KrellixAI::FirstAid);
     stats->ApplyPerk(KrellixAI::Unstoppable);
     EXPECT_FLOAT_EQ(pickups->healAmount, 0.6f);
     EXPECT_TRUE(entities->unstoppable);
 
-    ProgressionTest::Fixture::Run(game->lua.Get(), "PerkRage = nil function PerkRunner() error('broken') end");
+    ProgressionTest::Fixture::Run(game->state.lua.Get(), "PerkRage = nil function PerkRunner() error('broken') end");
     stats->ApplyPerk(KrellixAI::Rage);
     stats->ApplyPerk(KrellixAI::Runner1);
-    EXPECT_EQ(lua_gettop(game->lua->GetState()), 0);
+    EXPECT_EQ(lua_gettop(game->state.lua->GetState()), 0);
     stats->ApplyPerk(KrellixAI::PerkCount);
     stats->ApplyPerk(-1);
     EXPECT_EQ(stats->pendingPerkPicks, -11);

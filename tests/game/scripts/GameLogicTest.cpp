@@ -15,7 +15,7 @@ protected:
         BuildGame(level);
         LoadLevel(map);
         ASSERT_EQ(g_console.Errors(), "");
-        ASSERT_NE(game->player, nullptr) << "the level script made the player";
+        ASSERT_NE(game->state.player, nullptr) << "the level script made the player";
     }
     bool StandIn() { return !IsNil("Summaries"); }
 };
@@ -58,9 +58,9 @@ TEST_F(GameLogic, AStepBuildsTheGridBeforeEveryPassThatReadsItAndAgainAfterTheMo
 
 TEST_F(GameLogic, ALevelSetsTheRulesBeforeItMakesThePlayer) {
     StartStory(1, "maps/01_01.xml");
-    EXPECT_EQ(game->stats->GetPlayerHP(), 100.0f);
-    EXPECT_EQ(game->player->hitPoints, 100.0f) << "the player took its health from the statistics";
-    for (float seconds : game->shieldDurations)
+    EXPECT_EQ(game->state.stats->GetPlayerHP(), 100.0f);
+    EXPECT_EQ(game->state.player->hitPoints, 100.0f) << "the player took its health from the statistics";
+    for (float seconds : game->state.shieldDurations)
         EXPECT_GT(seconds, 0.0f);
     EXPECT_EQ(Number("CheckWeaponSlowDown()"), 0.3);
     if (StandIn()) {
@@ -146,7 +146,7 @@ TEST_F(GameLogic, ABoostFiresBoostedShotsWithoutAmmunitionAndEndsAReload) {
     ASSERT_EQ(Run("Shot(true)"), "");
     ASSERT_EQ(Steps(60), "");
     int boosted = 0;
-    for (KrellixAI::Shot* shot : game->shotManager->GetShots())
+    for (KrellixAI::Shot* shot : game->state.shotManager->GetShots())
         boosted += shot->kind == ShotType::Plasma && shot->boosted;
     EXPECT_GT(boosted, 6) << "faster than every 10 steps";
     EXPECT_EQ(Number("select(2, CheckAmmo())"), loaded);
@@ -188,10 +188,10 @@ TEST_F(GameLogic, TheHealthKitPageOpensOnceAHurtPlayerHasAKitToUse) {
         ASSERT_EQ(Run("LevelPaused = true"), "");
         for (int kit = 0; kit < c.kitsUsedUp; ++kit)
             ASSERT_TRUE(shop->UseItem(16, false));
-        game->player->hitPoints = c.hitPoints;
+        game->state.player->hitPoints = c.hitPoints;
         ASSERT_EQ(Steps(10), "");
         EXPECT_EQ(game->guide.shown[4], c.opens);
-        EXPECT_EQ(game->paused, c.opens) << "the page holds the game";
+        EXPECT_EQ(game->state.paused, c.opens) << "the page holds the game";
         EXPECT_EQ(Vorn::g_registry->GetBool("/krellix/tutorial/5"), c.opens);
         game = nullptr;
     }
@@ -208,13 +208,13 @@ TEST_F(GameLogic, TheHealthKitPageWaitsOutThePageTheFirstBiteOpens) {
                   "EntityManager:Add(x + 8, y, EntityType.OctopusSimple)"),
               "");
     ASSERT_EQ(Step(), "");
-    EXPECT_LT(game->player->hitPoints, 100.0f) << "bitten";
+    EXPECT_LT(game->state.player->hitPoints, 100.0f) << "bitten";
     EXPECT_TRUE(game->guide.shown[1]) << "the first bite's page";
     EXPECT_FALSE(game->guide.shown[4]);
     ASSERT_EQ(KillTheMonsters(), "");
     ASSERT_EQ(Steps(6), "") << "the most that is left of the frame";
     EXPECT_FALSE(game->guide.shown[4]) << "the bite's page keeps the screen";
-    game->paused = false;
+    game->state.paused = false;
     ASSERT_EQ(Steps(60), "");
     EXPECT_TRUE(game->guide.shown[4]) << "once play goes on";
     EXPECT_TRUE(Vorn::g_registry->GetBool("/krellix/tutorial/5"));
@@ -239,8 +239,8 @@ TEST_F(GameLogic, AmmunitionBoughtInPlayCostsCash) {
 TEST_F(GameLogic, PerksChangeTheScriptsNumbers) {
     StartStory(1, "maps/01_01.xml");
     ASSERT_EQ(Run("PerkEndoskeleton()"), "");
-    EXPECT_FLOAT_EQ(game->stats->GetPlayerHP(), 120.0f);
-    EXPECT_FLOAT_EQ(game->player->hitPoints, 120.0f);
+    EXPECT_FLOAT_EQ(game->state.stats->GetPlayerHP(), 120.0f);
+    EXPECT_FLOAT_EQ(game->state.player->hitPoints, 120.0f);
     ASSERT_EQ(Run("PerkBonusItems()"), "");
     EXPECT_EQ(shop->GetItemCount(12), 4);
     EXPECT_EQ(Text("CheckRage()"), "false");
@@ -252,7 +252,7 @@ TEST_F(GameLogic, PerksChangeTheScriptsNumbers) {
     EXPECT_LT(Number("WeaponFactors.reload"), 1);
     EXPECT_EQ(Run("PerkRunner() PerkRegeneration()"), "");
     ASSERT_EQ(Steps(60), "");
-    EXPECT_GT(game->player ? game->player->hitPoints : 0.0f, 30.5f) << "regeneration heals";
+    EXPECT_GT(game->state.player ? game->state.player->hitPoints : 0.0f, 30.5f) << "regeneration heals";
     EXPECT_EQ(Number("PerksTaken"), 9) << "the third ammo maniac comes with the ammo maniac's own call";
 }
 
@@ -277,19 +277,19 @@ TEST_F(GameLogic, AHoundShellHurtsTheStandingPlayerOnceAfterItFalls) {
     ASSERT_EQ(Run("PauseLevelTick(true)"), "") << "no waves: nothing else hurts the player";
     ASSERT_EQ(Run("local x, y = Player:GetPos() HoundShot(x, y)"), "");
     ASSERT_EQ(Steps(80), "");
-    EXPECT_EQ(game->player->hitPoints, 100.0f) << "still falling after 1.33 s";
+    EXPECT_EQ(game->state.player->hitPoints, 100.0f) << "still falling after 1.33 s";
     ASSERT_EQ(Steps(20), "");
-    EXPECT_NEAR(game->player->hitPoints, 100.0f - 5.0f * 1.5f * 80.0f / 90.0f, 0.01f);
+    EXPECT_NEAR(game->state.player->hitPoints, 100.0f - 5.0f * 1.5f * 80.0f / 90.0f, 0.01f);
     ASSERT_EQ(Steps(120), "");
-    EXPECT_NEAR(game->player->hitPoints, 100.0f - 5.0f * 1.5f * 80.0f / 90.0f, 0.01f) << "one blast";
+    EXPECT_NEAR(game->state.player->hitPoints, 100.0f - 5.0f * 1.5f * 80.0f / 90.0f, 0.01f) << "one blast";
     EXPECT_EQ(ShotsOfKind(ShotType::HoundShot), 0);
-    EXPECT_EQ(game->entityManager->Count(), 1) << "only the player was there";
+    EXPECT_EQ(game->state.entityManager->Count(), 1) << "only the player was there";
 
     // The hound's own aim at a player who does not move: up to 10 units off in x, 0 to 20 below.
-    const float before = game->player->hitPoints;
+    const float before = game->state.player->hitPoints;
     game->HoundShot();
     ASSERT_EQ(Steps(100), "");
-    const float taken = before - game->player->hitPoints;
+    const float taken = before - game->state.player->hitPoints;
     EXPECT_GE(taken, 5.0f * 1.5f * (90.0f - std::sqrt(500.0f)) / 90.0f);
     EXPECT_LE(taken, 5.0f * 1.5f);
 }
@@ -351,8 +351,8 @@ TEST_F(GameLogic, SurvivalBringsMoreFamiliesAsTimeGoesOnAndNeverEndsByItself) {
                 end)"),
                       "");
             ASSERT_EQ(KillTheMonsters(), "");
-            if (game->player)
-                game->player->hitPoints = 100;
+            if (game->state.player)
+                game->state.player->hitPoints = 100;
         }
     }
     ASSERT_EQ(Run("types = {} for t in pairs(seen) do table.insert(types, t) end table.sort(types)"), "");
@@ -386,8 +386,8 @@ TEST_F(GameLogic, TriggersActOnceWhereTheyLie) {
         EXPECT_EQ(Number("PickupsAdded[1].kind"), 11) << "health";
     }
     double total = Number("CurrentLevel.total");
-    int before = game->entityManager->Count();
+    int before = game->state.entityManager->Count();
     EXPECT_EQ(Text("Ambush(cache)"), "false");
-    EXPECT_EQ(game->entityManager->Count() - before, 8);
+    EXPECT_EQ(game->state.entityManager->Count() - before, 8);
     EXPECT_EQ(Number("CurrentLevel.total"), total + 8);
 }

@@ -21,14 +21,14 @@ protected:
         BuildGame(1);
         LoadLevel("maps/01_01.xml");
         ASSERT_EQ(g_console.Errors(), "");
-        ASSERT_NE(game->player, nullptr) << "the level script made the player";
+        ASSERT_NE(game->state.player, nullptr) << "the level script made the player";
         ASSERT_EQ(Run("LevelPaused = true"), "");
         if (perk != kNoPerk)
             game->PickPerk(perk);
     }
     int BoostEffects() const {
         int count = 0;
-        for (const auto& effect : game->player->effects)
+        for (const auto& effect : game->state.player->effects)
             count += dynamic_cast<const KrellixAI::EffectBoost*>(effect.Get()) != nullptr;
         return count;
     }
@@ -47,9 +47,9 @@ TEST_F(LevelInPlay, ColdVengeanceBoostsTheWeaponAtOnceForTwiceTheTime) {
     EXPECT_EQ(Text("Arsenal.boosted"), "true") << "the script heard the boost start";
     EXPECT_EQ(BoostEffects(), 1) << "the boost shows on the player";
 
-    game->weaponBoostTimer = 0;
+    game->state.weaponBoostTimer = 0;
     DropUnderThePlayer("WeaponBoost");
-    game->pickupManager->Update(1.0f / 60.0f);
+    game->state.pickupManager->Update(1.0f / 60.0f);
     EXPECT_EQ(game->GetWeaponBoostTime(), 10.0f) << "a picked-up boost lasts the doubled time as well";
     EXPECT_EQ(BoostEffects(), 2);
 }
@@ -63,11 +63,11 @@ TEST_F(LevelInPlay, FirstAidDoublesWhatAHealthPickupHeals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.perk);
         StartStory(c.perk);
-        game->player->hitPoints = 20.0f;
+        game->state.player->hitPoints = 20.0f;
         DropUnderThePlayer("Health");
-        game->pickupManager->Update(1.0f / 60.0f);
+        game->state.pickupManager->Update(1.0f / 60.0f);
         ASSERT_EQ(Steps(3 * 60), "");
-        EXPECT_NEAR(game->player->hitPoints, 20.0f + c.healed, 0.5f);
+        EXPECT_NEAR(game->state.player->hitPoints, 20.0f + c.healed, 0.5f);
         game = nullptr;
     }
 }
@@ -82,10 +82,10 @@ TEST_F(LevelInPlay, AnUnstoppablePlayerKeepsItsSpeedWhileBitten) {
         SCOPED_TRACE(c.perk);
         StartStory(c.perk);
         ASSERT_EQ(Run("local x, y = PlayerPosition() EntityManager:Add(x + 4, y, EntityType.OctopusSimple)"), "");
-        const float before = game->player->hitPoints;
+        const float before = game->state.player->hitPoints;
         ASSERT_EQ(Steps(5), "");
-        ASSERT_LT(game->player->hitPoints, before) << "the monster bites";
-        EXPECT_FLOAT_EQ(game->entityManager->playerSpeedFactor, c.speedFactor);
+        ASSERT_LT(game->state.player->hitPoints, before) << "the monster bites";
+        EXPECT_FLOAT_EQ(game->state.entityManager->playerSpeedFactor, c.speedFactor);
         game = nullptr;
     }
 }
@@ -100,12 +100,14 @@ TEST_F(LevelInPlay, AMissionAccomplishedInPlayShowsItsBannerOnTheHud) {
     StartStory();
     KrellixAI::Hud* hud = game->GetHud();
     ASSERT_NE(hud, nullptr);
-    const size_t queued = hud->GetBannerQueue().size();
+    ASSERT_EQ(hud->GetBannerState(), 0);
+    ASSERT_TRUE(hud->GetBannerQueue().empty());
     DropUnderThePlayer("WeaponBoost");
-    game->pickupManager->Update(1.0f / 60.0f);
+    game->state.pickupManager->Update(1.0f / 60.0f);
     EXPECT_TRUE(missions->IsSlotDone(0));
-    ASSERT_EQ(hud->GetBannerQueue().size(), queued + 1);
-    EXPECT_EQ(hud->GetBannerQueue().back(), 1 + 2) << "the banner of slot 1";
+    EXPECT_EQ(game->state.hudFeed.missionsAccomplished, std::vector<int>{1}) << "kept in the feed for the HUD";
+    game->UpdateHudWidgets(0);   // the HUD reads its feed
+    EXPECT_EQ(hud->GetBannerKind(), 1 + 2) << "the banner of slot 1";
 }
 
 } // namespace

@@ -151,8 +151,10 @@ TEST_F(Levels, EveryMapIsWalledJustOutsideItsEdges) {
         SCOPED_TRACE(file.path);
         BuildGame(file.storyLevel);
         LoadLevel(file.path);
-        const float w = float(game->map->mapWidth), h = float(game->map->mapHeight);
-        auto walled = [&](float x, float y) { return !game->obstacleManager->QueryCircle({x, y}, 1)->results.empty(); };
+        const float w = float(game->state.map->mapWidth), h = float(game->state.map->mapHeight);
+        auto walled = [&](float x, float y) {
+            return !game->state.obstacleManager->QueryCircle({x, y}, 1)->results.empty();
+        };
         for (int k = 0; k <= 64; ++k) {
             const float x = w * float(k) / 64, y = h * float(k) / 64;
             EXPECT_TRUE(walled(x, -20) && walled(x, h + 20)) << "beyond the top and bottom at x " << x;
@@ -234,7 +236,7 @@ TEST_F(Levels, EveryLevelPlaysWithoutAScriptError) {
         BuildGame(file.storyLevel);
         LoadLevel(file.path);
         ASSERT_EQ(g_console.Errors(), "");
-        ASSERT_NE(game->player, nullptr);
+        ASSERT_NE(game->state.player, nullptr);
         EXPECT_EQ(Number("CurrentLevel.storyLevel or 0"), file.storyLevel);
         if (file.storyLevel) {
             // Mars, Moon, spaceship, then the ice world of the bonus level.
@@ -248,7 +250,7 @@ TEST_F(Levels, EveryLevelPlaysWithoutAScriptError) {
         int most = 0;
         for (int step = 0; step < 600; ++step) {
             ASSERT_EQ(Step(), "");
-            most = std::max(most, game->entityManager->Count() - 1);
+            most = std::max(most, game->state.entityManager->Count() - 1);
         }
         EXPECT_GT(most, 0) << "monsters came";
         EXPECT_EQ(g_console.Errors(), "");

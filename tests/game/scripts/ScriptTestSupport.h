@@ -142,33 +142,33 @@ inline const char* kPickupManagerStandIn = R"(
 inline GameManager* Level(lua_State* L) { return static_cast<GameManager*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
 inline int NativeFillSegmentTable(lua_State* L) {
-    Level(L)->FillSegmentTable();
+    Steering::FillSegmentTable(Level(L)->state);
     return 0;
 }
 inline int NativeCalculateAvoidanceAndRam(lua_State* L) {
-    Level(L)->CalculateAvoidanceAndRam(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)),
+    Steering::CalculateAvoidanceAndRam(Level(L)->state, float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)),
                                        float(luaL_checknumber(L, 3)), float(luaL_checknumber(L, 4)));
     return 0;
 }
 inline int NativeCalculateShotAvoidance(lua_State* L) {
-    Level(L)->CalculateShotAvoidance(float(luaL_checknumber(L, 1)));
+    Steering::CalculateShotAvoidance(Level(L)->state, float(luaL_checknumber(L, 1)));
     return 0;
 }
 inline int NativeCalculateObstacles(lua_State* L) {
-    Level(L)->CalculateObstacles(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)));
+    Steering::CalculateObstacles(Level(L)->state, float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)));
     return 0;
 }
 inline int NativeSetPlayerHP(lua_State* L) {
-    Level(L)->stats->SetPlayerHP(float(luaL_checknumber(L, 1)));
+    Level(L)->state.stats->SetPlayerHP(float(luaL_checknumber(L, 1)));
     return 0;
 }
 inline int NativeSetShieldTime(lua_State* L) {
     for (int level = 0; level < 4; ++level)
-        Level(L)->shieldDurations[level] = float(luaL_checknumber(L, level + 1));
+        Level(L)->state.shieldDurations[level] = float(luaL_checknumber(L, level + 1));
     return 0;
 }
 inline int NativeGetClosestEnemy(lua_State* L) {
-    KrellixAI::Entity* enemy = Level(L)->GetClosestEnemy();
+    KrellixAI::Entity* enemy = Steering::GetClosestEnemy(Level(L)->state);
     if (!enemy)
         return 0;
     KrellixAI::Entity::Push(L, enemy);
@@ -252,13 +252,13 @@ protected:
         triggerNames.clear();
         int width = 0, height = 0;
         ASSERT_TRUE(root.GetAttribute("width", &width) && root.GetAttribute("height", &height)) << mapFile;
-        game->map->SetMapSize(width, height);
+        game->state.map->SetMapSize(width, height);
         // The border push of the steering reads the map's size from here; (10, 10) pushes everything to a corner.
         KrellixAI::AvoidMapBorders::s_mapSize = Vector<float>(float(width), float(height));
         // As the loader sets them: entities may roam 566 units beyond each edge unless something stops them.
-        game->worldBounds[0] = game->worldBounds[1] = -566;
-        game->worldBounds[2] = float(width) + 566;
-        game->worldBounds[3] = float(height) + 566;
+        game->state.worldBounds[0] = game->state.worldBounds[1] = -566;
+        game->state.worldBounds[2] = float(width) + 566;
+        game->state.worldBounds[3] = float(height) + 566;
         for (Vorn::XmlIt layer(root, "Layer"); layer.IsValid(); layer.Next()) {
             std::string name = layer.GetAttribute("name") ? layer.GetAttribute("name") : "";
             for (Vorn::XmlIt o(layer, "Obstacle"); o.IsValid(); o.Next()) {
@@ -268,9 +268,9 @@ protected:
                 o.GetAttribute("r", &r);
                 const char* id = o.GetAttribute("id");
                 if (name == "spawn")
-                    game->map->AddSpawnPoint(id ? id : "", x, y, r);
+                    game->state.map->AddSpawnPoint(id ? id : "", x, y, r);
                 else if (name == "triggers") {
-                    game->triggerManager->AddCircle(id ? id : "", x, y, r);
+                    game->state.triggerManager->AddCircle(id ? id : "", x, y, r);
                     triggerNames.push_back(id ? id : "");
                 }
                 else if (name == "colliders") {
@@ -281,16 +281,16 @@ protected:
                         o.GetAttribute("ex", &ex);
                         o.GetAttribute("ey", &ey);
                         o.GetAttribute("p", &p);
-                        game->obstacleManager->AddRectangle(x, y, Vector<float>(ex, ey), p, ground);
+                        game->state.obstacleManager->AddRectangle(x, y, Vector<float>(ex, ey), p, ground);
                     } else {
-                        game->obstacleManager->AddCircle(x, y, r, ground);
+                        game->state.obstacleManager->AddCircle(x, y, r, ground);
                     }
                 }
             }
         }
         std::string script = mapFile.substr(0, mapFile.size() - 3) + "lua";
         game->GetLua()->RunFile(script.c_str());
-        game->player = game->entityManager->GetPlayer();
+        game->state.player = game->state.entityManager->GetPlayer();
     }
 
     // One fixed step as the game runs it: the script's tick, then the entities' update, then what the frame
@@ -299,16 +299,16 @@ protected:
     std::string Step() {
         soundClock.Step();
         std::string error = Run("Tick()");
-        game->entityManager->Update(1.0f / 60.0f);
-        game->shotManager->Update(1.0f / 60.0f);
-        game->explosionManager->Update(1.0f / 60.0f);
+        game->state.entityManager->Update(1.0f / 60.0f);
+        game->state.shotManager->Update(1.0f / 60.0f);
+        game->state.explosionManager->Update(1.0f / 60.0f);
         // As the frame update does: the auto-aim target is chosen again at least once a second.
-        if (game->autoAimTarget.Get() && (game->autoAimAge += 1.0f / 60.0f) > 1.0f)
-            game->autoAimTarget = nullptr;
-        if (!game->autoAimTarget.Get())
-            game->autoAimAge = 0;
-        game->player = game->entityManager->GetPlayer();
-        game->shotManager->Sweep();
+        if (game->state.autoAimTarget.Get() && (game->state.autoAimAge += 1.0f / 60.0f) > 1.0f)
+            game->state.autoAimTarget = nullptr;
+        if (!game->state.autoAimTarget.Get())
+            game->state.autoAimAge = 0;
+        game->state.player = game->state.entityManager->GetPlayer();
+        game->state.shotManager->Sweep();
         return error;
     }
     std::string Steps(int count) {
@@ -358,11 +358,11 @@ protected:
     // Shots of a kind in the shot manager (not yet removed), bolts counted as kind 7.
     int ShotsOfKind(int kind) const {
         int count = 0;
-        for (KrellixAI::Shot* shot : game->shotManager->GetShots())
+        for (KrellixAI::Shot* shot : game->state.shotManager->GetShots())
             count += !shot->IsRemoved() && shot->kind == kind;
         if (kind == KrellixAI::ShotType::Electricity)
-            count += int(game->shotManager->GetElectricityShots().size() +
-                         game->shotManager->GetElectricityQueue().size());
+            count += int(game->state.shotManager->GetElectricityShots().size() +
+                         game->state.shotManager->GetElectricityQueue().size());
         return count;
     }
 

@@ -119,10 +119,10 @@ TEST_F(ApplicationFrame, ConsoleLuaWaitsForAGameManagerAndRunsInOrder) {
     app->Update(0.016f);
     EXPECT_EQ(app->GetQueuedConsoleCommands(), 3u);
     Vorn::SmartPtr<GameManager> manager = new GameManager();
-    manager->lua = new Vorn::Lua();
+    manager->state.lua = new Vorn::Lua();
     app->Update(0.016f);
     EXPECT_EQ(app->GetQueuedConsoleCommands(), 0u);
-    lua_State* L = manager->lua->GetState();
+    lua_State* L = manager->state.lua->GetState();
     lua_settop(L, 0);
     lua_getglobal(L, "x");
     lua_getglobal(L, "y");
@@ -159,10 +159,10 @@ TEST_F(ApplicationFrame, CashCommandsChangeTheShopsCashAndItsKey) {
 TEST_F(ApplicationFrame, LevelCommandsOutsideAPlayedLevelTouchNoWorldAndSaySo) {
     // A world that exists while no gameplay job plays it (as one the preload thread is still building).
     Vorn::SmartPtr<GameManager> manager = new GameManager();
-    manager->lua = new Vorn::Lua();
-    manager->lua->OpenLibs(Vorn::Lua::kLibBase);
-    manager->stats = new KrellixAI::Stats();
-    manager->lua->RunString("won = 0 function GameWon() won = won + 1 end");
+    manager->state.lua = new Vorn::Lua();
+    manager->state.lua->OpenLibs(Vorn::Lua::kLibBase);
+    manager->state.stats = new KrellixAI::Stats();
+    manager->state.lua->RunString("won = 0 function GameWon() won = won + 1 end");
     const struct {
         void (*command)(void*, const Vorn::NarrowString&, Vorn::DebugOverlay::Connection*);
         const char* name;
@@ -179,9 +179,9 @@ TEST_F(ApplicationFrame, LevelCommandsOutsideAPlayedLevelTouchNoWorldAndSaySo) {
         c.command(app.Get(), "25", nullptr);
         EXPECT_TRUE(console.Contains(std::string(c.name) + ": no level is being played")) << c.name;
     }
-    EXPECT_FALSE(manager->debugObstacles || manager->debugQuadTree || manager->debugTriggers);
-    EXPECT_EQ(manager->stats->GetScore(), 0.0f);
-    lua_State* L = manager->lua->GetState();
+    EXPECT_FALSE(manager->state.debugObstacles || manager->state.debugQuadTree || manager->state.debugTriggers);
+    EXPECT_EQ(manager->state.stats->GetScore(), 0.0f);
+    lua_State* L = manager->state.lua->GetState();
     lua_settop(L, 0);
     lua_getglobal(L, "won");
     EXPECT_EQ(lua_tointeger(L, -1), 0);

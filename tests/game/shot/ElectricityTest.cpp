@@ -66,7 +66,7 @@ TEST_F(Bolts, EnemyBoltsHurtOnlyThePlayerAndNeverFloaters) {
     EXPECT_EQ(floater->hitPoints, 100);
     EXPECT_TRUE(entities->playerElectricContact);
     float hurt = player->hitPoints;
-    game->shieldTimer = 1;
+    game->state.shieldTimer = 1;
     entities->playerElectricContact = false;
     shots->AddShot(shooter, Vector<float>(960, 1000), Vector<float>(1, 0), 1, 1.0f, 0, ShotType::Electricity, 1, 1,
                    false, false);
@@ -100,7 +100,7 @@ TEST_F(Bolts, CellsOutsideTheGridAreSkipped) {
 
 TEST_F(Bolts, ArcsAreQueuedForDrawingInCreationOrder) {
     KrellixAI::RenderableManager drawList;
-    game->renderables = &drawList;
+    game->state.renderables = &drawList;
     Electricity bolt(nullptr, Vector<float>(0, 0), Vector<float>(1, 0), shots->electricityImages, 1.0f, game.Get());
     int camera[2] = {0, 0};
     bolt.Render(nullptr, camera, 1.0f);
@@ -113,7 +113,7 @@ TEST_F(Bolts, ArcsAreQueuedForDrawingInCreationOrder) {
     EXPECT_EQ(arc.to, 1);
     Vector<float> step = bolt.GetPoints()[1] - bolt.GetPoints()[0];
     EXPECT_NEAR(std::sqrt(step.x * step.x + step.y * step.y), 5.0f, 1e-4f);
-    game->renderables = nullptr;
+    game->state.renderables = nullptr;
 }
 
 } // namespace ShotTests

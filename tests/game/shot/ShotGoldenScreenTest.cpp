@@ -69,11 +69,11 @@ TEST_F(ShotGoldenScreenTest, EveryKind) {
     Vorn::g_rng.Seed(5);
     KrellixAI::Renderable::s_gameScale = 1.0f;
     Vorn::SmartPtr<GameManager> game = new GameManager();
-    game->lua = new Vorn::Lua();
+    game->state.lua = new Vorn::Lua();
     KrellixAI::RenderableManager drawList;
-    game->renderables = &drawList;
+    game->state.renderables = &drawList;
     {
-        Vorn::SmartPtr<ShotManager> shots = new ShotManager(game->lua);
+        Vorn::SmartPtr<ShotManager> shots = new ShotManager(game->state.lua);
         shots->SetLevel(game.Get());
         const uint8_t colours[15][3] = {{250, 220, 60}, {250, 150, 40}, {250, 150, 40}, {240, 240, 120},
                                         {80, 160, 255}, {200, 200, 200}, {255, 110, 20}, {0, 0, 0},
@@ -140,7 +140,7 @@ TEST_F(ShotGoldenScreenTest, EveryKind) {
             ReadTarget(static_cast<Vorn::PixelDataGL*>(target->GetPixelData()), kWidth, kHeight);
         ExpectGolden("shot_kinds", pixels, kWidth, kHeight);
     }
-    game->renderables = nullptr;
+    game->state.renderables = nullptr;
 }
 
 } // namespace

@@ -41,15 +41,15 @@ public:
 // The level as the shots see it: what they ask is set, what they leave is recorded.
 class StandInShotLevel : public ShotLevelHooks {
 public:
-    Entity* GetLevelPlayer() override { return player; }
-    EntityManager* GetLevelEntities() override { return nullptr; }
-    ObstacleManager* GetLevelObstacles() override { return nullptr; }
-    ExplosionManager* GetLevelExplosions() override { return explosions.Get(); }
-    ParticleSystem* GetLevelParticles() override { return nullptr; }
-    RenderableManager* GetLevelDrawList() override { return &drawList; }
+    Entity* GetPlayer() const override { return player; }
+    EntityManager* GetEntities() const override { return nullptr; }
+    ObstacleManager* GetObstacles() const override { return nullptr; }
+    ExplosionManager* GetExplosions() const override { return explosions.Get(); }
+    ParticleSystem* GetParticles() const override { return nullptr; }
+    RenderableManager* GetRenderables() const override { return &drawList; }
     Entity* GetGridCell(int, int) const override { return nullptr; }
-    float GetShieldTime() override { return 0; }
-    float GetWeaponBoostTime() override { return 0; }
+    float GetShieldTime() const override { return 0; }
+    float GetWeaponBoostTime() const override { return 0; }
     const Services& GetServices() const override { return services; }
     Vector<float> GetMuzzleOffset(const Vector<float>& look) override { return look * 20.0f; }
     void AddMovingAnimation(Vorn::Surface*, const Vector<float>&, const Vector<float>&, int) override {}
@@ -62,7 +62,7 @@ public:
     Entity* player = nullptr;
     Services services;
     Vorn::SmartPtr<BlastRecorder> explosions = new BlastRecorder();
-    RenderableManager drawList;
+    mutable RenderableManager drawList;
     int launches = 0;
     std::vector<Vector<float>> marks;
 };

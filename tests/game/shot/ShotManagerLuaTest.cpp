@@ -19,7 +19,7 @@ TEST_F(ShotScripts, ShotTypeNamesTheFifteenKinds) {
 
 TEST_F(ShotScripts, AddTruncatesAndReadsItsArguments) {
     Entity* owner = Monster(100, 100);
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     Entity::Push(L, owner);
     lua_setglobal(L, "owner");
     ASSERT_EQ(Run("ShotManager:Add(owner, 10, 20, 1, 0, 5, 2, 1, 9.7, 30.9, 1)\n"
@@ -59,7 +59,7 @@ TEST_F(ShotScripts, ElectricityWaitsForSpawnAndGoesAtTheNextStep) {
 
 TEST_F(ShotScripts, ToStringAndShotPos) {
     ASSERT_EQ(Run("text = tostring(ShotManager)\nx, y = ShotManager:GetShotPos()"), "");
-    lua_State* L = game->lua->state;
+    lua_State* L = game->state.lua->state;
     lua_getglobal(L, "text");
     std::string text = lua_tostring(L, -1);
     lua_pop(L, 1);

@@ -155,7 +155,7 @@ TEST_F(Shots, ManyRemovalsInOneTickKeepTheSurvivorsInOrder) {
 
 TEST_F(Shots, RemovedShotsAreNeitherUpdatedNorDrawn) {
     KrellixAI::RenderableManager drawList;
-    game->renderables = &drawList;
+    game->state.renderables = &drawList;
     Fire(ShotType::Bullet, Vector<float>(0, 0), Vector<float>(1, 0), 1);
     Fire(ShotType::Bullet, Vector<float>(0, 0), Vector<float>(1, 0), 1);
     shots->RemoveShot(0);
@@ -163,7 +163,7 @@ TEST_F(Shots, RemovedShotsAreNeitherUpdatedNorDrawn) {
     Vorn::Surface target;
     shots->Render(&target, camera);
     EXPECT_EQ(drawList.GetQueuedCount(), 1u);
-    game->renderables = nullptr;
+    game->state.renderables = nullptr;
 }
 
 TEST_F(Shots, OwnerAndLastTargetThatDieAreForgotten) {

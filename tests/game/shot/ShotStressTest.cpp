@@ -10,7 +10,7 @@ class Stress : public Level {
 protected:
     // The stand-in processing calls the script at every hit, inside its walks.
     void OnHitScript() {
-        lua_State* L = game->lua->state;
+        lua_State* L = game->state.lua->state;
         lua_getglobal(L, "OnHit");
         Entity::Push(L, hits.back().entity);
         ASSERT_EQ(lua_pcall(L, 1, 0, 0), 0) << lua_tostring(L, -1);
@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(Stress, ScriptsFireAndKillDuringTheWalk) {
-    game->lua->OpenLibs(Vorn::Lua::kLibMath);
+    game->state.lua->OpenLibs(Vorn::Lua::kLibMath);
     ASSERT_EQ(Run(R"(
         tick = 0
         function OnHit(e)

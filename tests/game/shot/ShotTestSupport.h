@@ -54,7 +54,7 @@ public:
     // Chains every live entity into its cell, as the game manager's segment table does.
     void FillGrid() {
         std::fill(std::begin(grid), std::end(grid), nullptr);
-        entityManager->Walk([&](Entity* e) {
+        state.entityManager->Walk([&](Entity* e) {
             int column = int(e->x) / 64 + 10, row = int(e->y) / 64 + 10;
             e->nextInGridCell = nullptr;
             if (column < 0 || row < 0 || column >= kGrid || row >= kGrid)
@@ -87,8 +87,8 @@ protected:
     // The shot manager stays out of the game: this level flies the shots itself.
     void SetUp() override {
         GameLevel::SetUp();
-        game->explosionManager = &explosions;
-        game->particleSystem = &particles;
+        game->state.explosionManager = &explosions;
+        game->state.particleSystem = &particles;
         AddObstaclesAndShots();
     }
 

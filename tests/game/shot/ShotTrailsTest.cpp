@@ -47,7 +47,7 @@ TEST_F(Trails, LooksByKindAndBoost) {
     for (const Case& c : cases) {
         Trails::TearDown();
         Trails::SetUp();
-        game->weaponBoostTimer = c.boostTimer;
+        game->state.weaponBoostTimer = c.boostTimer;
         shots->AddShotTrail(c.kind, Vector<float>(0, 0), Vector<float>(10, 0), c.boosted);
         ASSERT_EQ(shots->GetTrails().size(), c.segments) << c.kind;
         if (c.segments) {

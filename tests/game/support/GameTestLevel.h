@@ -52,11 +52,11 @@ protected:
         Vorn::g_rng.Seed(seed);
         Vorn::g_registry = new Vorn::Registry();
         game = MakeGame();
-        game->lua = new Vorn::Lua();
-        game->lua->OpenLibs(luaLibraries);
-        game->stats = new KrellixAI::Stats();
-        entities = new KrellixAI::EntityManager(game->lua, game.Get());
-        game->entityManager = entities.Get();
+        game->state.lua = new Vorn::Lua();
+        game->state.lua->OpenLibs(luaLibraries);
+        game->state.stats = new KrellixAI::Stats();
+        entities = new KrellixAI::EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = entities.Get();
         KrellixAI::EntityTypeData row;
         row.hitPoints = 100;
         for (int type = 0; type < KrellixAI::Entity::kTypeCount; ++type)
@@ -75,9 +75,9 @@ protected:
 
     // The game's obstacle manager and a shot manager, which the fixture hands to the game when its passes need it.
     void AddObstaclesAndShots() {
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
-        shots = new KrellixAI::ShotManager(game->lua);
+        obstacles = new ObstacleManager(game->state.lua);
+        game->state.obstacleManager = obstacles.Get();
+        shots = new KrellixAI::ShotManager(game->state.lua);
         shots->SetLevel(game.Get());
     }
 
@@ -86,13 +86,13 @@ protected:
     }
     KrellixAI::Entity* Player(float x, float y) {
         KrellixAI::Entity* player = entities->AddEntity(x, y, KrellixAI::Entity::Player);
-        game->player = player;
+        game->state.player = player;
         return player;
     }
 
     // Runs a chunk in the game's state; the error text, or "" on success.
     std::string Run(const std::string& chunk) {
-        lua_State* L = game->lua->state;
+        lua_State* L = game->state.lua->state;
         if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
             std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
             lua_pop(L, 1);
@@ -102,7 +102,7 @@ protected:
     }
     // A global of the game's state as a number (0 when it is none).
     double Number(const char* global) {
-        lua_State* L = game->lua->state;
+        lua_State* L = game->state.lua->state;
         lua_getglobal(L, global);
         const double value = lua_tonumber(L, -1);
         lua_pop(L, 1);
