@@ -12,7 +12,8 @@ class RunMemory : public ProgramRun {
 protected:
     // A run of the story application to 37.5 s of game time, paced at `pacing` frames a second (0: unpaced, a frame
     // of 1/60 s), drawing the same screen from 12 s on: its level's loading screen, which waits for the auto-aim
-    // question. The run's peak resident size is then in residentPeakKiB.
+    // question. The run's peak resident size is then in residentPeakKiB. llvmpipe draws on the program's own thread,
+    // so that a busy machine's slow rasteriser threads keep no frames in flight that one run holds and not the other.
     int RunToTheLoadingScreen(int pacing) {
         // A sanitizer's build keeps what was freed a while before reusing it; that is not the program holding it.
         std::string sanitizer = "ASAN_OPTIONS=";
@@ -24,7 +25,7 @@ protected:
         return RunWatchingFrames({program},
                                  {"VORN_PLATFORM=headless", "VORN_SCREEN=480x320",
                                   "VORN_PACING=" + std::to_string(pacing), "VORN_FRAMES=" + std::to_string(frames),
-                                  "LP_NUM_THREADS=2", sanitizer},
+                                  "LP_NUM_THREADS=0", sanitizer},
                                  120);
     }
 };
@@ -40,7 +41,7 @@ TEST_F(RunMemory, APacedRunHoldsNoMoreThanAnUnpacedOneOfTheSameScreens) {
     ASSERT_EQ(RunToTheLoadingScreen(240), 0) << Output();
     const long paced = residentPeakKiB;
     ASSERT_GT(unpaced, 0);
-    // A MiB or two of noise, where the gathered frames took some 60 MiB.
+    // A MiB or two of noise, where the gathered frames took some 30 MiB.
     EXPECT_LT(paced - unpaced, 16 * 1024) << "peak resident KiB: " << unpaced << " unpaced (2,250 frames), " << paced
                                           << " paced (9,000 frames)";
 }
