@@ -27,7 +27,7 @@ struct SpeedWobble {
 };
 
 // An animation set: directions, frames per direction and the base of its frame names (null: no set).
-struct SetSpec {
+struct SetShape {
     int directions;
     int frames;
     const char* base;
@@ -67,7 +67,7 @@ EntityState* NewStateOfType(int type) {
 struct TypeFacts {
     const char* name = nullptr;                 // scoped as the script's table "EntityType" is built; null: no type
     int kind = 0;                               // 1 to kMonsterKinds; 0 where a type has no monster art
-    SetSpec sets[Entity::kAnimationSlots] = {};   // the entity's animation slots: walk, attack, idle and extra
+    SetShape sets[Entity::kAnimationSlots] = {};   // the entity's animation slots: walk, attack, idle and extra
     DeathArt deaths = {};
     const char* firstState = nullptr;           // entered after the spawn wait
     std::span<const StateRecipe> states = {};   // registered in this order, after the spawn wait

@@ -99,7 +99,6 @@ void Hud::ReadFrame() {
     SetLevelUpPending(feed->levelUpPending);
     SetCash(feed->cash);
     SetItemCounts(feed->grenades, feed->healthKits, feed->mines, feed->shieldUsable);
-    playerDead = playerDead || feed->playerDead;
     // The hint is raised once; the HUD counts it down from there.
     if (feed->centreHintTimer > 0) {
         pauseHintTimer = feed->centreHintTimer;
@@ -116,6 +115,8 @@ void Hud::TakeAnswersAndEntries() {
     for (float damage : feed->bites)
         damageFlash += damage;
     feed->bites.clear();
+    // The death comes in the world's step, after the HUD's update: the frame of the kill is drawn with it.
+    playerDead = playerDead || feed->playerDead;
 }
 
 void Hud::Update(float dt) {

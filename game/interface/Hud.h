@@ -133,8 +133,8 @@ private:
     void StepBanner(float dt);
     void TakeBanner(int kind);
     void BuildBannerText();
-    // The frame's figures and every entry (at the update); the answers and the entries that come more than once
-    // (at the update and the drawing).
+    // The frame's figures and every entry (at the update); the answers and the entries that come during the
+    // world's step, after the update (at the update and the drawing).
     void ReadFrame();
     void TakeAnswersAndEntries();
     void BuildTexts();

@@ -64,7 +64,7 @@ struct HudFeed {
     bool itemCountersShown = true; // the HUD counts the items (the pads show item buttons otherwise)
 
     // --- Entries
-    bool playerDead = false;       // the player died: the HUD shows it from its next update on
+    bool playerDead = false;       // the player died: the HUD shows it from the drawing of that frame on
     float centreHintTimer = 0;     // the pause hint raised (seconds); the HUD counts it down from there
     std::vector<float> bites;      // each bite's damage, for the red flash
     std::vector<int> missionsAccomplished;   // slots 1 to 3, for their banners

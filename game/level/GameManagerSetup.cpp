@@ -59,8 +59,8 @@ void LoadEffectPictures(Vorn::SmartPtr<Vorn::Surface> (&pictures)[EffectPicture:
 }
 
 // An animation set as a type's row names it; null for a slot without one.
-Vorn::SmartPtr<AnimationSet> NewSet(const MonsterKinds::SetSpec& spec) {
-    return spec.base ? new AnimationSet(spec.directions, spec.frames, spec.base) : nullptr;
+Vorn::SmartPtr<AnimationSet> NewSet(const MonsterKinds::SetShape& shape) {
+    return shape.base ? new AnimationSet(shape.directions, shape.frames, shape.base) : nullptr;
 }
 
 bool MissionActive(const Services& services, int type) {

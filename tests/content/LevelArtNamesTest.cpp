@@ -57,7 +57,7 @@ TEST(LevelArtNames, EveryTypesSetsAndDeathsAreOnTheList) {
     for (int type = Entity::Player; type < Entity::kTypeCount; ++type) {
         const MonsterKinds::TypeFacts& facts = MonsterKinds::kTypeFacts[type];
         SCOPED_TRACE(facts.name);
-        for (const MonsterKinds::SetSpec& set : facts.sets) {
+        for (const MonsterKinds::SetShape& set : facts.sets) {
             if (!set.base)
                 continue;
             const auto found = sets.find(set.base);

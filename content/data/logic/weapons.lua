@@ -183,9 +183,20 @@ function CheckAmmo()
     return s.clip + s.ammo, s.clip
 end
 
--- Rounds carried beyond the loaded ones (-1: unlimited).
+-- The price of a pack of the weapon's ammunition; nil where none is sold: the pistol never runs out, and a gun
+-- found on the map may be one the catalogue sells no packs for.
+local function AmmoPrice(w, s)
+    local sold = Catalogue.Weapon(w.id)
+    if not sold or s.ammo < 0 then return nil end
+    return sold.ammoPrice
+end
+
+-- For the pause page: the rounds carried beyond the loaded ones, or -1 where no ammunition is sold for the weapon
+-- in hand, so that the page offers to buy only what BuyAmmo can buy.
 function GetAmmo()
-    return CurrentState().ammo
+    local s = CurrentState()
+    if not AmmoPrice(CurrentWeapon(), s) then return -1 end
+    return s.ammo
 end
 
 function CheckReload()
@@ -247,17 +258,16 @@ end
 -- "/internal/ammoshort" (0 when nothing is missing) for the pause page, which says so as the shop does.
 function BuyAmmo()
     registry:Set('/internal/ammoshort', 0)
-    local w = CurrentWeapon()
-    local sold = Catalogue.Weapon(w.id)
-    local s = CurrentState()
-    if not sold or not sold.ammoPrice or s.ammo < 0 then return end
+    local w, s = CurrentWeapon(), CurrentState()
+    local price = AmmoPrice(w, s)
+    if not price then return end
     local cash = Shop:GetCash()
-    if cash < sold.ammoPrice then
-        registry:Set('/internal/ammoshort', sold.ammoPrice - cash)
+    if cash < price then
+        registry:Set('/internal/ammoshort', price - cash)
         PlaySound('SFX_NO_AMMO')
         return
     end
-    Shop:SetCash(cash - sold.ammoPrice)
+    Shop:SetCash(cash - price)
     s.ammo = s.ammo + math.floor(StartingAmmo(w) * Catalogue.packShare)
     PlaySound('SFX_MENU_BUY')
 end

@@ -19,7 +19,50 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir + "/app", ignored);
         std::filesystem::remove_all(dir + "/pak", ignored);
+        std::filesystem::remove(dir + "/zentarok", ignored);
         ProgramRun::TearDown();
+    }
+
+    // Runs a command as nobody; true when it ends with 0.
+    static bool AsNobody(const std::vector<std::string>& command) {
+        std::vector<char*> args;
+        for (const char* a : {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"})
+            args.push_back(const_cast<char*>(a));
+        for (const std::string& a : command)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        pid_t pid = 0;
+        int status = 0;
+        return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 &&
+               waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // The build's program and application folder may lie where only their owner may enter (a checkout in a
+    // private folder): nobody gets copies in the run's own folder, opened to all, the packages and movies as
+    // files whatever links the folder holds. Empty when nobody can read them then, else why not.
+    std::string OpenTheProgramToNobody() {
+        namespace fs = std::filesystem;
+        const fs::path app = dir + "/app";
+        std::error_code error;
+        fs::create_directories(app, error);
+        chmod(app.c_str(), 0755);
+        fs::directory_iterator files(ZENTAROK_APP_DIR, error);
+        for (; !error && files != fs::directory_iterator(); files.increment(error)) {
+            const fs::path copy = app / files->path().filename();
+            if (files->is_regular_file(error) && fs::copy_file(files->path(), copy, error))   // follows a link
+                chmod(copy.c_str(), 0644);
+        }
+        if (error)
+            return "the application folder could not be copied: " + error.message();
+        const std::string copy = dir + "/zentarok";
+        if (!fs::copy_file(program, copy, error))
+            return "the program could not be copied: " + error.message();
+        chmod(copy.c_str(), 0755);
+        program = copy;
+        appDir = app.string() + "/";
+        if (!AsNobody({"/usr/bin/test", "-x", program, "-a", "-r", appDir + "data.pak"}))
+            return "nobody cannot reach " + dir;
+        return "";
     }
 
     // How many console lines contain part.
@@ -40,23 +83,26 @@ protected:
 
 TEST_F(ProgressSafety, AReadOnlyDataFolderIsToldOnceOnScreen) {
     // The folder belongs to the test; the program runs as a user who may only read it (root would write anyway, so
-    // it runs as nobody then).
-    std::vector<std::string> command = {program};
-    std::vector<std::string> settings = {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=700",
-                                         "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png",
-                                         "MESA_SHADER_CACHE_DISABLE=true"};
+    // it runs as nobody then, from copies nobody can reach wherever the build lies).
+    std::vector<std::string> command;
     if (geteuid() == 0) {
-        ASSERT_EQ(access("/usr/bin/setpriv", X_OK), 0) << "setpriv (util-linux) runs the program as nobody";
-        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "setpriv (util-linux), which runs the program as nobody, is missing";
         chmod(dir.c_str(), 0777);   // for the screenshot
         chmod((dir + "/data").c_str(), 0755);
+        if (std::string unreachable = OpenTheProgramToNobody(); !unreachable.empty())
+            GTEST_SKIP() << "the program cannot run as nobody here: " << unreachable;
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     } else {
         chmod((dir + "/data").c_str(), 0555);
     }
+    command.push_back(program);
     // The menu is up well before frame 520; each focus loss saves, and neither save can be written.
     WriteFile("input.txt", kSkipTheIntro + "560 focus out\n565 focus in\n620 focus out\n625 focus in\n");
     chmod((dir + "/input.txt").c_str(), 0644);
-    int status = Run(command, settings);
+    int status = Run(command, {"VORN_PLATFORM=headless", "VORN_SCREEN=1024x600", "VORN_FRAMES=700",
+                               "VORN_INPUT=" + dir + "/input.txt", "VORN_SCREENSHOT=" + dir + "/last.png",
+                               "MESA_SHADER_CACHE_DISABLE=true"});
     ASSERT_EQ(status, 0) << Output();
     EXPECT_GE(Lines("save: writing save/config_"), 2) << Output();
     EXPECT_EQ(Lines("progress notice shown: your progress could not be saved"), 1) << Output();

@@ -49,13 +49,10 @@ protected:
 TEST_F(HudFeedTest, TheFrameFeedReachesTheHudAsItUpdates) {
     Feed().cash = 120;
     Feed().levelUpPending = true;
-    Feed().playerDead = true;
     Panel().Render(target.Get());
     EXPECT_EQ(Panel().GetCashShown(), -1) << "drawing takes none of the frame's figures";
-    EXPECT_FALSE(Panel().IsPlayerDeadShown()) << "the death shows from the next update, as the frame's figures do";
     game->UpdateHudWidgets(0.1f);
     EXPECT_EQ(Panel().GetCashShown(), 120);
-    EXPECT_TRUE(Panel().IsPlayerDeadShown());
     Feed().levelUpPending = false;
     game->UpdateHudWidgets(0.1f);
     Feed().levelUpPending = true;
@@ -89,6 +86,17 @@ TEST_F(HudFeedTest, BitesReachTheFlashAsTheHudDrawsTheirFrame) {
     EXPECT_TRUE(Feed().bites.empty());
     game->UpdateHudWidgets(0.25f);
     EXPECT_FLOAT_EQ(Panel().GetDamageFlash(), 2.0f);
+}
+
+// The player dies during the world's step: the HUD draws that frame with the death, and every frame after it,
+// whether or not an update comes between them.
+TEST_F(HudFeedTest, TheDeathReachesTheHudAsItDrawsItsFrame) {
+    Feed().playerDead = true;
+    Panel().Render(target.Get());
+    EXPECT_TRUE(Panel().IsPlayerDeadShown());
+    game->UpdateHudWidgets(0.1f);
+    Panel().Render(target.Get());
+    EXPECT_TRUE(Panel().IsPlayerDeadShown());
 }
 
 // The gameplay job's answers come after the HUD's update: the reload that finished starts its end animation as

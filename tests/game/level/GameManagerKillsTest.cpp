@@ -1,8 +1,10 @@
 // Deaths and timed animations: the death animation by damage kind and facing, the monster and player deaths with
 // their credit and corpses, the teleport, launch flashes, the nuke's two phases and its timer, and the list of
-// one-shot animations (standing still in the flash, leaving decals).
+// one-shot animations (standing still in the flash, leaving decals); the HUD shows the player's death in the frame
+// it happens.
 #include "engine/system/Registry.h"
 #include "game/core/Direction.h"
+#include "game/interface/Hud.h"
 #include "tests/game/level/FrameTestSupport.h"
 
 #include <climits>
@@ -292,4 +294,38 @@ TEST_F(GameManagerKills, CountsAtTheEndOfTheIntRangeStayThere) {
     game->UpdateNuke(0.1f);
     ASSERT_EQ(game->effects.nuke.phase, 2);
     EXPECT_EQ(Vorn::g_registry->GetInt("/krellix/mission/nuke"), INT_MAX - 1) << "past 500: accomplished, not stored";
+}
+
+// The level's own frame with its HUD: the world's step kills the player after the HUD's update, and the drawing of
+// that frame already shows the death (the vignette in full), as every frame after it does.
+class PlayerDeathFrame : public CoreLevel {
+protected:
+    void SetUp() override {
+        CoreLevel::SetUp();
+        // Every tutorial page seen: none pauses the frame.
+        for (bool& shown : game->guide.shown)
+            shown = true;
+        game->state.owned.hud = new Hud(&game->state.hudFeed);
+        game->state.hud = game->state.owned.hud.Get();
+    }
+    void TearDown() override {
+        game->state.hud = nullptr;
+        game->state.owned.hud = nullptr;
+        CoreLevel::TearDown();
+    }
+};
+
+TEST_F(PlayerDeathFrame, TheFrameOfTheKillIsDrawnWithTheDeath) {
+    const Hud& hud = *game->state.owned.hud;
+    Vorn::SmartPtr<Vorn::Surface> target = Picture(0, false, 64);
+    ASSERT_EQ(Run("function Tick() EntityManager:GrimReaper() end"), "");   // the game's step, as far as deaths go
+    Player(0, 0)->hitPoints = 0;
+    game->Update(0.02f);   // one fixed step
+    ASSERT_EQ(game->state.player, nullptr) << "the step's grim reaper killed the player";
+    EXPECT_FALSE(hud.IsPlayerDeadShown()) << "the HUD's update came before the step";
+    game->RenderOverlay(target.Get());
+    EXPECT_TRUE(hud.IsPlayerDeadShown()) << "the frame of the kill";
+    game->Update(0.02f);
+    game->RenderOverlay(target.Get());
+    EXPECT_TRUE(hud.IsPlayerDeadShown()) << "and every frame after it";
 }

@@ -236,6 +236,36 @@ TEST_F(GameLogic, AmmunitionBoughtInPlayCostsCash) {
     EXPECT_EQ(Vorn::g_registry->GetInt("/internal/ammoshort"), 0) << "the pistol sells none, so nothing is missing";
 }
 
+// The pause page labels its button BUY AMMO for a carried figure of 0 or more and NO AMMO SOLD for -1: the figure is
+// -1 for every weapon no ammunition is sold for (the pistol, a gun found on the map that the catalogue has no pack
+// for), and pressing the button there buys nothing; where a pack is sold, it buys one.
+TEST_F(GameLogic, ThePausePageIsOfferedAmmunitionOnlyWhereAPackIsSold) {
+    struct Case {
+        const char* inHand;
+        int price;   // 0: no pack sold
+        int pack;
+    };
+    const Case cases[] = {
+        {"Arsenal.current = 1", 0, 0},                    // the pistol
+        {"PickupWeapon(PickupType.SMG)", 0, 0},           // not in the catalogue
+        {"PickupWeapon(PickupType.Spiral)", 0, 0},        // in the catalogue, without ammunition
+        {"PickupWeapon(PickupType.Shotgun)", 60, 18},
+        {"PickupWeapon(PickupType.Railgun)", 180, 15},
+    };
+    StartStory(1, "maps/01_01.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inHand);
+        ASSERT_EQ(Run(std::string(c.inHand) + " Shop:SetCash(1000)"), "");
+        const std::string carried = "Arsenal.state[CurrentWeapon().id].ammo";
+        double before = Number(carried);
+        EXPECT_EQ(Number("GetAmmo()"), c.price ? before : -1);
+        ASSERT_EQ(Run("BuyAmmo()"), "");
+        EXPECT_EQ(Number("Shop:GetCash()"), 1000 - c.price);
+        EXPECT_EQ(Number(carried), before + c.pack);
+        EXPECT_EQ(Vorn::g_registry->GetInt("/internal/ammoshort"), 0);
+    }
+}
+
 TEST_F(GameLogic, PerksChangeTheScriptsNumbers) {
     StartStory(1, "maps/01_01.xml");
     ASSERT_EQ(Run("PerkEndoskeleton()"), "");
