@@ -1,6 +1,7 @@
 #include "platform/Device.h"
 
 #include "platform/Backend.h"
+#include "platform/CloseSignals.h"
 #include "platform/Event.h"
 #include "platform/EventQueue.h"
 #include "platform/MovieRenderer.h"
@@ -13,7 +14,11 @@ namespace Platform {
 
 bool Initialize() {
     EventQueue::Instance().Clear();
-    return CurrentBackend() == Backend::Headless ? Headless::Initialize() : Sdl::Initialize();
+    InstallCloseSignals();
+    const bool started = CurrentBackend() == Backend::Headless ? Headless::Initialize() : Sdl::Initialize();
+    if (!started)
+        RestoreCloseSignals();
+    return started;
 }
 
 void Shutdown() {
@@ -21,6 +26,7 @@ void Shutdown() {
         Headless::Shutdown();
     else
         Sdl::Shutdown();
+    RestoreCloseSignals();
     EventQueue::Instance().Clear();
 }
 

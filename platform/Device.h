@@ -3,7 +3,8 @@
 //
 // Initialize starts the backend chosen at start (Backend.h) and reads the scripted input (VORN_INPUT); the
 // event loop calls PumpEvents once per pass, which moves the backend's pending events (SDL events, scripted
-// events due before this frame, the exit after VORN_FRAMES frames) into the event queue, then drains the queue.
+// events due before this frame, the exit after VORN_FRAMES frames, the exit of a close signal: CloseSignals.h)
+// into the event queue, then drains the queue.
 // Main thread only.
 
 namespace Platform {

@@ -13,7 +13,7 @@ using FrameHoldProbe = bool (*)(void* context);
 
 // The program's probe (null: nothing to wait for).
 void SetFrameHold(FrameHoldProbe probe, void* context);
-// Returns once the probe says the work is done; at once without a probe.
+// Returns once the probe says the work is done, or a close signal came (CloseSignals.h); at once without a probe.
 void WaitForFrameHold();
 
 } // namespace Platform

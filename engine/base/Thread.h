@@ -1,6 +1,8 @@
 #pragma once
 // A joinable worker thread with a stack large enough for the C library's name look-up, libpng and the
 // sanitizers (at least 256 KiB, whatever is asked). The owner joins it; destroying a running Thread joins too.
+// While the process ends (Leaving.h), a join on the ending thread waits at most the grace, and a worker still busy
+// then is left behind as the process ends.
 
 #include <cstddef>
 #include <pthread.h>
@@ -22,8 +24,11 @@ public:
 
     // Starts entry(arg) on a new thread; false when the thread could not be made or one is already running.
     bool Start(void (*entry)(void*), void* arg, std::size_t stackBytes = kMinStackBytes);
-    // Waits for the thread to end; nothing when none was started.
+    // Waits for the thread to end; nothing when none was started. While leaving, see Leaving.h.
     void Join();
+    // Waits at most ms for the thread to end: true once it has been joined (or none was started), false while it
+    // still runs (it stays joinable).
+    bool JoinWithin(int ms);
     // Lets the thread run on alone: nobody joins it, and it frees its own resources when it ends (for a worker
     // blocked in a call that cannot be interrupted, which the process's end must not wait for).
     void Detach();

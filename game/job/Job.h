@@ -3,7 +3,8 @@
 // hop between levels). Exactly one job is current: the application hands it every frame, the drawing and all
 // input. Jobs never call each other; a job asks the application to switch (KrellixAIApplication::SwitchJob), and
 // the switch happens at the start of the next application update. A job holds nothing until Initialize; its
-// destructor runs when the application releases it, and waits for any loader thread it started.
+// destructor runs when the application releases it, and waits for any loader thread it started (at the program's
+// end at most a grace, Vorn::Leaving: a loader stuck in a call that never returns is left behind).
 // While a job's loader thread runs, that thread owns the registry and the asset dictionary (its scripts write
 // progress), so the application saves only after the job has joined it.
 // Main thread only.

@@ -4,6 +4,7 @@
 #include "engine/application/AssetDict.h"
 #include "engine/base/AllocPool.h"
 #include "engine/base/Console.h"
+#include "engine/base/Leaving.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/network/Network.h"
@@ -71,9 +72,16 @@ KrellixAIApplication::KrellixAIApplication() : PlaybookApplication(kBaseFlags) {
             return job && job->IsLoaderWorking();
         },
         this);
-    // A window system lost under the game (xkill) ends the run as a close does: saved, the jobs ended first.
-    Platform::SetWindowSystemLossHook([](void* app) { static_cast<KrellixAIApplication*>(app)->SaveAndEndJobs(); },
-                                      this);
+    // A window system lost under the game (xkill) ends the run as a close does: saved, the jobs ended first, and a
+    // worker that does not end left behind.
+    Platform::SetWindowSystemLossHook(
+        [](void* app) {
+            Vorn::Leaving::Begin(0);
+            static_cast<KrellixAIApplication*>(app)->SaveAndEndJobs();
+        },
+        this);
+    Vorn::Leaving::SetSaveHook([](void* app) { static_cast<KrellixAIApplication*>(app)->SaveWithoutWaiting(); },
+                               this);
     // The services that make themselves on first use are made here, so that every job finds them in the object.
     services.sync = ServerSync::GetInstance();
     services.scores = GameCenterManager::GetInstance();

@@ -13,6 +13,8 @@
 // while the start-up data is not loaded. One event writes at most one save: the asks made during a frame, a focus
 // change or the end are gathered and written once when it is over. While a job's loader thread runs it owns the
 // registry, so a save asked for meanwhile is written after the job has joined it (at the end, the jobs go first).
+// A loader still busy a grace after the end asked it to stop is left behind (Vorn::Leaving): the end's save is then
+// written at once, from the progress as it stood when that job was entered, before its loader took the registry.
 // A save that cannot be written, and saves that cannot be read at start-up, are told to the player once per run
 // each, through the current job's popup (the main menu's, or the in-game menu's while paused).
 // Main thread only, except Save and the screen getters, which loader threads may call (the getters read what
@@ -161,6 +163,11 @@ private:
     void AskNetworkTime();
     // The end's one save, after the jobs (and their loaders) are gone; the window system is not touched.
     void SaveAndEndJobs();
+    // Keeps the progress as it stands, for a job about to be entered whose loader may take the registry.
+    void KeepProgress();
+    // The end's save when a worker is left behind busy (Vorn::Leaving's hook): nothing here waits for a thread.
+    void SaveWithoutWaiting();
+    void WriteKeptProgress();
     // Writes the save asked for, unless a loader owns the registry (it then stays asked for).
     void FlushSave();
     void WriteSave();
@@ -196,6 +203,9 @@ private:
     Vorn::NarrowString placement;
     int nextSaveSlot = 0;
     std::atomic<bool> saveWanted{false};   // set from loader threads too
+    bool endedWhileLoading = false;        // a loader owned the registry when the end began
+    Vorn::NarrowString keptProgress;       // the progress as the current job was entered ("" before the start-up data)
+    Vorn::NarrowString keptSaveKey;
     int saveEventDepth = 0;
     std::thread::id mainThread = std::this_thread::get_id();
     Notice notices[int(ProgressProblem::Count)];

@@ -4,6 +4,7 @@
 
 #include "engine/application/InputArea.h"
 #include "engine/base/Console.h"
+#include "engine/base/Leaving.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/network/Network.h"
 #include "engine/system/Registry.h"
@@ -61,6 +62,7 @@ KrellixAIApplication::~KrellixAIApplication() {
     consoleQueue.clear();
     if (Vorn::Network::GetInstance())
         Vorn::Network::ReleaseInstance();
+    Vorn::Leaving::SetSaveHook(nullptr, nullptr);
 }
 
 void KrellixAIApplication::SaveAndEndJobs() {
@@ -68,6 +70,7 @@ void KrellixAIApplication::SaveAndEndJobs() {
     // script is half-way through changing (the level's own end asks for it too).
     SaveEvent end(this);
     Save();
+    endedWhileLoading = LoaderOwnsRegistry();
     pendingJob = nullptr;
     currentJob = nullptr;
 }
@@ -92,6 +95,7 @@ void KrellixAIApplication::Update(float dt) {
         currentJob = pendingJob;
         pendingJob = nullptr;
         services.sync->Sync();
+        KeepProgress();
         currentJob->Initialize();
     }
     if (dt > 0.1f)

@@ -54,6 +54,37 @@ void KrellixAIApplication::WriteSave() {
     nextSaveSlot = (nextSaveSlot + 1) % BACKUP_SAVE_NUM;
 }
 
+void KrellixAIApplication::KeepProgress() {
+    // The job that went has joined its loader and the next one has not started its own: the registry is this
+    // thread's. One small document per job, read back only if the end must leave that job's loader behind.
+    keptProgress.clear();
+    const char* key = Vorn::g_registry ? Settings::Get(RegistryKeys::kSaveKey) : nullptr;
+    if (!key || !*key || !Settings::Get(RegistryKeys::kDataLoaded))
+        return;
+    keptProgress = Vorn::g_registry->Serialize(SaveFiles::kSubtree);
+    keptSaveKey = key;
+}
+
+void KrellixAIApplication::SaveWithoutWaiting() {
+    if (!saveWanted.exchange(false, std::memory_order_relaxed))
+        return;
+    // A loader left behind may be part-way through changing the registry: the save holds the progress as it was
+    // before that loader took it, and reads nothing the loader may write.
+    if (endedWhileLoading)
+        WriteKeptProgress();
+    else
+        WriteSave();
+}
+
+void KrellixAIApplication::WriteKeptProgress() {
+    Vorn::SmartPtr<Vorn::Registry> kept = new Vorn::Registry();
+    if (keptProgress.empty() || !kept->LoadFromString(keptProgress, false, SaveFiles::kSubtree))
+        return;
+    if (!SaveFiles::Write(*kept, nextSaveSlot, keptSaveKey, Vorn::GetTime()))
+        ReportProgressProblem(ProgressProblem::NotSaved, kNotSaved);
+    nextSaveSlot = (nextSaveSlot + 1) % BACKUP_SAVE_NUM;
+}
+
 void KrellixAIApplication::ReportProgressProblem(ProgressProblem problem, const char* text) {
     Notice& notice = notices[int(problem)];
     if (notice.given || notice.due)

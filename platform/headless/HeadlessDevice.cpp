@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessDevice.h"
 
+#include "platform/CloseSignals.h"
 #include "platform/EngineClock.h"
 #include "platform/EventQueue.h"
 #include "platform/FrameClock.h"
@@ -102,7 +103,7 @@ void PumpEvents() {
         if (ToEvent(scripted, event))
             PushEvent(event);
     });
-    if (run.FrameLimitReached()) {
+    if (run.FrameLimitReached() || TakeCloseSignal()) {
         exiting = true;
         Event exit;
         exit.code = NAVIGATOR_EXIT;

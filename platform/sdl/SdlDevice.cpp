@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlDevice.h"
 
+#include "platform/CloseSignals.h"
 #include "platform/EventQueue.h"
 #include "platform/Log.h"
 #include "platform/RunState.h"
@@ -314,7 +315,7 @@ void PumpEvents() {
             PushNavigator(NAVIGATOR_EXIT);
         }
     }
-    if (run.FrameLimitReached())
+    if (run.FrameLimitReached() || TakeCloseSignal())
         PushNavigator(NAVIGATOR_EXIT);
 }
 

@@ -42,6 +42,9 @@ void Load() {
         return;
     }
     s_table.x11 = &s_x11Table;
+    // The device layer's own handlers make SIGTERM, SIGINT and SIGHUP a close in every backend (CloseSignals.h);
+    // SDL's would take the first two before them.
+    s_table.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     s_loaded = &s_table;
     s_isLoaded.store(true, std::memory_order_release);
 }

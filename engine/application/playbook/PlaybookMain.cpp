@@ -2,6 +2,7 @@
 
 #include "engine/application/console/DebugOverlay.h"
 #include "engine/base/Console.h"
+#include "engine/base/Leaving.h"
 #include "engine/base/RNG.h"
 #include "engine/graphics/playbook/PlaybookSurface.h"
 #include "platform/Device.h"
@@ -58,6 +59,8 @@ int PlaybookMain(ApplicationFactory create) {
         ConsolePrint("main: no display; the application does not start");
         status = 1;
     }
+    // From here the process ends, and never waits on a worker thread that does not finish (Leaving.h).
+    Leaving::Begin(status);
     app = nullptr;
     // The GL layer and the EGL context go before the window and the window system they were made on.
     PlaybookSurface::ReleaseMainSurface();
@@ -65,6 +68,7 @@ int PlaybookMain(ApplicationFactory create) {
     if (!Platform::DestroyWindow(std::move(window)))
         status = 1;
     Platform::Shutdown();
+    Leaving::End();
     return status;
 }
 

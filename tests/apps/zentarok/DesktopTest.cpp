@@ -7,6 +7,7 @@
 #include "tests/apps/zentarok/ProgramRun.h"
 #include "tests/support/Eventually.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -68,8 +69,11 @@ protected:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        posix_spawnattr_t attributes;
+        StartAsFromATerminal(attributes);
         pid_t pid = -1;
-        int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+        int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
             return -1;
@@ -640,6 +644,36 @@ TEST_F(OnX, AWindowDestroyedByTheWindowSystemSavesAndEndsAsAClose) {
 TEST_F(OnX, AConnectionCutByTheServerSavesAndEndsAsAClose) {
     ExpectASavedClose([this](::Window window) { XKillClient(x, window); });
     EXPECT_NE(Output().find("the connection to the window system is lost"), std::string::npos) << Output();
+}
+
+// The end of the session the window was opened from is a close too: its terminal closed (SIGHUP), or the session or
+// a service manager ending it (SIGTERM). The signal goes to the program the window names as its own.
+TEST_F(OnX, ASignalThatEndsTheSessionSavesAndEndsAsAClose) {
+    for (int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGHUP ? "SIGHUP" : "SIGTERM");
+        RemoveSaves();
+        unlink((dir + "/frames.txt").c_str());
+        ExpectASavedClose([this, signal](::Window window) {
+            const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* value = nullptr;
+            pid_t pid = 0;
+            if (XGetWindowProperty(x, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                                   &value) == Success &&
+                value && format == 32 && items == 1)
+                pid = pid_t(*reinterpret_cast<unsigned long*>(value));
+            if (value)
+                XFree(value);
+            if (pid > 0) {
+                kill(pid, signal);
+                return;
+            }
+            ADD_FAILURE() << "the window names no process";
+            XKillClient(x, window);   // the run still ends
+        });
+    }
 }
 
 } // namespace

@@ -75,6 +75,19 @@ inline const std::string kSkipTheIntro = "300 touchdown 0 5 595\n301 touchup 0 5
                                   "370 touchdown 0 5 595\n371 touchup 0 5 595\n"
                                   "440 touchdown 0 5 595\n441 touchup 0 5 595\n";
 
+// Spawn attributes (initialised here; the caller destroys them) that start a program with the signals that end a
+// session at their defaults, as from a terminal, whatever the test runner ignores (a shell's background job
+// ignores SIGINT).
+inline void StartAsFromATerminal(posix_spawnattr_t& attributes) {
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,6 +120,8 @@ protected:
     struct Guard {
         int seconds = 0;      // the run's limit; 0: none
         int stallSeconds = 0; // the longest time without a presented frame; 0: not watched
+        int signal = 0;       // sent once the program has presented signalFrame frames (watched runs); 0: none
+        long signalFrame = 0;
     };
 
     // Runs argv with the current environment plus the given settings (which replace inherited entries of the same
@@ -125,6 +140,14 @@ protected:
     int RunWatchingFrames(const std::vector<std::string>& argv, std::vector<std::string> settings, int stallSeconds) {
         settings.push_back("VORN_FRAME_TIMES=" + FrameTimesPath());
         return RunGuarded(argv, settings, {0, stallSeconds});
+    }
+
+    // A watched run that is sent `signal` once it has presented `frame` frames, as a session's end or a kill sends
+    // it to a program while it runs.
+    int RunSignalledAtFrame(const std::vector<std::string>& argv, std::vector<std::string> settings, long frame,
+                            int signal, int stallSeconds) {
+        settings.push_back("VORN_FRAME_TIMES=" + FrameTimesPath());
+        return RunGuarded(argv, settings, {0, stallSeconds, signal, frame});
     }
 
     // The lines of the frame times a watched run wrote: the frames it presented.
@@ -206,8 +229,11 @@ protected:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir + "/out.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawnattr_t attributes;
+        StartAsFromATerminal(attributes);
         pid_t pid = 0;
-        int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+        int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
             return -1;
@@ -263,11 +289,16 @@ protected:
         const Clock::time_point start = Clock::now();
         Clock::time_point lastFrame = start;
         off_t framesSize = 0;
+        bool signalled = false;
         for (;;) {
             residentPeakKiB = std::max(residentPeakKiB, ResidentPeakKiB(pid));
             pid_t done = waitpid(pid, &status, WNOHANG);
             if (done != 0)
                 return done;
+            if (guard.signal != 0 && !signalled && FramesPresented() >= guard.signalFrame) {
+                kill(pid, guard.signal);
+                signalled = true;
+            }
             const Clock::time_point now = Clock::now();
             if (guard.seconds > 0 && now >= start + std::chrono::seconds(guard.seconds))
                 return 0;
