@@ -37,9 +37,9 @@ struct BenchParticles {
         Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(16, 16, Vorn::PF_RGBA8888);
         image = new Vorn::Surface(pixels.Get());
         game = new GameManager();
-        game->renderables = &drawList;
+        game->state.renderables = &drawList;
         system = new ParticleSystem();
-        game->particleSystem = system.Get();
+        game->state.particleSystem = system.Get();
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(0.0f, 1024.0f), down(0.0f, 600.0f), speed(-300.0f, 300.0f);
         // Fading so slowly that every particle outlives the run.
@@ -61,8 +61,8 @@ struct BenchParticles {
         }
     }
     ~BenchParticles() {
-        game->particleSystem = nullptr;
-        game->renderables = nullptr;
+        game->state.particleSystem = nullptr;
+        game->state.renderables = nullptr;
         system = nullptr;
         game = nullptr;
     }
