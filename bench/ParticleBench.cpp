@@ -51,7 +51,9 @@ struct BenchParticles {
             case 1: system->AddParticle(new GeiserParticle(x, y, vx, vy, 85, kSlowFade, image.Get())); break;
             case 2: {
                 auto* gib = new GibParticle(x, y, vx, vy, 60, image.Get(), image.Get());
-                gib->alpha = 1e9f;
+                // Fades by 512 a second once it lies still: this lasts over half an hour of frames of 1/600 s,
+                // and keeps its shadow's shade (a fraction of the alpha) within an int.
+                gib->alpha = 1e6f;
                 system->AddParticle(gib);
                 break;
             }

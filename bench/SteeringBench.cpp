@@ -8,6 +8,7 @@
 
 #include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
+#include "bench/BenchRun.h"
 #include "bench/CrowdScaling.h"
 #include "engine/base/RNG.h"
 #include "game/level/GameManager.h"
@@ -135,6 +136,6 @@ void BM_SteeringTickScaling(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SteeringTickScaling)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteeringTickScaling)->Iterations(VornBench::SmokeOr(600, 1))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteeringTick)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteeringTickWithPasses)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
