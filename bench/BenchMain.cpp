@@ -1,12 +1,13 @@
 // Every benchmark program's main: Google Benchmark's own, whose exit status also says whether every benchmark
-// ran, and which gives each benchmark one iteration in a smoke run (BenchRun.h).
+// ran, and which gives each benchmark one iteration in a smoke run (BenchRun.h). A smoke run that passed ends with
+// a line on standard error that the test command knows (scripts/ctest-no-retry.py): what fails after it is the
+// leak checker's own exit.
 
 #include "bench/BenchRun.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <memory>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -47,5 +48,9 @@ int main(int argc, char** argv) {
     FailureNotingReporter reporter(benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.failed ? 1 : 0;
+    if (reporter.failed)
+        return 1;
+    if (VornBench::IsSmokeRun())
+        std::fprintf(stderr, "smoke run: every benchmark ran\n");
+    return 0;
 }
