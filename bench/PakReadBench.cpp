@@ -352,9 +352,10 @@ void EngineRandom4K(benchmark::State& state) {
         files.push_back(Vorn::OpenFile(("entry" + std::to_string(e)).c_str()));
     std::mt19937 rng(2);
     std::vector<unsigned char> buffer(4096);
+    const int entrySize = EntrySize();
     for (auto _ : state) {
         Vorn::File* file = files[rng() % kEntries];
-        file->Seek(static_cast<int>(rng() % (EntrySize() - 4096)), 0);
+        file->Seek(static_cast<int>(rng() % (entrySize - 4096)), 0);
         if (file->Read(buffer.data(), 4096) != 4096)
             state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
