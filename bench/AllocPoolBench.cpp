@@ -11,6 +11,7 @@
 #include <iterator>
 #include <utility>
 
+#include "bench/BenchRun.h"
 #include "engine/base/AllocPool.h"
 
 // glibc's allocator by its own names: plain malloc is mimalloc's once the mimalloc library is loaded.
@@ -18,6 +19,22 @@ extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void __libc_free(void* block);
 
 namespace {
+
+// mimalloc, called by its own names or by the C library's (which the mimalloc library takes over too), crashes
+// beside AddressSanitizer's allocator; the sanitizer builds route every block to the sanitizer
+// (engine/base/GeneralAllocator.h), so there only the pools run here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOthersRun = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOthersRun = false;
+#else
+constexpr bool kOthersRun = true;
+#endif
+#else
+constexpr bool kOthersRun = true;
+#endif
+constexpr const char* kNoOthers = "mimalloc and the C library's allocator do not run beside AddressSanitizer's";
 
 constexpr std::pair<std::size_t, std::size_t> kGamePools[] = {
     {8, 4096}, {12, 24576}, {16, 16384}, {32, 3072}, {64, 32768}, {96, 8192},
@@ -66,11 +83,19 @@ void Pool(benchmark::State& state)
 
 void Mimalloc(benchmark::State& state)
 {
+    if (!kOthersRun) {
+        VornBench::Skip(state, kNoOthers);
+        return;
+    }
     Run(state, [](std::size_t size) { return mi_malloc(size); }, [](void* block) { mi_free(block); });
 }
 
 void GlibcMalloc(benchmark::State& state)
 {
+    if (!kOthersRun) {
+        VornBench::Skip(state, kNoOthers);
+        return;
+    }
     Run(state, [](std::size_t size) { return __libc_malloc(size); }, [](void* block) { __libc_free(block); });
 }
 
@@ -101,11 +126,19 @@ void PoolMixed(benchmark::State& state)
 
 void MimallocMixed(benchmark::State& state)
 {
+    if (!kOthersRun) {
+        VornBench::Skip(state, kNoOthers);
+        return;
+    }
     RunMixed(state, [](std::size_t size) { return mi_malloc(size); }, [](void* block) { mi_free(block); });
 }
 
 void GlibcMallocMixed(benchmark::State& state)
 {
+    if (!kOthersRun) {
+        VornBench::Skip(state, kNoOthers);
+        return;
+    }
     RunMixed(state, [](std::size_t size) { return __libc_malloc(size); }, [](void* block) { __libc_free(block); });
 }
 

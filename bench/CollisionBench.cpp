@@ -7,6 +7,7 @@
 // Also the root's growth: insertions along an outward spiral, each outside everything before it.
 // Counters: <contender>_med and _min in ns per query (per obstacle for the builds and the growth), and the ratios
 // to Box2D; the growth also counts the root's growths and the entries placed again.
+#include "bench/BenchRun.h"
 #include "bench/Interleaved.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/scene/space/QuadTreeNode.h"
@@ -358,4 +359,10 @@ void GridArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(CircleQuery)->Apply(GridArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RayTrace)->Apply(GridArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Build)->Apply(GridArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SpiralGrowth)->ArgName("insertions")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SpiralGrowth)
+    ->ArgName("insertions")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(VornBench::SmokeOr(5, 1));

@@ -21,11 +21,11 @@ namespace {
 struct BenchLevel {
     explicit BenchLevel(int count) {
         game = new GameManager();
-        game->lua = new Vorn::Lua();
+        game->state.lua = new Vorn::Lua();
         VornBench::AddWalkSets(game.Get(), Entity::OctopusSimple, Entity::HoundShooting, art.sprite.Get());
-        game->renderables = &drawList;
-        manager = new EntityManager(game->lua, game.Get());
-        game->entityManager = manager.Get();
+        game->state.renderables = &drawList;
+        manager = new EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = manager.Get();
         EntityTypeData row;
         row.hitPoints = 10;
         VornBench::SetEveryTypeData(manager.Get(), row);
@@ -38,7 +38,7 @@ struct BenchLevel {
             manager->Update(1.0f / 60.0f);
     }
     ~BenchLevel() {
-        game->entityManager = nullptr;
+        game->state.entityManager = nullptr;
         manager = nullptr;
         game = nullptr;
     }

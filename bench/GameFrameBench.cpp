@@ -18,6 +18,7 @@
 
 #include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
+#include "bench/BenchRun.h"
 #include "bench/CrowdScaling.h"
 #include "engine/graphics/anim/AnimatedSurface.h"
 #include "engine/graphics/batcher/Batcher.h"
@@ -465,7 +466,8 @@ void BM_GameFrameLongRun(benchmark::State& state) {
     VornBench::NullGLScope nullGL;
     FrameLevel level(500);
     Vorn::SmartPtr<Vorn::Surface> screen = new Vorn::Surface(1024, 600, Vorn::PF_RGBA8888);
-    const long frames = long(state.range(0)) * 60 * 60;
+    // A smoke run plays ten seconds, up to the first sample of the resident set.
+    const long frames = VornBench::SmokeOr(long(state.range(0)) * 60 * 60, 600L);
     double firstMinutePeak = 0, laterPeak = 0, end = 0;
     for (auto _ : state) {
         for (long frame = 1; frame <= frames; ++frame) {
@@ -491,8 +493,8 @@ void BM_GameFrameLongRun(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_GameFrameLongRun)->Arg(30)->ArgName("minutes")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_GameFrameScaling)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrameBlastScaling)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameScaling)->Iterations(VornBench::SmokeOr(600, 1))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameBlastScaling)->Iterations(VornBench::SmokeOr(300, 1))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRender)->Arg(100)->Arg(500)->Arg(2000)->ArgName("monsters")->Unit(benchmark::kMicrosecond);

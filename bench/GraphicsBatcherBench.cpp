@@ -4,6 +4,7 @@
 // Needs vorn_graphics (and EGL for the second benchmark).
 
 #include "bench/BenchGL.h"
+#include "bench/BenchRun.h"
 #include "bench/PairedRounds.h"
 
 #include "engine/graphics/GLFunctions.h"
@@ -131,7 +132,7 @@ void BM_BlitAgainstAddQuad(benchmark::State& state) {
     OpenGL::Shutdown();
     SetRealGL();
 }
-BENCHMARK(BM_BlitAgainstAddQuad)->MinTime(1.0);
+BENCHMARK(BM_BlitAgainstAddQuad)->MinTime(VornBench::SmokeOr(1.0, 0.001));
 
 // One frame of n alpha-blended 32 x 32 sprites spread over a 1024 x 600 display, finished on the GPU.
 void BM_SpritesLlvmpipe(benchmark::State& state) {

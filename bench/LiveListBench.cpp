@@ -4,6 +4,7 @@
 // level); BM_LiveListRemoveInWalk removes them all from inside one walk (a blast that kills a crowd), freed when
 // the walk ends. Refilling the lists is not measured.
 
+#include "bench/BenchRun.h"
 #include "bench/CrowdScaling.h"
 #include "game/core/LiveList.h"
 
@@ -57,7 +58,7 @@ void BM_LiveListRemoveOutside(benchmark::State& state) {
         benchmark::DoNotOptimize(f.list.Size());
     });
 }
-BENCHMARK(BM_LiveListRemoveOutside)->Iterations(200);
+BENCHMARK(BM_LiveListRemoveOutside)->Iterations(VornBench::SmokeOr(200, 1));
 
 void BM_LiveListRemoveInWalk(benchmark::State& state) {
     RemoveAll(state, [](Filled& f) {
@@ -73,6 +74,6 @@ void BM_LiveListRemoveInWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(f.list.Size());
     });
 }
-BENCHMARK(BM_LiveListRemoveInWalk)->Iterations(200);
+BENCHMARK(BM_LiveListRemoveInWalk)->Iterations(VornBench::SmokeOr(200, 1));
 
 } // namespace

@@ -7,6 +7,7 @@
 //   release_ms                     how long releasing the movie half-way through takes (its threads stopped)
 // The tests check the pictures' order and colours and the whole sound on a clock of their own; how well this
 // keeps to real time on a given machine is measured here.
+#include "bench/BenchRun.h"
 #include "platform/headless/HeadlessAudioSink.h"
 #include "platform/movie/MoviePlayback.h"
 #include "tests/platform/movie/TestMovies.h"
@@ -70,6 +71,6 @@ void PlayColourMovie(benchmark::State& state) {
     state.counters["release_ms"] = release / runs;
 }
 
-BENCHMARK(PlayColourMovie)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(PlayColourMovie)->Unit(benchmark::kMillisecond)->Iterations(VornBench::SmokeOr(3, 1))->UseRealTime();
 
 } // namespace

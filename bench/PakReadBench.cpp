@@ -10,8 +10,10 @@
 //   spin_ceiling: the CPU as many threads that only spin get over what one gets, in the same rounds (on a busy
 //   machine the scheduler shares the processors between sessions, so no threaded work can beat that ratio).
 // - LiblzmaSameBlocks, LzmaSdkSameBlocks: the one-thread decoders alone; EngineRandom4K: 4 KiB reads anywhere.
-// Run it under taskset to choose the processors (the engine uses as many as it may).
+// Run it under taskset to choose the processors (the engine uses as many as it may). A smoke run reads a pak of
+// 4 MiB.
 
+#include "bench/BenchRun.h"
 #include "bench/PairedRounds.h"
 
 #include "engine/base/SmartPtr.h"
@@ -41,8 +43,11 @@
 
 namespace {
 
-constexpr int kEntrySize = 16 << 20;
 constexpr int kEntries = 4; // 64 MiB in all
+
+int EntrySize() {
+    return VornBench::SmokeOr(16 << 20, 1 << 20);
+}
 
 struct BenchPak {
     std::string folder;
@@ -63,8 +68,8 @@ struct BenchPak {
         VornContent::PakWriter writer;
         for (int e = 0; e < kEntries; ++e) {
             std::vector<unsigned char> bytes;
-            bytes.reserve(kEntrySize);
-            while (bytes.size() < static_cast<std::size_t>(kEntrySize)) {
+            bytes.reserve(EntrySize());
+            while (bytes.size() < static_cast<std::size_t>(EntrySize())) {
                 if (rng() % 8 == 0) {
                     for (int i = 0; i < 24; ++i)
                         bytes.push_back(static_cast<unsigned char>(rng()));
@@ -73,7 +78,7 @@ struct BenchPak {
                     bytes.insert(bytes.end(), w, w + std::strlen(w));
                 }
             }
-            bytes.resize(kEntrySize);
+            bytes.resize(EntrySize());
             writer.AddBytes("entry" + std::to_string(e), std::move(bytes));
         }
         VornContent::CompressionSettings settings;
@@ -306,7 +311,7 @@ double SpinningCores(int threads, double seconds) {
 void PakSequentialReadThreadsOverLiblzma(benchmark::State& state) {
     Pak();
     const Blocks& blocks = ContainerBlocks();
-    const double megabytes = double(kEntries) * kEntrySize / 1e6;
+    const double megabytes = double(kEntries) * EntrySize() / 1e6;
     std::vector<unsigned char> buffer(64 * 1024);
     std::vector<unsigned char> compressed(static_cast<std::size_t>(blocks.blockSize) * 2);
     std::vector<unsigned char> out(static_cast<std::size_t>(blocks.blockSize));
@@ -318,7 +323,7 @@ void PakSequentialReadThreadsOverLiblzma(benchmark::State& state) {
         loads.push_back(LoadAverage());
         const double cpu0 = ProcessCpuSeconds();
         Clock::time_point t0 = Clock::now();
-        if (ReadEveryEntry(buffer) != static_cast<long long>(kEntries) * kEntrySize)
+        if (ReadEveryEntry(buffer) != static_cast<long long>(kEntries) * EntrySize())
             state.SkipWithError("short read");
         double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         rounds.first.push_back(megabytes / wall);
@@ -328,7 +333,8 @@ void PakSequentialReadThreadsOverLiblzma(benchmark::State& state) {
             state.SkipWithError("liblzma: a block was short or did not decode whole");
         wall = std::chrono::duration<double>(Clock::now() - t0).count();
         rounds.second.push_back(megabytes / wall);
-        ceiling.push_back(SpinningCores(EngineThreads(), 0.5) / SpinningCores(1, 0.5));
+        const double spin = VornBench::SmokeOr(0.5, 0.01);
+        ceiling.push_back(SpinningCores(EngineThreads(), spin) / SpinningCores(1, spin));
     }
     loads.push_back(LoadAverage());
     rounds.Report(state, "engine_MBps", "liblzma_MBps", true);
@@ -346,9 +352,10 @@ void EngineRandom4K(benchmark::State& state) {
         files.push_back(Vorn::OpenFile(("entry" + std::to_string(e)).c_str()));
     std::mt19937 rng(2);
     std::vector<unsigned char> buffer(4096);
+    const int entrySize = EntrySize();
     for (auto _ : state) {
         Vorn::File* file = files[rng() % kEntries];
-        file->Seek(static_cast<int>(rng() % (kEntrySize - 4096)), 0);
+        file->Seek(static_cast<int>(rng() % (entrySize - 4096)), 0);
         if (file->Read(buffer.data(), 4096) != 4096)
             state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
@@ -360,7 +367,10 @@ void EngineRandom4K(benchmark::State& state) {
 
 // Wall-clock time throughout: the engine's sequential read spends its work on other threads.
 // Each iteration is one pass of each side (64 MiB each).
-BENCHMARK(PakSequentialReadThreadsOverLiblzma)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
-BENCHMARK(LiblzmaSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(LzmaSdkSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(EngineRandom4K)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(PakSequentialReadThreadsOverLiblzma)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(VornBench::SmokeOr(7, 1))
+    ->UseRealTime();
+BENCHMARK(LiblzmaSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(VornBench::SmokeOr(2.0, 0.001))->UseRealTime();
+BENCHMARK(LzmaSdkSameBlocks)->Unit(benchmark::kMillisecond)->MinTime(VornBench::SmokeOr(2.0, 0.001))->UseRealTime();
+BENCHMARK(EngineRandom4K)->Unit(benchmark::kMicrosecond)->MinTime(VornBench::SmokeOr(2.0, 0.001))->UseRealTime();

@@ -37,9 +37,9 @@ struct BenchParticles {
         Vorn::SmartPtr<Vorn::MemPixelData> pixels = new Vorn::MemPixelData(16, 16, Vorn::PF_RGBA8888);
         image = new Vorn::Surface(pixels.Get());
         game = new GameManager();
-        game->renderables = &drawList;
+        game->state.renderables = &drawList;
         system = new ParticleSystem();
-        game->particleSystem = system.Get();
+        game->state.particleSystem = system.Get();
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(0.0f, 1024.0f), down(0.0f, 600.0f), speed(-300.0f, 300.0f);
         // Fading so slowly that every particle outlives the run.
@@ -51,7 +51,9 @@ struct BenchParticles {
             case 1: system->AddParticle(new GeiserParticle(x, y, vx, vy, 85, kSlowFade, image.Get())); break;
             case 2: {
                 auto* gib = new GibParticle(x, y, vx, vy, 60, image.Get(), image.Get());
-                gib->alpha = 1e9f;
+                // Fades by 512 a second once it lies still: this lasts over half an hour of frames of 1/600 s,
+                // and keeps its shadow's shade (a fraction of the alpha) within an int.
+                gib->alpha = 1e6f;
                 system->AddParticle(gib);
                 break;
             }
@@ -61,8 +63,8 @@ struct BenchParticles {
         }
     }
     ~BenchParticles() {
-        game->particleSystem = nullptr;
-        game->renderables = nullptr;
+        game->state.particleSystem = nullptr;
+        game->state.renderables = nullptr;
         system = nullptr;
         game = nullptr;
     }

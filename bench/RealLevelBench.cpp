@@ -39,7 +39,8 @@
 // differ widely (the crowd's start decides how many it kills, and with the kills the floor marks fading at once
 // run from a few thousand to tens of thousands), so every benchmark plays six scenes, one a repetition, and
 // reports each beside their median (the _median lines, counters included).
-// Run it from the build folder, pinned to one core (taskset -c <core>).
+// Run it from the build folder, pinned to one core (taskset -c <core>). A smoke run plays each benchmark's first
+// scene for a frame after two of warm-up.
 
 #include "engine/application/playbook/PlaybookMain.h"
 #include "engine/base/RNG.h"
@@ -47,7 +48,9 @@
 #include "engine/graphics/batcher/Batcher.h"
 #include "engine/graphics/surface/Surface.h"
 #include "engine/system/Lua.h"
+#include "bench/BenchRun.h"
 #include "bench/CrowdScaling.h"
+#include "bench/DataFolder.h"
 #include "game/audio/AudioManager.h"
 #include "game/entity/Entity.h"
 #include "game/entity/EntityManager.h"
@@ -177,7 +180,7 @@ public:
         padY = screen->height * 3 / 4;
         MakeCurrent();
         job->OnTouchDown(padX, padY, 0);
-        for (int frame = 0; frame < kWarmUpFrames; ++frame) {
+        for (int frame = 0; frame < VornBench::SmokeOr(kWarmUpFrames, 2); ++frame) {
             Prepare();
             Play();
         }
@@ -339,16 +342,13 @@ Vorn::PlaybookApplication* CreateBenchApplication() { return new BenchApplicatio
 
 // Starts the application headless on a fresh data folder, runs body once its start-up data is in, and ends it.
 void RunInApplication(benchmark::State& state, const Body& body) {
-    char folder[] = "/tmp/vorn_real_level_XXXXXX";
-    if (!mkdtemp(folder)) {
+    if (!VornBench::DataFolder::Empty()) {
         state.SkipWithError("no data folder");
         return;
     }
-    const std::string data = std::string(folder) + "/data/";
-    std::filesystem::create_directories(data);
     setenv("VORN_PLATFORM", "headless", 1);
     setenv("VORN_PACING", "0", 1);
-    setenv("VORN_DATA_DIR", data.c_str(), 1);
+    setenv("VORN_DATA_DIR", VornBench::DataFolder::Path().c_str(), 1);
     setenv("VORN_APP_DIR", (std::filesystem::current_path() / "app/native/").c_str(), 1);
     bool ran = false;
     g_body = [&](KrellixAIApplication& app, Vorn::Surface* screen) {
@@ -366,8 +366,6 @@ void RunInApplication(benchmark::State& state, const Body& body) {
     AttackSoundThrottle::s_clock = wallClock;
     Vorn::SetRealGL();
     g_body = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     if (!ran)
         state.SkipWithError("the application did not load (run from the build folder)");
 }
@@ -450,7 +448,9 @@ void BM_RealLevelFrame(benchmark::State& state, const char* map) {
 
 // The settings every real-level benchmark shares.
 void PlayScenes(benchmark::internal::Benchmark* b) {
-    b->Iterations(600)->Repetitions(kScenes)->Unit(benchmark::kMillisecond);
+    b->Iterations(VornBench::SmokeOr(600, 1))
+        ->Repetitions(VornBench::SmokeOr(kScenes, 1))
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -24,12 +24,12 @@ namespace {
 struct BenchLevel {
     explicit BenchLevel(int count) {
         game = new GameManager();
-        game->lua = new Vorn::Lua();
-        game->renderables = &drawList;
-        entities = new EntityManager(game->lua, game.Get());
-        game->entityManager = entities.Get();
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
+        game->state.lua = new Vorn::Lua();
+        game->state.renderables = &drawList;
+        entities = new EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = entities.Get();
+        obstacles = new ObstacleManager(game->state.lua);
+        game->state.obstacleManager = obstacles.Get();
         EntityTypeData row;
         row.hitPoints = 10;
         VornBench::SetEveryTypeData(entities.Get(), row);
@@ -39,7 +39,7 @@ struct BenchLevel {
             entities->AddEntity(across(random), down(random), Entity::OctopusSimple + i % 11);
         for (int i = 0; i < 200; ++i)
             obstacles->AddCircle(across(random), down(random), 10, i % 5 == 0);
-        shots = new ShotManager(game->lua);
+        shots = new ShotManager(game->state.lua);
         shots->SetLevel(game.Get());
         for (int kind = 0; kind < kShotTypeCount; ++kind)
             shots->sprites[kind] = shots->boostedSprites[kind] = art.sprite;
@@ -63,8 +63,8 @@ struct BenchLevel {
     ~BenchLevel() {
         shots = nullptr;
         obstacles = nullptr;
-        game->entityManager = nullptr;
-        game->obstacleManager = nullptr;
+        game->state.entityManager = nullptr;
+        game->state.obstacleManager = nullptr;
         entities = nullptr;
         game = nullptr;
     }

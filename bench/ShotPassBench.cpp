@@ -6,6 +6,7 @@
 // (the trails age) runs between ticks, not measured. Counter ns_per_shot: the shot pass alone divided by the shots. Needs krellix.
 
 #include "game/level/GameManager.h"
+#include "game/level/Steering.h"
 #include "game/entity/EntityManager.h"
 #include "game/obstacle/ObstacleManager.h"
 #include "game/shot/Shot.h"
@@ -27,14 +28,14 @@ constexpr float kMapSize = 2000.0f;
 struct ContactLevel {
     explicit ContactLevel(int count) {
         game = new GameManager();
-        game->lua = new Vorn::Lua();
-        entities = new EntityManager(game->lua, game.Get());
-        game->entityManager = entities.Get();
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
-        shots = new ShotManager(game->lua);
+        game->state.lua = new Vorn::Lua();
+        entities = new EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = entities.Get();
+        obstacles = new ObstacleManager(game->state.lua);
+        game->state.obstacleManager = obstacles.Get();
+        shots = new ShotManager(game->state.lua);
         shots->SetLevel(game.Get());
-        game->shotManager = shots.Get();
+        game->state.shotManager = shots.Get();
         EntityTypeData row;
         row.hitPoints = 10;
         for (int type = 0; type < Entity::kTypeCount; ++type)
@@ -43,8 +44,8 @@ struct ContactLevel {
         std::uniform_real_distribution<float> across(0.0f, kMapSize), band(900.0f, 1100.0f), unit(-1.0f, 1.0f);
         for (int i = 0; i < 200; ++i)
             obstacles->AddCircle(across(random), across(random), 10 + 10 * (unit(random) + 1), true);
-        game->player = entities->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
-        game->player->behavior = 1;
+        game->state.player = entities->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
+        game->state.player->behavior = 1;
         for (int i = 0; i < count; ++i)
             entities->AddEntity(across(random), band(random), Entity::OctopusSimple)->behavior = 2;
         for (int i = 0; i < count / 2; ++i) {
@@ -82,11 +83,15 @@ void BM_ContactTick(benchmark::State& state) {
     double shotSeconds = 0;
     for (auto _ : state) {
         level.Reset();
-        level.game->FillSegmentTable();
+        GameManager& game = *level.game;
+        Steering::FillSegmentTable(game.state);
         auto before = std::chrono::steady_clock::now();
-        level.game->ProcessShots(12);
+        // The marks a pass leaves are played after it, as the level runs its passes.
+        game.shotResolver.ProcessShots(12);
+        game.effects.PlayEvents();
         shotSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-        level.game->MonstersEatPlayer(5);
+        game.shotResolver.MonstersEatPlayer(5);
+        game.effects.PlayEvents();
         state.PauseTiming();
         level.shots->Update(1.0f / 60.0f);   // ages the trails, as every frame does, outside the measure
         state.ResumeTiming();

@@ -10,6 +10,7 @@
 // measures only what it can. Every program it starts has a deadline and is killed when it overruns it.
 // Pin it (taskset) to measure: both sides and the server share the cores it is given.
 
+#include "bench/BenchRun.h"
 #include "bench/ChildProcess.h"
 #include "bench/PairedRounds.h"
 
@@ -33,6 +34,12 @@
 
 using namespace Vorn;
 using VornBench::ChildProcess;
+
+// SDL's D-Bus library keeps a block to the end of the process; that is not ours to free. (Read by the leak
+// checker of a sanitizer build only.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -143,7 +150,9 @@ struct EngineWindow {
 
 void BM_SpriteSceneInWindow(benchmark::State& state) {
     const int sprites = int(state.range(0));
-    const int frames = sprites >= 10000 ? 20 : 60;
+    // A smoke run draws two frames a round after one of warm-up.
+    const int frames = VornBench::SmokeOr(sprites >= 10000 ? 20 : 60, 2);
+    const int warmUpFrames = VornBench::SmokeOr(kWarmUpFrames, 1);
     VirtualDisplay x;
     if (x.name.empty()) {
         state.SkipWithError(x.failure.c_str());
@@ -173,7 +182,7 @@ void BM_SpriteSceneInWindow(benchmark::State& state) {
             engine.surface->Present();
             ++frame;
         };
-        for (int i = 0; i < kWarmUpFrames; ++i)
+        for (int i = 0; i < warmUpFrames; ++i)
             drawFrame();
         VornBench::PairedRounds fps, server, program;
         for (auto _ : state) {
@@ -212,6 +221,11 @@ void BM_SpriteSceneInWindow(benchmark::State& state) {
 }
 // Each iteration is one round of frames on each side; real time, since llvmpipe rasterises on its own threads
 // and the X server works in another process.
-BENCHMARK(BM_SpriteSceneInWindow)->Arg(2000)->Arg(10000)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SpriteSceneInWindow)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(VornBench::SmokeOr(5, 1))
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

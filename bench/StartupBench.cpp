@@ -18,8 +18,8 @@
 //   display as a real start is, timed from just before it was spawned to its first frame, to the start-up
 //   loader seen done, and to the main menu's first frame; the loader's own work time beside them, and the load
 //   average. Each figure is the median of the runs, with the least beside it.
-// Runs from the build folder (the application folder ./app/native/ holds data.pak). Pin it to two cores
-// (taskset -c 0,1) to measure as the goal says.
+// Runs from the build folder (the application folder ./app/native/ holds data.pak), on a data folder of its own
+// (DataFolder.h) that the program it spawns shares. Pin it to two cores (taskset -c 0,1) to measure as the goal says.
 
 #include "engine/application/playbook/PlaybookMain.h"
 #include "game/shell/KrellixAIApplication.h"
@@ -28,7 +28,9 @@
 #include "game/job/InitJob.h"
 #include "game/job/MainMenuJob.h"
 
+#include "bench/BenchRun.h"
 #include "bench/ChildProcess.h"
+#include "bench/DataFolder.h"
 #include "bench/PairedRounds.h"
 
 #include <benchmark/benchmark.h>
@@ -112,7 +114,8 @@ private:
 
 Vorn::PlaybookApplication* CreateTimed() { return new TimedApplication(); }
 
-void SetUpHeadless(bool paced) {
+// False when the run has no data folder.
+bool SetUpHeadless(bool paced) {
     setenv("VORN_PLATFORM", "headless", 1);
     // Paced, the logo's frames come at the display's 60 a second as in a real start; unpaced, the software
     // rasteriser draws them back to back and takes the cores from the loader.
@@ -120,11 +123,15 @@ void SetUpHeadless(bool paced) {
         unsetenv("VORN_PACING");
     else
         setenv("VORN_PACING", "0", 1);
-    std::filesystem::create_directories("/tmp/vorn_startup_bench/data");
-    setenv("VORN_DATA_DIR", "/tmp/vorn_startup_bench/data/", 1);
+    if (VornBench::DataFolder::Path().empty())
+        return false;
+    setenv("VORN_DATA_DIR", VornBench::DataFolder::Path().c_str(), 1);
     if (!getenv("VORN_APP_DIR"))
         setenv("VORN_APP_DIR", (std::filesystem::current_path() / "app/native/").c_str(), 1);
+    return true;
 }
+
+constexpr const char* kNoDataFolder = "no data folder";
 
 // One run of the program in the application folder appDir (empty: the build's own).
 void RunProgram(const std::string& appDir) {
@@ -146,7 +153,10 @@ std::string BaselineAppDir() {
 }
 
 void BM_StartUpLoader(benchmark::State& state) {
-    SetUpHeadless(state.range(0) != 0);
+    if (!SetUpHeadless(state.range(0) != 0)) {
+        state.SkipWithError(kNoDataFolder);
+        return;
+    }
     g_stopWhenLoaded = true;
     const std::string baseline = BaselineAppDir();
     double baselineSeconds = 0, seconds = 0;
@@ -174,10 +184,20 @@ void BM_StartUpLoader(benchmark::State& state) {
     }
     g_stopWhenLoaded = false;
 }
-BENCHMARK(BM_StartUpLoader)->ArgName("paced")->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpLoader)
+    ->ArgName("paced")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(VornBench::SmokeOr(7, 1))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoad(benchmark::State& state) {
-    SetUpHeadless(false);
+    if (!SetUpHeadless(false)) {
+        state.SkipWithError(kNoDataFolder);
+        return;
+    }
     g_levelToLoad = "maps/surv_moon.xml";
     const std::string baseline = BaselineAppDir();
     double baselineCpu = 0, cpu = 0;
@@ -199,10 +219,17 @@ void BM_LevelLoad(benchmark::State& state) {
         state.counters["vs_baseline"] = cpu / baselineCpu;
     g_levelToLoad = nullptr;
 }
-BENCHMARK(BM_LevelLoad)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(VornBench::SmokeOr(7, 1))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StartUpToMainMenu(benchmark::State& state) {
-    SetUpHeadless(false);
+    if (!SetUpHeadless(false)) {
+        state.SkipWithError(kNoDataFolder);
+        return;
+    }
     for (auto _ : state) {
         g_loadedSeconds = g_loaderWorkSeconds = g_menuSeconds = g_firstFrameSeconds = 0;
         g_start = Clock::now();
@@ -214,7 +241,11 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
         state.counters["loaded_s"] = g_loadedSeconds;
     }
 }
-BENCHMARK(BM_StartUpToMainMenu)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToMainMenu)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(VornBench::SmokeOr(3, 1))
+    ->Unit(benchmark::kMillisecond);
 
 // --- What a player waits for ---------------------------------------------------------------------------
 
@@ -225,7 +256,10 @@ constexpr const char* kSpawnedAt = "VORN_STARTUP_SPAWNED_AT";
 
 void BM_StartUpSpawnedRun(benchmark::State& state) {
     const long long spawnedAt = std::atoll(getenv(kSpawnedAt));
-    SetUpHeadless(true);
+    if (!SetUpHeadless(true)) {
+        state.SkipWithError(kNoDataFolder);
+        return;
+    }
     for (auto _ : state) {
         g_loadedSeconds = g_loaderWorkSeconds = g_menuSeconds = g_firstFrameSeconds = 0;
         g_start = Clock::time_point(std::chrono::nanoseconds(spawnedAt));
@@ -290,7 +324,10 @@ void BM_StartUpAsAPlayerSees(benchmark::State& state) {
     state.counters["to_menu_s_min"] = PairedRounds::Min(menu);
     state.counters["load_avg"] = PairedRounds::Median(loads);
 }
-BENCHMARK(BM_StartUpAsAPlayerSees)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAsAPlayerSees)
+    ->UseManualTime()
+    ->Iterations(VornBench::SmokeOr(5, 1))
+    ->Unit(benchmark::kMillisecond);
 
 // What one run of a program cost the process itself: CPU (user and system) and page faults, the two that a busy
 // machine disturbs least.
@@ -348,8 +385,8 @@ void BM_ProcessStartToMain(benchmark::State& state) {
 // The least of the repetitions beside the median: on a loaded machine the least is the cost of the start itself.
 BENCHMARK(BM_ProcessStartToMain)
     ->UseManualTime()
-    ->Iterations(20)
-    ->Repetitions(5)
+    ->Iterations(VornBench::SmokeOr(20, 1))
+    ->Repetitions(VornBench::SmokeOr(5, 1))
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 

@@ -8,9 +8,11 @@
 
 #include "bench/BenchLevel.h"
 #include "bench/BenchObstacles.h"
+#include "bench/BenchRun.h"
 #include "bench/CrowdScaling.h"
 #include "engine/base/RNG.h"
 #include "game/level/GameManager.h"
+#include "game/level/Steering.h"
 #include "game/entity/EntityManager.h"
 #include "game/entity/PotentialFunctors.h"
 #include "game/obstacle/ObstacleManager.h"
@@ -29,13 +31,13 @@ constexpr float kMapSize = 2000.0f;
 struct SteeringLevel {
     explicit SteeringLevel(int count) {
         game = new GameManager();
-        game->lua = new Vorn::Lua();
-        manager = new EntityManager(game->lua, game.Get());
-        game->entityManager = manager.Get();
-        obstacles = new ObstacleManager(game->lua);
-        game->obstacleManager = obstacles.Get();
-        game->worldBounds[0] = game->worldBounds[1] = -566;
-        game->worldBounds[2] = game->worldBounds[3] = kMapSize + 566;
+        game->state.lua = new Vorn::Lua();
+        manager = new EntityManager(game->state.lua, game.Get());
+        game->state.entityManager = manager.Get();
+        obstacles = new ObstacleManager(game->state.lua);
+        game->state.obstacleManager = obstacles.Get();
+        game->state.worldBounds[0] = game->state.worldBounds[1] = -566;
+        game->state.worldBounds[2] = game->state.worldBounds[3] = kMapSize + 566;
         AvoidMapBorders::s_mapSize = Vector<float>(kMapSize, kMapSize);
         EntityTypeData row;
         row.hitPoints = 10;
@@ -45,7 +47,7 @@ struct SteeringLevel {
         std::mt19937 random(11);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         AddObstacleField(obstacles.Get(), random, kMapSize, 200);
-        game->player = manager->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
+        game->state.player = manager->AddEntity(kMapSize / 2, kMapSize / 2, Entity::Player);
         // Avoidance vectors as the game manager's passes would leave them.
         crowd.Add(
             manager.Get(), random, kMapSize, count,
@@ -69,17 +71,22 @@ struct SteeringLevel {
     VornBench::Crowd crowd;
 };
 
+// The game manager's passes before the behaviours, as the game script runs them: grid, avoidance and ramming,
+// obstacle pushes.
+void RunPasses(LevelState& level) {
+    Steering::FillSegmentTable(level);
+    Steering::CalculateAvoidanceAndRam(level, 40, 1, 20, 2);
+    Steering::CalculateObstacles(level, 40, 2);
+}
+
 // Ticks, with the crowd put back every 60 of them; withPasses runs the game manager's passes first.
 void RunTicks(benchmark::State& state, bool withPasses) {
     int count = int(state.range(0));
     SteeringLevel level(count);
     int ticks = 0;
     for (auto _ : state) {
-        if (withPasses) {
-            level.game->FillSegmentTable();
-            level.game->CalculateAvoidanceAndRam(40, 1, 20, 2);
-            level.game->CalculateObstacles(40, 2);
-        }
+        if (withPasses)
+            RunPasses(level.game->state);
         level.manager->UpdateBehaviors(1.0f);
         if (++ticks % 60 == 0) {
             state.PauseTiming();
@@ -118,9 +125,7 @@ void BM_SteeringTickScaling(benchmark::State& state) {
             },
             [&](std::size_t i) {
                 SteeringLevel& level = *levels[i];
-                level.game->FillSegmentTable();
-                level.game->CalculateAvoidanceAndRam(40, 1, 20, 2);
-                level.game->CalculateObstacles(40, 2);
+                RunPasses(level.game->state);
                 level.manager->UpdateBehaviors(1.0f);
             });
     }
@@ -131,6 +136,6 @@ void BM_SteeringTickScaling(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SteeringTickScaling)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteeringTickScaling)->Iterations(VornBench::SmokeOr(600, 1))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteeringTick)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteeringTickWithPasses)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);

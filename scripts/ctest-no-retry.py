@@ -2,9 +2,9 @@
 """Runs ctest once, in the current folder, with the arguments given: a test that fails fails the run.
 
 The one exception is LeakSanitizer's own crash while it stops the threads at exit, a known fault of the tool that
-comes after the test has passed: GoogleTest's "[  PASSED  ]", then "Tracer caught signal" and "LeakSanitizer has
-encountered a fatal error", with no failed check and no report of a fault of ours. Only a test whose failure is
-that report alone runs again, at most twice, and the output says so; any other failure, in the first run or a
+comes after the test has passed: GoogleTest's "[  PASSED  ]" (a benchmark program's "smoke run: every benchmark
+ran"), then "Tracer caught signal" and "LeakSanitizer has encountered a fatal error", with no failed check and no
+report of a fault of ours. Only a test whose failure is that report alone runs again, at most twice, and the output says so; any other failure, in the first run or a
 rerun, fails the run. The sanitizer stages of the test command share it (scripts/test.sh, scripts/test-random.sh).
 A whole-program test whose program (not the test) meets that crash fails its check; the random-input runs alone
 run their program again for it, by the same rule (tests/apps/zentarok/RandomInputTest.cpp).
@@ -19,15 +19,16 @@ import xml.etree.ElementTree as ElementTree
 
 RERUNS = 2
 CRASH_LINES = ("Tracer caught signal", "LeakSanitizer has encountered a fatal error")
-# GoogleTest's line for a test that passed: the crash came after it.
-PASSED = "[  PASSED  ]"
+# GoogleTest's line for a test that passed, and a benchmark program's at the end of a smoke run that passed: the
+# crash came after it.
+PASSED = ("[  PASSED  ]", "smoke run: every benchmark ran")
 # A failed check or a finding of a sanitizer: the failure is ours whatever else the output holds.
 FINDINGS = ("[  FAILED  ]", "ERROR: AddressSanitizer", "AddressSanitizer:DEADLYSIGNAL", "ERROR: LeakSanitizer",
             "ERROR: UndefinedBehaviorSanitizer", "WARNING: ThreadSanitizer", "runtime error:")
 
 
 def only_the_leak_checker_crashed(output):
-    return (PASSED in output and all(line in output for line in CRASH_LINES)
+    return (any(line in output for line in PASSED) and all(line in output for line in CRASH_LINES)
             and not any(finding in output for finding in FINDINGS))
 
 

@@ -11,8 +11,10 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# Configured as the suite configures it (benchmark programs included), so that running this after the suite
+# changes nothing in that build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_POOL_ALLOCATOR=OFF \
-  -DVORN_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DVORN_BENCH=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target zentarok_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check: the game's include layers, the thread-crossing tests under
 # ThreadSanitizer, every fuzz target briefly from its seeds, the whole suite built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (float to integer conversions checked too), and the real program in that build under
-# random input. The pool allocator is off in the sanitizer builds so the sanitizers see every block; the pool itself
+# UndefinedBehaviorSanitizer (float to integer conversions checked too) together with every benchmark program, each
+# run once for a moment as a test of the suite (bench/BenchRun.h), and the real program in that build under random
+# input. The pool allocator is off in the sanitizer builds so the sanitizers see every block; the pool itself
 # is tested directly. A failing stage does not stop the later ones; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -59,9 +60,11 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# The benchmark programs are built here, beside the suite whose libraries they link, so that one that no longer
+# builds fails the run; the suite runs each once (bench/CMakeLists.txt).
 suite_build() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_POOL_ALLOCATOR=OFF \
-    -DVORN_BENCH=OFF "${launcher[@]}" || return 1
+    -DVORN_BENCH=ON "${launcher[@]}" || return 1
   cmake --build "$build"
 }
 suite() {
