@@ -184,7 +184,7 @@ TEST_P(RunawayInPlay, IsStoppedOnceAndTheLevelPlaysOnWithoutItsScript) {
     for (std::size_t at = output.find(kRunNoMore); at != std::string::npos; at = output.find(kRunNoMore, at + 1))
         ++noMore;
     if (c.stopped) {
-        EXPECT_NE(output.find(kStoppedInPlay), std::string::npos) << output;
+        EXPECT_LT(output.find(kStoppedInPlay), output.find(kRunNoMore)) << "the stop, then its end\n" << output;
         EXPECT_EQ(output.find("STEP 62\n"), std::string::npos) << "the step was entered after the stop\n" << output;
         EXPECT_EQ(noMore, 1u) << output;
     } else {
