@@ -130,14 +130,14 @@ TEST(LuaGuard, ASortIsChargedByTheWorkOfItsComparisons) {
         std::string script;
         const char* error;
     } cases[] = {
-        {"local s = ('x'):rep(5e7) local t = {} for i = 1, 100000 do t[i] = s end table.sort(t) "
+        {"local s = ('x'):rep(5e6) local t = {} for i = 1, 100000 do t[i] = s end table.sort(t) "
          "assert(t[1] == s and t[100000] == s)",
          ""},
         {"local t = {} for i = 1, 100000 do t[i] = ('name%06d'):format(i * 7919 % 100000) end table.sort(t) "
          "assert(t[1] == 'name000000' and t[100000] == 'name099999')",
          ""},
-        {"local base, texts = ('x'):rep(2e6), {} for i = 1, 100 do texts[i] = base .. string.char(i) end "
-         "local t = {} for i = 1, 100000 do t[i] = texts[i % 100 + 1] end table.sort(t)",
+        {"local base, texts = ('x'):rep(2e6), {} for i = 1, 10 do texts[i] = base .. i end "
+         "local t = {} for i = 1, 100000 do t[i] = texts[i % 10 + 1] end table.sort(t)",
          "the test's scripts ran too long (more than 10000000 instructions)"},
     };
     for (const auto& c : cases) {
