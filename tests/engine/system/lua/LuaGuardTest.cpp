@@ -293,15 +293,22 @@ TEST(LuaGuard, OnlyProtectedCallsAreRefusedMemory) {
     EXPECT_EQ(lua.Call("Measure", 0, 0), nullptr) << "a run that takes nothing more goes on";
 }
 
+// Ready(): the script has come to its endless part; the flag it holds (upvalue 1) is set.
+int SetReady(lua_State* L) {
+    static_cast<std::atomic<bool>*>(lua_touserdata(L, lua_upvalueindex(1)))->store(true);
+    return 0;
+}
+
 // The owner's flag stops a run from another thread within a hook's interval, wherever the script loops. Each
 // script runs for ever far from every other limit (the count is lifted, there is no time limit, and what it
-// allocates the collector takes back), so that only the flag can end it, however fast the machine.
+// allocates the collector takes back), so that only the flag can end it, however fast the machine; the flag comes
+// once the script has said that it has come to its endless part.
 TEST(LuaGuard, TheOwnersFlagStopsARunAtOnce) {
     const std::string endless[] = {
-        "coroutine.wrap(function() while true do end end)()",
-        "string.find(('a'):rep(60), ('a?'):rep(60) .. ('a'):rep(60))",
-        "pcall(function() while true do local t = {} for i = 1, 100 do t[i] = i end end end)",
-        kLongTextRefs + "table.sort(t)",
+        "Ready() coroutine.wrap(function() while true do end end)()",
+        "Ready() string.find(('a'):rep(60), ('a?'):rep(60) .. ('a'):rep(60))",
+        "Ready() pcall(function() while true do local t = {} for i = 1, 100 do t[i] = i end end end)",
+        kLongTextRefs + "Ready() table.sort(t)",
     };
     for (const std::string& script : endless) {
         SCOPED_TRACE(script);
@@ -309,10 +316,20 @@ TEST(LuaGuard, TheOwnersFlagStopsARunAtOnce) {
         limits.instructionsPerRun = kNoCount;
         Lua lua(limits);
         OpenAll(lua);
+        std::atomic<bool> ready{false};
+        lua_pushlightuserdata(lua.state, &ready);
+        lua_pushcclosure(lua.state, &SetReady, 1);
+        lua_setglobal(lua.state, "Ready");
         std::atomic<bool> abandoned{false};
         lua.GetGuard()->SetStopFlag(&abandoned);
         std::string error;
-        std::thread runner([&] { error = RunBody(lua, script); });
+        std::atomic<bool> finished{false};
+        std::thread runner([&] {
+            error = RunBody(lua, script);
+            finished.store(true);
+        });
+        while (!ready.load() && !finished.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         abandoned.store(true);
         runner.join();   // the run ends: an endless one only by the flag, whose reason it gives
