@@ -73,11 +73,12 @@ int BoundedRep(lua_State* L) {
 }
 
 // What a comparison of two texts costs beyond the comparison itself: one instruction for every so many bytes it
-// may read. A virtual-machine instruction takes a few nanoseconds, and the library's comparison (strcoll) reads
-// tens of bytes in one; charging a sixteenth of an instruction a byte overstates the bytes a few times over, so
-// that a sort of long texts is stopped well within the time its allowance stands for, while texts shorter than
-// sixteen bytes (the names and keys scripts sort) cost what numbers do: a sort of 100,000 of them takes some two
-// million of a call's ten million instructions in play.
+// may read. A virtual-machine instruction takes about two nanoseconds, in which the library's comparison (strcoll)
+// reads some 20 to 70 bytes; an instruction for every 16 bytes overstates the reading a few times over, so that a
+// sort of long texts is stopped well within the time its allowance stands for (at 10 million instructions, after
+// some 160 MB read), while texts shorter than 16 bytes (the names and keys scripts sort) cost what numbers do: a
+// sort of 100,000 of them takes some two million of the ten million instructions of a call in play, and a fiftieth
+// of the hundred million of a level's build.
 constexpr long long kBytesPerStep = 16;
 
 // The order table.sort asks for (the script's own function in upvalue 1, or nil for Lua's <), charged to the run:
