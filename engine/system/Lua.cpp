@@ -93,9 +93,22 @@ void ReasonOfStop(lua_State* L) {
     }
 }
 
+// A state whose guard has ended its runs (LuaGuard::EndRunsOnStop) is entered no more: the count values the call
+// would take (the function and its arguments, or none for a chunk) give way to the guard's word, as an error.
+bool Refused(lua_State* L, int count) {
+    LuaGuard* guard = LuaGuard::Of(L);
+    if (!guard || !guard->HaveRunsEnded())
+        return false;
+    lua_pop(L, count);
+    lua_pushstring(L, guard->GetEndReason());
+    return true;
+}
+
 } // namespace
 
 int ProtectedCall(lua_State* L, int nargs, int nresults) {
+    if (Refused(L, nargs + 1))
+        return LUA_ERRRUN;
     int status;
     {
         LuaGuard::Run run(L);
@@ -140,6 +153,11 @@ Lua::~Lua() {
         RunProfilerReport();
     if (!borrowed)
         lua_close(state);
+}
+
+bool Lua::HaveRunsEnded() const {
+    LuaGuard* stateGuard = LuaGuard::Of(state);
+    return stateGuard && stateGuard->HaveRunsEnded();
 }
 
 void Lua::OpenLibs(unsigned lib) {
@@ -240,6 +258,8 @@ const char* Lua::Call(const char* name, int nargs, int nresults) {
 }
 
 int Lua::LoadAndRun(const char* data, std::size_t size, const char* chunkName, bool allowBinary, int nresults) {
+    if (Refused(state, 0))
+        return LUA_ERRRUN;
     int status;
     {
         // Parsing and running are one run: the parser's memory counts as well.

@@ -21,7 +21,8 @@
 // A state whose scripts the program cannot trust is made under a LuaGuard (the constructor with limits): its
 // memory, each run's instructions and the library calls that could run long are bounded. A run the guard stopped
 // fails like any script error, with the guard's reason as its message (RunFile and RunStream report it, Call
-// returns it).
+// returns it). Once the guard has ended the state's runs (LuaGuard::EndRunsOnStop), every run and call fails at
+// once with its end reason ("<name> run no more"), the state left as it was.
 //
 // A state is used by one thread at a time (a loader thread may create it and run its first scripts, then hand it
 // to the main thread).
@@ -69,6 +70,8 @@ public:
     lua_State* GetState() const { return state; }
     // The guard of an owned guarded state; null otherwise.
     LuaGuard* GetGuard() const { return guard.get(); }
+    // True once the guard has ended the state's runs: every run and call is refused.
+    bool HaveRunsEnded() const;
 
     void OpenLibs(unsigned lib);                        // one library bit; opened at most once
     void RunFile(const NarrowString& path);             // "<path>c" from a package, else path; errors reported

@@ -3,6 +3,7 @@
 #include "engine/base/Memory.h"
 #include "platform/EngineClock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Vorn {
@@ -71,12 +72,59 @@ int BoundedRep(lua_State* L) {
     return CallOriginal(L);
 }
 
-// table.sort: the sort runs in C between its comparisons, so its length is bounded.
+// What a comparison of two texts costs beyond the comparison itself: one instruction for every so many bytes it
+// may read. A virtual-machine instruction takes about two nanoseconds, in which the library's comparison (strcoll)
+// reads some 20 to 70 bytes; an instruction for every 16 bytes overstates the reading a few times over, so that a
+// sort of long texts is stopped well within the time its allowance stands for (at 10 million instructions, after
+// some 160 MB read), while texts shorter than 16 bytes (the names and keys scripts sort) cost what numbers do: a
+// sort of 100,000 of them takes some two million of the ten million instructions of a call in play, and a fiftieth
+// of the hundred million of a level's build.
+constexpr long long kBytesPerStep = 16;
+
+// The order table.sort asks for (the script's own function in upvalue 1, or nil for Lua's <), charged to the run:
+// a sort compares in C, out of the hook's sight, so that without a charge its work would be bounded by nothing
+// (a hundred thousand references to a long text make millions of comparisons, each reading all of it). Each charge
+// also looks at the owner's flag and the deadline. A text is equal to itself without a look at its bytes: two
+// values of one interned text are one object. Otherwise the answer and its errors are lua_lessthan's.
+int ChargedOrder(lua_State* L) {
+    LuaGuard& guard = GuardOf(L);
+    if (!lua_isnil(L, lua_upvalueindex(1))) {
+        // Its instructions are counted by the hook; the call is charged, so that the flag and the deadline are
+        // looked at between comparisons whatever they cost.
+        guard.ChargeOrStop(L, 1);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, 2, 1);
+        return 1;
+    }
+    long long steps = 1;
+    if (lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TSTRING) {
+        if (lua_rawequal(L, 1, 2)) {
+            guard.ChargeOrStop(L, steps);
+            lua_pushboolean(L, 0);
+            return 1;
+        }
+        std::size_t bytes = std::min(lua_objlen(L, 1), lua_objlen(L, 2));
+        steps += static_cast<long long>(bytes) / kBytesPerStep;
+    }
+    guard.ChargeOrStop(L, steps);
+    lua_pushboolean(L, lua_lessthan(L, 1, 2));
+    return 1;
+}
+
+// table.sort: the sort runs in C between its comparisons, so its length is bounded, and the library's own sort is
+// given ChargedOrder. The arguments are checked here, as the library checks them, so that an error names the
+// function and the script's line; one the library's sort raises itself ("invalid order function for sorting")
+// names no line, since this function stands between them.
 int BoundedSort(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
     int longest = GuardOf(L).GetLimits().longestSort;
     if (lua_objlen(L, 1) > static_cast<std::size_t>(longest))
         return luaL_error(L, "table.sort: more than %d elements", longest);
+    lua_pushcclosure(L, &ChargedOrder, 1);
     CallOriginal(L);
     return 0;
 }
@@ -181,6 +229,8 @@ void LuaGuard::BoundLibraries(lua_State* L) {
 }
 
 void LuaGuard::BeginRun(lua_State* L) {
+    if (runsEnded)
+        return;
     stop = Stop::None;
     reason[0] = '\0';
     instructionsLeft = limits.instructionsPerRun;
@@ -193,6 +243,10 @@ void LuaGuard::StopRun(Stop why) {
     if (stop != Stop::None)
         return;
     stop = why;
+    if (endRunsOnStop && !runsEnded) {
+        runsEnded = true;
+        std::snprintf(endReason, sizeof endReason, "%s run no more", limits.name);
+    }
     switch (why) {
     case Stop::Instructions:
         std::snprintf(reason, sizeof reason, "%s ran too long (more than %lld instructions)", limits.name,

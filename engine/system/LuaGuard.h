@@ -13,11 +13,13 @@
 //   its owner's flag says so (the player left the level).
 // - Library functions that could run without end inside one C call are bounded: string.find, match, gmatch and
 //   gsub count their steps (BoundedPattern.h), string.rep of an empty text returns at once, table.sort takes at
-//   most longestSort elements. pcall, xpcall and coroutine.resume let a stop through, so a script cannot catch it
-//   and go on. newproxy, the one way to have the collector run a script's code, is taken away.
+//   most longestSort elements and is charged for each comparison (one of two texts by the bytes it may read).
+//   pcall, xpcall and coroutine.resume let a stop through, so a script cannot catch it and go on. newproxy, the
+//   one way to have the collector run a script's code, is taken away.
 // A run that passes a bound is stopped: every further instruction of it raises the stop and every growth of its
-// memory is refused, until the next run starts afresh. The host reports a stopped run with the guard's reason in
-// place of the script's error message (Lua.cpp).
+// memory is refused, until the next run starts afresh - or never, for an owner that ends the runs on a stop
+// (EndRunsOnStop): then the host enters the state no more. The host reports a stopped run with the guard's reason
+// in place of the script's error message (Lua.cpp).
 //
 // The allocator refuses only inside a protected call (Protected): a memory error in native code that pushes values
 // outside one would end the process.
@@ -60,6 +62,13 @@ public:
     void SetTimeLimitMs(int milliseconds) { limits.timeLimitMs = milliseconds; }
     // A flag that stops the runs while it is set (null: none). It must outlive its use here.
     void SetStopFlag(const std::atomic<bool>* flag) { stopFlag = flag; }
+    // From now on a stop ends the runs for good: no run starts again, and the host refuses every call into the
+    // state (scripts that ran away once would cost every later call a stall of their own).
+    void EndRunsOnStop() { endRunsOnStop = true; }
+    // True once a stop has ended the runs.
+    bool HaveRunsEnded() const { return runsEnded; }
+    // What a call refused after the end reads ("<name> run no more"); empty before.
+    const char* GetEndReason() const { return endReason; }
 
     // Native work done for a script, charged as instructions: false once the run is stopped.
     bool Charge(long long steps);
@@ -127,11 +136,14 @@ private:
     std::uint64_t deadlineMs = 0;
     int protectedDepth = 0;
     int runDepth = 0;
+    bool endRunsOnStop = false;
+    bool runsEnded = false;
     unsigned growths = 0;   // the allocator looks at the clock every few growths
     const std::atomic<bool>* stopFlag = nullptr;
     void* ownerData = nullptr;
     BoundedPattern::Watch watch{};
     char reason[160] = "";
+    char endReason[96] = "";
 };
 
 } // namespace Vorn

@@ -20,6 +20,9 @@ LevelLoadGuard::~LevelLoadGuard() {
     guard->SetStopFlag(nullptr);
     guard->SetInstructionsPerRun(LevelScripts::kPlayInstructions);
     guard->SetTimeLimitMs(LevelScripts::kPlayTimeMs);
+    // In play a script that ran away once would stall every frame it is called in; a stop while the level was
+    // built (a run already over) does not count.
+    guard->EndRunsOnStop();
 }
 
 } // namespace KrellixAI

@@ -2,8 +2,9 @@
 // LevelLoadGuard: a level's scripts while the level is built. For its lifetime every run of the level's Lua state
 // has the load's allowance of instructions and time, and every run stops at once when the job that builds the
 // level is abandoned (the player leaves the game), so leaving never waits for a script. Its end gives the runs of
-// play their own allowance (LevelScripts.h). A run it stops is reported by the Lua host like any script error, and
-// the level is built with what the scripts made.
+// play their own allowance (LevelScripts.h), and from then on the first stop ends the level's scripts for good
+// (LuaGuard::EndRunsOnStop): the level plays on without them. A run it stops is reported by the Lua host like any
+// script error, and the level is built with what the scripts made.
 //
 // Threads: made and destroyed on the thread that builds the level, around the scripts it runs there; abandoned may
 // be set from any thread.

@@ -19,8 +19,9 @@
 // one guard of every script content hands the game):
 // - a wall-clock deadline of timeLimitMs for the run and the call together, which no library call escapes: the
 //   instruction hook, the allocator and the pattern functions all stop the script once it has passed, and every
-//   other library function takes time bounded by the memory budget (string.rep of an empty text and table.sort
-//   of huge tables, which do not, are bounded as well);
+//   other library function takes time bounded by the memory budget (string.rep of an empty text and table.sort,
+//   which do not, are bounded as well: a sort's length, and each comparison charged as instructions, one of two
+//   long texts by the bytes it may read);
 // - kInstructionBudget virtual-machine instructions;
 // - kMemoryBudget bytes for the whole state;
 // - kRegistryBytes and kRegistryKeys for everything under kRegistryPrefix (the nodes and keys as the registry

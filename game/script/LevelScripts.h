@@ -5,8 +5,9 @@
 // it (a file, the tick, a monster's death, a trigger) is a run with an allowance of instructions and a time limit
 // for the work no count sees. While the level is built, runs have kLoadInstructions and kLoadTimeMs (the
 // map's script may count far, and it runs once); in play each has kPlayInstructions and kPlayTimeMs, so that a
-// script that runs away costs a frame a bounded stall and stops, every frame it tries. A stopped run is reported
-// by the Lua host; the level goes on with what its scripts made.
+// script that runs away costs one frame a bounded stall and is stopped, and the first stop in play ends the
+// scripts' runs: no call enters the state again. A stopped run is reported by the Lua host; the level goes on
+// with what its scripts made.
 
 #include "engine/system/LuaLimits.h"
 

@@ -1,6 +1,7 @@
 #include "game/script/ScriptCatalogue.h"
 
 #include "engine/base/Console.h"
+#include "engine/system/LuaGuard.h"
 
 #include <algorithm>
 #include <iterator>
@@ -97,6 +98,8 @@ constexpr int kMostResults = MostResults();
 // The functions already reported in a state live in a table of the state's own registry, so the memory of what
 // was said dies with the state and a new level reports afresh.
 constexpr const char* kReportedKey = "krellix.scriptfailures";
+// The entry of that table for the end of the state's runs (no function has this name).
+constexpr const char* kRunsEndedEntry = "(the runs' end)";
 
 // True the first time a function's failure is seen in L's state. Stack balanced.
 bool FirstFailure(lua_State* L, const char* name) {
@@ -135,9 +138,13 @@ bool CallScriptFunction(Vorn::Lua* lua, ScriptFunction function) {
             Vorn::ConsolePrint("script: no function %s", info.name);
         return false;
     }
+    // Once the guard has ended the state's runs, every call is refused: that is said once, not for each function.
+    const bool refused = lua->HaveRunsEnded();
     if (const char* error = lua->Call(info.name, info.arguments, info.results)) {
-        if (FirstFailure(L, info.name))
+        if (!refused && FirstFailure(L, info.name))
             Vorn::ConsolePrint("script: %s failed: %s", info.name, error);
+        if (lua->HaveRunsEnded() && FirstFailure(L, kRunsEndedEntry))
+            Vorn::ConsolePrint("script: %s", Vorn::LuaGuard::Of(L)->GetEndReason());
         lua_pop(L, 1);
         return false;
     }

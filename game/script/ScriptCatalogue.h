@@ -8,7 +8,8 @@
 // CallScriptFunction checks each call: a function the script does not define, or one that raises an error, is
 // written to the developer console once per function and Lua state (a per-frame hook such as "PM" would
 // otherwise fill the console), its arguments are popped and no result is pushed, so a failure is never read as a
-// result and the stack is always left balanced.
+// result and the stack is always left balanced. Once the state's guard has ended its runs (LuaGuard.h), the calls
+// it refuses are not reported one by one: the end is written once, "script: <name> run no more".
 //
 // Same thread as the Lua state it is given.
 

@@ -36,8 +36,11 @@ bool Trigger::CallFunction(Vorn::Lua* lua) {
     }
     lua_State* L = lua->state;
     Push(L, this);
+    // A call refused once the state's runs have ended is not a fault of this trigger's (the end is said once).
+    const bool refused = lua->HaveRunsEnded();
     if (const char* error = lua->Call(name.c_str(), 1, 1)) {
-        Vorn::ConsolePrint("Trigger \"%s\" failed; trigger disabled: %s", name.c_str(), error);
+        if (!refused)
+            Vorn::ConsolePrint("Trigger \"%s\" failed; trigger disabled: %s", name.c_str(), error);
         lua_pop(L, 1);
         disabled = true;
         return true;

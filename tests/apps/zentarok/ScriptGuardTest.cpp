@@ -1,10 +1,10 @@
 // Levels whose script an attacker wrote, as a repacked package would bring them: the real program, headless, from
 // a copy of the application folder whose main menu starts story level 2 at once and whose script for that level is
 // the test's. What the script makes first is a playable level (the level's rules, the player, a wave far off, and
-// lines printed at its 60th and 150th fixed steps); then it runs away. The guard of the level's scripts stops it and
-// the Lua host reports it, the level loads with what the script made and plays, and the program ends, having held
-// its memory. A run is watched by its frames: half a minute without one (a loader, a frame or an exit that never
-// ends) stops it and fails the test.
+// lines printed at its 60th and 150th fixed steps); then it runs away, while the level is built or in play. The
+// guard of the level's scripts stops it and the Lua host reports it, the level loads with what the script made and
+// plays, and the program ends, having held its memory. A run is watched by its frames: half a minute without one (a
+// loader, a frame or an exit that never ends) stops it and fails the test.
 
 #include "tests/apps/zentarok/RepackedRun.h"
 
@@ -107,9 +107,17 @@ TEST_P(RunawayLevelScript, IsStoppedAndTheLevelLoadsAndPlays) {
     EXPECT_LT(MostMemoryMiB(), 1024) << "the level's scripts may take 256 MiB";
 }
 
+// References for a sort: a hundred thousand to one text of 50 MB, or to a hundred texts of 2 MB that differ only
+// in their last byte (the memory budget holds them).
+const char* const kOneLongText = "local s = ('x'):rep(5e7) Refs = {} for i = 1, 100000 do Refs[i] = s end";
+const char* const kLongTexts = "local base, texts = ('x'):rep(2e6), {} for i = 1, 100 do texts[i] = base .. "
+                               "string.char(i) end Refs = {} for i = 1, 100000 do Refs[i] = texts[i % 100 + 1] end";
+
 const std::string kRanTooLong = "the level's scripts ran too long (more than 100000000 instructions)";
 const std::string kNoMemory = "not enough memory (the level's scripts may take 256 MiB)";
 const std::string kReported = "Fatal error reading file maps/01_02.lua";
+const std::string kStoppedInPlay = "the level's scripts ran too long (more than 10000000 instructions)";
+const std::string kRunNoMore = "the level's scripts run no more";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RunawayLevelScript,
@@ -130,12 +138,73 @@ INSTANTIATE_TEST_SUITE_P(
         Runaway{"HugeRepeat", kFarWave, "local s = string.rep('x', 1.5e9)", {kReported, kNoMemory}, true},
         Runaway{"Doubling", kFarWave, "local s = 'x' for i = 1, 31 do s = s .. s end", {kReported, kNoMemory},
                 true},
+        // Sorts, whose comparisons run in C: a hundred thousand references to one long text are sorted at once
+        // (a text is equal to itself without a look at its bytes); to a hundred long texts that differ only at
+        // their ends, each comparison reads megabytes, and the sort is stopped by the work it has done.
+        Runaway{"SortOfOneLongText", kFarWave, std::string(kOneLongText) + " table.sort(Refs) print('SORTED')",
+                {"SORTED"}, false},
+        Runaway{"SortOfLongTexts", kFarWave, std::string(kLongTexts) + " table.sort(Refs)", {kReported, kRanTooLong},
+                true},
         // A wave of a thousand million monsters a second into play: the group brings the most a group may, and the
         // level plays on with them.
         Runaway{"ThousandMillionWave",
                 "{ after = 1, below = 1000, groups = { { EntityType.OctopusSimple, 1e9, 'south' } } }", "",
                 {"SpawnGroup: a group of 1000000000 monsters brings 200", "PLAYING 150 200"}, false}),
     [](const ::testing::TestParamInfo<Runaway>& info) { return std::string(info.param.name); });
+
+// A level whose script runs away in play, in its step from the 61st on: in a form the count meets only late (a
+// pattern that backtracks inside one library call, a fresh coroutine each step), in a plain loop, or in a sort of
+// long texts; or whose step sorts references to one long text, which is no runaway at all. The step prints
+// "STEP <fixed steps>" at each entry. A runaway is stopped in the step where it starts, and the level's scripts run
+// no more, which the console says once: the step is never entered again, and the level plays on without its script
+// to the run's last frame.
+struct PlayRunaway {
+    const char* name;
+    std::string setup;   // at the top of the map's script, while the level is built
+    std::string step;    // in the level's step, from the 61st on
+    bool stopped;
+};
+
+void PrintTo(const PlayRunaway& runaway, std::ostream* out) { *out << runaway.name; }
+
+class RunawayInPlay : public ScriptGuard, public ::testing::WithParamInterface<PlayRunaway> {};
+
+TEST_P(RunawayInPlay, IsStoppedOnceAndTheLevelPlaysOnWithoutItsScript) {
+    const PlayRunaway& c = GetParam();
+    PackApplication(LevelScript(kFarWave, c.setup + "\nlocal played = LevelStep\n"
+                                                    "function LevelStep() played() if Ticks > 60 then "
+                                                    "print('STEP ' .. Ticks) " + c.step + " end end"));
+    constexpr int kFrames = 1100;
+    ASSERT_EQ(PlayWatched(CornerTaps(300, 720, 35), kFrames), 0) << Output();
+    const std::string output = Output();
+    EXPECT_EQ(FramesPresented(), kFrames) << output;
+    EXPECT_NE(output.find("PLAYING 60 "), std::string::npos) << output;
+    EXPECT_NE(output.find("STEP 61\n"), std::string::npos) << output;
+    std::size_t noMore = 0;
+    for (std::size_t at = output.find(kRunNoMore); at != std::string::npos; at = output.find(kRunNoMore, at + 1))
+        ++noMore;
+    if (c.stopped) {
+        EXPECT_LT(output.find(kStoppedInPlay), output.find(kRunNoMore)) << "the stop, then its end\n" << output;
+        EXPECT_EQ(output.find("STEP 62\n"), std::string::npos) << "the step was entered after the stop\n" << output;
+        EXPECT_EQ(noMore, 1u) << output;
+    } else {
+        EXPECT_NE(output.find("SORTED"), std::string::npos) << output;
+        EXPECT_NE(output.find("PLAYING 150 "), std::string::npos) << output;
+        EXPECT_EQ(noMore, 0u) << output;
+    }
+    EXPECT_LT(MostMemoryMiB(), 1024) << "the level's scripts may take 256 MiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RunawayInPlay,
+    ::testing::Values(
+        PlayRunaway{"Backtracking", "", "string.find(('a'):rep(40), ('a?'):rep(40) .. ('a'):rep(40))", true},
+        PlayRunaway{"CoroutineEachStep", "", "coroutine.wrap(function() while true do end end)()", true},
+        PlayRunaway{"Loop", "", "while true do end", true},
+        PlayRunaway{"SortOfLongTexts", kLongTexts, "table.sort(Refs)", true},
+        PlayRunaway{"SortOfOneLongText", kOneLongText, "if Ticks == 61 then table.sort(Refs) print('SORTED') end",
+                    false}),
+    [](const ::testing::TestParamInfo<PlayRunaway>& info) { return std::string(info.param.name); });
 
 // Leaving the game while the level's script runs away in a coroutine, where each step costs more than the last
 // (long texts that Lua 5.1's string table files under one hash: every new one is compared with all the others), so

@@ -356,25 +356,24 @@ TEST_F(GameplayJobTest, ConsoleLuaWaitsUntilTheLevelIsBuiltAndRunsInIt) {
 // A map script that would never let the level finish loading (a loop without end, one that swallows the stop with
 // pcall, one in a coroutine, a pattern that backtracks for ages inside one call, a table that grows without end, a
 // group of a thousand million monsters) is stopped by the guard of the level's scripts: the Lua host reports it,
-// and the level is built with what the script made before it. The cases that meet a budget of memory or monsters
-// have all the time they need, so that a busy machine's slowness does not stop them first.
+// and the level is built with what the script made before it. Every case has all the time it needs, so that a
+// busy machine's slowness does not stop it first: each meets one budget only, of instructions, memory or monsters.
 TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads) {
     const std::string& folder = SystemTest::UseTestFolders().app;
     constexpr int kAllTheTime = 600000;
+    constexpr const char* kRanTooLong = "ran too long (more than 20000000 instructions)";
     const struct {
         const char* name;
         const char* script;
         const char* why;
-        int timeLimitMs = KrellixAI::LevelScripts::kLoadTimeMs;
     } cases[] = {
-        {"endless", "while true do end", "ran too long"},
-        {"swallowed", "while true do pcall(function() while true do end end) end", "ran too long"},
-        {"coroutine", "coroutine.wrap(function() while true do end end)()", "ran too long"},
-        {"pattern", "string.find(('a'):rep(40), ('a?'):rep(40) .. ('a'):rep(40))", "ran too long"},
-        {"growing", "local t = {} for i = 1, 1e9 do t[i] = ('' .. i):rep(16384) end", "not enough memory",
-         kAllTheTime},
+        {"endless", "while true do end", kRanTooLong},
+        {"swallowed", "while true do pcall(function() while true do end end) end", kRanTooLong},
+        {"coroutine", "coroutine.wrap(function() while true do end end)()", kRanTooLong},
+        {"pattern", "string.find(('a'):rep(40), ('a?'):rep(40) .. ('a'):rep(40))", kRanTooLong},
+        {"growing", "local t = {} for i = 1, 1e9 do t[i] = ('' .. i):rep(16384) end", "not enough memory"},
         {"huge", "for i = 1, 1e9 do EntityManager:AddDelayed(400, 300, EntityType.OctopusSimple) end",
-         "more than 1000 monsters waiting to spawn", kAllTheTime},
+         "more than 1000 monsters waiting to spawn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,7 +382,7 @@ TEST_F(GameplayJobTest, AMapScriptThatWouldNeverFinishIsStoppedAndTheLevelLoads)
                                   std::string("EntityManager:Add(400, 300, EntityType.Player)\n") + c.script);
         SystemTest::ConsoleCapture console;
         Vorn::SmartPtr<GameplayJob> job = new GameplayJob(app->GetServices(), std::string("maps/") + c.name + ".xml");
-        job->SetLoadBudget(20000000, c.timeLimitMs);
+        job->SetLoadBudget(20000000, kAllTheTime);
         Enter(job.Get());
         ASSERT_TRUE(FramesUntil([&] { return job->IsLoaded(); }));
         EXPECT_TRUE(console.Contains("Fatal error reading file maps/" + std::string(c.name) + ".lua"));
@@ -418,15 +417,16 @@ TEST_F(GameplayJobTest, AMapScriptMayCountFarButNotWithoutEnd) {
     }
 }
 
-// Leaving the game while a map script runs on (here without a budget that would end it, in a coroutine, which the
-// state's main thread does not see) stops the script at once: the job's end returns, and no level stays.
+// Leaving the game while a map script runs on (here without a budget or a time limit that would end it, in a
+// coroutine, which the state's main thread does not see) stops the script at once: the job's end returns, and no
+// level stays.
 TEST_F(GameplayJobTest, LeavingWhileAMapScriptRunsOnStopsItAtOnce) {
     const std::string& folder = SystemTest::UseTestFolders().app;
     SystemTest::WriteHostFile(folder + "maps/endless.xml", "<map width=\"800\" height=\"600\"/>");
     SystemTest::WriteHostFile(folder + "maps/endless.lua", "EntityManager:Add(400, 300, EntityType.Player)\n"
                                                            "coroutine.wrap(function() while true do end end)()");
     Vorn::SmartPtr<GameplayJob> job = new GameplayJob(app->GetServices(), "maps/endless.xml");
-    job->SetLoadBudget(std::numeric_limits<long long>::max());
+    job->SetLoadBudget(std::numeric_limits<long long>::max(), std::numeric_limits<int>::max());
     Enter(job.Get());
     ASSERT_TRUE(FramesUntil([&] { return job->IsBuildingLevel(); }));
     SystemTest::ConsoleCapture console;

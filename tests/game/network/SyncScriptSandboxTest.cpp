@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -164,12 +166,26 @@ TEST_F(Sandbox, PatternFunctionsAnswerAsTheStringLibraryDoes) {
         EXPECT_EQ(have[i], want[i]) << "expression " << i + 1;
 }
 
+// A clock that moves a millisecond each time it is read, so that a deadline passes after so many looks at it,
+// however fast or slow the machine: long before the instruction budget is spent by work that looks at the clock
+// every few thousand steps.
+struct HurriedEngineClock {
+    static inline std::atomic<std::uint64_t> now{1000000};
+    HurriedEngineClock() {
+        Vorn::SetTimeMsSource([]() -> std::uint64_t { return now.fetch_add(1) + 1; });
+    }
+    ~HurriedEngineClock() { Vorn::SetTimeMsSource(nullptr); }
+    HurriedEngineClock(const HurriedEngineClock&) = delete;
+    HurriedEngineClock& operator=(const HurriedEngineClock&) = delete;
+};
+
 // Work that the string library does inside one C call, out of the instruction hook's sight: each ends at the
-// deadline (here 300 ms), or sooner once its steps, counted as instructions, pass the instruction budget, instead
-// of holding the thread for ages, pcall or not, at the top or in the function. Each would hold the thread for
-// minutes or far longer without it: that the run returns, stopped by one of the two, is the check.
+// deadline (here 300 ms), instead of holding the thread for ages, pcall or not, at the top or in the function.
+// Each would hold the thread for minutes or far longer without it. The deadline passes on a hurried clock, long
+// before the steps, counted as instructions, pass the budget: the deadline alone stops them.
 TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
     standing.reset();
+    HurriedEngineClock hurried;
     const char* holders[] = {
         "string.find(string.rep('a', 40), string.rep('a*', 12) .. 'b')",
         "string.match(string.rep('a', 40), string.rep('a-', 12) .. 'b')",
@@ -183,15 +199,10 @@ TEST_F(Sandbox, NoLibraryCallOutlastsTheDeadline) {
     for (const char* holder : holders) {
         SystemTest::ConsoleCapture console;
         SyncScriptSandbox::Outcome outcome = RunInSandbox(holder);
-        // On a busy machine the deadline may pass while the state is still being made: the run then returns
-        // without running the script, which is as good a stop.
+        EXPECT_TRUE(outcome.started) << holder;
         EXPECT_FALSE(outcome.ran && (!outcome.hasFunction || outcome.called)) << holder << ": ran to its end";
-        if (!outcome.started)
-            continue;
         EXPECT_TRUE(outcome.Failed()) << holder;
-        EXPECT_TRUE(console.Contains("test.lua: the data script ran too long (more than 300 ms)") ||
-                    console.Contains("test.lua: the data script ran too long (more than 50000000 instructions)"))
-            << holder;
+        EXPECT_TRUE(console.Contains("test.lua: the data script ran too long (more than 300 ms)")) << holder;
     }
 }
 
@@ -206,6 +217,13 @@ TEST_F(Sandbox, CheapAnswersToCallsThatWouldRunInCWithoutEnd) {
         {"local s = string.rep('xy', 2 ^ 40)", false, "not enough memory"},
         {"local t = {} for i = 1, 200000 do t[i] = -i end table.sort(t)", false, "more than 100000 elements"},
         {"local t = {} for i = 1, 1000 do t[i] = -i end table.sort(t) assert(t[1] == -1000)", true, nullptr},
+        // A sort's comparisons run in C: references to one long text are equal at once; comparisons of long texts
+        // that differ only at their ends are charged by the bytes they read.
+        {"local s = string.rep('x', 5e6) local t = {} for i = 1, 100000 do t[i] = s end table.sort(t)", true,
+         nullptr},
+        {"local base, texts = string.rep('x', 2e6), {} for i = 1, 10 do texts[i] = base .. i end "
+         "local t = {} for i = 1, 100000 do t[i] = texts[i % 10 + 1] end table.sort(t)",
+         false, "the data script ran too long (more than 50000000 instructions)"},
         {"string.find(string.rep('a', 5000), string.rep('a?', 5000))", false, "pattern too complex"},
         {"string.find(string.rep('a', 1000000) .. 'b', string.rep('a', 500000) .. 'b', 1, true)", true, nullptr},
         {"string.gsub('x', 'x', function() return string.gsub('x', 'x', function() error('deep') end) end)", false,
