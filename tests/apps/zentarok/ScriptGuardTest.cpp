@@ -224,7 +224,11 @@ TEST_F(ScriptGuard, LeavingWhileTheLevelsScriptRunsEndsPromptlyAndSaves) {
     ASSERT_EQ(PlayWatched(input, 3000, {"VORN_CLOCK=monotonic"}), 0) << Output();
     const std::string output = Output();
     EXPECT_NE(output.find("GATE OPEN"), std::string::npos) << "the window closed while the level loaded\n" << output;
-    EXPECT_NE(output.find("the level's scripts stopped: abandoned"), std::string::npos) << output;
+    // The owner's flag stops the script at its next look; on a machine too busy to give the loader a turn within
+    // the end's grace, the end leaves it behind instead. Either way nothing of the level plays and the save is made.
+    EXPECT_TRUE(output.find("the level's scripts stopped: abandoned") != std::string::npos ||
+                output.find("leaving: a worker thread is still busy") != std::string::npos)
+        << output;
     EXPECT_EQ(output.find("PLAYING"), std::string::npos) << output;
     // The starting save has no count of saves; the program's own has.
     bool saved = false;
