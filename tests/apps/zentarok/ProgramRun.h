@@ -128,7 +128,8 @@ protected:
     // name); the exit status, or -1. With a limit of `seconds`, a program still running then is stopped with
     // SIGABRT (a sanitizer that handles it prints where it was), killed soon after, and timedOut is set.
     // LeakSanitizer's own thread now and then crashes while it stops the program's threads at exit, after the run
-    // has ended well: the run then goes once more from the same saves, so a fault of ours still shows twice.
+    // has ended well, and on a busy machine twice in a row: the run then goes again from the same saves, at most
+    // twice more. Only a run whose one report is that crash goes again, so a fault of ours fails at once.
     int Run(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds = 0) {
         return RunGuarded(argv, settings, {seconds, 0});
     }
@@ -161,7 +162,9 @@ protected:
         for (int slot = 0; slot < kSaveSlots; ++slot)
             saves.push_back(ReadFileText(SavePath(slot)));
         int status = RunOnce(argv, settings, guard);
-        if (status != 0 && !timedOut && OnlyTheLeakCheckerCrashed(Output())) {
+        for (int again = 0; again < kLeakCheckerRetries && status != 0 && !timedOut &&
+                            OnlyTheLeakCheckerCrashed(Output());
+             ++again) {
             std::printf("the leak checker itself crashed at the program's exit; the run goes again\n");
             for (int slot = 0; slot < kSaveSlots; ++slot) {
                 unlink(SavePath(slot).c_str());
@@ -181,6 +184,7 @@ protected:
                !has("ERROR: UndefinedBehaviorSanitizer");
     }
 
+    static constexpr int kLeakCheckerRetries = 2;
     static constexpr int kSaveSlots = 3;
     std::string SavePath(int slot) const { return dir + "/data/save_config_" + std::to_string(slot) + ".xml"; }
     static std::string ReadFileText(const std::string& path) {
