@@ -39,9 +39,8 @@ TEST_P(LeakCheckerRetry, GoesAgainOnlyForTheTracersCrash) {
         "exit 23\n";
     WriteFile("program.sh", script);
     EXPECT_EQ(Run({"/bin/sh", dir + "/program.sh"}, {}), c.status) << Output();
-    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(std::ifstream(count).rdbuf()),
-                         std::istreambuf_iterator<char>(), '\n'),
-              c.runs);
+    const std::string runs = ReadFileText(count);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), c.runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -128,7 +128,7 @@ protected:
     // name); the exit status, or -1. With a limit of `seconds`, a program still running then is stopped with
     // SIGABRT (a sanitizer that handles it prints where it was), killed soon after, and timedOut is set.
     // LeakSanitizer's own thread now and then crashes while it stops the program's threads at exit, after the run
-    // has ended well, and on a busy machine twice in a row: the run then goes again from the same saves, at most
+    // has ended well, at times twice in a row: the run then goes again from the same saves, at most
     // twice more. Only a run whose one report is that crash goes again, so a fault of ours fails at once.
     int Run(const std::vector<std::string>& argv, const std::vector<std::string>& settings, int seconds = 0) {
         return RunGuarded(argv, settings, {seconds, 0});
